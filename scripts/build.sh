@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program, tests and benchmarks. "build.sh" for the plain build in build/,
+# "build.sh asan" for the sanitizer build the tests run in, in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-release}
+case "$kind" in
+    release) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTY_SANITIZE=OFF) ;;
+    asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTY_SANITIZE=ON) ;;
+    *) echo "usage: build.sh [release|asan]" >&2; exit 2 ;;
+esac
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test inside the private network namespace. Runs the benchmarks once, briefly,
+# so a broken benchmark fails here too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install.sh
+bash scripts/build.sh asan
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+
+bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+if [ -x build-asan/bench/bench_engine ]; then
+    build-asan/bench/bench_engine --benchmark_min_time=0.01 >/dev/null
+fi

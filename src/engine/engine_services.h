@@ -1,0 +1,94 @@
+#pragma once
+// The engine's only way out. The engine decides; the station carries the decisions to
+// windows, sockets and timers. The station fills this table at start-up; tests fill it
+// with recording fakes. A member left empty does nothing, which is also what a role
+// without that window or connection wants.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace ty {
+
+struct EngineServices {
+    // Error and message boxes. Title and text follow the house convention
+    // ("ERROR in procedure ..." / "Error number ...").
+    std::function<void(const std::string& sTitle, const std::string& sText)> gShow_Error_Box;
+    // Local wall clock, for the competition year, session dates and official identifiers.
+    std::function<std::tm()> gNow;
+    std::function<void()> gBeep;
+
+    // Station globals owned by other subsystems, reset with the engine's own.
+    std::function<void()> gInitialize_Station_Globals;
+
+    // Display pushes, timers and banners of the task windows.
+    std::function<void(int16_t iSlot, bool bForce)> gCopy_Current_to_Display;
+    std::function<void()> gStart_Delay_Timer;
+    std::function<void()> gStop_Board_Change_Delay;
+    std::function<void()> gUpdate_SBS_ATT;
+    std::function<void()> gUpdate_My_Time_Displays;
+    std::function<void()> gUpdate_My_Decision_Displays;
+    std::function<void(int16_t iDelay)> gSet_Clock;
+    std::function<void()> gMsg_Update_Challenge;
+    std::function<void(bool bHide)> gMsg_Update_Athlete_Change;
+    std::function<void(bool bHide)> gMsg_Update_Weight_Change;
+    std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Athlete;
+    std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Weight;
+
+    // The master console.
+    std::function<void(int16_t iMsgNumber, const std::string& sMessage, bool bHide)> gTLY_Msg_Update_Display;
+    std::function<void()> gNotify_User;
+    std::function<void(int16_t iStart)> gClear_Old_Notifications;
+    std::function<void()> gSet_Challenge_Button;
+    std::function<void()> gAdjust_Buttons;
+    std::function<void()> gMinimize_Card;
+
+    // The Time Keeper window's clock, on the master reached without a task slot.
+    std::function<void()> gTMK_Stop_Timer;
+    std::function<void()> gTMK_Adjust_Buttons;
+    std::function<void(int16_t iMin, int16_t iSec, int16_t iSetMin, int16_t iSetSec)> gSet_Countdown_Clock;
+
+    // Senders of the master.
+    std::function<void(int16_t iClient_Index, const std::string& sData)> gTLY_Transmit_to_CLIENT;
+    std::function<void(const std::string& sData)> gTLY_Transmit_to_DIR;
+    std::function<void()> gTLY_Transmit_Attempt_Taken;
+    std::function<void(const std::string& sTag, int16_t iStart, int16_t iLift, int16_t iAttempt,
+                       int16_t iSlot, float sngValue)>
+        gTLY_Transmit_Update_to_MAR;
+    std::function<void(int16_t iRow)> gTLY_Transmit_Athlete_to_All_Clients;
+    std::function<void()> gTLY_Transmit_Sequence_Update;
+    std::function<void()> gTLY_Transmit_Sequence_Create;
+    std::function<void()> gTLY_Close_Session_on_All_Clients;
+    std::function<void()> gTLY_Transmit_TMK_Caught_Napping;
+    std::function<void()> gTLY_Transmit_Clock_Starts;
+    std::function<void()> gTLY_Transmit_Clock_Stops;
+    std::function<void()> gTLY_Transmit_Force_Clock_Stop;
+    std::function<void(int16_t iDelay)> gTLY_Transmit_Set_New_Clock;
+    std::function<void(bool bHide)> gTLY_Transmit_Athlete_Change;
+    std::function<void(bool bHide)> gTLY_Transmit_Weight_Change;
+    std::function<void(const std::string& sName, bool bHide)> gTLY_Transmit_New_Athlete;
+    std::function<void(const std::string& sWeight, bool bHide)> gTLY_Transmit_New_Weight;
+    std::function<void(int16_t iClient_Index)> gTLY_Transmit_Clock_Time;
+    std::function<void()> gTLY_Transmit_Referee_Decision;
+    std::function<void()> gTLY_Transmit_Session_Status;
+    std::function<void()> gREF_Send_Reset;
+
+    // Senders of a client station.
+    std::function<void(const std::string& sData)> gCLIENT_Transmit_to_TLY;
+    std::function<void(const std::string& sTag, int16_t iStart, int16_t iLift, int16_t iAttempt,
+                       int16_t iSlot, float sngValue)>
+        gMAR_Transmit_Update_to_TLY;
+    std::function<void()> gTMK_Send_Time_to_TLY;
+};
+
+inline EngineServices gServices;
+
+// Calls an outward service when the station has provided it; an empty one does nothing.
+template <class F, class... Args> void gCall(const std::function<F>& service, Args&&... args) {
+    if (service)
+        service(std::forward<Args>(args)...);
+}
+
+} // namespace ty

@@ -1,0 +1,29 @@
+#pragma once
+// A recording stand-in for the station: every outward call of the engine is logged as
+// "name(arg,arg,...)" in the order made, so tests can assert what the engine sent,
+// pushed and showed, and in which order.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/engine_services.h"
+
+namespace ty::test {
+
+class RecordingServices {
+public:
+    RecordingServices();  // installs itself into gServices
+    ~RecordingServices(); // leaves gServices empty
+
+    std::vector<std::string> calls;
+    std::vector<std::string> errors; // "title|text" of every error box
+    std::tm now{};                   // what gNow returns; 2026-12-14 10:00:00 by default
+
+    void clear() { calls.clear(), errors.clear(); }
+    // The calls whose name is one of the given names, in order.
+    std::vector<std::string> only(std::initializer_list<std::string> names) const;
+    bool called(const std::string& name) const;
+};
+
+} // namespace ty::test
