@@ -1,0 +1,33 @@
+#pragma once
+// Small shared routines: numbers shown with blanks for zero, colour splitting and contrast,
+// the file probe, and the date text of the athlete data.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/athlete_record.h"
+
+namespace ty {
+
+// Empty for 0, else the decimal digits with a leading "-" when negative.
+std::string gsZero_to_Blank_Integer(int16_t iNumber);
+// Empty for 0; "-" for exactly -1 when bDash is set; else formatted by sFormat, one of
+// "0", "0.00" and "0.0000" (halves away from zero).
+std::string gsZero_to_Blank_Single(float sngNumber, const std::string& sFormat, bool bDash);
+
+// Splits a blue-green-red colour into its red (low), green and blue bytes.
+void gLongToRGB(int32_t lColor, int16_t& iRed, int16_t& iGreen, int16_t& iBlue);
+// The colour of greatest contrast: each of red, green and blue taken from 255.
+int32_t glMaximum(int32_t lColor);
+
+// True when the file can be opened for reading. A missing file, a missing folder or a file
+// that may not be read give false silently; any other failure is reported once.
+bool gbFile_Exists(const std::string& sPath);
+
+// "d-mmm-yyyy" (5-Mar-1990); empty for the zero date.
+std::string gsDate_to_Text(const Date& dtDate);
+// Reads "d-mmm-yyyy" or "m/d/yyyy"; false, with the date untouched, when the text is not a
+// valid calendar date in either form.
+bool gbText_to_Date(const std::string& sText, Date& dtDate);
+
+} // namespace ty
