@@ -1,0 +1,150 @@
+#include "engine/text_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ty {
+
+namespace {
+
+std::string mFolder_of(const std::string& sPath) {
+    size_t slash = sPath.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : sPath.substr(0, slash);
+}
+
+EngineError mError_from_Errno(int err, const std::string& sPath, bool bReading) {
+    switch (err) {
+    case ENOENT:
+        if (bReading && std::filesystem::is_directory(mFolder_of(sPath)))
+            return {53, "File not found"};
+        return {76, "Path not found"};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return {76, "Path not found"};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {61, "Disk full"};
+    case EIO:
+        return {57, "Device I/O error"};
+    default:
+        return {75, std::string("Path/File access error (") + std::strerror(err) + ")"};
+    }
+}
+
+bool mbWrite_All(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+} // namespace
+
+bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error) {
+    lines.clear();
+    std::FILE* f = std::fopen(sPath.c_str(), "rb");
+    if (!f) {
+        error = mError_from_Errno(errno, sPath, true);
+        return false;
+    }
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.append(buf, n);
+    bool bFailed = std::ferror(f);
+    int err = errno;
+    std::fclose(f);
+    if (bFailed) {
+        error = mError_from_Errno(err == 0 ? EIO : err, sPath, true);
+        return false;
+    }
+
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(data.substr(start));
+            break;
+        }
+        size_t len = end - start;
+        if (len > 0 && data[end - 1] == '\r')
+            --len;
+        lines.push_back(data.substr(start, len));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error) {
+    std::string data;
+    size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
+    data.reserve(total);
+    for (const std::string& line : lines) {
+        data += line;
+        data += "\r\n";
+    }
+
+    // A hidden name in the same folder, so the rename stays on one file system and no
+    // scan of the folder's files mistakes a temporary file for a real one.
+    size_t slash = sPath.find_last_of('/');
+    std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
+    std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);
+    std::string sTemp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        sTemp = sPrefix + ".~" + sName + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
+                ".tmp";
+        fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = mError_from_Errno(errno, sPath, false);
+        return false;
+    }
+
+    struct stat old {};
+    if (::stat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    bool bOk = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && bOk)
+        bOk = false, err = errno;
+    if (bOk && ::rename(sTemp.c_str(), sPath.c_str()) != 0)
+        bOk = false, err = errno;
+    if (!bOk) {
+        ::unlink(sTemp.c_str());
+        error = mError_from_Errno(err, sPath, false);
+        return false;
+    }
+
+    // Make the rename itself durable; the file is already complete either way.
+    int dir = ::open(mFolder_of(sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace ty

@@ -1,0 +1,24 @@
+#pragma once
+// The one way the system reads and writes its text files: 8-bit lines, bytes kept as they
+// are. A write replaces the file whole or not at all: the lines go to a temporary file beside
+// the target, which is flushed to disk and then renamed over the target, so a failure at any
+// step leaves the old file as it was.
+
+#include <string>
+#include <vector>
+
+#include "engine/error_report.h"
+
+namespace ty {
+
+// Reads the file into lines; CR LF and LF alone both end a line, and a last line without a
+// line end counts. False with the error (53 file not found, 76 path not found, 75 access,
+// 57 I/O) when the file cannot be read; the lines are then empty.
+bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error);
+
+// Writes the lines, each ended by CR LF, replacing the file atomically. False with the error
+// (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old file is
+// then untouched and no temporary file is left behind.
+bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
+
+} // namespace ty

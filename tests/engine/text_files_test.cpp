@@ -1,0 +1,171 @@
+#include "engine/text_files.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string mSlurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void mPut(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class TextFiles : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ty_text_files_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    // Only the files a test put there: no temporary file may be left behind.
+    std::vector<std::string> mFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(TextFiles, ReadsBothLineEndsAndKeepsTheBytes) {
+    struct Case {
+        std::string sBytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\r\ntwo\nthree", {"one", "two", "three"}},
+        {"\r\n\r\nx\r\n", {"", "", "x"}},
+        {"a\rb\r\n", {"a\rb"}}, // a lone CR is no line end
+        {"M\xfcller:\xe9\xff\x80\r\n", {"M\xfcller:\xe9\xff\x80"}},
+    };
+    for (const Case& c : cases) {
+        mPut(dir / "in.txt", c.sBytes);
+        std::vector<std::string> lines{"stale"};
+        EngineError error{};
+        ASSERT_TRUE(gbRead_Text_Lines((dir / "in.txt").string(), lines, error)) << c.sBytes;
+        EXPECT_EQ(lines, c.lines) << c.sBytes;
+    }
+}
+
+TEST_F(TextFiles, ReadErrorsNameWhatIsMissing) {
+    std::vector<std::string> lines{"stale"};
+    EngineError error{};
+    EXPECT_FALSE(gbRead_Text_Lines((dir / "missing.txt").string(), lines, error));
+    EXPECT_EQ(error.iNumber, 53);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(gbRead_Text_Lines((dir / "no_folder" / "x.txt").string(), lines, error));
+    EXPECT_EQ(error.iNumber, 76);
+    EXPECT_FALSE(gbRead_Text_Lines(dir.string(), lines, error)); // a folder is no file
+    EXPECT_NE(error.iNumber, 0);
+}
+
+TEST_F(TextFiles, WritesCrLfLinesAndReplacesTheOldFile) {
+    fs::path target = dir / "SESS03RED_D.txt";
+    mPut(target, "old line that is rather longer than the new content\r\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_Text_Lines(target.string(), {"3:RED:\xe9:", "", "last"}, error));
+    EXPECT_EQ(mSlurp(target), "3:RED:\xe9:\r\n\r\nlast\r\n");
+    EXPECT_EQ(mFiles(), std::vector<std::string>{"SESS03RED_D.txt"});
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    std::vector<std::string> lines;
+    ASSERT_TRUE(gbRead_Text_Lines(target.string(), lines, error));
+    EXPECT_EQ(lines, (std::vector<std::string>{"3:RED:\xe9:", "", "last"}));
+
+    ASSERT_TRUE(gbWrite_Text_Lines(target.string(), {}, error));
+    EXPECT_EQ(mSlurp(target), "");
+}
+
+TEST_F(TextFiles, WritesIntoAMissingFolderFailWithPathNotFound) {
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_Text_Lines((dir / "no_folder" / "x.txt").string(), {"a"}, error));
+    EXPECT_EQ(error.iNumber, 76);
+    EXPECT_EQ(error.sDescription, "Path not found");
+}
+
+TEST_F(TextFiles, FailedRenameLeavesNoTemporaryFile) {
+    fs::create_directories(dir / "target.txt" / "inside"); // a folder in the file's place
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_Text_Lines((dir / "target.txt").string(), {"a"}, error));
+    EXPECT_NE(error.iNumber, 0);
+    EXPECT_EQ(mFiles(), std::vector<std::string>{"target.txt"});
+    EXPECT_TRUE(fs::is_directory(dir / "target.txt" / "inside"));
+}
+
+// Runs the write in a child process, so the test can take away rights or room that the test
+// process itself must keep; returns the error number of the failed write (0: it succeeded).
+template <class Prepare> int mWrite_in_Child(const fs::path& target, Prepare prepare) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        prepare();
+        EngineError error{};
+        bool bOk = gbWrite_Text_Lines(target.string(), {"new content", "more"}, error);
+        ::_exit(bOk ? 0 : (error.iNumber > 0 && error.iNumber < 200 ? error.iNumber : 200));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TextFiles, UnwritableFolderLeavesTheOldFileAlone) {
+    fs::path target = dir / "TY_Admin.txt";
+    mPut(target, "TASK:0\r\n");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int iNumber = mWrite_in_Child(target, [] {
+        // Rights are not checked for the super-user; write as an ordinary user instead. Where
+        // that is not possible (a namespace with one user), deny the room to write instead.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    EXPECT_TRUE(iNumber == 75 || iNumber == 61) << iNumber;
+    EXPECT_EQ(mSlurp(target), "TASK:0\r\n");
+    EXPECT_EQ(mFiles(), std::vector<std::string>{"TY_Admin.txt"});
+}
+
+TEST_F(TextFiles, FailedWriteRemovesItsTemporaryFile) {
+    fs::path target = dir / "CURRENT_D.txt";
+    mPut(target, "old\r\n");
+    int iNumber = mWrite_in_Child(target, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4, 4}; // room for four bytes: the write fails half-way
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(iNumber, 61);
+    EXPECT_EQ(mSlurp(target), "old\r\n");
+    EXPECT_EQ(mFiles(), std::vector<std::string>{"CURRENT_D.txt"});
+}
+
+} // namespace
+} // namespace ty
