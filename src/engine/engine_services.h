@@ -44,11 +44,20 @@ struct EngineServices {
     std::function<void()> gSet_Challenge_Button;
     std::function<void()> gAdjust_Buttons;
     std::function<void()> gMinimize_Card;
+    // A plain notice to the master's operator (no error, nothing to answer).
+    std::function<void(const std::string& sText)> gTLY_Show_Message;
 
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;
     std::function<void()> gTMK_Adjust_Buttons;
     std::function<void(int16_t iMin, int16_t iSec, int16_t iSetMin, int16_t iSetSec)> gSet_Countdown_Clock;
+    std::function<void(int16_t iMsgNumber, const std::string& sMessage, bool bHide)> gTMK_Msg_Update_Display;
+
+    // The station's task slots (0 to 2): the task running in a slot (-1 when free), and the
+    // session-closing operations of the board in a slot.
+    std::function<int16_t(int16_t iSlot)> giTask_in_Slot;
+    std::function<void(int16_t iSlot)> gClear_Board;
+    std::function<void(int16_t iSlot)> gClose_Slave_Session;
 
     // Senders of the master.
     std::function<void(int16_t iClient_Index, const std::string& sData)> gTLY_Transmit_to_CLIENT;

@@ -47,6 +47,9 @@ RecordingServices::RecordingServices() {
         calls.push_back("gShow_Error_Box(" + t + ")");
     };
     s.gNow = [this] { return now; };
+    s.giTask_in_Slot = [this](int16_t iSlot) -> int16_t {
+        return iSlot >= 0 && iSlot < 3 ? task_in_slot[iSlot] : int16_t{-1};
+    };
 #define TY_HOOK(name) hook(calls, s.name, #name)
     TY_HOOK(gBeep);
     TY_HOOK(gInitialize_Station_Globals);
@@ -68,9 +71,13 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gSet_Challenge_Button);
     TY_HOOK(gAdjust_Buttons);
     TY_HOOK(gMinimize_Card);
+    TY_HOOK(gTLY_Show_Message);
     TY_HOOK(gTMK_Stop_Timer);
     TY_HOOK(gTMK_Adjust_Buttons);
     TY_HOOK(gSet_Countdown_Clock);
+    TY_HOOK(gTMK_Msg_Update_Display);
+    TY_HOOK(gClear_Board);
+    TY_HOOK(gClose_Slave_Session);
     TY_HOOK(gTLY_Transmit_to_CLIENT);
     TY_HOOK(gTLY_Transmit_to_DIR);
     TY_HOOK(gTLY_Transmit_Attempt_Taken);

@@ -3,6 +3,8 @@
 // "name(arg,arg,...)" in the order made, so tests can assert what the engine sent,
 // pushed and showed, and in which order.
 
+#include <array>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> errors; // "title|text" of every error box
     std::tm now{};                   // what gNow returns; 2026-12-14 10:00:00 by default
+    // What giTask_in_Slot answers for slots 0 to 2.
+    std::array<int16_t, 3> task_in_slot{-1, -1, -1};
 
     void clear() { calls.clear(), errors.clear(); }
     // The calls whose name is one of the given names, in order.
