@@ -62,6 +62,9 @@ struct EngineServices {
     // Senders of the master.
     std::function<void(int16_t iClient_Index, const std::string& sData)> gTLY_Transmit_to_CLIENT;
     std::function<void(const std::string& sData)> gTLY_Transmit_to_DIR;
+    // The same send, telling whether it really went out on the Director's connection; the
+    // Director's upload queues drop an entry only then.
+    std::function<bool(const std::string& sData)> gbTLY_Send_to_DIR;
     std::function<void()> gTLY_Transmit_Attempt_Taken;
     std::function<void(const std::string& sTag, int16_t iStart, int16_t iLift, int16_t iAttempt,
                        int16_t iSlot, float sngValue)>

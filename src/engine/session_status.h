@@ -16,4 +16,13 @@ struct SessionStatus {
     friend bool operator==(const SessionStatus&, const SessionStatus&) = default;
 };
 
+// Rebuilds gSession_Status_Table from the SESS*_D.txt files of the data folder (empty in
+// demonstration mode).
+void gReAccess_Session_Status_All();
+
+// Refreshes every row's open flag and sets the two flags of one session, adding it when it is
+// not listed. Nothing in demonstration mode.
+void gUpdate_Session_Status(int16_t iSession, const std::string& sPlatform, bool bComplete,
+                            bool bNot_Started);
+
 } // namespace ty

@@ -47,6 +47,10 @@ RecordingServices::RecordingServices() {
         calls.push_back("gShow_Error_Box(" + t + ")");
     };
     s.gNow = [this] { return now; };
+    s.gbTLY_Send_to_DIR = [this](const std::string& sData) {
+        calls.push_back("gbTLY_Send_to_DIR(" + sData + ")");
+        return dir_send_succeeds;
+    };
     s.giTask_in_Slot = [this](int16_t iSlot) -> int16_t {
         return iSlot >= 0 && iSlot < 3 ? task_in_slot[iSlot] : int16_t{-1};
     };

@@ -23,6 +23,8 @@ public:
     std::tm now{};                   // what gNow returns; 2026-12-14 10:00:00 by default
     // What giTask_in_Slot answers for slots 0 to 2.
     std::array<int16_t, 3> task_in_slot{-1, -1, -1};
+    // What gbTLY_Send_to_DIR answers: whether the send to the Director went out.
+    bool dir_send_succeeds = true;
 
     void clear() { calls.clear(), errors.clear(); }
     // The calls whose name is one of the given names, in order.

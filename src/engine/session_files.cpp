@@ -1,0 +1,563 @@
+#include "engine/session_files.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/colon_fields.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "engine/error_report.h"
+#include "engine/lift_order.h"
+#include "engine/lift_sequence.h"
+#include "engine/officials_roster.h"
+#include "engine/session_names.h"
+#include "engine/text_files.h"
+#include "engine/text_utilities.h"
+
+namespace ty {
+
+namespace {
+
+// The open group as it was read: which session's files it came from and the athletes beyond
+// the platform's 50, which its files keep.
+struct OpenGroup {
+    bool bKnown = false;
+    int16_t iSession = 0;
+    std::string sPlatform;
+    std::vector<AthleteRecord> overflow;
+};
+OpenGroup mOpen_Group;
+
+const char* const kVARN = "Please correct the problem or go find Varn.";
+
+// The box of the private file procedures.
+void mFile_Error(const std::string& sProcedure, const std::string& sPath, const EngineError& error) {
+    std::string sText;
+    if (error.iNumber == 76)
+        sText = "Path " + sPath + " not found!!\r\n\r\n" + kVARN;
+    else if (error.iNumber == 55)
+        sText = "File " + sPath + " already open!!\r\n\r\n" + kVARN;
+    else
+        sText = "Error number " + std::to_string(error.iNumber) + ": " + error.sDescription;
+    gShow_Error_Box("ERROR in procedure 'TallyMaster: " + sProcedure + "'", sText);
+}
+
+void mPublic_Error(const std::string& sProcedure, int iNumber, const std::string& sDescription) {
+    gReport_Error("TallyMaster: " + sProcedure, iNumber, sDescription);
+}
+
+// Refuses a session name that cannot safely name a file of the data folder.
+bool mbName_Accepted(const std::string& sProcedure, long lSession, const std::string& sPlatform) {
+    std::string sWhy;
+    if (gbValid_Session_Name(lSession, sPlatform, sWhy))
+        return true;
+    mPublic_Error(sProcedure, 75, "Session refused: " + sWhy);
+    return false;
+}
+
+std::string mSession_File(int16_t iSession, const std::string& sPlatform, const char* sSuffix) {
+    return gsSession_FileName(iSession, sPlatform, gsData_Folder, sSuffix);
+}
+
+bool mbHas_Athlete(const std::vector<AthleteRecord>& athletes) {
+    return std::any_of(athletes.begin(), athletes.end(),
+                       [](const AthleteRecord& a) { return !a.sDisplay_Name.empty(); });
+}
+
+// Reads a duty-roster or officials file with the one-row rule on the given key. The array
+// changes only when the whole file was read.
+template <class T, class Parse, class Key>
+bool mbRead_Record_Lines(const std::string& sProcedure, const std::string& sPath, std::vector<T>& target,
+                         Parse parse, Key bKey_Used) {
+    std::vector<std::string> lines;
+    EngineError error;
+    if (!gbRead_Text_Lines(sPath, lines, error)) {
+        mFile_Error(sProcedure, sPath, error);
+        return false;
+    }
+    std::vector<T> rows(1);
+    std::size_t i = 0;
+    for (std::string& sLine : lines) {
+        if (sLine.empty())
+            continue;
+        if (bKey_Used(rows[0]) || i > 0) {
+            ++i;
+            rows.resize(i + 1);
+        }
+        T record{};
+        parse(sLine, record);
+        rows[i] = record;
+    }
+    target = std::move(rows);
+    return true;
+}
+
+bool mRead_Duty_Roster_File(const std::string& sPath, std::vector<DutyRecord>& roster) {
+    return mbRead_Record_Lines("mRead_Duty_Roster_File", sPath, roster, gExtract_Duty_from_String,
+                               [](const DutyRecord& d) { return !d.sTitle.empty(); });
+}
+
+bool mRead_Officials_File(const std::string& sPath, std::vector<TechnicalOfficialRecord>& officials) {
+    return mbRead_Record_Lines("mRead_Officials_File", sPath, officials, gExtract_Official_from_String,
+                               [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); });
+}
+
+// Records are checked and not kept: nothing in the system reads them.
+void mRead_Record_File(const std::string& sPath) {
+    std::vector<std::string> lines;
+    EngineError error;
+    if (!gbRead_Text_Lines(sPath, lines, error)) {
+        mFile_Error("mRead_Record_File", sPath, error);
+        return;
+    }
+    for (std::string sLine : lines) {
+        if (sLine.empty())
+            continue;
+        RecordEntry entry;
+        entry.sField_1 = gsParseColon(sLine);
+        entry.sField_2 = gsParseColon(sLine);
+        entry.sKind = gsParseColon(sLine);
+        entry.sField_4 = gsParseColon(sLine);
+        entry.sField_5 = gsParseColon(sLine);
+        entry.sField_6 = gsParseColon(sLine);
+        entry.sField_7 = gsParseColon(sLine);
+        entry.sField_8 = gsParseColon(sLine);
+        std::string sValue = gsParseColon(sLine);
+        std::string sDate_1 = gsParseColon(sLine);
+        std::string sDate_2 = gsParseColon(sLine);
+        entry.sField_12 = gsParseColon(sLine);
+        if (!gbIs_Numeric(sValue) || !gbText_to_Date(sDate_1, entry.dtDate_1) ||
+            !gbText_to_Date(sDate_2, entry.dtDate_2)) {
+            mFile_Error("mRead_Record_File", sPath, EngineError{13, "Type mismatch"});
+            return;
+        }
+        entry.sngValue = static_cast<float>(gdblVal(sValue));
+    }
+}
+
+template <class T, class Used, class ToText>
+bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPath, const std::vector<T>& rows,
+                          Used bUsed, ToText to_text) {
+    if (gbDemo_Mode)
+        return true;
+    std::vector<std::string> lines;
+    for (const T& row : rows)
+        if (bUsed(row))
+            lines.push_back(to_text(row));
+    EngineError error;
+    if (!gbWrite_Text_Lines(sPath, lines, error)) {
+        mFile_Error(sProcedure, sPath, error);
+        return false;
+    }
+    return true;
+}
+
+bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteRecord>& athletes) {
+    return mbWrite_Record_Lines(
+        "mWrite_Session_File", sPath, athletes,
+        [](const AthleteRecord& a) { return !a.sDisplay_Name.empty(); },
+        [](const AthleteRecord& a) {
+            std::string s;
+            gWrite_Athlete_Data_to_String(a, s);
+            return s;
+        });
+}
+
+bool mWrite_Duty_Roster_File(const std::string& sPath, const std::vector<DutyRecord>& roster) {
+    return mbWrite_Record_Lines(
+        "mWrite_Duty_Roster_File", sPath, roster, [](const DutyRecord& d) { return !d.sTitle.empty(); },
+        gsDuty_to_String);
+}
+
+bool mWrite_Tech_Official_File(const std::string& sPath,
+                               const std::vector<TechnicalOfficialRecord>& officials) {
+    return mbWrite_Record_Lines(
+        "mWrite_Tech_Official_File", sPath, officials,
+        [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); }, gsOfficial_to_String);
+}
+
+// The open group as its files hold it: the platform's athletes, then those beyond the 50th.
+std::vector<AthleteRecord> mGroup_to_Store(int16_t iSession, const std::string& sPlatform) {
+    std::vector<AthleteRecord> rows = gCURRENT;
+    if (mOpen_Group.bKnown && mOpen_Group.iSession == iSession && mOpen_Group.sPlatform == sPlatform)
+        for (const AthleteRecord& extra : mOpen_Group.overflow) {
+            bool bOn_Platform = std::any_of(rows.begin(), rows.end(), [&](const AthleteRecord& a) {
+                return !a.sDisplay_Name.empty() && a.iStart_Number == extra.iStart_Number;
+            });
+            if (!bOn_Platform)
+                rows.push_back(extra);
+        }
+    return rows;
+}
+
+// Whether gCURRENT may be written as the named session's group: it must hold athletes, and
+// be the group read from that session's files or, when built otherwise, hold only its athletes.
+bool mbGroup_Belongs_To(const std::string& sProcedure, int16_t iSession, const std::string& sPlatform) {
+    if (!mbHas_Athlete(gCURRENT)) {
+        mPublic_Error(sProcedure, 5,
+                      "The group on the platform holds no athlete; the file of session " +
+                          std::to_string(iSession) + " " + sPlatform + " is kept as it is.");
+        return false;
+    }
+    if (mOpen_Group.bKnown && mOpen_Group.iSession == iSession && mOpen_Group.sPlatform == sPlatform)
+        return true;
+    bool bAll_Own = std::all_of(gCURRENT.begin(), gCURRENT.end(), [&](const AthleteRecord& a) {
+        return a.sDisplay_Name.empty() || (a.iSession == iSession && a.sPlatform == sPlatform);
+    });
+    if (!bAll_Own) {
+        mPublic_Error(sProcedure, 5,
+                      "The group on the platform is not session " + std::to_string(iSession) + " " +
+                          sPlatform + "; its file is kept as it is.");
+        return false;
+    }
+    return true;
+}
+
+// Loads the queue from its file and lets it drain: entries saved before a restart are sent
+// without waiting for the next change.
+template <class T, class Key>
+void mRead_Queue(const std::string& sPath, std::vector<T>& queue, bool& bPending, Key bKey_Used,
+                 bool (*read)(const std::string&, std::vector<T>&)) {
+    if (!gbFile_Exists(sPath) || !read(sPath, queue))
+        return;
+    if (std::any_of(queue.begin(), queue.end(), bKey_Used))
+        bPending = true;
+}
+
+// The rest of a session once its group is in gCURRENT: companion group, preparation, records,
+// roster, queues and officials, each when its file is there.
+void mRead_Rest_of_Session() {
+    bool bIgnored = false;
+    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored);
+    gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
+    mPrepare_Session();
+
+    std::string sPath = mSession_File(giSession_Number, gsSession_Platform, "_R");
+    if (gbFile_Exists(sPath))
+        mRead_Record_File(sPath);
+    sPath = mSession_File(giSession_Number, gsSession_Platform, "_J");
+    if (gbFile_Exists(sPath))
+        mRead_Duty_Roster_File(sPath, gDuty_Roster);
+    mRead_Queue(
+        mSession_File(giSession_Number, gsSession_Platform, "_U"), gDuty_Update_Pending,
+        gbDuty_Update_Pending, [](const DutyRecord& d) { return !d.sTitle.empty(); }, mRead_Duty_Roster_File);
+    sPath = gsData_Folder_File(gsOFFICIALS_FILE_NAME);
+    if (gbFile_Exists(sPath))
+        mRead_Officials_File(sPath, gTechnical_Officials);
+    mRead_Queue(
+        mSession_File(giSession_Number, gsSession_Platform, "_T"), gOfficials_Update_Pending,
+        gbOfficials_Update_Pending, [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); },
+        mRead_Officials_File);
+}
+
+// Makes a group that was read whole the open one.
+void mOpen(int16_t iSession, const std::string& sPlatform, std::vector<AthleteRecord>&& group) {
+    giSession_Number = iSession;
+    gsSession_Platform = sPlatform;
+    gCURRENT = std::move(group);
+    giAthlete_Count = static_cast<int16_t>(std::min<std::size_t>(gCURRENT.size(), INT16_MAX));
+    mRead_Rest_of_Session();
+}
+
+// Reads a group file into a scratch array; false when it could not be read whole or holds no
+// athlete, so that the open session is never replaced by part of a file.
+bool mbRead_Group(const std::string& sProcedure, const std::string& sPath,
+                  std::vector<AthleteRecord>& group) {
+    bool bError = false;
+    mRead_Session_File(sPath, group, false, bError);
+    if (bError)
+        return false;
+    if (group[0].sFamily_Name.empty()) {
+        mPublic_Error(sProcedure, 5, "The file " + sPath + " holds no athlete; no session was opened.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
+                        bool& bError) {
+    athletes.assign(1, AthleteRecord{});
+    if (bCompanion && !gbFile_Exists(sPath))
+        return;
+    bError = false;
+    std::vector<std::string> lines;
+    EngineError error;
+    if (!gbRead_Text_Lines(sPath, lines, error)) {
+        mFile_Error("mRead_Session_File", sPath, error);
+        bError = true;
+        return;
+    }
+    std::size_t i = 0;
+    for (const std::string& sLine : lines) {
+        if (sLine.empty())
+            continue;
+        if (!athletes[0].sDisplay_Name.empty() || i > 0) {
+            ++i;
+            athletes.resize(i + 1);
+        }
+        // A line that cannot be read would come back as a row without a name, which no
+        // writer keeps: the file counts as unreadable rather than lose that athlete.
+        if (!gExtract_Athlete_Data_from_String(sLine, athletes[i])) {
+            bError = true;
+            return;
+        }
+    }
+}
+
+void mPrepare_Session() {
+    try {
+        gCOMBINED.assign(1, AthleteRecord{});
+        bool bFirst = true;
+        for (const std::vector<AthleteRecord>* group : {&gCURRENT, &gSESSION_B})
+            for (const AthleteRecord& a : *group)
+                if (!a.sFamily_Name.empty()) {
+                    if (bFirst)
+                        gCOMBINED[0] = a;
+                    else
+                        gCOMBINED.push_back(a);
+                    bFirst = false;
+                }
+        if (!gCOMBINED[0].sFamily_Name.empty())
+            gCOMBINED.emplace_back();
+
+        gSet_Status();
+
+        mOpen_Group.bKnown = true;
+        mOpen_Group.iSession = giSession_Number;
+        mOpen_Group.sPlatform = gsSession_Platform;
+        mOpen_Group.overflow.clear();
+        if (giAthlete_Count > giMAX_GROUP_ATHLETES &&
+            gCURRENT.size() > static_cast<std::size_t>(giMAX_GROUP_ATHLETES)) {
+            std::string sLeft_Out;
+            for (std::size_t i = giMAX_GROUP_ATHLETES; i < gCURRENT.size(); ++i)
+                if (!gCURRENT[i].sDisplay_Name.empty()) {
+                    mOpen_Group.overflow.push_back(gCURRENT[i]);
+                    sLeft_Out += (sLeft_Out.empty() ? "" : ", ") + std::to_string(gCURRENT[i].iStart_Number);
+                }
+            gShow_Error_Box(
+                "TallyMaster: session " + std::to_string(giSession_Number) + " " + gsSession_Platform,
+                "The group holds " + std::to_string(giAthlete_Count) + " athletes; the platform takes " +
+                    std::to_string(giMAX_GROUP_ATHLETES) +
+                    ". These start numbers stay in the session file but are not on the platform: " +
+                    sLeft_Out + ".");
+            giAthlete_Count = giMAX_GROUP_ATHLETES;
+            gCURRENT.resize(giMAX_GROUP_ATHLETES);
+            gCURRENT.emplace_back();
+        }
+
+        gSet_Current_Athlete_Count();
+        gCreate_Attempt_Sequence();
+    } catch (const std::exception& e) {
+        mPublic_Error("mPrepare_Session", 5, e.what());
+    }
+}
+
+const std::vector<AthleteRecord>& gGroup_Overflow() {
+    return mOpen_Group.overflow;
+}
+
+bool gRead_Current() {
+    if (gbDemo_Mode)
+        return false;
+    try {
+        std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
+        if (gsData_Folder.empty() || !gbFile_Exists(sPath))
+            return false;
+        std::vector<AthleteRecord> group;
+        bool bError = false;
+        mRead_Session_File(sPath, group, false, bError);
+        if (bError)
+            return false;
+        if (group[0].sFamily_Name.empty()) {
+            // Only empty or nameless lines: no session was left open.
+            gCURRENT = std::move(group);
+            giAthlete_Count = 0;
+            giSession_Number = 0;
+            gsSession_Platform.clear();
+            return false;
+        }
+        if (!mbName_Accepted("gRead_Current", group[0].iSession, group[0].sPlatform))
+            return false;
+        int16_t iSession = group[0].iSession;
+        std::string sPlatform = group[0].sPlatform;
+        mOpen(iSession, sPlatform, std::move(group));
+        return true;
+    } catch (const std::exception& e) {
+        mPublic_Error("gRead_Current", 5, e.what());
+        return false;
+    }
+}
+
+bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
+    if (gbDemo_Mode)
+        return false;
+    try {
+        if (!mbName_Accepted("gRead_Session", iSession, sPlatform))
+            return false;
+        std::string sPath = mSession_File(iSession, sPlatform, "_D");
+        if (!gbFile_Exists(sPath)) {
+            mPublic_Error("gRead_Session", 53, "File not found: " + sPath + "; no session was opened.");
+            return false;
+        }
+        std::vector<AthleteRecord> group;
+        if (!mbRead_Group("gRead_Session", sPath, group))
+            return false;
+        mOpen(iSession, sPlatform, std::move(group));
+        return true;
+    } catch (const std::exception& e) {
+        mPublic_Error("gRead_Session", 5, e.what());
+        return false;
+    }
+}
+
+bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
+                          std::vector<AthleteRecord>& athletes) {
+    if (gbDemo_Mode)
+        return false;
+    try {
+        if (!mbName_Accepted("gRead_Stored_Session", iSession, sPlatform))
+            return false;
+        std::string sPath = mSession_File(iSession, sPlatform, "_D");
+        if (!gbFile_Exists(sPath))
+            return false;
+        std::vector<AthleteRecord> group;
+        bool bError = false;
+        mRead_Session_File(sPath, group, false, bError);
+        if (bError)
+            return false;
+        athletes = std::move(group);
+        return true;
+    } catch (const std::exception& e) {
+        mPublic_Error("gRead_Stored_Session", 5, e.what());
+        return false;
+    }
+}
+
+bool gRead_Stored_Duty_Roster(int16_t iSession, const std::string& sPlatform,
+                              std::vector<DutyRecord>& roster) {
+    if (gbDemo_Mode)
+        return false;
+    try {
+        if (!mbName_Accepted("gRead_Stored_Duty_Roster", iSession, sPlatform))
+            return false;
+        std::string sPath = mSession_File(iSession, sPlatform, "_J");
+        return gbFile_Exists(sPath) && mRead_Duty_Roster_File(sPath, roster);
+    } catch (const std::exception& e) {
+        mPublic_Error("gRead_Stored_Duty_Roster", 5, e.what());
+        return false;
+    }
+}
+
+bool gWrite_Current() {
+    if (gbDemo_Mode)
+        return true;
+    try {
+        if (gsData_Folder.empty()) {
+            mPublic_Error("gWrite_Current", 76, "No data folder is set.");
+            return false;
+        }
+        if (!mbHas_Athlete(gCURRENT)) {
+            mPublic_Error("gWrite_Current", 5,
+                          "The group on the platform holds no athlete; nothing was written.");
+            return false;
+        }
+        return mWrite_Session_File(gsData_Folder_File(gsCURRENT_FILE_NAME),
+                                   mGroup_to_Store(giSession_Number, gsSession_Platform));
+    } catch (const std::exception& e) {
+        mPublic_Error("gWrite_Current", 5, e.what());
+        return false;
+    }
+}
+
+bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompanion, bool bReceived) {
+    if (gbDemo_Mode)
+        return true;
+    try {
+        if (!mbName_Accepted("gWrite_Session", iSession, sPlatform))
+            return false;
+        std::string sPath = mSession_File(iSession, sPlatform, bCompanion ? "_B" : "_D");
+        if (bReceived)
+            return mWrite_Session_File(sPath, bCompanion ? gPENDING_B : gPENDING);
+        if (bCompanion)
+            return mWrite_Session_File(sPath, gSESSION_B);
+        if (!mbGroup_Belongs_To("gWrite_Session", iSession, sPlatform))
+            return false;
+        return mWrite_Session_File(sPath, mGroup_to_Store(iSession, sPlatform));
+    } catch (const std::exception& e) {
+        mPublic_Error("gWrite_Session", 5, e.what());
+        return false;
+    }
+}
+
+bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, bool bPending) {
+    if (gbDemo_Mode)
+        return true;
+    try {
+        bool bOK = true;
+        if (bPending)
+            bOK = mbName_Accepted("gWrite_Technical_Officials", iSession, sPlatform) &&
+                  mWrite_Tech_Official_File(mSession_File(iSession, sPlatform, "_T"),
+                                            gOfficials_Update_Pending);
+        if (gsData_Folder.empty()) {
+            mPublic_Error("gWrite_Technical_Officials", 76, "No data folder is set.");
+            return false;
+        }
+        return mWrite_Tech_Official_File(gsData_Folder_File(gsOFFICIALS_FILE_NAME), gTechnical_Officials) &&
+               bOK;
+    } catch (const std::exception& e) {
+        mPublic_Error("gWrite_Technical_Officials", 5, e.what());
+        return false;
+    }
+}
+
+bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bReceived, bool bPending) {
+    if (gbDemo_Mode)
+        return true;
+    try {
+        if (!mbName_Accepted("gWrite_Duty_Roster", iSession, sPlatform))
+            return false;
+        std::string sRoster = mSession_File(iSession, sPlatform, "_J");
+        if (bReceived)
+            return mWrite_Duty_Roster_File(sRoster, gDuty_Roster_Received);
+        bool bOK = true;
+        if (bPending)
+            bOK = mWrite_Duty_Roster_File(mSession_File(iSession, sPlatform, "_U"), gDuty_Update_Pending);
+        return mWrite_Duty_Roster_File(sRoster, gDuty_Roster) && bOK;
+    } catch (const std::exception& e) {
+        mPublic_Error("gWrite_Duty_Roster", 5, e.what());
+        return false;
+    }
+}
+
+bool gbClose_Session_Files() {
+    if (gbDemo_Mode)
+        return true;
+    try {
+        bool bGroup_Saved = gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+        bool bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, false);
+        bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, true) && bOK;
+        bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, false) && bOK;
+        bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, true) && bOK;
+        if (!bGroup_Saved)
+            return false; // the working copy stays, so the next start resumes the session
+        std::error_code ec;
+        std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
+        std::filesystem::remove(sPath, ec);
+        if (ec) {
+            mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec.message());
+            return false;
+        }
+        return bOK;
+    } catch (const std::exception& e) {
+        mPublic_Error("gbClose_Session_Files", 5, e.what());
+        return false;
+    }
+}
+
+} // namespace ty

@@ -1,0 +1,86 @@
+#pragma once
+// The master's session files in the data folder: each session's group ("_D"), companion group
+// ("_B"), records ("_R"), duty roster ("_J") and the two queues waiting for the Director ("_U",
+// "_T"), the working copy of the open group (CURRENT_D.txt) and the officials file. These
+// routines are the only code that reads or writes them. Every write replaces its file whole
+// and atomically; a failed write is reported and returns false with the old file untouched.
+// In demonstration mode none of them touches the disk.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/athlete_record.h"
+#include "engine/duty_record.h"
+#include "engine/technical_official_record.h"
+
+namespace ty {
+
+// Most athletes the platform holds.
+inline constexpr int16_t giMAX_GROUP_ATHLETES = 50;
+
+// One line of a records file: read and checked, kept nowhere.
+struct RecordEntry {
+    std::string sField_1;
+    std::string sField_2;
+    std::string sKind; // "SNA", "CnJ" or "TOT"
+    std::string sField_4;
+    std::string sField_5;
+    std::string sField_6;
+    std::string sField_7;
+    std::string sField_8;
+    float sngValue = 0;
+    Date dtDate_1;
+    Date dtDate_2;
+    std::string sField_12;
+};
+
+// Reopens the group left open from CURRENT_D.txt with the rest of its session. True when a
+// session was opened; false when there was none, or it could not be read (then nothing changed).
+bool gRead_Current();
+
+// Opens a stored session. True when it was opened; when its "_D" file is missing, unreadable
+// or its name is refused, false: the open session, number and platform stay as they were.
+bool gRead_Session(int16_t iSession, const std::string& sPlatform);
+
+// A stored session's "_D" (or "_J") file into the caller's array, the open session untouched.
+// False, with the array untouched, when the file is missing or cannot be read.
+bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
+                          std::vector<AthleteRecord>& athletes);
+bool gRead_Stored_Duty_Roster(int16_t iSession, const std::string& sPlatform,
+                              std::vector<DutyRecord>& roster);
+
+// CURRENT_D.txt from gCURRENT (and the open group's athletes beyond the platform's 50).
+bool gWrite_Current();
+
+// One athlete file of the named session: "_D" from gCURRENT, "_B" from gSESSION_B, or with
+// bReceived the Director's upload gPENDING / gPENDING_B. The open group is written only over its
+// own session's file and never when it holds no athlete.
+bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompanion, bool bReceived);
+
+// With bPending the session's "_T" file from gOfficials_Update_Pending; then, always,
+// Technical_Officials.txt from gTechnical_Officials.
+bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, bool bPending);
+
+// With bReceived the session's "_J" file from gDuty_Roster_Received and nothing else; otherwise,
+// with bPending, the "_U" file from gDuty_Update_Pending first, then "_J" from gDuty_Roster.
+bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bReceived, bool bPending);
+
+// The file part of closing the open session: its "_D" file, the officials, the roster and the
+// queues, and then CURRENT_D.txt is deleted, but only when the "_D" file was saved. False when
+// anything failed (all reported); the working copy then stays for the next start.
+bool gbClose_Session_Files();
+
+// Reads an athlete file into the array, one row a non-empty line. A missing file is silent
+// when bCompanion is set. bError is set when the file could not be read (reported).
+void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
+                        bool& bError);
+
+// Rebuilds gCOMBINED, derives the status, caps the platform at 50 athletes, stamps the count
+// and rebuilds the lift sequence. Called with at least one athlete in gCURRENT.
+void mPrepare_Session();
+
+// Athletes of the open group beyond the platform's 50: kept in its files, never on the platform.
+const std::vector<AthleteRecord>& gGroup_Overflow();
+
+} // namespace ty

@@ -1,0 +1,75 @@
+#include "engine/session_names.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/engine_state.h"
+
+namespace ty {
+
+namespace fs = std::filesystem;
+
+std::string gsSession_FileName(int16_t iSession, const std::string& sPlatform, const std::string& sFolder,
+                               const std::string& sSuffix) {
+    char sNumber[16];
+    std::snprintf(sNumber, sizeof sNumber, iSession < 0 ? "-%02d" : "%02d",
+                  iSession < 0 ? -iSession : iSession);
+    return sFolder + "/SESS" + sNumber + sPlatform + sSuffix + ".txt";
+}
+
+std::string gsData_Folder_File(const std::string& sName) {
+    return gsData_Folder + "/" + sName;
+}
+
+bool gbPath_In_Data_Folder(const std::string& sPath) {
+    if (gsData_Folder.empty())
+        return false;
+    std::error_code ec;
+    fs::path folder = fs::weakly_canonical(fs::path(gsData_Folder), ec);
+    if (ec)
+        return false;
+    fs::path file = fs::weakly_canonical(fs::path(sPath), ec);
+    if (ec)
+        return false;
+    std::string sName = file.filename().string();
+    return !sName.empty() && sName != "." && sName != ".." && file.parent_path() == folder;
+}
+
+bool gbValid_Session_Name(long lSession, const std::string& sPlatform, std::string& sWhy) {
+    sWhy.clear();
+    if (lSession < 1 || lSession > 32767) {
+        sWhy = "Session number " + std::to_string(lSession) + " is not a session number (1 to 32767).";
+        return false;
+    }
+    if (sPlatform.size() > giMAX_PLATFORM_LENGTH) {
+        sWhy = "Platform name is longer than " + std::to_string(giMAX_PLATFORM_LENGTH) + " characters.";
+        return false;
+    }
+    for (unsigned char c : sPlatform) {
+        if (c < 0x20 || c == 0x7F) {
+            sWhy = "Platform name holds a control character.";
+            return false;
+        }
+        if (c == '/' || c == '\\' || c == ':') {
+            sWhy = "Platform name \"" + sPlatform + "\" holds \"/\", \"\\\" or \":\".";
+            return false;
+        }
+    }
+    if (sPlatform.find("..") != std::string::npos) {
+        sWhy = "Platform name \"" + sPlatform + "\" holds \"..\".";
+        return false;
+    }
+    if (gsData_Folder.empty()) {
+        sWhy = "No data folder is set.";
+        return false;
+    }
+    std::string sPath = gsSession_FileName(static_cast<int16_t>(lSession), sPlatform, gsData_Folder, "_D");
+    if (!gbPath_In_Data_Folder(sPath)) {
+        sWhy = "The session file " + sPath + " does not lie inside the data folder " + gsData_Folder + ".";
+        return false;
+    }
+    return true;
+}
+
+} // namespace ty

@@ -1,0 +1,102 @@
+#include "engine/session_status.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/engine_state.h"
+#include "engine/error_report.h"
+#include "engine/session_files.h"
+#include "engine/text_utilities.h"
+
+namespace ty {
+
+namespace {
+
+bool mbIs_Open(const SessionStatus& row) {
+    return row.iSession >= 1 && row.iSession == giSession_Number && row.sPlatform == gsSession_Platform;
+}
+
+// "SESS", anything, "_D", ".txt".
+bool mbIs_Session_File_Name(const std::string& sName) {
+    return sName.size() >= 10 && sName.compare(0, 4, "SESS") == 0 &&
+           sName.compare(sName.size() - 6, 6, "_D.txt") == 0;
+}
+
+void mAdd_Row(const SessionStatus& row) {
+    if (gSession_Status_Table.empty() || gSession_Status_Table[0].iSession < 1)
+        gSession_Status_Table.assign(1, row);
+    else
+        gSession_Status_Table.push_back(row);
+}
+
+} // namespace
+
+void gReAccess_Session_Status_All() {
+    gSession_Status_Table.assign(1, SessionStatus{});
+    if (gbDemo_Mode || gsData_Folder.empty())
+        return;
+    try {
+        std::vector<std::string> paths;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(gsData_Folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code ec_type;
+            if (it->is_regular_file(ec_type) && mbIs_Session_File_Name(it->path().filename().string()))
+                paths.push_back(it->path().string());
+        }
+        if (ec) {
+            gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,
+                          "Path not found: " + gsData_Folder + " (" + ec.message() + ")");
+            return;
+        }
+        // Name order, so the list does not depend on the file system's order.
+        std::sort(paths.begin(), paths.end());
+
+        std::vector<AthleteRecord> athletes;
+        for (const std::string& sPath : paths) {
+            if (!gbFile_Exists(sPath))
+                continue;
+            bool bError = false;
+            mRead_Session_File(sPath, athletes, true, bError);
+            if (athletes[0].iSession < 1)
+                continue;
+            SessionStatus row{athletes[0].iSession, athletes[0].sPlatform, false, true, true};
+            row.bOpen = mbIs_Open(row);
+            row.bNot_Started = std::none_of(athletes.begin(), athletes.end(), [](const AthleteRecord& a) {
+                return a.sngSN_Result_1 != 0 || a.sngSN1_Change1 != 0 || a.sngCJ1_Change1 != 0;
+            });
+            row.bComplete = std::none_of(athletes.begin(), athletes.end(),
+                                         [](const AthleteRecord& a) { return a.sngCJ_Result_3 == 0; });
+            mAdd_Row(row);
+        }
+    } catch (const std::exception& e) {
+        gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 5, e.what());
+    }
+}
+
+void gUpdate_Session_Status(int16_t iSession, const std::string& sPlatform, bool bComplete,
+                            bool bNot_Started) {
+    if (gbDemo_Mode)
+        return;
+    try {
+        if (gSession_Status_Table.empty())
+            gSession_Status_Table.resize(1);
+        for (SessionStatus& row : gSession_Status_Table)
+            row.bOpen = mbIs_Open(row);
+        for (SessionStatus& row : gSession_Status_Table)
+            if (row.sPlatform == sPlatform && row.iSession == iSession) {
+                row.bComplete = bComplete;
+                row.bNot_Started = bNot_Started;
+                return;
+            }
+        SessionStatus row{iSession, sPlatform, false, bComplete, bNot_Started};
+        row.bOpen = mbIs_Open(row);
+        mAdd_Row(row);
+    } catch (const std::exception& e) {
+        gReport_Error("TallyMaster: gUpdate_Session_Status", 5, e.what());
+    }
+}
+
+} // namespace ty

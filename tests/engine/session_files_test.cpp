@@ -1,0 +1,537 @@
+#include "engine/session_files.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data_folder_fixture.h"
+#include "engine/officials_roster.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+using test::gPut;
+
+using test::gAthlete;
+using test::gCRLF;
+using test::gLine;
+using test::gSlurp;
+
+std::vector<AthleteRecord> mGroup(int16_t iSession, const std::string& sPlatform, int iCount) {
+    std::vector<AthleteRecord> v;
+    for (int i = 1; i <= iCount; ++i)
+        v.push_back(gAthlete(iSession, sPlatform, static_cast<int16_t>(i)));
+    return v;
+}
+
+std::vector<std::string> mLines(const std::vector<AthleteRecord>& athletes) {
+    std::vector<std::string> v;
+    for (const AthleteRecord& a : athletes)
+        v.push_back(gLine(a));
+    return v;
+}
+
+DutyRecord mDuty(const std::string& sTitle, int16_t iOrder, int16_t iSession = 5) {
+    DutyRecord d;
+    d.iSession = iSession;
+    d.sPlatform = "RED";
+    d.sTitle = sTitle;
+    d.iIntro_Order = iOrder;
+    d.sDuty_Code = "JR";
+    return d;
+}
+
+TechnicalOfficialRecord mOfficial(int32_t lID, const std::string& sFamily) {
+    TechnicalOfficialRecord o;
+    o.lUnique_ID = lID;
+    o.sFamily_Name = sFamily;
+    o.sGiven_Name = "Ann";
+    o.sNation = "GER";
+    return o;
+}
+
+class SessionFiles : public test::DataFolderTest {
+protected:
+    // A stored session 5 on RED with a companion group, a roster, both queues and the officials.
+    void putSession5() {
+        putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 3));
+        putAthletes("SESS05RED_B.txt", {gAthlete(5, "RED", 11), gAthlete(5, "RED", 12)});
+        gPut(file("SESS05RED_J.txt"),
+             gCRLF({gsDuty_to_String(mDuty("Jury President", 1)), gsDuty_to_String(mDuty("Referee 1", 2))}));
+        gPut(file("SESS05RED_U.txt"), gCRLF({gsDuty_to_String(mDuty("Referee 1", 2))}));
+        gPut(file("SESS05RED_T.txt"), gCRLF({gsOfficial_to_String(mOfficial(40, "QUEUED"))}));
+        gPut(file("Technical_Officials.txt"), gCRLF({gsOfficial_to_String(mOfficial(40, "ADLER")),
+                                                     gsOfficial_to_String(mOfficial(41, "BRANDT"))}));
+    }
+};
+
+TEST_F(SessionFiles, OpensAStoredSessionWithEveryFileOfIt) {
+    putSession5();
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(giSession_Number, 5);
+    EXPECT_EQ(gsSession_Platform, "RED");
+    EXPECT_EQ(giAthlete_Count, 3);
+    ASSERT_EQ(gCURRENT.size(), 3u);
+    EXPECT_EQ(gCURRENT[2].sFamily_Name, "FAMILY3");
+    EXPECT_EQ(gCURRENT[0].iAthlete_Count, 3);
+    EXPECT_TRUE(gbB_Session_Present);
+    EXPECT_EQ(gSESSION_B.size(), 2u);
+    ASSERT_EQ(gCOMBINED.size(), 6u);
+    EXPECT_EQ(gCOMBINED[3].iStart_Number, 11);
+    EXPECT_TRUE(gCOMBINED[5].sFamily_Name.empty());
+    ASSERT_EQ(gDuty_Roster.size(), 2u);
+    EXPECT_EQ(gDuty_Roster[1].sTitle, "Referee 1");
+    EXPECT_EQ(gDuty_Update_Pending.size(), 1u);
+    EXPECT_EQ(gTechnical_Officials[1].sFamily_Name, "BRANDT");
+    EXPECT_EQ(gOfficials_Update_Pending[0].sFamily_Name, "QUEUED");
+    // Queued changes saved before a restart drain without waiting for the next change.
+    EXPECT_TRUE(gbDuty_Update_Pending);
+    EXPECT_TRUE(gbOfficials_Update_Pending);
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(SessionFiles, ReadsLinesEndedByLFAloneAndSkipsEmptyLines) {
+    std::vector<std::string> lines = mLines(mGroup(5, "RED", 2));
+    gPut(file("SESS05RED_D.txt"), "\n" + lines[0] + "\n\r\n" + lines[1]);
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(giAthlete_Count, 2);
+    EXPECT_EQ(gCURRENT[1].iStart_Number, 2);
+}
+
+TEST_F(SessionFiles, WritesCRLFLinesAndKeeps8BitBytes) {
+    std::vector<AthleteRecord> group = mGroup(5, "RED", 2);
+    group[0].sFamily_Name = "M\xDCLLER";
+    group[0].sDisplay_Name = "M\xDCLLER J\xF6rg \x80";
+    AthleteRecord nameless = gAthlete(5, "RED", 9);
+    nameless.sDisplay_Name.clear(); // a row without display name is never written
+    group.push_back(nameless);
+    gCURRENT = group;
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    ASSERT_TRUE(gWrite_Session(5, "RED", false, false));
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), gCRLF({gLine(group[0]), gLine(group[1])}));
+    ASSERT_TRUE(gWrite_Current());
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), gCRLF({gLine(group[0]), gLine(group[1])}));
+    EXPECT_NE(gSlurp(file("CURRENT_D.txt")).find("M\xDCLLER J\xF6rg \x80:"), std::string::npos);
+}
+
+TEST_F(SessionFiles, WriteSessionChoosesFileAndArrayByItsTwoFlags) {
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    gCURRENT = {gAthlete(5, "RED", 1)};
+    gSESSION_B = {gAthlete(5, "RED", 2)};
+    gPENDING = {gAthlete(6, "RED", 3)};
+    gPENDING_B = {gAthlete(6, "RED", 4)};
+    struct Case {
+        bool bCompanion, bReceived;
+        int16_t iSession;
+        const char* sFile;
+        int16_t iStart;
+    } cases[] = {{false, false, 5, "SESS05RED_D.txt", 1},
+                 {true, false, 5, "SESS05RED_B.txt", 2},
+                 {false, true, 6, "SESS06RED_D.txt", 3},
+                 {true, true, 6, "SESS06RED_B.txt", 4}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(gWrite_Session(c.iSession, "RED", c.bCompanion, c.bReceived)) << c.sFile;
+        std::string sLine = gSlurp(file(c.sFile));
+        AthleteRecord back;
+        ASSERT_TRUE(gExtract_Athlete_Data_from_String(sLine.substr(0, sLine.size() - 2), back));
+        EXPECT_EQ(back.iStart_Number, c.iStart) << c.sFile;
+    }
+}
+
+TEST_F(SessionFiles, MissingCompanionFileLeavesOneEmptyRowAndNoMessage) {
+    gSESSION_B = {gAthlete(9, "OLD", 1), gAthlete(9, "OLD", 2)};
+    gbB_Session_Present = true;
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 2));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(gSESSION_B.size(), 1u);
+    EXPECT_TRUE(gSESSION_B[0].sFamily_Name.empty());
+    EXPECT_FALSE(gbB_Session_Present);
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(SessionFiles, MissingRosterQueueAndOfficialsFilesKeepWhatWasThere) {
+    gDuty_Roster = {mDuty("Jury President", 1, 4)};
+    gTechnical_Officials = {mOfficial(7, "KEPT")};
+    gOfficials_Update_Pending = {mOfficial(8, "WAITING")};
+    gDuty_Update_Pending = {mDuty("Referee 2", 3, 4)};
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 1));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(gDuty_Roster[0].iSession, 4);
+    EXPECT_EQ(gTechnical_Officials[0].sFamily_Name, "KEPT");
+    EXPECT_EQ(gOfficials_Update_Pending[0].sFamily_Name, "WAITING");
+    EXPECT_EQ(gDuty_Update_Pending[0].sTitle, "Referee 2");
+}
+
+// A session that cannot be opened leaves the open one exactly as it was.
+class SessionNotOpened : public SessionFiles {
+protected:
+    std::vector<AthleteRecord> before;
+    void SetUp() override {
+        SessionFiles::SetUp();
+        putSession5();
+        ASSERT_TRUE(gRead_Session(5, "RED"));
+        before = gCURRENT;
+        services.clear();
+    }
+    void expectSession5StillOpen() {
+        EXPECT_EQ(giSession_Number, 5);
+        EXPECT_EQ(gsSession_Platform, "RED");
+        EXPECT_EQ(giAthlete_Count, 3);
+        EXPECT_EQ(gCURRENT, before);
+    }
+};
+
+TEST_F(SessionNotOpened, WhenItsGroupFileIsMissing) {
+    EXPECT_FALSE(gRead_Session(6, "RED"));
+    expectSession5StillOpen();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("SESS06RED_D.txt"), std::string::npos) << services.errors[0];
+}
+
+TEST_F(SessionNotOpened, WhenItsGroupFileCannotBeRead) {
+    fs::create_directory(file("SESS06RED_D.txt")); // opens, but reading it fails
+    EXPECT_FALSE(gRead_Session(6, "RED"));
+    expectSession5StillOpen();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0].substr(0, services.errors[0].find('|')),
+              "ERROR in procedure 'TallyMaster: mRead_Session_File'");
+}
+
+TEST_F(SessionNotOpened, WhenALineOfItsGroupCannotBeRead) {
+    std::vector<std::string> lines = mLines(mGroup(6, "RED", 3));
+    lines[1].replace(lines[1].find(":2:"), 3, ":99999:"); // a start number beyond 16 bits
+    gPut(file("SESS06RED_D.txt"), gCRLF(lines));
+    std::string sStored = gSlurp(file("SESS06RED_D.txt"));
+    EXPECT_FALSE(gRead_Session(6, "RED"));
+    expectSession5StillOpen();
+    EXPECT_FALSE(services.errors.empty());
+    EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), sStored);
+}
+
+TEST_F(SessionNotOpened, WhenItsGroupFileHoldsNoAthlete) {
+    gPut(file("SESS06RED_D.txt"), "\r\n\r\n");
+    EXPECT_FALSE(gRead_Session(6, "RED"));
+    expectSession5StillOpen();
+}
+
+TEST_F(SessionNotOpened, WhenItsNameIsRefused) {
+    for (const std::string& sPlatform : {std::string("../RED"), std::string("a/b"), std::string("x:y")}) {
+        services.clear();
+        EXPECT_FALSE(gRead_Session(6, sPlatform)) << sPlatform;
+        expectSession5StillOpen();
+        ASSERT_EQ(services.errors.size(), 1u);
+        EXPECT_NE(services.errors[0].find("Session refused"), std::string::npos) << services.errors[0];
+    }
+    EXPECT_FALSE(gRead_Session(0, "RED"));
+    EXPECT_FALSE(gRead_Session(-2, "RED"));
+    expectSession5StillOpen();
+}
+
+TEST_F(SessionFiles, TheOpenGroupIsNeverWrittenOverAnotherSessionsFile) {
+    putSession5();
+    putAthletes("SESS06RED_D.txt", mGroup(6, "RED", 4));
+    std::string sStored = gSlurp(file("SESS06RED_D.txt"));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    // The console moved on to session 6, whose file could not be opened.
+    giSession_Number = 6;
+    services.clear();
+    EXPECT_FALSE(gWrite_Session(6, "RED", false, false));
+    EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), sStored);
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("is not session 6 RED"), std::string::npos) << services.errors[0];
+}
+
+TEST_F(SessionFiles, AnEmptyGroupIsNeverWrittenOverTheStoredFile) {
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 3));
+    std::string sStored = gSlurp(file("SESS05RED_D.txt"));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    gEmpty_Array(gCURRENT);
+    EXPECT_FALSE(gWrite_Session(5, "RED", false, false));
+    EXPECT_FALSE(gWrite_Current());
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored);
+    EXPECT_FALSE(fs::exists(file("CURRENT_D.txt")));
+    EXPECT_EQ(services.errors.size(), 2u);
+}
+
+TEST_F(SessionFiles, AGroupBuiltOutsideTheFilesIsWrittenToItsOwnSession) {
+    gCURRENT = mGroup(7, "BLUE", 2);
+    giSession_Number = 7;
+    gsSession_Platform = "BLUE";
+    EXPECT_TRUE(gWrite_Session(7, "BLUE", false, false));
+    EXPECT_TRUE(fs::exists(file("SESS07BLUE_D.txt")));
+}
+
+TEST_F(SessionFiles, AGroupOfSixtyKeepsFiftyOnThePlatformAndAllSixtyInItsFiles) {
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 60));
+    putAthletes("SESS05RED_B.txt", {gAthlete(5, "RED", 100)});
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(giAthlete_Count, 50);
+    ASSERT_EQ(gCURRENT.size(), 51u);
+    EXPECT_EQ(gCURRENT[49].iStart_Number, 50);
+    EXPECT_TRUE(gCURRENT[50].sFamily_Name.empty());
+    EXPECT_EQ(gCURRENT[0].iAthlete_Count, 50);
+    ASSERT_EQ(gCOMBINED.size(), 62u);
+    EXPECT_EQ(gCOMBINED[59].iStart_Number, 60);
+    EXPECT_EQ(gCOMBINED[60].iStart_Number, 100);
+    ASSERT_EQ(gGroup_Overflow().size(), 10u);
+    // The operator is told which athletes are not on the platform.
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("holds 60 athletes"), std::string::npos) << services.errors[0];
+    EXPECT_NE(services.errors[0].find("51, 52, 53, 54, 55, 56, 57, 58, 59, 60."), std::string::npos);
+
+    // A change on the platform is saved with the ten beyond it still in both files.
+    gCURRENT[0].sngSN1_Change1 = 90;
+    ASSERT_TRUE(gWrite_Current());
+    ASSERT_TRUE(gWrite_Session(5, "RED", false, false));
+    std::string sStored = gSlurp(file("SESS05RED_D.txt"));
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sStored);
+    std::vector<std::string> lines;
+    for (std::size_t b = 0, e; (e = sStored.find("\r\n", b)) != std::string::npos; b = e + 2)
+        lines.push_back(sStored.substr(b, e - b));
+    ASSERT_EQ(lines.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        AthleteRecord back;
+        ASSERT_TRUE(gExtract_Athlete_Data_from_String(lines[i], back));
+        EXPECT_EQ(back.iStart_Number, i + 1);
+        EXPECT_EQ(back.sngSN1_Change1, i == 0 ? 90 : 0);
+    }
+
+    // A restart resumes the same fifty and keeps the same ten aside.
+    gInitialize_Session();
+    ASSERT_TRUE(gRead_Current());
+    EXPECT_EQ(giAthlete_Count, 50);
+    EXPECT_EQ(gCURRENT[0].sngSN1_Change1, 90);
+    EXPECT_EQ(gGroup_Overflow().size(), 10u);
+    EXPECT_EQ(gGroup_Overflow()[0].iStart_Number, 51);
+}
+
+TEST_F(SessionFiles, ResumesTheOpenGroupFromItsWorkingCopy) {
+    putSession5();
+    putAthletes("CURRENT_D.txt", mGroup(5, "RED", 2));
+    ASSERT_TRUE(gRead_Current());
+    EXPECT_EQ(giSession_Number, 5);
+    EXPECT_EQ(gsSession_Platform, "RED");
+    EXPECT_EQ(giAthlete_Count, 2);
+    EXPECT_TRUE(gbB_Session_Present);
+    EXPECT_EQ(gDuty_Roster.size(), 2u);
+}
+
+TEST_F(SessionFiles, AWorkingCopyOfEmptyLinesOpensNothingAndReadsNoOtherFile) {
+    putSession5();
+    gPut(file("CURRENT_D.txt"), "\r\n\r\n\n");
+    EXPECT_FALSE(gRead_Current());
+    EXPECT_EQ(gCURRENT.size(), 1u);
+    EXPECT_EQ(giAthlete_Count, 0);
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(gsSession_Platform, "");
+    EXPECT_EQ(gDuty_Roster.size(), 1u);
+    EXPECT_TRUE(gTechnical_Officials[0].sFamily_Name.empty());
+}
+
+TEST_F(SessionFiles, AWorkingCopyNamingAPathOutsideIsRefused) {
+    putAthletes("CURRENT_D.txt", mGroup(5, "../../tmp/x", 2));
+    EXPECT_FALSE(gRead_Current());
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(giAthlete_Count, 0);
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("Session refused"), std::string::npos);
+}
+
+TEST_F(SessionFiles, StoredSessionAndRosterAreReadWithoutTouchingTheOpenSession) {
+    putSession5();
+    putAthletes("SESS06RED_D.txt", mGroup(6, "RED", 4));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    std::vector<AthleteRecord> open_group = gCURRENT;
+    std::vector<AthleteRecord> stored;
+    ASSERT_TRUE(gRead_Stored_Session(6, "RED", stored));
+    EXPECT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[3].iSession, 6);
+    std::vector<DutyRecord> roster(1);
+    ASSERT_TRUE(gRead_Stored_Duty_Roster(5, "RED", roster));
+    EXPECT_EQ(roster.size(), 2u);
+    EXPECT_EQ(gCURRENT, open_group);
+    EXPECT_EQ(giSession_Number, 5);
+
+    std::vector<AthleteRecord> untouched = {gAthlete(1, "X", 1)};
+    EXPECT_FALSE(gRead_Stored_Session(8, "RED", untouched));
+    EXPECT_EQ(untouched.size(), 1u);
+    EXPECT_EQ(untouched[0].sPlatform, "X");
+    std::vector<DutyRecord> untouched_roster = {mDuty("Keep", 1)};
+    EXPECT_FALSE(gRead_Stored_Duty_Roster(8, "RED", untouched_roster));
+    EXPECT_EQ(untouched_roster[0].sTitle, "Keep");
+}
+
+TEST_F(SessionFiles, RosterAndOfficialsWritersFollowTheirFlags) {
+    gDuty_Roster = {mDuty("Jury President", 1), mDuty("", 2), mDuty("Referee 1", 3)};
+    gDuty_Update_Pending = {mDuty("Referee 1", 3)};
+    gDuty_Roster_Received = {mDuty("Received", 1, 6)};
+    gTechnical_Officials = {mOfficial(1, "ADLER"), mOfficial(2, "")};
+    gOfficials_Update_Pending = {mOfficial(1, "ADLER")};
+
+    ASSERT_TRUE(gWrite_Duty_Roster(6, "RED", true, true));
+    EXPECT_EQ(files(), std::vector<std::string>{"SESS06RED_J.txt"});
+    EXPECT_EQ(gSlurp(file("SESS06RED_J.txt")), gCRLF({gsDuty_to_String(mDuty("Received", 1, 6))}));
+
+    ASSERT_TRUE(gWrite_Duty_Roster(5, "RED", false, false));
+    EXPECT_FALSE(fs::exists(file("SESS05RED_U.txt")));
+    EXPECT_EQ(gSlurp(file("SESS05RED_J.txt")),
+              gCRLF({gsDuty_to_String(gDuty_Roster[0]), gsDuty_to_String(gDuty_Roster[2])}));
+    ASSERT_TRUE(gWrite_Duty_Roster(5, "RED", false, true));
+    EXPECT_EQ(gSlurp(file("SESS05RED_U.txt")), gCRLF({gsDuty_to_String(gDuty_Update_Pending[0])}));
+
+    ASSERT_TRUE(gWrite_Technical_Officials(5, "RED", false));
+    EXPECT_FALSE(fs::exists(file("SESS05RED_T.txt")));
+    EXPECT_EQ(gSlurp(file("Technical_Officials.txt")),
+              gCRLF({gsOfficial_to_String(gTechnical_Officials[0])}));
+    ASSERT_TRUE(gWrite_Technical_Officials(5, "RED", true));
+    EXPECT_EQ(gSlurp(file("SESS05RED_T.txt")), gCRLF({gsOfficial_to_String(gOfficials_Update_Pending[0])}));
+    // The officials file belongs to no session: it is written with no session open too.
+    EXPECT_TRUE(gWrite_Technical_Officials(0, "", false));
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(SessionFiles, RecordsFileIsCheckedAndChangesNothing) {
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 1));
+    gPut(file("SESS05RED_R.txt"), gCRLF({"a:b:SNA:d:e:f:g:h:150.5:5-Mar-1990:9/22/1986:l"}));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_TRUE(services.errors.empty());
+
+    for (const std::string& sBad : {std::string("a:b:SNA:d:e:f:g:h:heavy:5-Mar-1990:5-Mar-1990:l"),
+                                    std::string("a:b:TOT:d:e:f:g:h:150:notadate:5-Mar-1990:l"),
+                                    std::string("a:b:CnJ:d:e:f:g:h:150"), std::string("   ")}) {
+        services.clear();
+        gPut(file("SESS05RED_R.txt"), gCRLF({sBad, sBad}));
+        ASSERT_TRUE(gRead_Session(5, "RED")) << sBad;
+        ASSERT_EQ(services.errors.size(), 1u) << sBad;
+        EXPECT_EQ(services.errors[0],
+                  "ERROR in procedure 'TallyMaster: mRead_Record_File'|Error number 13: Type mismatch");
+        EXPECT_EQ(giAthlete_Count, 1);
+    }
+}
+
+TEST_F(SessionFiles, WritingIntoAMissingFolderShowsThePathNotFoundBox) {
+    gsData_Folder = (dir / "gone").string();
+    gCURRENT = mGroup(5, "RED", 1);
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    EXPECT_FALSE(gWrite_Current());
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0], "ERROR in procedure 'TallyMaster: mWrite_Session_File'|Path " +
+                                      (dir / "gone" / "CURRENT_D.txt").string() +
+                                      " not found!!\r\n\r\nPlease correct the problem or go find Varn.");
+}
+
+// Runs a save in a child process that may write only a few bytes, so the save fails half-way
+// even for the super-user. The child's exit code: 0 the save returned false as it must,
+// 1 it claimed success, 2 it showed no error box.
+template <class Save> int mSave_With_No_Room(Save save) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{10, 10}; // less than any line of these files
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        test::RecordingServices child_services;
+        bool bSaved = save();
+        ::_exit(bSaved ? 1 : child_services.errors.empty() ? 2 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SessionFiles, ASaveThatFailsHalfWayIsReportedAndLeavesTheOldFileWhole) {
+    putSession5();
+    putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 50));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    ASSERT_TRUE(gWrite_Current());
+    std::string sStored = gSlurp(file("SESS05RED_D.txt"));
+    std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    std::string sRoster = gSlurp(file("SESS05RED_J.txt"));
+    std::string sOfficials = gSlurp(file("Technical_Officials.txt"));
+    std::vector<std::string> before = files();
+    gCURRENT[0].sngSN1_Change1 = 99;
+    gDuty_Roster[0].lOfficial_ID = 41;
+    gTechnical_Officials[0].sRank = "Cat. 1";
+
+    EXPECT_EQ(mSave_With_No_Room([] { return gWrite_Session(5, "RED", false, false); }), 0);
+    EXPECT_EQ(mSave_With_No_Room([] { return gWrite_Current(); }), 0);
+    EXPECT_EQ(mSave_With_No_Room([] { return gWrite_Duty_Roster(5, "RED", false, true); }), 0);
+    EXPECT_EQ(mSave_With_No_Room([] { return gWrite_Technical_Officials(5, "RED", true); }), 0);
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored);
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+    EXPECT_EQ(gSlurp(file("SESS05RED_J.txt")), sRoster);
+    EXPECT_EQ(gSlurp(file("Technical_Officials.txt")), sOfficials);
+    EXPECT_EQ(files(), before); // no temporary file left behind
+}
+
+TEST_F(SessionFiles, ClosingDeletesTheWorkingCopyOnlyAfterTheGroupFileWasSaved) {
+    putSession5();
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    ASSERT_TRUE(gWrite_Current());
+    gCURRENT[0].sngSN_Result_1 = 86;
+    ASSERT_TRUE(gWrite_Current());
+    std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+
+    // The group file cannot be replaced (a folder stands in its place): the close fails and
+    // the working copy stays for the next start.
+    fs::remove(file("SESS05RED_D.txt"));
+    fs::create_directory(file("SESS05RED_D.txt"));
+    test::gPut(file("SESS05RED_D.txt") / "blocker", "x");
+    EXPECT_FALSE(gbClose_Session_Files());
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+    EXPECT_FALSE(services.errors.empty());
+
+    fs::remove_all(file("SESS05RED_D.txt"));
+    services.clear();
+    EXPECT_TRUE(gbClose_Session_Files());
+    EXPECT_FALSE(fs::exists(file("CURRENT_D.txt")));
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sWorking);
+    EXPECT_TRUE(fs::exists(file("SESS05RED_U.txt")));
+    EXPECT_TRUE(fs::exists(file("SESS05RED_T.txt")));
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(SessionFiles, DemonstrationModeTouchesNoFile) {
+    putSession5();
+    putAthletes("CURRENT_D.txt", mGroup(5, "RED", 2));
+    std::vector<std::string> before = files();
+    std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    gbDemo_Mode = true;
+    gCURRENT = mGroup(99, "", 3);
+    giSession_Number = 99;
+    giAthlete_Count = 3;
+    gDuty_Roster = {mDuty("Demo", 1)};
+    std::vector<AthleteRecord> current = gCURRENT;
+
+    EXPECT_FALSE(gRead_Current());
+    EXPECT_FALSE(gRead_Session(5, "RED"));
+    std::vector<AthleteRecord> stored = {gAthlete(1, "X", 1)};
+    EXPECT_FALSE(gRead_Stored_Session(5, "RED", stored));
+    std::vector<DutyRecord> roster = {mDuty("Keep", 1)};
+    EXPECT_FALSE(gRead_Stored_Duty_Roster(5, "RED", roster));
+    EXPECT_TRUE(gWrite_Current());
+    EXPECT_TRUE(gWrite_Session(5, "RED", false, false));
+    EXPECT_TRUE(gWrite_Session(5, "RED", true, true));
+    EXPECT_TRUE(gWrite_Technical_Officials(5, "RED", true));
+    EXPECT_TRUE(gWrite_Duty_Roster(5, "RED", false, true));
+    EXPECT_TRUE(gWrite_Duty_Roster(5, "RED", true, false));
+    EXPECT_TRUE(gbClose_Session_Files());
+
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking); // a real session's working copy survives
+    EXPECT_EQ(gCURRENT, current);
+    EXPECT_EQ(giSession_Number, 99);
+    EXPECT_EQ(stored[0].sPlatform, "X");
+    EXPECT_EQ(roster[0].sTitle, "Keep");
+    EXPECT_EQ(gDuty_Roster[0].sTitle, "Demo");
+    EXPECT_TRUE(services.errors.empty());
+}
+
+} // namespace
+} // namespace ty
