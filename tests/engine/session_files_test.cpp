@@ -119,6 +119,32 @@ TEST_F(SessionFiles, WritesCRLFLinesAndKeeps8BitBytes) {
     EXPECT_NE(gSlurp(file("CURRENT_D.txt")).find("M\xDCLLER J\xF6rg \x80:"), std::string::npos);
 }
 
+TEST_F(SessionFiles, ALineWithoutDisplayNameIsReplacedOnlyWhenItIsTheFirst) {
+    std::vector<std::string> lines = mLines(mGroup(5, "RED", 3));
+    const std::string sShort = "5:RED:150:50:m:Given:SHORT"; // stops before the display name
+    gPut(file("SESS05RED_D.txt"), gCRLF({sShort, lines[0], sShort, lines[1], "   "}));
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    ASSERT_EQ(gCURRENT.size(), 4u); // the first short line gave way to the line after it
+    EXPECT_EQ(gCURRENT[0].iStart_Number, 1);
+    EXPECT_EQ(gCURRENT[1].sFamily_Name, "SHORT");
+    EXPECT_EQ(gCURRENT[1].sDisplay_Name, "");
+    EXPECT_EQ(gCURRENT[2].iStart_Number, 2);
+    EXPECT_EQ(gCURRENT[3].sFamily_Name, ""); // a line of blanks is a row without names
+    EXPECT_EQ(giAthlete_Count, 4);
+    // Rows without display name are never written back.
+    ASSERT_TRUE(gWrite_Session(5, "RED", false, false));
+    AthleteRecord first = gCURRENT[0], second = gCURRENT[2];
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), gCRLF({gLine(first), gLine(second)}));
+}
+
+TEST_F(SessionFiles, AnUploadWithoutNamedRowsGivesAnEmptyFile) {
+    AthleteRecord nameless = gAthlete(6, "RED", 1);
+    nameless.sDisplay_Name.clear();
+    gPENDING = {nameless};
+    ASSERT_TRUE(gWrite_Session(6, "RED", false, true));
+    EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), "");
+}
+
 TEST_F(SessionFiles, WriteSessionChoosesFileAndArrayByItsTwoFlags) {
     giSession_Number = 5;
     gsSession_Platform = "RED";
