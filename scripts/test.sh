@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test inside the private network namespace. Runs the benchmarks once, briefly,
-# so a broken benchmark fails here too.
+# and runs every test inside the private network namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +12,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:pr
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 
-bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
-
+# The benchmarks run once, briefly, so a broken one fails here; their timings mean nothing
+# under the sanitizers.
 if [ -x build-asan/bench/bench_engine ]; then
-    build-asan/bench/bench_engine --benchmark_min_time=0.01 >/dev/null
+    build-asan/bench/bench_engine --benchmark_min_time=0.01 >build-asan/bench-smoke.log 2>&1 ||
+        { cat build-asan/bench-smoke.log; exit 1; }
 fi
+
+bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
