@@ -7,6 +7,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/placements.h"
+#include "engine/session_status.h"
 
 namespace ty {
 
@@ -186,6 +187,8 @@ void gSet_Status() {
         if (giAthlete_on_Clock > 0)
             gbClock_Is_Attempt_Clock = true;
     }
+
+    gUpdate_Session_Status(giSession_Number, gsSession_Platform, iStatus == 6, iStatus == 1);
 }
 
 void mSort_Athletes_by_Lift_Sort_Key(std::vector<AthleteRecord>& athletes, int16_t& iFirst_To_Lift,

@@ -4,6 +4,7 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "engine/session_names.h"
 #include "engine/text_utilities.h"
 
 namespace ty {
@@ -26,7 +27,7 @@ bool gbSession_Already_Open() {
     // No data folder yet: never look for the file relative to the file-system root.
     if (gsData_Folder.empty())
         return false;
-    return gbFile_Exists(gsData_Folder + "/" + "CURRENT" + "_D" + ".txt");
+    return gbFile_Exists(gsData_Folder_File(gsCURRENT_FILE_NAME));
 }
 
 bool gbSession_Complete(const std::vector<AthleteRecord>& athletes) {

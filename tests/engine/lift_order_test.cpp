@@ -393,6 +393,36 @@ TEST_F(LiftOrder, ClockRulesFlagFollowsThePhase) {
     EXPECT_TRUE(gbClock_Is_Attempt_Clock);
 }
 
+TEST_F(LiftOrder, StatusReportsTheOpenSessionsProgress) {
+    AthleteRecord fresh = mAthlete(1, "A", 80, 100), done = mAthlete(2, "B", 80, 100);
+    mSnatch_Done(done, 80, -1, -1);
+    mClean_Done(done, 100, -1, -1);
+    struct Case {
+        const char* sName;
+        std::vector<AthleteRecord> group;
+        bool bComplete, bNot_Started;
+    };
+    const Case cases[] = {
+        {"not started", {fresh}, false, true},
+        {"under way", {fresh, done}, false, false},
+        {"complete", {done}, true, false},
+    };
+    for (const Case& c : cases) {
+        gEmpty_Array(gSession_Status_Table);
+        mLoad_Group(c.group);
+        gSet_Status();
+        ASSERT_EQ(gSession_Status_Table.size(), 1u) << c.sName;
+        EXPECT_EQ(gSession_Status_Table[0], (SessionStatus{1, "RED", true, c.bComplete, c.bNot_Started}))
+            << c.sName;
+    }
+    // No athletes: the list is not touched.
+    gEmpty_Array(gSession_Status_Table);
+    gCURRENT = {AthleteRecord{}};
+    giAthlete_Count = 0;
+    gSet_Status();
+    EXPECT_EQ(gSession_Status_Table[0], SessionStatus{});
+}
+
 TEST_F(LiftOrder, SetStatusDerivesSortStatesOfNamedRowsOnly) {
     AthleteRecord a = mAthlete(1, "A", 80, 100);
     mSnatch_Done(a, 80, -1, -1);
