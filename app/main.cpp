@@ -1,10 +1,16 @@
 #include <QApplication>
 
+#include "platform/program_windows.h"
 #include "shell/engine_wiring.h"
+#include "shell/program_entry.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program ends only through its own exit routine, not when a window closes.
+    app.setQuitOnLastWindowClosed(false);
     ty::gWire_Engine_Services();
-    // The station's windows come with the shell; until then the program starts and ends cleanly.
-    return 0;
+    ty::Main();
+    if (ty::gbProgram_Ending())
+        return 0;
+    return app.exec();
 }

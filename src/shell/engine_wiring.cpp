@@ -5,6 +5,8 @@
 
 #include "engine/engine_services.h"
 #include "platform/message_box.h"
+#include "shell/frm_timers.h"
+#include "shell/station_globals.h"
 
 namespace ty {
 
@@ -20,6 +22,9 @@ void gWire_Engine_Services() {
         return local;
     };
     gServices.gBeep = [] { QApplication::beep(); };
+    gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
+    gServices.gStart_Delay_Timer = [] { gStart_Delay_Timer(); };
+    gServices.gStop_Board_Change_Delay = [] { gStop_Board_Change_Delay(); };
 }
 
 } // namespace ty

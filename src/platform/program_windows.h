@@ -1,0 +1,32 @@
+#pragma once
+// The program's windows as one set: the start-up window unloads all the others, and a
+// window's close handler must tell the operator's close (its close box) from an unload
+// the program makes itself.
+
+#include <QList>
+#include <functional>
+
+class QWidget;
+
+namespace ty {
+
+// Counts a window among the program's windows until it is destroyed.
+void gRegister_Window(QWidget* window);
+// The program's windows that still exist (also those being unloaded).
+QList<QWidget*> gLoaded_Windows();
+
+// Closes a window on the program's behalf and destroys it once control is back in the
+// event loop (it may be the window whose handler is running).
+void gUnload_Window(QWidget* window);
+// Inside a close handler: true when the program itself is unloading the window.
+bool gbUnloading_By_Code(const QWidget* window);
+
+// Ends the program: the event loop stops and no window handles its closing any more.
+void gQuit_Program();
+bool gbProgram_Ending();
+using QuitHandler = std::function<void()>;
+// Tests catch the end of the program instead of stopping the event loop. Returns the
+// previous handler; an empty one restores the real end. Also clears the ending mark.
+QuitHandler gSet_Quit_Handler(QuitHandler handler);
+
+} // namespace ty

@@ -1,0 +1,67 @@
+#pragma once
+// The station selection window: where every station starts and where it returns when its
+// role stops. The operator chooses the role, the port and, for the master, demonstration
+// mode; OK saves the choice in the settings file and starts the role. Each time the window
+// comes up every other window is unloaded and the program-wide state is reset. Closing it
+// ends the program.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "shell/window_scaling.h"
+
+namespace ty {
+
+class frmAdmin : public QWidget {
+    Q_OBJECT
+public:
+    frmAdmin();
+
+    QLabel* lblTaskTitle = nullptr;
+    std::array<QRadioButton*, 12> optTask{};
+    QCheckBox* chkDemo = nullptr;
+    QLabel* lblPortNumberTitle = nullptr;
+    QLineEdit* txtPortNumber = nullptr;
+    QLabel* lblValidRangeTitle = nullptr;
+    QLabel* lblValidPorts = nullptr;
+    QPushButton* cmdDefaultPort = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QTimer* tmrActivation = nullptr;
+
+    // Brings the window up waiting, unloads every other window and, 50 ms later, resets
+    // the program-wide state and reads the settings file.
+    void gActivate();
+    void gWrite_Admin_File();
+
+    void optTask_Click(int iIndex);
+    void txtPortNumber_Change();
+    void cmdDefaultPort_Click();
+    void cmdOK_Click();
+    void tmrActivation_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void mActivate();
+    void mSetup_Task_Menu();
+    void mCheck_Port_Number();
+    void mUser_Selections(bool bEnabled);
+    void mUnLoad_Forms();
+    void mChoose_Task(int iIndex);
+    void mColor_Options();
+
+    WindowScaling mScaling;
+};
+
+// The selection window, created at its first use; it stays for the program's life.
+frmAdmin& gfrmAdmin();
+
+} // namespace ty

@@ -1,0 +1,104 @@
+#include "shell/master_role.h"
+
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "platform/program_windows.h"
+#include "shell/error_trap.h"
+#include "shell/frm_admin.h"
+#include "shell/frm_timers.h"
+#include "shell/role_windows.h"
+#include "shell/shell_hooks.h"
+#include "shell/station_settings.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+// The steps the normal and the demonstration start share, up to the master's network.
+void mStart_Master_Window() {
+    gCall(gShell_Hooks.gTLY_Network_Check);
+    giTask_Numbers[0] = 0;
+    gsTask_Codes[0] = "TLY";
+    gCall(gShell_Hooks.gAdopt_Own_Host_as_TLY);
+    gInitialize_Session();
+    TaskWindow* w = gNew_TallyMaster_Window();
+    gfrmTallyMaster = w;
+    gTask_Windows[0] = w;
+    w->lblMy_Task->setText("0");
+    w->lblTask_Position->setText("0");
+    giTask_Window_Count = 1;
+    gCall(gShell_Hooks.gSet_Card_Type, int16_t(0));
+    gCall(gShell_Hooks.gLoad_Notification_Window);
+    w->gInitialize();
+    gCall(gShell_Hooks.gTLY_Activate_Network);
+}
+
+void mShow_Session() {
+    gCall(gShell_Hooks.gTidy_and_Sort_CURRENT);
+    gCall(gServices.gCopy_Current_to_Display, int16_t(-1), false);
+    gCall(gShell_Hooks.gSet_Initial_Display_Colors, int16_t(-1));
+}
+
+// The steps after the session is in place: settings file, window, devices, the offer to
+// reopen the extra windows, and last the one-second tick.
+void mFinish_Start() {
+    gWrite_Admin_File();
+    if (gfrmTallyMaster)
+        gfrmTallyMaster->gActivate();
+    gCall(gShell_Hooks.gLoad_USB_Device_Window);
+    gCall(gShell_Hooks.gActivate_Restore_Offer);
+    gStart_Heartbeat(true);
+}
+
+} // namespace
+
+void gStart_TallyMaster() {
+    gTrap("TallyMaster: gStart_TallyMaster", [] {
+        mStart_Master_Window();
+        if (gShell_Hooks.gbSession_Already_Open && gShell_Hooks.gbSession_Already_Open()) {
+            gCall(gShell_Hooks.gRead_Current);
+            mShow_Session();
+        }
+        gCall(gShell_Hooks.gReAccess_Session_Status_All);
+        mFinish_Start();
+    });
+}
+
+void gStart_TallyMaster_Demo() {
+    gTrap("TallyMaster: gStart_TallyMaster_Demo", [] {
+        mStart_Master_Window();
+        gCall(gShell_Hooks.mLoad_Demo_Session_Data);
+        mShow_Session();
+        mFinish_Start();
+    });
+}
+
+void gStop_TallyMaster() {
+    gTrap("TallyMaster: gStop_TallyMaster", [] {
+        gSave_TaskWindow_Coordinates();
+        gSave_TaskWindow_Colors();
+        gSave_Task_Parameters();
+        gCall(gShell_Hooks.gUnload_USB_Device_Window);
+        gCall(gShell_Hooks.gClose_Session_on_Clients);
+        gWrite_Admin_File();
+        gCall(gShell_Hooks.gTLY_Deactivate_Network);
+        gCall(gShell_Hooks.gClose_Card_Window);
+        gCall(gShell_Hooks.gUnload_Notification_Window);
+        gShutdown_Additional_Tasks();
+        if (gfrmTallyMaster)
+            gUnload_Window(gfrmTallyMaster);
+        if (gTask_Windows[0])
+            gUnload_Window(gTask_Windows[0]);
+        gfrmTallyMaster = nullptr;
+        gTask_Windows[0] = nullptr;
+        giTask_Numbers[0] = -1;
+        gsTask_Codes[0].clear();
+        gCall(gShell_Hooks.gClear_MAR_Connected);
+        gInitialize_Session();
+        gfrmAdmin().gActivate();
+        gStop_Heartbeat(true);
+    });
+}
+
+} // namespace ty

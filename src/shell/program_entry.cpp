@@ -1,0 +1,23 @@
+#include "shell/program_entry.h"
+
+#include "engine/engine_state.h"
+#include "platform/program_windows.h"
+#include "shell/error_trap.h"
+#include "shell/frm_splash.h"
+
+namespace ty {
+
+void Main() {
+    bool bStarted = gTrap("General: Main", [] {
+        giMy_Task = -1;
+        gfrmSplash().gActivate();
+    });
+    if (!bStarted)
+        gExit_Program();
+}
+
+void gExit_Program() {
+    gQuit_Program();
+}
+
+} // namespace ty

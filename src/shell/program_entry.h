@@ -1,0 +1,12 @@
+#pragma once
+// Where the program begins and ends.
+
+namespace ty {
+
+// Marks the station as having no role yet and shows the splash window; an error here
+// ends the program.
+void Main();
+// Ends the program at once; no window handles its closing after it.
+void gExit_Program();
+
+} // namespace ty

@@ -1,0 +1,63 @@
+#include "shell/shared_utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryFile>
+
+#include "engine/error_report.h"
+#include "platform/folder_dialog.h"
+#include "platform/serial_probe.h"
+#include "shell/station_settings.h"
+
+namespace ty {
+
+bool gbValid_Folder(const std::string& sPath) {
+    QString sFolder = QString::fromLocal8Bit(sPath).trimmed();
+    if (sFolder.isEmpty())
+        return false;
+    if (!QDir(sFolder).exists())
+        return false;
+    QTemporaryFile probe(sFolder + "/TY_probe_XXXXXX.tmp");
+    probe.setAutoRemove(false);
+    if (!probe.open())
+        return false;
+    probe.close();
+    return probe.remove();
+}
+
+bool gbCOMAvailable(const std::string& sPort_Name) {
+    try {
+        return gbSerial_Port_Opens(QString::fromLocal8Bit(sPort_Name));
+    } catch (const std::exception& e) {
+        gReport_Error("Ardex_Subroutines: gbCOMAvailable", 5, e.what());
+        return false;
+    }
+}
+
+std::string gsBrowse_For_Folder(QWidget* owner, const std::string& sInitial_Folder,
+                                const std::string& sPrompt) {
+    QString sChosen =
+        gsChoose_Folder(owner, QString::fromLocal8Bit(sPrompt), QString::fromLocal8Bit(sInitial_Folder));
+    if (sChosen.isEmpty())
+        return sInitial_Folder;
+    return QDir::toNativeSeparators(sChosen).toLocal8Bit().toStdString();
+}
+
+void gSet_Default_Flag_Folder() {
+    try {
+        gsFlag_Folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString() + "/flags";
+        if (!gbValid_Folder(gsFlag_Folder)) {
+            gsFlag_Folder = "/flags";
+            if (!gbValid_Folder(gsFlag_Folder))
+                gsFlag_Folder.clear();
+        }
+        if (!gsFlag_Folder.empty() && gsFlag_Folder.back() != '/')
+            gsFlag_Folder += '/';
+    } catch (const std::exception& e) {
+        gReport_Error("General: gSet_Default_Flag_Folder", 5, e.what());
+    }
+}
+
+void gDebug_Print(const std::string&) {}
+
+} // namespace ty

@@ -1,0 +1,16 @@
+#pragma once
+// The shell's own program-wide values that belong to no window of their own, and their reset.
+
+namespace ty {
+
+// True only while the station selection window unloads every other window: their close
+// handlers then let the close go ahead without their own behaviour.
+inline bool gbUnloading_All_Forms = false;
+// True only while a reopened extra window is being moved and sized.
+inline bool gbSetting_Window_Coordinates = false;
+
+// Puts the shell's program-wide values to their start values (the engine's reset calls it
+// through gServices.gInitialize_Station_Globals).
+void gInitialize_Station_Globals();
+
+} // namespace ty

@@ -1,0 +1,241 @@
+#include "shell/frm_admin.h"
+
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+#include "platform/colors.h"
+#include "platform/twips.h"
+#include "shell/frm_timers.h"
+#include "shell/role_windows.h"
+#include "shell/shell_fixture.h"
+#include "shell/station_settings.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+class Admin : public test::ShellTest {
+protected:
+    void TearDown() override {
+        giMy_Task = -1;
+        ShellTest::TearDown();
+    }
+    // Brings the selection window up as the program does and lets its activation run.
+    frmAdmin& activate() {
+        frmAdmin& a = gfrmAdmin();
+        a.gActivate();
+        gProcess_Deletes();
+        a.tmrActivation_Timer();
+        return a;
+    }
+    void type_port(frmAdmin& a, const char* sText) {
+        a.txtPortNumber->selectAll();
+        QTest::keyClick(a.txtPortNumber, Qt::Key_Delete);
+        QTest::keyClicks(a.txtPortNumber, sText);
+    }
+    std::string admin_file() const { return gsFolder() + "/Ax_TY/TY_Admin.txt"; }
+};
+
+} // namespace
+
+TEST_F(Admin, FirstStartOffersTheMasterOnTheDefaultPort) {
+    frmAdmin& a = activate();
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(a.isEnabled());
+    EXPECT_FALSE(a.tmrActivation->isActive());
+    EXPECT_EQ(a.windowTitle(), "Select:  Task / Port");
+    EXPECT_EQ(glBack_Color(&a), 0xFF0000);
+    const char* captions[] = {"Tally Master",
+                              "Marshal",
+                              "Time Keeper",
+                              "Jury",
+                              "Attempt Board - Detailed",
+                              "Attempt Board - Simple",
+                              "Score Board - Dynamic",
+                              "Score Board - Static",
+                              "Display Clock",
+                              "Decision Lights",
+                              "Loader Board",
+                              "Broadcast Board"};
+    for (int i = 0; i < 12; ++i) {
+        QRadioButton* opt = a.optTask[i];
+        EXPECT_EQ(opt->text(), captions[i]);
+        EXPECT_TRUE(opt->isVisible() && opt->isEnabled()) << i;
+        EXPECT_EQ(opt->isChecked(), i == 0);
+        EXPECT_EQ(glText_Color(opt), i == 0 ? 0x010101 : 0xFF00FF) << i;
+        EXPECT_EQ(glBack_Color(opt), i == 0 ? 0x8080FF : 0xFF0000) << i;
+        EXPECT_EQ(gTwips_Geometry(opt), QRectF(200, 700 + 500 * i, 4550, 400));
+    }
+    EXPECT_EQ(giMy_Task, 0);
+    EXPECT_TRUE(a.chkDemo->isVisible());
+    EXPECT_FALSE(a.chkDemo->isChecked());
+    EXPECT_EQ(glText_Color(a.chkDemo), 0xC0C0FF);
+    EXPECT_EQ(a.txtPortNumber->text(), "1440");
+    EXPECT_EQ(glBack_Color(a.txtPortNumber), 0xFFFFFF);
+    EXPECT_FALSE(a.cmdDefaultPort->isVisible());
+    EXPECT_TRUE(a.cmdOK->isVisible());
+    EXPECT_EQ(glBack_Color(a.cmdOK), 0x00FF00);
+    EXPECT_EQ(a.lblValidRangeTitle->text(), "Valid Range:");
+    EXPECT_EQ(a.lblValidPorts->text(), "1435-1469");
+    EXPECT_EQ(a.lblTaskTitle->text(), "My Task");
+    EXPECT_TRUE(a.lblTaskTitle->font().underline());
+    EXPECT_EQ(a.cmdDefaultPort->text(), " Default Port Number");
+    EXPECT_EQ(glBack_Color(a.cmdDefaultPort), 0x00C0C0);
+    gSave_Picture(&a, "frmAdmin");
+}
+
+TEST_F(Admin, ThePortBoxShowsWhetherThePortIsInRange) {
+    frmAdmin& a = activate();
+    struct Case {
+        const char* sText;
+        int32_t lBack;
+        bool bOK;
+        bool bDefault;
+    };
+    for (const Case& c : {Case{"1441", 0xFFFF00, true, true}, Case{"1469", 0xFFFF00, true, true},
+                          Case{"1435", 0xFFFF00, true, true}, Case{"1470", 0x0000FF, false, true},
+                          Case{"1434", 0x0000FF, false, true}, Case{"", 0x0000FF, false, true},
+                          Case{"1440", 0xFFFFFF, true, false}}) {
+        type_port(a, c.sText);
+        EXPECT_EQ(glBack_Color(a.txtPortNumber), c.lBack) << c.sText;
+        EXPECT_EQ(a.cmdOK->isVisible(), c.bOK) << c.sText;
+        EXPECT_EQ(a.cmdDefaultPort->isVisible(), c.bDefault) << c.sText;
+    }
+    // Typing alone changes no port.
+    EXPECT_EQ(glTCP_Port, 1440);
+}
+
+TEST_F(Admin, TheDefaultButtonPutsThePortsBack) {
+    frmAdmin& a = activate();
+    type_port(a, "1450");
+    glTCP_Port = 1450;
+    QTest::mouseClick(a.cmdDefaultPort, Qt::LeftButton);
+    EXPECT_EQ(a.txtPortNumber->text(), "1440");
+    EXPECT_EQ(glTCP_Port, 1440);
+    EXPECT_EQ(glUDP_TLY_Port, 1441);
+    EXPECT_EQ(glUDP_Client_Port, 1442);
+    EXPECT_FALSE(a.cmdDefaultPort->isVisible());
+    EXPECT_EQ(glBack_Color(a.txtPortNumber), 0xFFFFFF);
+}
+
+TEST_F(Admin, DemonstrationModeIsOfferedForTheMasterOnly) {
+    frmAdmin& a = activate();
+    QTest::mouseClick(a.chkDemo, Qt::LeftButton);
+    ASSERT_TRUE(a.chkDemo->isChecked());
+    QTest::mouseClick(a.optTask[3], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(giMy_Task, 3);
+    EXPECT_FALSE(a.chkDemo->isVisible());
+    EXPECT_FALSE(a.chkDemo->isChecked());
+    EXPECT_EQ(glBack_Color(a.optTask[3]), 0x8080FF);
+    EXPECT_EQ(glBack_Color(a.optTask[0]), 0xFF0000);
+    QTest::mouseClick(a.optTask[0], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(a.chkDemo->isVisible());
+    EXPECT_FALSE(a.chkDemo->isChecked());
+}
+
+TEST_F(Admin, TheSettingsFilesRoleIsChosen) {
+    std::filesystem::create_directory(gsFolder() + "/Ax_TY");
+    gWrite_File(admin_file(), "TASK:5\r\nPORT:1445\r\n");
+    frmAdmin& a = activate();
+    EXPECT_TRUE(a.optTask[5]->isChecked());
+    EXPECT_EQ(glBack_Color(a.optTask[5]), 0x8080FF);
+    EXPECT_EQ(glBack_Color(a.optTask[0]), 0xFF0000);
+    EXPECT_FALSE(a.chkDemo->isVisible());
+    EXPECT_EQ(a.txtPortNumber->text(), "1445");
+    EXPECT_EQ(glBack_Color(a.txtPortNumber), 0xFFFF00);
+}
+
+TEST_F(Admin, OKSavesThePortsAndStartsTheMaster) {
+    int32_t lHost_Port = 0;
+    gShell_Hooks.gSet_My_Host_Port = [&](int32_t l) { lHost_Port = l; };
+    frmAdmin& a = activate();
+    type_port(a, "1469");
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(glTCP_Port, 1469);
+    EXPECT_EQ(glUDP_TLY_Port, 1470);
+    EXPECT_EQ(glUDP_Client_Port, 1471);
+    EXPECT_EQ(lHost_Port, 1469);
+    EXPECT_NE(gsRead_File(admin_file()).find("PORT:1469\r\n"), std::string::npos);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_FALSE(gbDemo_Mode);
+    EXPECT_EQ(giTask_Numbers[0], 0);
+    ASSERT_TRUE(gTask_Windows[0]);
+    EXPECT_TRUE(gTask_Windows[0]->isVisible());
+}
+
+TEST_F(Admin, AClientRoleOpensTheMasterDiscoveryWindow) {
+    std::vector<bool> calls;
+    gShell_Hooks.gActivate_TLY_Address = [&](bool bRun_in_Background) {
+        calls.push_back(bRun_in_Background);
+    };
+    frmAdmin& a = activate();
+    QTest::mouseClick(a.optTask[4], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_EQ(giTask_Numbers[0], 4);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_NE(gsRead_File(admin_file()).find("TASK:4\r\n"), std::string::npos);
+}
+
+TEST_F(Admin, WithoutADiscoveryWindowAClientRoleSaysSoAndReturns) {
+    frmAdmin& a = activate();
+    QTest::mouseClick(a.optTask[2], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sText, "Time Keeper cannot start yet: this build has no master discovery window.");
+    EXPECT_TRUE(a.isVisible());
+    a.tmrActivation_Timer();
+    EXPECT_TRUE(a.optTask[2]->isChecked());
+    EXPECT_TRUE(a.isEnabled());
+}
+
+TEST_F(Admin, ActivationWaitsUntilEveryOtherWindowIsGone) {
+    QPointer<QWidget> extra = new QWidget;
+    gRegister_Window(extra);
+    frmAdmin& a = gfrmAdmin();
+    a.gActivate();
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_FALSE(a.cmdOK->isEnabled());
+    EXPECT_TRUE(a.tmrActivation->isActive());
+    EXPECT_EQ(a.tmrActivation->interval(), 50);
+    gProcess_Deletes();
+    EXPECT_FALSE(extra);
+    // A window that turned up meanwhile is unloaded at the next tick, which then waits.
+    QPointer<QWidget> late = new QWidget;
+    gRegister_Window(late);
+    a.tmrActivation_Timer();
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_TRUE(a.tmrActivation->isActive());
+    gProcess_Deletes();
+    EXPECT_FALSE(late);
+    a.tmrActivation_Timer();
+    EXPECT_TRUE(a.isEnabled());
+    EXPECT_FALSE(a.tmrActivation->isActive());
+}
+
+TEST_F(Admin, TheCloseBoxEndsTheProgramButHidingDoesNot) {
+    frmAdmin& a = activate();
+    a.hide();
+    EXPECT_EQ(iQuit_Count, 0);
+    a.show();
+    a.close();
+    EXPECT_EQ(iQuit_Count, 1);
+}
+
+TEST_F(Admin, APortNumberTooLargeShowsTheErrorBoxAndLeavesTheButtons) {
+    frmAdmin& a = activate();
+    type_port(a, "1441");
+    // Pasted at once, as typing would pass through smaller numbers first.
+    a.txtPortNumber->setText("99999999999");
+    EXPECT_TRUE(a.cmdOK->isVisible());
+    EXPECT_TRUE(a.cmdDefaultPort->isVisible());
+    ASSERT_FALSE(fake.errors.empty());
+    EXPECT_EQ(fake.errors.back(), "ERROR in procedure frmAdmin: mCheck_Port_Number|Error number 6: Overflow");
+}
+
+} // namespace ty

@@ -1,0 +1,310 @@
+#include "shell/frm_timers.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+#include "engine/error_report.h"
+#include "shell/frm_menu.h"
+#include "shell/recording_window.h"
+#include "shell/shell_fixture.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+class Timers : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        gInitialize_Global_Variables();
+        giMy_Task = 0;
+    }
+    void TearDown() override {
+        giMy_Task = -1;
+        ShellTest::TearDown();
+    }
+    // Counts the master's clock second.
+    int iSeconds = 0;
+    void count_master_seconds() {
+        gShell_Hooks.gTLY_Clock_Second = [this] { ++iSeconds; };
+    }
+    // Three recording windows in the task slots (and one for the master's Time Keeper).
+    std::vector<std::string> log;
+    void fill_slots() {
+        for (int i = 0; i < 3; ++i) {
+            gTask_Windows[i] = new test::RecordingWindow("slot" + std::to_string(i), log);
+            giTask_Numbers[i] = int16_t(i == 0 ? 0 : 4 + i);
+        }
+        gfrmTimeKeeper = new test::RecordingWindow("tmk", log);
+    }
+};
+
+} // namespace
+
+TEST_F(Timers, LoadingSetsTheIntervalsAndRunsNothing) {
+    frmTimers& t = gfrmTimers();
+    EXPECT_EQ(t.windowTitle(), "Timers");
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(t.tmrCard_Swap->interval(), 500);
+    EXPECT_EQ(t.tmrInactivity->interval(), 5000);
+    EXPECT_EQ(t.tmrScroll->interval(), 25);
+    EXPECT_EQ(t.tmrMenu_Execute->interval(), 500);
+    for (QTimer* timer : t.findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Timers, TheFirstSecondRunsOnTheFirstTickAfterAWholeSecond) {
+    count_master_seconds();
+    gStart_Heartbeat(true);
+    frmTimers& t = gfrmTimers();
+    EXPECT_TRUE(t.tmrTLY->isActive());
+    EXPECT_EQ(t.tmrTLY->interval(), 100);
+    EXPECT_EQ(glStart_Tick, lNow);
+    EXPECT_EQ(glSecond_Count, 0);
+    for (int ms : {0, 100, 999}) {
+        lNow = glStart_Tick + ms;
+        t.tmrTLY_Timer();
+    }
+    EXPECT_EQ(iSeconds, 0);
+    lNow = glStart_Tick + 1000;
+    t.tmrTLY_Timer();
+    EXPECT_EQ(iSeconds, 1);
+    lNow += 100;
+    t.tmrTLY_Timer();
+    EXPECT_EQ(iSeconds, 1);
+}
+
+TEST_F(Timers, AfterAStallEachTickCatchesUpOneSecond) {
+    count_master_seconds();
+    gStart_Heartbeat(true);
+    frmTimers& t = gfrmTimers();
+    lNow += 3500;
+    for (int expected : {1, 2, 3, 3}) {
+        t.tmrTLY_Timer();
+        EXPECT_EQ(iSeconds, expected);
+    }
+    EXPECT_EQ(glSecond_Count, 3);
+}
+
+TEST_F(Timers, TheCountNeverWrapsWhereA32BitTickCountWould) {
+    count_master_seconds();
+    frmTimers& t = gfrmTimers();
+    for (uint64_t lStart : {(uint64_t(1) << 31) - 400, (uint64_t(1) << 32) - 400, uint64_t(1) << 40}) {
+        iSeconds = 0;
+        lNow = lStart;
+        gStart_Heartbeat(true);
+        for (int i = 1; i <= 30; ++i) {
+            lNow = lStart + 100 * i;
+            t.tmrTLY_Timer();
+        }
+        EXPECT_EQ(iSeconds, 3) << lStart;
+    }
+}
+
+TEST_F(Timers, TheMastersSecondRunsItsDutiesInOrder) {
+    std::vector<std::string> order;
+    gShell_Hooks.gTLY_Clock_Second = [&] { order.push_back("clock"); };
+    gShell_Hooks.gTLY_Broadcast_Second = [&] { order.push_back("broadcast"); };
+    gShell_Hooks.gTLY_Host_Table_Second = [&] { order.push_back("hosts"); };
+    gShell_Hooks.gTLY_Network_Check_Second = [&] { order.push_back("network"); };
+    gShell_Hooks.gProcess_Pending_Officials_Updates = [&] { order.push_back("officials"); };
+    gShell_Hooks.gProcess_Pending_Duty_Roster_Updates = [&] { order.push_back("duty"); };
+    gStart_Heartbeat(true);
+    lNow += 1000;
+    gfrmTimers().tmrTLY_Timer();
+    EXPECT_EQ(order, (std::vector<std::string>{"clock", "broadcast", "hosts", "network"}));
+    order.clear();
+    gbOfficials_Update_Pending = true;
+    gbDuty_Update_Pending = true;
+    lNow += 1000;
+    gfrmTimers().tmrTLY_Timer();
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"clock", "broadcast", "hosts", "network", "officials", "duty"}));
+}
+
+TEST_F(Timers, TheClientsSecondRunsThePrimaryRolesDutyThenTheLink) {
+    std::vector<std::string> order;
+    gShell_Hooks.gMAR_Second = [&](int16_t&) { order.push_back("MAR"); };
+    gShell_Hooks.gTMK_Second = [&](int16_t&) { order.push_back("TMK"); };
+    gShell_Hooks.gJUR_Second = [&](int16_t&) { order.push_back("JUR"); };
+    gShell_Hooks.gCLIENT_Link_Second = [&](int16_t&) { order.push_back("link"); };
+    gShell_Hooks.gClient_Network_Check_Second = [&](int16_t&) { order.push_back("network"); };
+    const std::vector<std::pair<int16_t, std::vector<std::string>>> cases = {
+        {1, {"MAR", "link", "network"}},
+        {2, {"TMK", "link", "network"}},
+        {3, {"JUR", "link", "network"}},
+        {6, {"link", "network"}},
+    };
+    for (const auto& [iTask, expected] : cases) {
+        giMy_Task = iTask;
+        giTask_Numbers[0] = iTask;
+        order.clear();
+        gStart_Heartbeat(false);
+        EXPECT_TRUE(gfrmTimers().tmrClient->isActive());
+        lNow += 1000;
+        gfrmTimers().tmrClient_Timer();
+        EXPECT_EQ(order, expected) << iTask;
+    }
+}
+
+TEST_F(Timers, AFailingClientSecondNamesTheLastStepReached) {
+    giTask_Numbers[0] = 3;
+    gShell_Hooks.gJUR_Second = [](int16_t& iTest_Point) {
+        iTest_Point = 5;
+        throw EngineError{13, "Type mismatch"};
+    };
+    gStart_Heartbeat(false);
+    lNow += 1000;
+    gfrmTimers().tmrClient_Timer();
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(fake.errors[0], "ERROR in procedure frmTimers: tmrClient_Timer|Error number 13: Type mismatch\n"
+                              "Test Point = 5");
+    // The heartbeat keeps running and the next second goes on.
+    EXPECT_TRUE(gfrmTimers().tmrClient->isActive());
+    EXPECT_EQ(glSecond_Count, 1);
+}
+
+TEST_F(Timers, BlinkShowsFor700AndHidesFor300OnTheSlotsInOrder) {
+    fill_slots();
+    gStart_Blink_Timer();
+    frmTimers& t = gfrmTimers();
+    EXPECT_EQ(t.tmrBlink->interval(), 700);
+    t.tmrBlink_Timer();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"slot0:gBlink(True)", "slot1:gBlink(True)", "slot2:gBlink(True)"}));
+    EXPECT_EQ(t.tmrBlink->interval(), 300);
+    EXPECT_TRUE(t.tmrBlink->isActive());
+    log.clear();
+    t.tmrBlink_Timer();
+    EXPECT_EQ(log.front(), "slot0:gBlink(False)");
+    EXPECT_EQ(t.tmrBlink->interval(), 700);
+}
+
+TEST_F(Timers, ScrollKeepsGoingWhileAnyWindowMovesAndStopsBlinkingWhenNoneBlinks) {
+    fill_slots();
+    static_cast<test::RecordingWindow*>(gTask_Windows[0].data())->bSet_Movement = true;
+    giTimeKeeper_Control = 2;
+    frmTimers& t = gfrmTimers();
+    gStart_Blink_Timer();
+    gStart_Scroll_Timer();
+    t.tmrScroll_Timer();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"slot0:gScroll", "slot1:gScroll", "slot2:gScroll", "tmk:gScroll"}));
+    EXPECT_TRUE(t.tmrScroll->isActive());
+    EXPECT_FALSE(t.tmrBlink->isActive());
+
+    static_cast<test::RecordingWindow*>(gTask_Windows[0].data())->bSet_Movement = false;
+    static_cast<test::RecordingWindow*>(gTask_Windows[2].data())->bSet_Blink = true;
+    giTimeKeeper_Control = 1;
+    log.clear();
+    t.tmrScroll_Timer();
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_FALSE(t.tmrScroll->isActive());
+    EXPECT_TRUE(t.tmrBlink->isActive());
+}
+
+TEST_F(Timers, InactivityHidesTheMenuButtonsFromSlotTwoDown) {
+    fill_slots();
+    gStart_Inactivity_Timer();
+    frmTimers& t = gfrmTimers();
+    EXPECT_EQ(t.tmrInactivity->interval(), 5000);
+    t.tmrInactivity_Timer();
+    EXPECT_EQ(log, (std::vector<std::string>{"slot2:gHide_My_Menu_Button", "slot1:gHide_My_Menu_Button",
+                                             "slot0:gHide_My_Menu_Button", "tmk:gHide_My_Menu_Button"}));
+    EXPECT_FALSE(t.tmrInactivity->isActive());
+}
+
+TEST_F(Timers, AMenuChoiceIsDeliveredOnceAndThenForgotten) {
+    fill_slots();
+    frmTimers& t = gfrmTimers();
+    gsMenu_Selection = "Launch Task Window";
+    gfrmMenu_Target = gTask_Windows[1];
+    t.tmrMenu_Execute->start();
+    t.tmrMenu_Execute_Timer();
+    EXPECT_EQ(log, (std::vector<std::string>{"slot1:gExecute_Menu_Selection(Launch Task Window)"}));
+    EXPECT_TRUE(gsMenu_Selection.empty());
+    EXPECT_FALSE(gfrmMenu_Target);
+    EXPECT_FALSE(t.tmrMenu_Execute->isActive());
+    t.tmrMenu_Execute_Timer();
+    gfrmMenu_Target = gTask_Windows[1];
+    t.tmrMenu_Execute_Timer();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(Timers, TheBoardsHoldAFinishedLiftForSevenSeconds) {
+    gServices.gStop_Board_Change_Delay = [] { gStop_Board_Change_Delay(); };
+    gStart_Delay_Timer();
+    frmTimers& t = gfrmTimers();
+    EXPECT_FALSE(gbBoard_Delay_Elapsed);
+    EXPECT_TRUE(t.tmrBoard_Change_Delay->isActive());
+    EXPECT_EQ(t.tmrBoard_Change_Delay->interval(), 7000);
+    t.tmrBoard_Change_Delay_Timer();
+    EXPECT_TRUE(gbBoard_Delay_Elapsed);
+    EXPECT_FALSE(t.tmrBoard_Change_Delay->isActive());
+    EXPECT_EQ(fake.only({"gUpdate_SBS_ATT"}), std::vector<std::string>{"gUpdate_SBS_ATT()"});
+
+    gStart_Delay_Timer();
+    gInitialize_Session();
+    EXPECT_FALSE(t.tmrBoard_Change_Delay->isActive());
+    EXPECT_FALSE(gbBoard_Delay_Elapsed);
+}
+
+TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
+    int iPushed = 0;
+    gShell_Hooks.gPush_Referee_Decision = [&] { ++iPushed; };
+    giReferee_Decision = {1, 2, 1};
+    gbAll_Decisions_In = true;
+    gStart_Referee_Decision_Delay(false);
+    frmTimers& t = gfrmTimers();
+    EXPECT_EQ(t.tmrReferee_Decision_Delay->interval(), 3000);
+    t.tmrReferee_Decision_Delay_Timer();
+    EXPECT_TRUE(gbDecision_Lights_On);
+    EXPECT_FALSE(t.tmrReferee_Decision_Delay->isActive());
+    EXPECT_TRUE(t.tmrDecision_Lights_On->isActive());
+    EXPECT_EQ(t.tmrDecision_Lights_On->interval(), 7000);
+    EXPECT_EQ(iPushed, 0);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"gTLY_Transmit_Referee_Decision()",
+                                                    "gUpdate_My_Decision_Displays()"}));
+
+    fake.clear();
+    t.tmrDecision_Lights_On_Timer();
+    EXPECT_FALSE(gbDecision_Lights_On);
+    EXPECT_FALSE(gbAll_Decisions_In);
+    EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"gTLY_Transmit_Referee_Decision()",
+                                                    "gUpdate_My_Decision_Displays()", "gREF_Send_Reset()"}));
+
+    for (int i = 0; i < 2; ++i) {
+        gbAURF = i == 0;
+        gSerial_Interface.bConnected = i == 1;
+        gStart_Referee_Decision_Delay(i == 1);
+        t.tmrReferee_Decision_Delay_Timer();
+    }
+    EXPECT_EQ(iPushed, 2);
+    EXPECT_EQ(t.tmrReferee_Decision_Delay->interval(), 100);
+}
+
+TEST_F(Timers, TheClockStartBlockEndsAfterTwoSeconds) {
+    int iEnabled = 0;
+    gShell_Hooks.gTLY_Enable_Clock = [&] { ++iEnabled; };
+    gStart_Clock_Start_Disable();
+    frmTimers& t = gfrmTimers();
+    EXPECT_EQ(t.tmrClock_Start_Disable->interval(), 2000);
+    EXPECT_TRUE(t.tmrClock_Start_Disable->isActive());
+    t.tmrClock_Start_Disable_Timer();
+    EXPECT_EQ(iEnabled, 1);
+    EXPECT_FALSE(t.tmrClock_Start_Disable->isActive());
+}
+
+TEST_F(Timers, UnloadingStopsTheTimersAndTheNextUseMakesAFreshWindow) {
+    gStart_Heartbeat(true);
+    gStart_Delay_Timer();
+    QPointer<frmTimers> first = &gfrmTimers();
+    gUnload_All();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(gfrmTimers_If_Loaded(), nullptr);
+    EXPECT_FALSE(gfrmTimers().tmrTLY->isActive());
+}
+
+} // namespace ty

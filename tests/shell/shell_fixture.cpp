@@ -1,0 +1,73 @@
+#include "shell/shell_fixture.h"
+
+#include <QFile>
+#include <fstream>
+#include <sstream>
+
+#include "shell/station_globals.h"
+#include "shell/station_settings.h"
+#include "shell/task_slots.h"
+
+namespace ty::test {
+
+void ShellTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    previous_tyfolder = qgetenv("TYFOLDER");
+    qputenv("TYFOLDER", dir.path().toLocal8Bit());
+    gSet_Screen_Size_Pixels(QSize(1680, 1050));
+    gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
+    gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        return MsgBoxAnswer::Ok;
+    });
+    gSet_Quit_Handler([this] { ++iQuit_Count; });
+    gSet_Tick_Source([this] { return lNow; });
+    gShell_Hooks = ShellHooks{};
+}
+
+void ShellTest::TearDown() {
+    gUnload_All();
+    gShell_Hooks = ShellHooks{};
+    gClear_Task_Slots();
+    gTask_Window_Placements = {};
+    gfrmTallyMaster = nullptr;
+    gfrmTimeKeeper = nullptr;
+    gSet_Tick_Source({});
+    gSet_Quit_Handler({});
+    gSet_MsgBox_Handler({});
+    gSet_Screen_Size_Pixels(QSize());
+    if (previous_tyfolder.isNull())
+        qunsetenv("TYFOLDER");
+    else
+        qputenv("TYFOLDER", previous_tyfolder);
+}
+
+void ShellTest::gProcess_Deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ShellTest::gUnload_All() {
+    gbUnloading_All_Forms = true;
+    for (QWidget* w : gLoaded_Windows())
+        gUnload_Window(w);
+    gbUnloading_All_Forms = false;
+    gProcess_Deletes();
+}
+
+std::string ShellTest::gsRead_File(const std::string& sPath) const {
+    std::ifstream in(sPath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void ShellTest::gWrite_File(const std::string& sPath, const std::string& sText) const {
+    std::ofstream out(sPath, std::ios::binary);
+    out << sText;
+}
+
+void ShellTest::gSave_Picture(QWidget* window, const char* sName) {
+    window->grab().save(QString("/tmp/ty_%1.png").arg(sName));
+}
+
+} // namespace ty::test

@@ -1,0 +1,291 @@
+#include "shell/station_settings.h"
+
+#include <QDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+#include "shell/shell_fixture.h"
+
+namespace ty {
+
+namespace {
+
+// Sets environment variables for one test and puts them back afterwards.
+class EnvGuard {
+public:
+    void set(const char* sName, const std::string& sValue) {
+        remember(sName);
+        qputenv(sName, QByteArray::fromStdString(sValue));
+    }
+    void unset(const char* sName) {
+        remember(sName);
+        qunsetenv(sName);
+    }
+    ~EnvGuard() {
+        for (auto& [name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name.c_str());
+            else
+                qputenv(name.c_str(), value);
+        }
+    }
+
+private:
+    void remember(const char* sName) {
+        for (auto& s : saved)
+            if (s.first == sName)
+                return;
+        saved.emplace_back(sName, qgetenv(sName));
+    }
+    std::vector<std::pair<std::string, QByteArray>> saved;
+};
+
+class StationSettings : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        gInitialize_Global_Variables();
+        giMy_Task = 0;
+        mFind_Admin_Folder();
+    }
+    // Writes the settings file with these lines, resets and reads it.
+    void read(const std::string& sText) {
+        gWrite_File(gsAdmin_File, sText);
+        gInitialize_Global_Variables();
+        mFind_Admin_Folder();
+        mRead_Admin_File();
+    }
+};
+
+} // namespace
+
+TEST_F(StationSettings, DataFolderIsAxTYInTYFOLDER) {
+    EXPECT_EQ(gsData_Folder, gsFolder() + "/Ax_TY");
+    EXPECT_EQ(gsAdmin_File, gsFolder() + "/Ax_TY/TY_Admin.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(gsData_Folder));
+}
+
+TEST_F(StationSettings, TYFOLDERThatIsAlreadyAxTYGetsNoSubFolder) {
+    std::string sAx = gsFolder() + "/Ax_TY";
+    std::filesystem::create_directory(sAx);
+    EnvGuard env;
+    env.set("TYFOLDER", sAx);
+    mFind_Admin_Folder();
+    EXPECT_EQ(gsData_Folder, sAx);
+    EXPECT_FALSE(std::filesystem::exists(sAx + "/Ax_TY"));
+}
+
+TEST_F(StationSettings, SearchFallsBackThroughProfileTempAndCurrentFolder) {
+    // Each case leaves one candidate writable; the search must land on it.
+    std::string base = gsFolder();
+    for (const char* s : {"/user/Documents", "/home/My Documents", "/temp", "/tmpdir", "/tmp2", "/cwd"})
+        std::filesystem::create_directories(base + s);
+    std::filesystem::create_directories(base + "/user");
+    std::filesystem::create_directories(base + "/home");
+    const std::string missing = base + "/missing";
+    struct Case {
+        const char* sWhat;
+        std::vector<std::pair<const char*, std::string>> env;
+        std::string sExpected;
+    };
+    const std::vector<Case> cases = {
+        {"USERPROFILE Documents", {{"USERPROFILE", base + "/user"}}, base + "/user/Documents/Ax_TY"},
+        {"HOME My Documents", {{"HOME", base + "/home"}}, base + "/home/My Documents/Ax_TY"},
+        {"TEMP", {{"TEMP", base + "/temp"}}, base + "/temp/Ax_TY"},
+        {"TMPDIR for TEMP", {{"TMPDIR", base + "/tmpdir"}}, base + "/tmpdir/Ax_TY"},
+        {"TMP", {{"TMP", base + "/tmp2"}}, base + "/tmp2/Ax_TY"},
+        {"current folder", {}, base + "/cwd/Ax_TY"},
+    };
+    auto cwd = std::filesystem::current_path();
+    for (const Case& c : cases) {
+        EnvGuard env;
+        env.set("TYFOLDER", missing);
+        for (const char* v : {"USERPROFILE", "TEMP", "TMPDIR", "TMP"})
+            env.unset(v);
+        env.set("HOME", missing);
+        for (const auto& [name, value] : c.env)
+            env.set(name, value);
+        std::filesystem::current_path(base + "/cwd");
+        mFind_Admin_Folder();
+        std::filesystem::current_path(cwd);
+        EXPECT_EQ(gsData_Folder, c.sExpected) << c.sWhat;
+        EXPECT_TRUE(std::filesystem::is_directory(c.sExpected)) << c.sWhat;
+    }
+}
+
+TEST_F(StationSettings, NoFileKeepsEveryStartValue) {
+    ASSERT_FALSE(std::filesystem::exists(gsAdmin_File));
+    mRead_Admin_File();
+    EXPECT_EQ(giMy_Task, 0);
+    EXPECT_EQ(glTCP_Port, 1440);
+    EXPECT_EQ(giSession_Source, 2);
+    EXPECT_EQ(giCard_Type, 1);
+    EXPECT_EQ(giCompetition_Year, 2026);
+    EXPECT_EQ(giFollow_Oneself_Minutes, 2);
+    EXPECT_FALSE(gbAURF);
+    EXPECT_EQ(gTask_Window_Placements[1].iTask, -1);
+    EXPECT_EQ(gTask_Window_Placements[2].iTask, -1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StationSettings, ReadsEveryKey) {
+    read(
+        "TASK:5\r\nPORT:1450\r\nSOURCE:NET\r\nFOLDER:C:\\Upload:x\r\nTLY_IP:10.200.0.1\r\nTLY_NAME:master\r\n"
+        "TLY_IP_PREVIOUS:10.200.0.9\r\nTLY_NAME_PREVIOUS:old\r\nPLATFORM:RED\r\n"
+        "WIND:6:2:100:200:3000:4000:NO:x\r\nCARD:1\r\nMEET:2025:Nationals:Hall B: day 2\r\nAURF:Yes\r\n"
+        "FLAG:/srv/flags/\r\nCOMM:3\r\nCOMSET:9600,n,8,1\r\nFOLLOW:3\r\n");
+    EXPECT_EQ(giMy_Task, 5);
+    EXPECT_EQ(glTCP_Port, 1450);
+    EXPECT_EQ(giSession_Source, 1);
+    EXPECT_EQ(gsSource_Folder, "C:\\Upload:x");
+    EXPECT_EQ(gsTLY_IP, "10.200.0.1");
+    EXPECT_EQ(gsTLY_Name, "master");
+    EXPECT_EQ(gsTLY_IP_Previous, "10.200.0.9");
+    EXPECT_EQ(gsTLY_Name_Previous, "old");
+    EXPECT_EQ(gsMy_Platform, "RED");
+    const TaskWindowPlacement& p = gTask_Window_Placements[1];
+    EXPECT_EQ(p.iTask, 6);
+    EXPECT_EQ(p.iWindowState, 2);
+    EXPECT_EQ(p.lTop, 100);
+    EXPECT_EQ(p.lLeft, 200);
+    EXPECT_EQ(p.lHeight, 3000);
+    EXPECT_EQ(p.lWidth, 4000);
+    EXPECT_EQ(gsTask_Parameters[1], "NO:x");
+    EXPECT_EQ(giCompetition_Year, 2025);
+    EXPECT_EQ(gsCompetition_Name, "Nationals");
+    EXPECT_EQ(gsCompetition_Detail, "Hall B: day 2");
+    EXPECT_TRUE(gbAURF);
+    EXPECT_EQ(gsFlag_Folder, "/srv/flags/");
+    EXPECT_EQ(gSerial_Interface.iCom_Port, 3);
+    EXPECT_EQ(gsSerial_Settings, "9600,n,8,1");
+    EXPECT_EQ(giFollow_Oneself_Minutes, 3);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StationSettings, ValueRulesOfSingleKeys) {
+    struct Case {
+        const char* sLine;
+        std::function<bool()> check;
+    };
+    const std::vector<Case> cases = {
+        {"TASK:12", [] { return giMy_Task == 0; }},
+        {"TASK:-1", [] { return giMy_Task == 0; }},
+        {"TASK:x", [] { return giMy_Task == 0; }},
+        {"TASK:11", [] { return giMy_Task == 11; }},
+        {"PORT:1441.5", [] { return glTCP_Port == 1442; }},
+        {"PORT:1440.5", [] { return glTCP_Port == 1440; }},
+        {"PORT:99999", [] { return glTCP_Port == 99999; }},
+        {"SOURCE:net", [] { return giSession_Source == 1; }},
+        {"SOURCE:FOLDER", [] { return giSession_Source == 2; }},
+        {"SOURCE:folder", [] { return giSession_Source == 1; }},
+        {"AURF:yEs", [] { return gbAURF; }},
+        {"AURF:Y", [] { return !gbAURF; }},
+        {"AURF:True", [] { return !gbAURF; }},
+        {"CARD:2", [] { return giCard_Type == 1; }},
+        {"MEET:1899:Cup:Detail",
+         [] {
+             return giCompetition_Year == 2026 && gsCompetition_Name == "Cup" &&
+                    gsCompetition_Detail == "Detail";
+         }},
+        {"MEET:3000:12:34",
+         [] {
+             return giCompetition_Year == 3000 && gsCompetition_Name.empty() && gsCompetition_Detail.empty();
+         }},
+        {"MEET:2024",
+         [] {
+             return giCompetition_Year == 2024 && gsCompetition_Name.empty() && gsCompetition_Detail.empty();
+         }},
+        {"MEET:abc:Cup:", [] { return giCompetition_Year == 2026 && gsCompetition_Name == "Cup"; }},
+        {"task:5", [] { return giMy_Task == 0; }},
+        {"PLATFORM:  Blue  ", [] { return gsMy_Platform == "Blue"; }},
+        {"FOLLOW", [] { return giFollow_Oneself_Minutes == 0; }},
+    };
+    for (const Case& c : cases) {
+        giMy_Task = 0;
+        read(std::string(c.sLine) + "\r\n");
+        EXPECT_TRUE(c.check()) << c.sLine;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StationSettings, AnEmptyLineEndsTheReadingAndALaterKeyOverrides) {
+    read("PORT:1450\nPORT:1451\n\nTASK:3\nFOLLOW:3\n");
+    EXPECT_EQ(glTCP_Port, 1451);
+    EXPECT_EQ(giMy_Task, 0);
+    EXPECT_EQ(giFollow_Oneself_Minutes, 2);
+}
+
+TEST_F(StationSettings, WindowLinesFillTheFirstFreeExtraSlots) {
+    read("WIND:4:0:1:2:3:4:\r\nWIND:5:1:5:6:7:8:A\r\nWIND:7:0:9:9:9:9:B\r\n");
+    EXPECT_EQ(gTask_Window_Placements[1].iTask, 4);
+    EXPECT_EQ(gTask_Window_Placements[2].iTask, 5);
+    EXPECT_EQ(gTask_Window_Placements[2].iWindowState, 1);
+    EXPECT_EQ(gsTask_Parameters[1], "");
+    EXPECT_EQ(gsTask_Parameters[2], "A");
+    EXPECT_EQ(gTask_Window_Placements[0].iTask, -1);
+}
+
+TEST_F(StationSettings, ANumberTooLargeStopsTheReadingWithTheErrorBox) {
+    read("PORT:1450\r\nTASK:99999\r\nFOLLOW:3\r\n");
+    EXPECT_EQ(glTCP_Port, 1450);
+    EXPECT_EQ(giFollow_Oneself_Minutes, 2);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(fake.errors[0], "ERROR in procedure 'frmAdmin: mRead_Admin_File'|Error number 6: Overflow");
+}
+
+TEST_F(StationSettings, WritesEveryLineInItsOrder) {
+    giMy_Task = 4;
+    glTCP_Port = 1469;
+    giSession_Source = 1;
+    gsSource_Folder = "/srv/upload";
+    gsTLY_IP = "10.200.0.1";
+    gsTLY_Name = "master";
+    gsMy_Platform = "A";
+    gTask_Window_Placements[2] = TaskWindowPlacement{11, 2, -10, 20, 3000, 4000};
+    gsTask_Parameters[2] = "Yes";
+    giCompetition_Year = 2026;
+    gsCompetition_Name = "Open";
+    gbAURF = true;
+    gsFlag_Folder = "/flags/";
+    gSerial_Interface.iCom_Port = 2;
+    gsSerial_Settings = "9600,n,8,1";
+    giFollow_Oneself_Minutes = 3;
+    gWrite_Admin_File();
+    EXPECT_EQ(
+        gsRead_File(gsAdmin_File),
+        "TASK:4\r\nPORT:1469\r\nSOURCE:NET\r\nFOLDER:/srv/upload\r\nTLY_IP:10.200.0.1\r\nTLY_NAME:master\r\n"
+        "TLY_IP_PREVIOUS:\r\nTLY_NAME_PREVIOUS:\r\nPLATFORM:A\r\nWIND:11:2:-10:20:3000:4000:Yes\r\n"
+        "CARD:1\r\nMEET:2026:Open:\r\nAURF:Yes\r\nFLAG:/flags/\r\nCOMM:2\r\nCOMSET:9600,n,8,1\r\n"
+        "FOLLOW:3\r\n");
+}
+
+TEST_F(StationSettings, NoSerialPortMeansNoCommLinesAndWindowsComeBackInSlotOne) {
+    gSerial_Interface.iCom_Port = 0;
+    gsSerial_Settings = "9600,n,8,1";
+    gTask_Window_Placements[2] = TaskWindowPlacement{8, 0, 1, 2, 3, 4};
+    gWrite_Admin_File();
+    std::string s = gsRead_File(gsAdmin_File);
+    EXPECT_EQ(s.find("COMM"), std::string::npos);
+    EXPECT_NE(s.find("SOURCE:FOLDER\r\n"), std::string::npos);
+    EXPECT_NE(s.find("AURF:No\r\n"), std::string::npos);
+
+    gInitialize_Global_Variables();
+    mFind_Admin_Folder();
+    mRead_Admin_File();
+    EXPECT_EQ(gTask_Window_Placements[1].iTask, 8);
+    EXPECT_EQ(gTask_Window_Placements[2].iTask, -1);
+}
+
+TEST_F(StationSettings, AFailedWriteShowsTheBoxAndLeavesNoFile) {
+    gsAdmin_File = gsFolder() + "/no/such/folder/TY_Admin.txt";
+    gWrite_Admin_File();
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(fake.errors[0].rfind("ERROR in procedure 'frmAdmin: gWrite_Admin_File'|Error number 76: ", 0),
+              0u)
+        << fake.errors[0];
+    EXPECT_NE(fake.errors[0].find("\nAdmin File Name: " + gsAdmin_File), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(gsAdmin_File));
+}
+
+} // namespace ty
