@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "shell/frm_timers.h"
 #include "shell/station_globals.h"
+#include "shell/task_slots.h"
 
 namespace ty {
 
@@ -25,6 +26,17 @@ void gWire_Engine_Services() {
     gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
     gServices.gStart_Delay_Timer = [] { gStart_Delay_Timer(); };
     gServices.gStop_Board_Change_Delay = [] { gStop_Board_Change_Delay(); };
+    gServices.giTask_in_Slot = [](int16_t iSlot) {
+        return iSlot >= 0 && iSlot <= 2 ? giTask_Numbers[iSlot] : int16_t(-1);
+    };
+    gServices.gClear_Board = [](int16_t iSlot) {
+        if (iSlot >= 0 && iSlot <= 2 && gTask_Windows[iSlot])
+            gTask_Windows[iSlot]->gClear_Board();
+    };
+    gServices.gClose_Slave_Session = [](int16_t iSlot) {
+        if (iSlot >= 0 && iSlot <= 2 && gTask_Windows[iSlot])
+            gTask_Windows[iSlot]->gClose_Slave_Session();
+    };
 }
 
 } // namespace ty

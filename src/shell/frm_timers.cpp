@@ -5,6 +5,8 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/lift_recording.h"
+#include "engine/officials_roster.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
 #include "shell/error_trap.h"
@@ -100,9 +102,9 @@ void frmTimers::mTLY_One_Second() {
     gCall(gShell_Hooks.gTLY_Host_Table_Second);
     gCall(gShell_Hooks.gTLY_Network_Check_Second);
     if (gbOfficials_Update_Pending)
-        gCall(gShell_Hooks.gProcess_Pending_Officials_Updates);
+        gProcess_Pending_Officials_Updates();
     if (gbDuty_Update_Pending)
-        gCall(gShell_Hooks.gProcess_Pending_Duty_Roster_Updates);
+        gProcess_Pending_Duty_Roster_Updates();
 }
 
 void frmTimers::tmrClient_Timer() {
@@ -235,7 +237,7 @@ void frmTimers::tmrReferee_Decision_Delay_Timer() {
         gCall(gServices.gUpdate_My_Decision_Displays);
         mRestart(tmrDecision_Lights_On, 7000);
         if (gbAURF || gSerial_Interface.bConnected)
-            gCall(gShell_Hooks.gPush_Referee_Decision);
+            gPush_Referee_Decision();
     });
 }
 

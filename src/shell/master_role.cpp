@@ -1,7 +1,13 @@
 #include "shell/master_role.h"
 
+#include "engine/declarations.h"
+#include "engine/demo_session.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "engine/session_predicates.h"
+#include "engine/session_status.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
@@ -35,7 +41,7 @@ void mStart_Master_Window() {
 }
 
 void mShow_Session() {
-    gCall(gShell_Hooks.gTidy_and_Sort_CURRENT);
+    gTidy_and_Sort_CURRENT();
     gCall(gServices.gCopy_Current_to_Display, int16_t(-1), false);
     gCall(gShell_Hooks.gSet_Initial_Display_Colors, int16_t(-1));
 }
@@ -56,11 +62,11 @@ void mFinish_Start() {
 void gStart_TallyMaster() {
     gTrap("TallyMaster: gStart_TallyMaster", [] {
         mStart_Master_Window();
-        if (gShell_Hooks.gbSession_Already_Open && gShell_Hooks.gbSession_Already_Open()) {
-            gCall(gShell_Hooks.gRead_Current);
+        if (gbSession_Already_Open()) {
+            gRead_Current();
             mShow_Session();
         }
-        gCall(gShell_Hooks.gReAccess_Session_Status_All);
+        gReAccess_Session_Status_All();
         mFinish_Start();
     });
 }
@@ -68,7 +74,7 @@ void gStart_TallyMaster() {
 void gStart_TallyMaster_Demo() {
     gTrap("TallyMaster: gStart_TallyMaster_Demo", [] {
         mStart_Master_Window();
-        gCall(gShell_Hooks.mLoad_Demo_Session_Data);
+        mLoad_Demo_Session_Data();
         mShow_Session();
         mFinish_Start();
     });
@@ -80,7 +86,7 @@ void gStop_TallyMaster() {
         gSave_TaskWindow_Colors();
         gSave_Task_Parameters();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
-        gCall(gShell_Hooks.gClose_Session_on_Clients);
+        gClose_Session_on_Clients();
         gWrite_Admin_File();
         gCall(gShell_Hooks.gTLY_Deactivate_Network);
         gCall(gShell_Hooks.gClose_Card_Window);

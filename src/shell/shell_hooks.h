@@ -1,7 +1,7 @@
 #pragma once
 // Steps of the shell's routines that other subsystems carry out and that are not part of
 // this program yet: the network windows, the athlete card, the notification list, the USB
-// device table, the restore offer, the session files and the clock. Each member is called
+// device table, the restore offer, the display colours and the clock. Each member is called
 // where its routine takes that step; an empty member is skipped. A subsystem that arrives
 // fills its members at start-up (or the call site calls it directly).
 
@@ -16,19 +16,13 @@ struct ShellHooks {
     std::function<void()> gAdopt_Own_Host_as_TLY;       // gsTLY_Name, gsTLY_IP := gMy_Host's
     std::function<void(int16_t iStart)> gSet_Card_Type; // the athlete card window
     std::function<void()> gLoad_Notification_Window;
-    std::function<void()> gTLY_Activate_Network;  // listen for clients
-    std::function<bool()> gbSession_Already_Open; // "CURRENT_D.txt" in the data folder
-    std::function<void()> gRead_Current;
-    std::function<void()> gTidy_and_Sort_CURRENT;
+    std::function<void()> gTLY_Activate_Network; // listen for clients
     std::function<void(int16_t iSlot)> gSet_Initial_Display_Colors;
-    std::function<void()> gReAccess_Session_Status_All;
-    std::function<void()> mLoad_Demo_Session_Data;
     std::function<void()> gLoad_USB_Device_Window;
     std::function<void()> gActivate_Restore_Offer; // modal; may start extra boards
 
     // Master role stop.
     std::function<void()> gUnload_USB_Device_Window;
-    std::function<void()> gClose_Session_on_Clients;
     std::function<void()> gTLY_Deactivate_Network;
     std::function<void()> gClose_Card_Window;
     std::function<void()> gUnload_Notification_Window;
@@ -44,8 +38,6 @@ struct ShellHooks {
     std::function<void()> gTLY_Broadcast_Second;
     std::function<void()> gTLY_Host_Table_Second; // keep-alives and silence of every client
     std::function<void()> gTLY_Network_Check_Second;
-    std::function<void()> gProcess_Pending_Officials_Updates;
-    std::function<void()> gProcess_Pending_Duty_Roster_Updates;
     std::function<void(int16_t& iTest_Point)> gMAR_Second;         // the Marshal's summons release
     std::function<void(int16_t& iTest_Point)> gTMK_Second;         // the Time Keeper's countdown
     std::function<void(int16_t& iTest_Point)> gJUR_Second;         // summons releases and jury reset
@@ -53,7 +45,6 @@ struct ShellHooks {
     std::function<void(int16_t& iTest_Point)> gClient_Network_Check_Second;
 
     // Other timers and the command menu.
-    std::function<void()> gPush_Referee_Decision;
     std::function<void()> gTLY_Enable_Clock;
     std::function<void()> gHide_Card_Window; // the athlete card, when shown
 };

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
+#include "engine/lift_order.h"
+#include "engine/lift_recording.h"
 #include "shell/frm_menu.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
@@ -108,19 +111,27 @@ TEST_F(Timers, TheMastersSecondRunsItsDutiesInOrder) {
     gShell_Hooks.gTLY_Broadcast_Second = [&] { order.push_back("broadcast"); };
     gShell_Hooks.gTLY_Host_Table_Second = [&] { order.push_back("hosts"); };
     gShell_Hooks.gTLY_Network_Check_Second = [&] { order.push_back("network"); };
-    gShell_Hooks.gProcess_Pending_Officials_Updates = [&] { order.push_back("officials"); };
-    gShell_Hooks.gProcess_Pending_Duty_Roster_Updates = [&] { order.push_back("duty"); };
+    // The queued uploads to the Director go out one a second, officials first.
+    gServices.gbTLY_Send_to_DIR = [&](const std::string& sData) {
+        order.push_back(sData.substr(0, 5));
+        return true;
+    };
+    gbNetwork_Valid = true;
+    gbDIR_Connected = true;
     gStart_Heartbeat(true);
     lNow += 1000;
     gfrmTimers().tmrTLY_Timer();
     EXPECT_EQ(order, (std::vector<std::string>{"clock", "broadcast", "hosts", "network"}));
     order.clear();
+    gOfficials_Update_Pending[0].sFamily_Name = "DOE";
     gbOfficials_Update_Pending = true;
+    gDuty_Update_Pending[0].sTitle = "Referee";
     gbDuty_Update_Pending = true;
     lNow += 1000;
     gfrmTimers().tmrTLY_Timer();
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"clock", "broadcast", "hosts", "network", "officials", "duty"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"clock", "broadcast", "hosts", "network", "[TOU]", "[DUU]"}));
+    EXPECT_FALSE(gbOfficials_Update_Pending);
+    EXPECT_FALSE(gbDuty_Update_Pending);
 }
 
 TEST_F(Timers, TheClientsSecondRunsThePrimaryRolesDutyThenTheLink) {
@@ -251,8 +262,6 @@ TEST_F(Timers, TheBoardsHoldAFinishedLiftForSevenSeconds) {
 }
 
 TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
-    int iPushed = 0;
-    gShell_Hooks.gPush_Referee_Decision = [&] { ++iPushed; };
     giReferee_Decision = {1, 2, 1};
     gbAll_Decisions_In = true;
     gStart_Referee_Decision_Delay(false);
@@ -263,7 +272,6 @@ TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
     EXPECT_FALSE(t.tmrReferee_Decision_Delay->isActive());
     EXPECT_TRUE(t.tmrDecision_Lights_On->isActive());
     EXPECT_EQ(t.tmrDecision_Lights_On->interval(), 7000);
-    EXPECT_EQ(iPushed, 0);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"gTLY_Transmit_Referee_Decision()",
                                                     "gUpdate_My_Decision_Displays()"}));
 
@@ -274,15 +282,33 @@ TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
     EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"gTLY_Transmit_Referee_Decision()",
                                                     "gUpdate_My_Decision_Displays()", "gREF_Send_Reset()"}));
+}
 
-    for (int i = 0; i < 2; ++i) {
-        gbAURF = i == 0;
-        gSerial_Interface.bConnected = i == 1;
-        gStart_Referee_Decision_Delay(i == 1);
-        t.tmrReferee_Decision_Delay_Timer();
+TEST_F(Timers, AutomaticDecisionsAreAppliedWhenTheLightsComeOn) {
+    // The demonstration group: its first athlete is up, and two of three referees say good lift.
+    gbDemo_Mode = true;
+    mLoad_Demo_Session_Data();
+    gTidy_and_Sort_CURRENT();
+    const std::pair<bool, bool> cases[] = {{true, false}, {false, true}, {false, false}};
+    for (auto [bAURF, bSerial] : cases) {
+        gbAURF = bAURF;
+        gSerial_Interface.bConnected = bSerial;
+        giReferee_Decision = {1, 1, 2};
+        gbAll_Decisions_In = true;
+        gNote_Attempt_for_Decision();
+        fake.clear();
+        gStart_Referee_Decision_Delay(bSerial);
+        gfrmTimers().tmrReferee_Decision_Delay_Timer();
+        ASSERT_GE(fake.calls.size(), 2u);
+        EXPECT_EQ(fake.calls[1], "gUpdate_My_Decision_Displays()");
+        // A recorded lift puts the boards on hold.
+        EXPECT_EQ(fake.called("gStart_Delay_Timer"), bAURF || bSerial) << bAURF << bSerial;
+        gfrmTimers().tmrDecision_Lights_On_Timer();
     }
-    EXPECT_EQ(iPushed, 2);
-    EXPECT_EQ(t.tmrReferee_Decision_Delay->interval(), 100);
+    EXPECT_EQ(gfrmTimers().tmrReferee_Decision_Delay->interval(), 3000);
+    EXPECT_EQ(std::count_if(gLift_Sequence.begin(), gLift_Sequence.end(),
+                            [](const LiftSequenceRecord& r) { return r.iStart_Number != 0; }),
+              2);
 }
 
 TEST_F(Timers, TheClockStartBlockEndsAfterTwoSeconds) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "shell/frm_admin.h"
@@ -45,24 +46,16 @@ protected:
             window_title_at_network = gTask_Windows[0] ? gTask_Windows[0]->windowTitle().toStdString() : "";
             window_shown_at_network = gTask_Windows[0] && gTask_Windows[0]->isVisible();
         };
-        h.gbSession_Already_Open = [this] {
-            steps.push_back("gbSession_Already_Open");
-            return bSession_Open;
-        };
-        h.gRead_Current = step("gRead_Current");
-        h.gTidy_and_Sort_CURRENT = step("gTidy_and_Sort_CURRENT");
         h.gSet_Initial_Display_Colors = [this](int16_t i) {
             steps.push_back("gSet_Initial_Display_Colors(" + std::to_string(i) + ")");
         };
-        h.gReAccess_Session_Status_All = step("gReAccess_Session_Status_All");
-        h.mLoad_Demo_Session_Data = step("mLoad_Demo_Session_Data");
         h.gLoad_USB_Device_Window = step("gLoad_USB_Device_Window");
         h.gActivate_Restore_Offer = [this] {
             steps.push_back("gActivate_Restore_Offer");
             heartbeat_at_offer = gfrmTimers().tmrTLY->isActive();
         };
         h.gUnload_USB_Device_Window = step("gUnload_USB_Device_Window");
-        h.gClose_Session_on_Clients = step("gClose_Session_on_Clients");
+        gServices.gTLY_Close_Session_on_All_Clients = step("gTLY_Close_Session_on_All_Clients");
         h.gTLY_Deactivate_Network = [this] {
             steps.push_back("gTLY_Deactivate_Network");
             file_at_network_down = gsRead_File(gsAdmin_File);
@@ -85,7 +78,6 @@ protected:
         return a;
     }
     std::vector<std::string> steps;
-    bool bSession_Open = false;
     std::string window_title_at_network;
     bool window_shown_at_network = true;
     bool heartbeat_at_offer = true;
@@ -102,8 +94,9 @@ TEST_F(MasterRole, StartsFromTheSelectionWindowAndReturnsToItWhenStopped) {
     EXPECT_EQ(steps,
               (std::vector<std::string>{"gTLY_Network_Check", "gAdopt_Own_Host_as_TLY", "gSet_Card_Type(0)",
                                         "gLoad_Notification_Window", "gTLY_Activate_Network",
-                                        "gbSession_Already_Open", "gReAccess_Session_Status_All",
                                         "gLoad_USB_Device_Window", "gActivate_Restore_Offer"}));
+    EXPECT_EQ(giAthlete_Count, 0);
+    EXPECT_EQ(giCompetition_Status, 0);
     EXPECT_EQ(window_title_at_network, "Tally Master");
     EXPECT_FALSE(window_shown_at_network);
     EXPECT_FALSE(heartbeat_at_offer);
@@ -126,9 +119,10 @@ TEST_F(MasterRole, StartsFromTheSelectionWindowAndReturnsToItWhenStopped) {
     gsMy_Platform = "B";
     QPointer<TaskWindow> master = gfrmTallyMaster.data();
     master->close();
-    EXPECT_EQ(steps, (std::vector<std::string>{"gUnload_USB_Device_Window", "gClose_Session_on_Clients",
-                                               "gTLY_Deactivate_Network", "gClose_Card_Window",
-                                               "gUnload_Notification_Window", "gClear_MAR_Connected"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"gUnload_USB_Device_Window", "gTLY_Close_Session_on_All_Clients",
+                                        "gTLY_Deactivate_Network", "gClose_Card_Window",
+                                        "gUnload_Notification_Window", "gClear_MAR_Connected"}));
     EXPECT_NE(file_at_network_down.find("PLATFORM:B\r\n"), std::string::npos);
     EXPECT_FALSE(gfrmTallyMaster);
     EXPECT_FALSE(gTask_Windows[0]);
@@ -155,31 +149,45 @@ TEST_F(MasterRole, StartsFromTheSelectionWindowAndReturnsToItWhenStopped) {
     EXPECT_EQ(iQuit_Count, 1);
 }
 
-TEST_F(MasterRole, ASessionLeftOpenIsReadAndShown) {
+TEST_F(MasterRole, ASessionLeftOpenIsReadAndShownAndTheStoredSessionsListed) {
     log_steps();
-    bSession_Open = true;
-    QTest::mouseClick(to_selection().cmdOK, Qt::LeftButton);
-    EXPECT_EQ(steps, (std::vector<std::string>{
-                         "gTLY_Network_Check", "gAdopt_Own_Host_as_TLY", "gSet_Card_Type(0)",
-                         "gLoad_Notification_Window", "gTLY_Activate_Network", "gbSession_Already_Open",
-                         "gRead_Current", "gTidy_and_Sort_CURRENT", "gCopy_Current_to_Display(-1,False)",
-                         "gSet_Initial_Display_Colors(-1)", "gReAccess_Session_Status_All",
-                         "gLoad_USB_Device_Window", "gActivate_Restore_Offer"}));
+    frmAdmin& a = to_selection();
+    std::string sCurrent;
+    for (const std::string& line : gDemo_Group_A_Strings())
+        sCurrent += line + "\r\n";
+    gWrite_File(gsData_Folder + "/CURRENT_D.txt", sCurrent);
+    gWrite_File(gsData_Folder + "/SESS98B_D.txt", gDemo_Group_B_Strings()[0] + "\r\n");
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(steps, (std::vector<std::string>{"gTLY_Network_Check", "gAdopt_Own_Host_as_TLY",
+                                               "gSet_Card_Type(0)", "gLoad_Notification_Window",
+                                               "gTLY_Activate_Network", "gCopy_Current_to_Display(-1,False)",
+                                               "gSet_Initial_Display_Colors(-1)", "gLoad_USB_Device_Window",
+                                               "gActivate_Restore_Offer"}));
+    EXPECT_EQ(giAthlete_Count, 7);
+    EXPECT_EQ(giSession_Number, 99);
+    EXPECT_NE(giCompetition_Status, 0);
+    EXPECT_TRUE(std::any_of(gSession_Status_Table.begin(), gSession_Status_Table.end(),
+                            [](const SessionStatus& r) { return r.iSession == 98; }));
 }
 
 TEST_F(MasterRole, TheDemonstrationReadsNoSessionFileButWritesTheSettings) {
     log_steps();
-    bSession_Open = true;
     frmAdmin& a = to_selection();
+    gWrite_File(gsData_Folder + "/CURRENT_D.txt", gDemo_Group_B_Strings()[0] + "\r\n");
+    gWrite_File(gsData_Folder + "/SESS98B_D.txt", gDemo_Group_B_Strings()[0] + "\r\n");
     QTest::mouseClick(a.chkDemo, Qt::LeftButton);
     QTest::mouseClick(a.cmdOK, Qt::LeftButton);
     EXPECT_TRUE(gbDemo_Mode);
     EXPECT_EQ(steps, (std::vector<std::string>{"gTLY_Network_Check", "gAdopt_Own_Host_as_TLY",
                                                "gSet_Card_Type(0)", "gLoad_Notification_Window",
-                                               "gTLY_Activate_Network", "mLoad_Demo_Session_Data",
-                                               "gTidy_and_Sort_CURRENT", "gCopy_Current_to_Display(-1,False)",
+                                               "gTLY_Activate_Network", "gCopy_Current_to_Display(-1,False)",
                                                "gSet_Initial_Display_Colors(-1)", "gLoad_USB_Device_Window",
                                                "gActivate_Restore_Offer"}));
+    EXPECT_EQ(giSession_Number, 99);
+    EXPECT_EQ(giAthlete_Count, 7);
+    EXPECT_EQ(gsRead_File(gsData_Folder + "/CURRENT_D.txt"), gDemo_Group_B_Strings()[0] + "\r\n");
+    EXPECT_TRUE(std::none_of(gSession_Status_Table.begin(), gSession_Status_Table.end(),
+                             [](const SessionStatus& r) { return r.iSession != 0; }));
     EXPECT_TRUE(std::filesystem::exists(gsAdmin_File));
     EXPECT_TRUE(gfrmTimers().tmrTLY->isActive());
 }

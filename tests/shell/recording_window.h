@@ -34,6 +34,8 @@ public:
     void gHide_My_Menu_Button() override { add("gHide_My_Menu_Button"); }
     void gUpdate_Referee_Decision_Lights() override { add("gUpdate_Referee_Decision_Lights"); }
     void gWrite_Color_File() override { add("gWrite_Color_File"); }
+    void gClear_Board() override { add("gClear_Board"); }
+    void gClose_Slave_Session() override { add("gClose_Slave_Session"); }
 
 private:
     void add(const std::string& s) { mLog.push_back(msName + ":" + s); }

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/program_windows.h"
+#include "platform/twips.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 
@@ -31,10 +32,29 @@ TEST_F(TaskWindowContract, OneAbstractWindowKindWithHiddenSlotLabels) {
     EXPECT_FALSE(w->lblTask_Parameters->isVisible());
 }
 
+namespace {
+// A kind that carries only the operations every kind must have.
+class PlainWindow : public TaskWindow {
+public:
+    int iCalls = 0;
+    void gInitialize() override { ++iCalls; }
+    void gActivate() override { ++iCalls; }
+    void gDeactivate() override { ++iCalls; }
+    void gMsg_Update_Display(int16_t, const std::string&, bool) override { ++iCalls; }
+    void gBlink(bool) override { ++iCalls; }
+    void gScroll(bool&, bool&) override { ++iCalls; }
+    void gExecute_Menu_Selection(const std::string&) override { ++iCalls; }
+    void gHide_My_Menu_Button() override { ++iCalls; }
+    void gUpdate_Referee_Decision_Lights() override { ++iCalls; }
+    void gWrite_Color_File() override { ++iCalls; }
+};
+} // namespace
+
 TEST_F(TaskWindowContract, OperationsOfOtherKindsDoNothingUnlessAKindHasThem) {
-    std::vector<std::string> log;
-    test::RecordingWindow* w = new test::RecordingWindow("w", log);
-    TaskWindow* t = w;
+    auto* plain = new PlainWindow;
+    gSet_Inner_Twips(plain, QSizeF(3000, 2000));
+    const QRect before = plain->geometry();
+    TaskWindow* t = plain;
     t->gReduce_Window_Size();
     t->gAdjust_Display_Size_Parameters();
     t->gClear_Board();
@@ -54,12 +74,17 @@ TEST_F(TaskWindowContract, OperationsOfOtherKindsDoNothingUnlessAKindHasThem) {
     t->gSet_Display_Colors();
     t->gSelect_Control_for_Color_Adjustment();
     t->gUpdate_Control_Color();
-    EXPECT_TRUE(log.empty());
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(plain->iCalls, 0);
+    EXPECT_EQ(plain->geometry(), before);
+    EXPECT_FALSE(plain->isVisible());
+
+    // A kind that has an operation gets it through the common class.
+    std::vector<std::string> log;
+    TaskWindow* board = new test::RecordingWindow("board", log);
+    board->gClear_Board();
     bool bMovement = false, bBlink = false;
-    t->gScroll(bMovement, bBlink);
-    t->gMsg_Update_Display(24, "", true);
-    EXPECT_EQ(log, (std::vector<std::string>{"w:gScroll", "w:gMsg_Update_Display(24,,True)"}));
+    board->gScroll(bMovement, bBlink);
+    EXPECT_EQ(log, (std::vector<std::string>{"board:gClear_Board", "board:gScroll"}));
 }
 
 } // namespace ty

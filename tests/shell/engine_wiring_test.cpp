@@ -1,0 +1,52 @@
+#include "shell/engine_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/declarations.h"
+#include "engine/engine_state.h"
+#include "engine/error_report.h"
+#include "shell/frm_timers.h"
+#include "shell/recording_window.h"
+#include "shell/shell_fixture.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+class EngineWiring : public test::ShellTest {};
+} // namespace
+
+TEST_F(EngineWiring, TheEngineReachesTheTaskSlotsAndTheBoardHold) {
+    gWire_Engine_Services();
+    std::vector<std::string> log;
+    const int16_t tasks[] = {0, 4, 7};
+    for (int i = 0; i < 3; ++i) {
+        gTask_Windows[i] = new test::RecordingWindow("slot" + std::to_string(i), log);
+        giTask_Numbers[i] = tasks[i];
+    }
+    EXPECT_EQ(gServices.giTask_in_Slot(1), 4);
+    EXPECT_EQ(gServices.giTask_in_Slot(3), -1);
+    gClose_Session_on_Clients();
+    EXPECT_EQ(log, (std::vector<std::string>{"slot1:gClear_Board", "slot2:gClose_Slave_Session"}));
+
+    gServices.gStart_Delay_Timer();
+    EXPECT_FALSE(gbBoard_Delay_Elapsed);
+    EXPECT_TRUE(gfrmTimers().tmrBoard_Change_Delay->isActive());
+    gInitialize_Session();
+    EXPECT_FALSE(gfrmTimers().tmrBoard_Change_Delay->isActive());
+
+    giTask_Numbers[0] = 3;
+    gInitialize_Global_Variables();
+    EXPECT_EQ(giTask_Numbers[0], -1);
+}
+
+TEST_F(EngineWiring, EngineErrorsReachTheMessageBox) {
+    gWire_Engine_Services();
+    gReport_Error("General: gbFile_Exists", 52, "Bad file name or number");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, MsgBoxKind::Critical);
+    EXPECT_EQ(boxes[0].sTitle, "ERROR in procedure General: gbFile_Exists");
+    EXPECT_EQ(boxes[0].sText, "Error number 52: Bad file name or number");
+}
+
+} // namespace ty
