@@ -31,6 +31,10 @@ struct EngineServices {
     std::function<void()> gUpdate_My_Time_Displays;
     std::function<void()> gUpdate_My_Decision_Displays;
     std::function<void(int16_t iDelay)> gSet_Clock;
+    // The two-second block of clock starts: arming restarts the full interval; its expiry
+    // stops the timer and calls gTLY_Enable_Clock.
+    std::function<void()> gStart_Clock_Start_Disable;
+    std::function<void()> gStop_Clock_Start_Disable;
     std::function<void()> gMsg_Update_Challenge;
     std::function<void(bool bHide)> gMsg_Update_Athlete_Change;
     std::function<void(bool bHide)> gMsg_Update_Weight_Change;
@@ -43,7 +47,7 @@ struct EngineServices {
     std::function<void(int16_t iStart)> gClear_Old_Notifications;
     std::function<void()> gSet_Challenge_Button;
     std::function<void()> gAdjust_Buttons;
-    std::function<void()> gMinimize_Card;
+    std::function<void()> gMinimize_Card; // the athlete card, when it is visible
     // A plain notice to the master's operator (no error, nothing to answer).
     std::function<void(const std::string& sText)> gTLY_Show_Message;
 
@@ -58,8 +62,14 @@ struct EngineServices {
     std::function<int16_t(int16_t iSlot)> giTask_in_Slot;
     std::function<void(int16_t iSlot)> gClear_Board;
     std::function<void(int16_t iSlot)> gClose_Slave_Session;
+    // The banner routine of the window in a task slot; nothing for a free slot. An empty text
+    // leaves the banner's text as it is.
+    std::function<void(int16_t iSlot, int16_t iMsgNumber, const std::string& sMessage, bool bHide)>
+        gTask_Msg_Update_Display;
 
-    // Senders of the master.
+    // Senders of the master. giHost_Table_Count: rows of the master's host table (client
+    // slots 0 to count - 1, free ones included).
+    std::function<int16_t()> giHost_Table_Count;
     std::function<void(int16_t iClient_Index, const std::string& sData)> gTLY_Transmit_to_CLIENT;
     std::function<void(const std::string& sData)> gTLY_Transmit_to_DIR;
     // The same send, telling whether it really went out on the Director's connection; the

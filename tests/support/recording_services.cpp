@@ -54,6 +54,7 @@ RecordingServices::RecordingServices() {
     s.giTask_in_Slot = [this](int16_t iSlot) -> int16_t {
         return iSlot >= 0 && iSlot < 3 ? task_in_slot[iSlot] : int16_t{-1};
     };
+    s.giHost_Table_Count = [this] { return host_table_count; };
 #define TY_HOOK(name) hook(calls, s.name, #name)
     TY_HOOK(gBeep);
     TY_HOOK(gInitialize_Station_Globals);
@@ -64,6 +65,8 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gUpdate_My_Time_Displays);
     TY_HOOK(gUpdate_My_Decision_Displays);
     TY_HOOK(gSet_Clock);
+    TY_HOOK(gStart_Clock_Start_Disable);
+    TY_HOOK(gStop_Clock_Start_Disable);
     TY_HOOK(gMsg_Update_Challenge);
     TY_HOOK(gMsg_Update_Athlete_Change);
     TY_HOOK(gMsg_Update_Weight_Change);
@@ -82,6 +85,7 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gTMK_Msg_Update_Display);
     TY_HOOK(gClear_Board);
     TY_HOOK(gClose_Slave_Session);
+    TY_HOOK(gTask_Msg_Update_Display);
     TY_HOOK(gTLY_Transmit_to_CLIENT);
     TY_HOOK(gTLY_Transmit_to_DIR);
     TY_HOOK(gTLY_Transmit_Attempt_Taken);

@@ -25,6 +25,8 @@ public:
     std::array<int16_t, 3> task_in_slot{-1, -1, -1};
     // What gbTLY_Send_to_DIR answers: whether the send to the Director went out.
     bool dir_send_succeeds = true;
+    // What giHost_Table_Count answers.
+    int16_t host_table_count = 0;
 
     void clear() { calls.clear(), errors.clear(); }
     // The calls whose name is one of the given names, in order.

@@ -1,0 +1,38 @@
+#pragma once
+// The master's record of the competition clock, kept in step with whoever keeps time (its own
+// Time Keeper window or a Time Keeper station), the reaction to a change of the athlete or the
+// weight on the platform while the attempt clock is in force, and the relay of a challenge.
+
+#include <cstdint>
+
+namespace ty {
+
+// After a declaration, change, correction, withdrawal or re-entry was applied and the group
+// re-sorted. The caller has saved giPrevious_Lifter and gsngPrevious_Weight from row 0 (the
+// requested weight of the lift on the platform, or of the notice's lift) and filled
+// gWeight_Change_Notice before applying it. A change of athlete or weight stops a running
+// clock, blocks clock starts for two seconds and raises the change banners everywhere; in
+// every case that passes the first checks the clock is then set for the athlete up.
+void gCheck_for_Change_on_Platform();
+
+// The clock has started: decides whether it is the attempt clock, notes the athlete and the
+// weight on it, tells the clients and takes the change banners down.
+void gTLY_Start_Clock();
+
+// The clock has stopped with time left: state 1, the clients told, and for the attempt
+// clock the time left kept for the same athlete's return.
+void gTLY_Stop_Clock();
+
+// Blocks clock starts for 2000 ms from now (a Time Keeper station in control is told).
+void gTLY_Disable_Clock();
+// Ends the block (the block timer's expiry).
+void gTLY_Enable_Clock();
+
+// gbChallenge has just changed: tells every station, shows or hides the challenge banner,
+// stops the master's own clock when a challenge comes on, and sets the master's buttons.
+void gTLY_Challenge();
+
+// The lift whose weight is on the bar: the clean and jerk in status 4 and 5, else the snatch.
+int16_t giLift_on_Platform();
+
+} // namespace ty
