@@ -4,8 +4,10 @@
 #include <ctime>
 
 #include "engine/engine_services.h"
+#include "engine/master_clock.h"
 #include "platform/message_box.h"
 #include "shell/frm_timers.h"
+#include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
@@ -37,6 +39,17 @@ void gWire_Engine_Services() {
         if (iSlot >= 0 && iSlot <= 2 && gTask_Windows[iSlot])
             gTask_Windows[iSlot]->gClose_Slave_Session();
     };
+    gServices.gTask_Msg_Update_Display = [](int16_t iSlot, int16_t iMsgNumber, const std::string& sMessage,
+                                            bool bHide) {
+        if (iSlot >= 0 && iSlot <= 2 && gTask_Windows[iSlot])
+            gTask_Windows[iSlot]->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+    };
+    gServices.gStart_Clock_Start_Disable = [] { gStart_Clock_Start_Disable(); };
+    gServices.gStop_Clock_Start_Disable = [] {
+        if (frmTimers* t = gfrmTimers_If_Loaded())
+            t->tmrClock_Start_Disable->stop();
+    };
+    gShell_Hooks.gTLY_Enable_Clock = [] { gTLY_Enable_Clock(); };
 }
 
 } // namespace ty

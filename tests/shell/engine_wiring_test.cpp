@@ -5,6 +5,7 @@
 #include "engine/declarations.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
+#include "engine/master_clock.h"
 #include "shell/frm_timers.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
@@ -38,6 +39,33 @@ TEST_F(EngineWiring, TheEngineReachesTheTaskSlotsAndTheBoardHold) {
     giTask_Numbers[0] = 3;
     gInitialize_Global_Variables();
     EXPECT_EQ(giTask_Numbers[0], -1);
+}
+
+TEST_F(EngineWiring, TheClockStartBlockEndsWhenItsTimerFires) {
+    gWire_Engine_Services();
+    gInitialize_Global_Variables();
+    gTLY_Disable_Clock();
+    EXPECT_TRUE(gbClock_Start_Disabled);
+    frmTimers& t = gfrmTimers();
+    EXPECT_TRUE(t.tmrClock_Start_Disable->isActive());
+    EXPECT_EQ(t.tmrClock_Start_Disable->interval(), 2000);
+
+    t.tmrClock_Start_Disable_Timer();
+
+    EXPECT_FALSE(gbClock_Start_Disabled);
+    EXPECT_FALSE(t.tmrClock_Start_Disable->isActive());
+}
+
+TEST_F(EngineWiring, TheEngineRaisesBannersOnTheExtraSlotsWindows) {
+    gWire_Engine_Services();
+    std::vector<std::string> log;
+    gTask_Windows[1] = new test::RecordingWindow("slot1", log);
+    giTask_Numbers[1] = 6;
+    gServices.gTask_Msg_Update_Display(1, 21, "ECHO Given", false);
+    gServices.gTask_Msg_Update_Display(2, 21, "ECHO Given", false); // a free slot
+    gServices.gTask_Msg_Update_Display(1, 17, "", true);
+    EXPECT_EQ(log, (std::vector<std::string>{"slot1:gMsg_Update_Display(21,ECHO Given,False)",
+                                             "slot1:gMsg_Update_Display(17,,True)"}));
 }
 
 TEST_F(EngineWiring, EngineErrorsReachTheMessageBox) {
