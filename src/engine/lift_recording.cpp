@@ -8,6 +8,7 @@
 #include "engine/error_report.h"
 #include "engine/lift_fields.h"
 #include "engine/lift_order.h"
+#include "engine/master_clock.h"
 #include "engine/scoring.h"
 #include "engine/session_files.h"
 
@@ -156,6 +157,10 @@ void mInsure_Clock_is_Stopped() {
         gCall(gServices.gTMK_Stop_Timer);
         gCall(gServices.gTMK_Msg_Update_Display, int16_t{7}, std::string(), false);
     }
+    // The master's own Time Keeper window records its stop itself; record it here only when
+    // nothing did, so the clients hear one stop and the time left is kept once.
+    if (gbClock_Running)
+        gTLY_Stop_Clock();
     gCall(gServices.gTLY_Transmit_TMK_Caught_Napping);
     gCall(gServices.gTLY_Msg_Update_Display, int16_t{7}, std::string(), false);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/declarations.h"
+#include "engine/master_clock.h"
 #include "engine/scoring.h"
 #include "master_group_fixture.h"
 
@@ -181,23 +182,32 @@ TEST_F(Recording, ADecisionStopsTheAttemptClockByWhoKeepsTime) {
         std::vector<std::string> expected;
     } const cases[] = {
         {2,
-         {"gTMK_Stop_Timer()", "gTMK_Msg_Update_Display(7,,False)", "gTLY_Transmit_TMK_Caught_Napping()",
-          "gTLY_Msg_Update_Display(7,,False)"}},
+         {"gTMK_Stop_Timer()", "gTLY_Transmit_Clock_Stops()", "gTMK_Msg_Update_Display(7,,False)",
+          "gTLY_Transmit_TMK_Caught_Napping()", "gTLY_Msg_Update_Display(7,,False)"}},
         {3,
-         {"gTMK_Stop_Timer()", "gTMK_Msg_Update_Display(7,,False)", "gTLY_Transmit_TMK_Caught_Napping()",
+         {"gTMK_Stop_Timer()", "gTLY_Transmit_Clock_Stops()", "gTMK_Msg_Update_Display(7,,False)",
+          "gTLY_Transmit_TMK_Caught_Napping()", "gTLY_Msg_Update_Display(7,,False)"}},
+        {1,
+         {"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_TMK_Caught_Napping()",
           "gTLY_Msg_Update_Display(7,,False)"}},
-        {1, {"gTLY_Transmit_TMK_Caught_Napping()", "gTLY_Msg_Update_Display(7,,False)"}},
         {0, {}},
+    };
+    // The master's own Time Keeper window records its stop itself.
+    auto stop = gServices.gTMK_Stop_Timer;
+    gServices.gTMK_Stop_Timer = [stop] {
+        stop();
+        gTLY_Stop_Clock();
     };
     for (const auto& c : cases) {
         SetUp();
         gbClock_Running = true, gbClock_Is_Attempt_Clock = true, giTimeKeeper_Control = c.iControl;
         giClock_Minutes = 0, giClock_Seconds = 41;
         gGood_Lift();
-        EXPECT_EQ(fake.only({"gTMK_Stop_Timer", "gTMK_Msg_Update_Display", "gTLY_Transmit_TMK_Caught_Napping",
-                             "gTLY_Msg_Update_Display"}),
+        EXPECT_EQ(fake.only({"gTMK_Stop_Timer", "gTMK_Msg_Update_Display", "gTLY_Transmit_Clock_Stops",
+                             "gTLY_Transmit_TMK_Caught_Napping", "gTLY_Msg_Update_Display"}),
                   c.expected)
             << "control " << c.iControl;
+        EXPECT_EQ(gbClock_Running, c.iControl == 0) << "the stop is recorded, control " << c.iControl;
         EXPECT_EQ(mRow(12).sngSN_Result_1, 90) << "and the decision is recorded";
         TearDown();
     }
