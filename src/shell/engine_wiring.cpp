@@ -4,10 +4,8 @@
 #include <ctime>
 
 #include "engine/engine_services.h"
-#include "engine/master_clock.h"
 #include "platform/message_box.h"
 #include "shell/frm_timers.h"
-#include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
@@ -49,7 +47,6 @@ void gWire_Engine_Services() {
         if (frmTimers* t = gfrmTimers_If_Loaded())
             t->tmrClock_Start_Disable->stop();
     };
-    gShell_Hooks.gTLY_Enable_Clock = [] { gTLY_Enable_Clock(); };
 }
 
 } // namespace ty

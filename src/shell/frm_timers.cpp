@@ -6,6 +6,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
+#include "engine/master_clock.h"
 #include "engine/officials_roster.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
@@ -256,7 +257,7 @@ void frmTimers::tmrDecision_Lights_On_Timer() {
 void frmTimers::tmrClock_Start_Disable_Timer() {
     gTrap("frmTimers: tmrClock_Start_Disable_Timer", [this] {
         tmrClock_Start_Disable->stop();
-        gCall(gShell_Hooks.gTLY_Enable_Clock);
+        gTLY_Enable_Clock();
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Steps of the shell's routines that other subsystems carry out and that are not part of
 // this program yet: the network windows, the athlete card, the notification list, the USB
-// device table, the restore offer, the display colours and the clock. Each member is called
+// device table, the restore offer, the display colours and the clocks' windows. Each member is called
 // where its routine takes that step; an empty member is skipped. A subsystem that arrives
 // fills its members at start-up (or the call site calls it directly).
 
@@ -44,8 +44,7 @@ struct ShellHooks {
     std::function<void(int16_t& iTest_Point)> gCLIENT_Link_Second; // keep-alive, silence, reconnect
     std::function<void(int16_t& iTest_Point)> gClient_Network_Check_Second;
 
-    // Other timers and the command menu.
-    std::function<void()> gTLY_Enable_Clock;
+    // The command menu.
     std::function<void()> gHide_Card_Window; // the athlete card, when shown
 };
 

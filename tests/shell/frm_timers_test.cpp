@@ -312,14 +312,13 @@ TEST_F(Timers, AutomaticDecisionsAreAppliedWhenTheLightsComeOn) {
 }
 
 TEST_F(Timers, TheClockStartBlockEndsAfterTwoSeconds) {
-    int iEnabled = 0;
-    gShell_Hooks.gTLY_Enable_Clock = [&] { ++iEnabled; };
+    gbClock_Start_Disabled = true;
     gStart_Clock_Start_Disable();
     frmTimers& t = gfrmTimers();
     EXPECT_EQ(t.tmrClock_Start_Disable->interval(), 2000);
     EXPECT_TRUE(t.tmrClock_Start_Disable->isActive());
     t.tmrClock_Start_Disable_Timer();
-    EXPECT_EQ(iEnabled, 1);
+    EXPECT_FALSE(gbClock_Start_Disabled);
     EXPECT_FALSE(t.tmrClock_Start_Disable->isActive());
 }
 
