@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+
+#include "engine/error_report.h"
 
 namespace ty {
 
@@ -15,7 +16,7 @@ constexpr float kMinimum_Factor = 0.4f;
 
 int32_t mlChecked(int64_t value) {
     if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-        throw std::overflow_error("Overflow");
+        throw EngineError{6, "Overflow"};
     return static_cast<int32_t>(value);
 }
 
@@ -30,7 +31,7 @@ double mdRound_Even(double x) {
 int16_t miFont(double points) {
     double p = std::max(points, 1.0);
     if (p > std::numeric_limits<int16_t>::max())
-        throw std::overflow_error("Overflow");
+        throw EngineError{6, "Overflow"};
     return static_cast<int16_t>(p);
 }
 
@@ -88,7 +89,7 @@ TallyMasterLayout gCompute_TLY_Layout(const TallyMasterLayoutInput& in) {
 
     const int64_t lRows = static_cast<int64_t>(in.iAthlete_Count) + 5;
     if (lRows > std::numeric_limits<int16_t>::max() || lRows < 5)
-        throw std::overflow_error("Overflow");
+        throw EngineError{6, "Overflow"};
     out.lGrid_Rows = static_cast<int32_t>(lRows);
     out.grdSession.lWidth = out.lScaleWidth;
     const int32_t lReported =
@@ -98,7 +99,7 @@ TallyMasterLayout gCompute_TLY_Layout(const TallyMasterLayoutInput& in) {
         out.lCol_Width[c] = glFloor_Times(fC, kTLY_Column_Design_Width[c]);
 
     if (lNominal_Grid_Height == 0)
-        throw std::overflow_error("Division by zero");
+        throw EngineError{11, "Division by zero"};
     float fR = static_cast<float>(static_cast<double>(out.lScaleHeight) / lNominal_Grid_Height);
     if (fR < kMinimum_Factor) {
         fR = kMinimum_Factor;

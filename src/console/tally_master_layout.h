@@ -89,7 +89,7 @@ struct TallyMasterLayout {
 inline constexpr std::array<int32_t, 15> kTLY_Column_Design_Width{
     0, 860, 5350, 2020, 1200, 1700, 1700, 2000, 1600, 910, 1490, 1490, 1490, 1490, 1490};
 
-// Lays the window out; throws std::overflow_error when a figure leaves its integer range,
+// Lays the window out; throws EngineError 6 when a figure leaves its integer range,
 // as a nominal grid height beyond 32 bits would.
 TallyMasterLayout gCompute_TLY_Layout(const TallyMasterLayoutInput& in);
 

@@ -40,6 +40,7 @@ struct EngineServices {
     std::function<void(bool bHide)> gMsg_Update_Weight_Change;
     std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Athlete;
     std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Weight;
+    std::function<void()> gMsg_Update_TLY_Tech_Stop;
 
     // The master console.
     std::function<void(int16_t iMsgNumber, const std::string& sMessage, bool bHide)> gTLY_Msg_Update_Display;
@@ -95,6 +96,9 @@ struct EngineServices {
     std::function<void(int16_t iClient_Index)> gTLY_Transmit_Clock_Time;
     std::function<void()> gTLY_Transmit_Referee_Decision;
     std::function<void()> gTLY_Transmit_Session_Status;
+    std::function<void()> gTLY_Transmit_Session_to_All_Clients;
+    std::function<void()> gTLY_Transmit_Tech_Stop;
+    std::function<void()> gTLY_Transmit_Shutdown;
     std::function<void()> gREF_Send_Reset;
 
     // Senders of a client station.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <ctime>
 
+#include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
 #include "platform/message_box.h"
 #include "shell/frm_timers.h"
@@ -47,6 +48,7 @@ void gWire_Engine_Services() {
         if (frmTimers* t = gfrmTimers_If_Loaded())
             t->tmrClock_Start_Disable->stop();
     };
+    gWire_Master_Console();
 }
 
 } // namespace ty

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "console/frm_tally_master.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
@@ -17,7 +18,7 @@
 namespace ty {
 
 TaskWindow* gNew_TallyMaster_Window() {
-    return new frmRole_Placeholder;
+    return new frmTallyMaster;
 }
 
 frmRole_Placeholder::frmRole_Placeholder() {

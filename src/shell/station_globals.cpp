@@ -1,5 +1,6 @@
 #include "shell/station_globals.h"
 
+#include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
 #include "shell/shared_utilities.h"
@@ -23,6 +24,7 @@ void gInitialize_Station_Globals() {
     gsMy_Platform.clear();
     gGet_Screen_Resolution();
     gbBoard_Delay_Elapsed = true;
+    giDisplay_Mode = 1;
     gbSetting_Window_Coordinates = false;
     gbUnloading_All_Forms = false;
     giCard_Type = 1;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <numeric>
-#include <stdexcept>
+
+#include "engine/error_report.h"
 
 namespace ty {
 namespace {
@@ -266,7 +267,7 @@ TEST(TallyMasterLayout, AutomaticRefereePlateSpansBothLiftButtons) {
 TEST(TallyMasterLayout, HugeGapOverflowsTheNominalGridHeight) {
     TallyMasterLayoutInput in = mDesign_Window();
     in.lGrid_Gap = 300000000; // (gap + 550) x 11 leaves 32 bits
-    EXPECT_THROW(gCompute_TLY_Layout(in), std::overflow_error);
+    EXPECT_THROW(gCompute_TLY_Layout(in), EngineError);
 }
 
 TEST(TallyMasterLayout, ReducedSizeIsThreeFifthsOfTheScreen) {

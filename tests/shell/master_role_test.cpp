@@ -97,7 +97,7 @@ TEST_F(MasterRole, StartsFromTheSelectionWindowAndReturnsToItWhenStopped) {
                                         "gLoad_USB_Device_Window", "gActivate_Restore_Offer"}));
     EXPECT_EQ(giAthlete_Count, 0);
     EXPECT_EQ(giCompetition_Status, 0);
-    EXPECT_EQ(window_title_at_network, "Tally Master");
+    EXPECT_EQ(window_title_at_network, "Display of Athletes");
     EXPECT_FALSE(window_shown_at_network);
     EXPECT_FALSE(heartbeat_at_offer);
     ASSERT_TRUE(gfrmTallyMaster);

@@ -72,6 +72,7 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gMsg_Update_Weight_Change);
     TY_HOOK(gMsg_Update_New_Athlete);
     TY_HOOK(gMsg_Update_New_Weight);
+    TY_HOOK(gMsg_Update_TLY_Tech_Stop);
     TY_HOOK(gTLY_Msg_Update_Display);
     TY_HOOK(gNotify_User);
     TY_HOOK(gClear_Old_Notifications);
@@ -106,6 +107,9 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gTLY_Transmit_Clock_Time);
     TY_HOOK(gTLY_Transmit_Referee_Decision);
     TY_HOOK(gTLY_Transmit_Session_Status);
+    TY_HOOK(gTLY_Transmit_Session_to_All_Clients);
+    TY_HOOK(gTLY_Transmit_Tech_Stop);
+    TY_HOOK(gTLY_Transmit_Shutdown);
     TY_HOOK(gREF_Send_Reset);
     TY_HOOK(gCLIENT_Transmit_to_TLY);
     TY_HOOK(gMAR_Transmit_Update_to_TLY);

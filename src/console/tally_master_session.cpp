@@ -1,0 +1,84 @@
+// Opening and closing a session on the master window: the session is read, shown and handed
+// to every station, and on closing written back, its working copy removed and every station told.
+
+#include "console/frm_tally_master.h"
+#include "console/tally_master_state.h"
+#include "engine/athlete_arrays.h"
+#include "engine/declarations.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "engine/session_predicates.h"
+#include "engine/session_status.h"
+#include "shell/display_push.h"
+#include "shell/error_trap.h"
+
+namespace ty {
+
+void frmTallyMaster::gTLY_Open_Session() {
+    gTrap("frmTallyMaster: gTLY_Open_Session", [&] {
+        const int16_t iSession = giSession_Number;
+        const std::string sPlatform = gsSession_Platform;
+        // A session whose athlete file has gone since it was listed (or cannot be read) is not
+        // opened: the reader has said why, and the previous group left in the arrays must not be
+        // written or sent under this number. No session is open then.
+        if (!gRead_Session(iSession, sPlatform) && !gbDemo_Mode) {
+            giSession_Number = 0;
+            gsSession_Platform.clear();
+            return;
+        }
+        if (giSession_Number <= 0)
+            return;
+        gSet_Display_Mode();
+        gTidy_and_Sort_CURRENT();
+        gWrite_Current();
+        gCopy_Current_to_Display(-1, false);
+        gSet_Initial_Display_Colors(-1);
+        gAdjust_Display_for_New_Session();
+        gCall(gServices.gTLY_Transmit_Session_to_All_Clients);
+        const bool bComplete = gbSession_Complete(gCURRENT);
+        const bool bNot_Started = gbSession_Virgin(gCURRENT);
+        if (!gbDemo_Mode) {
+            gUpdate_Session_Status(giSession_Number, gsSession_Platform, bComplete, bNot_Started);
+            if (gbDIR_Connected)
+                gCall(gServices.gTLY_Transmit_Session_Status);
+        }
+    });
+}
+
+void frmTallyMaster::gTLY_Close_Session() {
+    gTrap("frmTallyMaster: gTLY_Close_Session", [&] {
+        if (giSession_Number <= 0)
+            return;
+        // Writes the session's files and then removes the working copy, but only once its group
+        // is safely saved; in demonstration mode no file is touched, a real working copy included.
+        gbClose_Session_Files();
+        const bool bComplete = gbSession_Complete(gCURRENT);
+        const bool bNot_Started = gbSession_Virgin(gCURRENT);
+        const int16_t iClosed_Session = giSession_Number;
+        const std::string sClosed_Platform = gsSession_Platform;
+
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+        giAthlete_Count = 0;
+        gbB_Session_Present = false;
+        giCompetition_Status = 0;
+
+        mReset_Grid();
+        gAdjust_Display_Size_Parameters();
+        gTitle_Row_Snatch();
+        gSet_Display_Colors();
+        gAdjust_Buttons();
+        gCall(gTLY_Hooks.gDeactivate_Card);
+        gCall(gTLY_Hooks.gClear_Notifications);
+        gClose_Session_on_Clients();
+        if (!gbDemo_Mode) {
+            gUpdate_Session_Status(iClosed_Session, sClosed_Platform, bComplete, bNot_Started);
+            if (gbDIR_Connected)
+                gCall(gServices.gTLY_Transmit_Session_Status);
+        }
+    });
+}
+
+} // namespace ty
