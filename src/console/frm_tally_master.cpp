@@ -533,6 +533,17 @@ void frmTallyMaster::gWrite_Color_File() {
     gbTLY_Write_Color_File(gsData_Folder, mColors);
 }
 
+void frmTallyMaster::mActivate_ColorAdjust_Form() {
+    gTrap("frmTallyMaster: mActivate_ColorAdjust_Form", [&] {
+        gsColor_Element_Names.assign(1, std::string());
+        for (const ColorElement& e : gTLY_Color_Elements())
+            gsColor_Element_Names.emplace_back(e.sName);
+        giColor_Element = 1;
+        gSelect_Control_for_Color_Adjustment();
+        gCall(gTLY_Hooks.gActivate_Color_Dialog, static_cast<TaskWindow*>(this));
+    });
+}
+
 void frmTallyMaster::gSelect_Control_for_Color_Adjustment() {
     if (giColor_Element < 1 || giColor_Element > kTLY_Color_Elements)
         return;

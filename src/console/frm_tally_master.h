@@ -59,6 +59,8 @@ public:
     void gSet_Completed_Lift_Background(int16_t iRow, int16_t iCol);
     void gTLY_Open_Session();
     void gTLY_Close_Session();
+    // The menu's "Adjust Window Colors": the colour dialog opens on the first element.
+    void mActivate_ColorAdjust_Form();
 
     // Controls, under their design names.
     QPushButton* cmdMenu;

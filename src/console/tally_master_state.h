@@ -10,6 +10,8 @@
 
 namespace ty {
 
+class TaskWindow;
+
 // The master keeps time on its own Time Keeper panel, or shows that panel as a window apart.
 inline bool gbTMK_Panel_Shown = false;
 inline bool gbTMK_Window_Detached = false;
@@ -33,7 +35,9 @@ struct TallyMasterHooks {
     std::function<void()> gClear_Notifications;
     std::function<void()> gNotification_to_Front;
 
-    // The colour dialog is hidden when the operator goes on with the grid or the menu.
+    // The colour dialog: opened with this window as its owner, and hidden when the operator
+    // goes on with the grid or the menu.
+    std::function<void(TaskWindow* owner)> gActivate_Color_Dialog;
     std::function<void()> gHide_Color_Dialog;
     // The menu's items (mLoad_Menu) and the commands behind them.
     std::function<void()> mLoad_Menu;

@@ -11,6 +11,7 @@
 #include "platform/colors.h"
 #include "shell/color_exchange.h"
 #include "shell/display_push.h"
+#include "shell/frm_menu.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 
@@ -372,6 +373,39 @@ TEST_F(TallyMasterWindow, ColourDialogCallbacks) {
     EXPECT_EQ(m->gColors(), TallyMasterColors{});
     m->gSet_Display_Colors();
     EXPECT_EQ(glBack_Color(m), 0x000000);
+}
+
+TEST_F(TallyMasterWindow, TheColourDialogAlwaysOpensOnTheTitleRow) {
+    frmTallyMaster* m = gNew_Window();
+    TaskWindow* owner = nullptr;
+    gTLY_Hooks.gActivate_Color_Dialog = [&](TaskWindow* w) { owner = w; };
+    giColor_Element = 7;
+    m->mActivate_ColorAdjust_Form();
+    EXPECT_EQ(owner, m);
+    EXPECT_EQ(gsColor_Element_Names,
+              (std::vector<std::string>{"", "Title Row", "Odd Row", "Even Row", "Next Weight", "Attempt",
+                                        "Good Lift", "No Lift", "Clock"}));
+    EXPECT_EQ(giColor_Element, 1);
+    EXPECT_EQ(glColor_Text, 0x80FFFF);
+    EXPECT_EQ(glColor_Text_Default, 0x80FFFF);
+    EXPECT_EQ(glColor_Background, 0);
+    EXPECT_EQ(glColor_Background_Default, 0);
+}
+
+TEST_F(TallyMasterWindow, MenuButtonHidesTheColourDialogAndOpensTheMenu) {
+    frmTallyMaster* m = gNew_Window();
+    m->setEnabled(true);
+    m->show();
+    std::vector<std::string> calls;
+    gTLY_Hooks.gHide_Color_Dialog = [&] { calls.push_back("hide colours"); };
+    gTLY_Hooks.mLoad_Menu = [&] {
+        calls.push_back("load menu");
+        gfrmMenu().gAdd_Button("Open Session", 0xFFFFFF);
+    };
+    QTest::mouseClick(m->cmdMenu, Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide colours", "load menu"}));
+    EXPECT_TRUE(gfrmMenu().isVisible());
+    EXPECT_FALSE(m->cmdMenu->isHidden());
 }
 
 TEST_F(TallyMasterWindow, ColourFileIsReadAtInitialisationAndWrittenOnRequest) {
