@@ -41,6 +41,10 @@ inline std::string gsMy_Platform;
 inline std::array<TaskWindowPlacement, 3> gTask_Window_Placements;
 inline std::array<TaskWindowPlacement, 3>& gTaskWindow_Coordinates = gTask_Window_Placements;
 inline std::array<std::string, 3> gsTask_Parameters;
+// The extra window the restore offer is reopening: its saved placement and parameter text,
+// handed over to the board start.
+inline TaskWindowPlacement gRestore_Placement;
+inline std::string gsRestore_Parameters;
 inline int16_t giCard_Type = 1;
 inline std::string gsCompetition_Name;
 inline std::string gsCompetition_Detail;
