@@ -46,6 +46,21 @@ struct ShellHooks {
 
     // The command menu.
     std::function<void()> gHide_Card_Window; // the athlete card, when shown
+
+    // The display boards' starts and stops by task number (4 to 11).
+    std::function<void(int16_t iTask, bool bAdditional, bool bRestore)> gStart_Board;
+    std::function<void(int16_t iTask, int16_t iSlot)> gStop_Board;
+
+    // Announcing the station's tasks: a client's "[HIN]" to the master and its network
+    // window's labels; the master's identification to client slot iSlot (-1 every slot in
+    // use) and its host table window.
+    std::function<void()> gCLIENT_Transmit_ID;
+    std::function<void()> gRefresh_Client_Network_Window;
+    std::function<void(int16_t iSlot)> gTLY_Transmit_ID;
+    std::function<void()> gRefresh_Host_Table_Window;
+
+    // The platform name: "[PFM]" to every client.
+    std::function<void()> gTLY_Transmit_Platform;
 };
 
 inline ShellHooks gShell_Hooks;

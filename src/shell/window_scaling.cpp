@@ -158,8 +158,13 @@ void WindowScaling::mForm_Resize(QWidget* window, double dMinimum_Fraction) {
 
 WindowRect gWindow_Rect_Twips(const QWidget* window) {
     QRect g = window->frameGeometry();
-    if (window->isMaximized() || window->isMinimized())
-        g = window->normalGeometry().isValid() ? window->normalGeometry() : g;
+    if ((window->isMaximized() || window->isMinimized()) && window->normalGeometry().isValid()) {
+        // The normal rectangle is the inner one; add the frame so that it reads like the
+        // rectangle of a normal window and comes back at the same place.
+        QRect inner = window->geometry();
+        g = window->normalGeometry().adjusted(g.left() - inner.left(), g.top() - inner.top(),
+                                              g.right() - inner.right(), g.bottom() - inner.bottom());
+    }
     return WindowRect{g.top() * kTwips_Per_Pixel, g.left() * kTwips_Per_Pixel, g.height() * kTwips_Per_Pixel,
                       g.width() * kTwips_Per_Pixel};
 }
