@@ -1,5 +1,6 @@
 #include "shell/station_globals.h"
 
+#include "network/network_globals.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
@@ -38,6 +39,7 @@ void gInitialize_Station_Globals() {
     gsSerial_Settings.clear();
     glStart_Tick = 0;
     glSecond_Count = 0;
+    gInitialize_Network_Globals();
 }
 
 } // namespace ty
