@@ -6,6 +6,7 @@
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
 #include "platform/message_box.h"
+#include "shell/banner_raising.h"
 #include "shell/frm_timers.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
@@ -47,6 +48,16 @@ void gWire_Engine_Services() {
     gServices.gStop_Clock_Start_Disable = [] {
         if (frmTimers* t = gfrmTimers_If_Loaded())
             t->tmrClock_Start_Disable->stop();
+    };
+    gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
+    gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
+    gServices.gMsg_Update_Athlete_Change = [](bool bHide) { gMsg_Update_Athlete_Change(bHide); };
+    gServices.gMsg_Update_Weight_Change = [](bool bHide) { gMsg_Update_Weight_Change(bHide); };
+    gServices.gMsg_Update_New_Athlete = [](bool bHide, const std::string& s) {
+        gMsg_Update_New_Athlete(bHide, s);
+    };
+    gServices.gMsg_Update_New_Weight = [](bool bHide, const std::string& s) {
+        gMsg_Update_New_Weight(bHide, s);
     };
     gWire_Master_Console();
 }

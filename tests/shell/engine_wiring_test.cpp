@@ -78,3 +78,25 @@ TEST_F(EngineWiring, EngineErrorsReachTheMessageBox) {
 }
 
 } // namespace ty
+
+namespace ty {
+
+TEST_F(EngineWiring, TheChallengeRaisesItsBannerOnEveryOccupiedSlot) {
+    gWire_Engine_Services();
+    std::vector<std::string> log;
+    gTask_Windows[0] = new test::RecordingWindow("slot0", log);
+    giTask_Numbers[0] = 0;
+    gTask_Windows[2] = new test::RecordingWindow("slot2", log);
+    giTask_Numbers[2] = 11;
+    gbChallenge = true;
+    gTLY_Challenge();
+    gbChallenge = false;
+    gTLY_Challenge();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "slot0:gMsg_Update_Display(24,,False)", "slot2:gMsg_Update_Display(24,,False)",
+                       "slot0:gMsg_Update_Display(24,,True)", "slot2:gMsg_Update_Display(24,,True)"}));
+    gServices.gMsg_Update_New_Weight(false, "Barbell Weight = 120 kg");
+    EXPECT_EQ(log.back(), "slot2:gMsg_Update_Display(19,Barbell Weight = 120 kg,False)");
+}
+
+} // namespace ty
