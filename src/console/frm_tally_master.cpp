@@ -158,8 +158,14 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     fraNTF->setObjectName("fraNTF");
     cmdAcknowledge = mButton(fraNTF, "cmdAcknowledge", "Click to Acknowledge", 0xE0E0E0);
     lblNumberHash = mLabel(fraNTF, "lblNumberHash", "# ");
+    lblNumberHash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (size_t i = 0; i < lblNotification.size(); ++i)
         lblNotification[i] = mLabel(fraNTF, "lblNotification", "", 0xFFFFFF);
+    lblNotification[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Black on the type colours, whatever text colour the window's colour set gives the rest.
+    gSet_Text_Color(lblNumberHash, 0x000000);
+    for (QLabel* l : lblNotification)
+        gSet_Text_Color(l, 0x000000);
 
     cmdPlatform = mLabel(this, "cmdPlatform", "Platform RED", 0xC0C0C0);
     cmdPlatform->setFrameShape(QFrame::Box);

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "console/athlete_grid_texts.h"
+#include "console/frm_notification.h"
 #include "console/tally_master_colors.h"
 #include "console/tally_master_layout.h"
 #include "shell/task_window.h"
 
 namespace ty {
 
-class frmTallyMaster : public TaskWindow {
+class frmTallyMaster : public TaskWindow, public NotificationHost {
     Q_OBJECT
 public:
     explicit frmTallyMaster(QWidget* parent = nullptr);
@@ -42,6 +43,11 @@ public:
     void gSet_Platform_Name() override;
     void gClear_Notification() override;
     void gCopy_Current_to_TLY() override;
+
+    // NotificationHost.
+    QGroupBox* gNotification_Frame() override { return fraNTF; }
+    QLabel* gNotification_Number_Hash() override { return lblNumberHash; }
+    QLabel* gNotification_Line(int i) override { return lblNotification.at(static_cast<size_t>(i)); }
     void gSet_Color_Variables_to_Default_Values(bool bProjector) override;
     void gSet_Display_Colors() override;
     void gSelect_Control_for_Color_Adjustment() override;

@@ -1,8 +1,11 @@
 #include "console/tally_master_wiring.h"
 
+#include "console/frm_notification.h"
 #include "console/frm_tally_master.h"
+#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "shell/display_push.h"
+#include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -11,6 +14,22 @@ namespace {
 
 frmTallyMaster* mMaster() {
     return qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+}
+
+void mWire_Notifications() {
+    gShell_Hooks.gLoad_Notification_Window = [] { gLoad_Notification_Window(); };
+    gShell_Hooks.gUnload_Notification_Window = [] { gUnload_Notification_Window(); };
+    gTLY_Hooks.gInitialize_Notification = [] { gfrmNotification().gInitialize(); };
+    gTLY_Hooks.gAcknowledge_Notification = [] { gfrmNotification().gAcknowledge(); };
+    gTLY_Hooks.gClear_Notifications = [] { gfrmNotification().gClear_Notifications(); };
+    gTLY_Hooks.gNotification_to_Front = [] {
+        if (frmNotification* n = gfrmNotification_If_Loaded(); n && n->isVisible())
+            n->raise();
+    };
+    gServices.gNotify_User = [] { gfrmNotification().gNotify_User(); };
+    gServices.gClear_Old_Notifications = [](int16_t iStart) {
+        gfrmNotification().gClear_Old_Notifications(iStart);
+    };
 }
 
 } // namespace
@@ -25,6 +44,7 @@ void gWire_Master_Console() {
         if (frmTallyMaster* m = mMaster())
             m->gSet_Challenge_Button();
     };
+    mWire_Notifications();
 }
 
 } // namespace ty

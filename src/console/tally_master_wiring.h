@@ -2,7 +2,8 @@
 
 namespace ty {
 
-// Gives the engine the master window's buttons and the display push.
+// Gives the engine and the shell the master window's buttons, the display push and the
+// notification window.
 void gWire_Master_Console();
 
 } // namespace ty
