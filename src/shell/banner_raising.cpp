@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
+#include "network/network_globals.h"
 #include "shell/error_trap.h"
 #include "shell/task_slots.h"
 

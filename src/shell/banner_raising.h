@@ -8,9 +8,6 @@
 
 namespace ty {
 
-// Set by the client's handler of the master's shut-down notice.
-inline bool gbTLY_Shutting_Down = false;
-
 void gMsg_Update_Jury_Tech_Stop();                                     // 13 while gbJury_Tech_Stop
 void gMsg_Update_Jury_Summons_TC();                                    // 14 while gbJury_Summons_TC
 void gMsg_Update_Marshal_Summons_TC();                                 // 15 while gbMarshal_Summons_TC
