@@ -5,6 +5,8 @@ namespace ty {
 QString gsFont_Family(const QString& sFamily) {
     if (sFamily.compare("Times New Roman", Qt::CaseInsensitive) == 0)
         return "Liberation Serif";
+    if (sFamily.compare("Arial Narrow", Qt::CaseInsensitive) == 0)
+        return "Liberation Sans Narrow";
     if (sFamily.compare("Courier New", Qt::CaseInsensitive) == 0)
         return "Liberation Mono";
     if (sFamily.compare("Arial", Qt::CaseInsensitive) == 0 ||

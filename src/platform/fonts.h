@@ -1,7 +1,8 @@
 #pragma once
 // The fonts the windows are designed with, mapped once to the fonts installed here:
-// Arial to Liberation Sans, Times New Roman to Liberation Serif, Courier New to Liberation
-// Mono; the system's sans-serif font to Liberation Sans as well.
+// Arial to Liberation Sans, Arial Narrow to Liberation Sans Narrow, Times New Roman to
+// Liberation Serif, Courier New to Liberation Mono; the system's sans-serif font to
+// Liberation Sans as well.
 
 #include <QFont>
 #include <QString>

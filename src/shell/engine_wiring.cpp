@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
 #include "shell/frm_timers.h"
+#include "shell/shell_windows_wiring.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
@@ -60,6 +61,7 @@ void gWire_Engine_Services() {
         gMsg_Update_New_Weight(bHide, s);
     };
     gWire_Master_Console();
+    gWire_Shell_Windows();
 }
 
 } // namespace ty

@@ -43,6 +43,7 @@ TEST(Fonts, DesignFamiliesMapToTheInstalledOnes) {
     EXPECT_EQ(gsFont_Family("Times New Roman"), "Liberation Serif");
     EXPECT_EQ(gsFont_Family("Courier New"), "Liberation Mono");
     EXPECT_EQ(gsFont_Family("MS Sans Serif"), "Liberation Sans");
+    EXPECT_EQ(gsFont_Family("Arial Narrow"), "Liberation Sans Narrow");
     QFont f = gFont("Arial", 15.75, true, true);
     EXPECT_EQ(f.family(), "Liberation Sans");
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 15.75);
