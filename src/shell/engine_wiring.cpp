@@ -7,6 +7,7 @@
 #include "engine/engine_services.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
+#include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
 #include "shell/shell_windows_wiring.h"
 #include "shell/station_globals.h"
@@ -50,6 +51,8 @@ void gWire_Engine_Services() {
         if (frmTimers* t = gfrmTimers_If_Loaded())
             t->tmrClock_Start_Disable->stop();
     };
+    gServices.gSet_Clock = [](int16_t iDelay) { gSet_Clock(iDelay); };
+    gServices.gUpdate_My_Time_Displays = [] { gUpdate_My_Time_Displays(); };
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
     gServices.gMsg_Update_Athlete_Change = [](bool bHide) { gMsg_Update_Athlete_Change(bHide); };

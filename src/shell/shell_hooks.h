@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace ty {
 
@@ -31,6 +32,19 @@ struct ShellHooks {
     // Client roles: the master discovery window, and this station's TCP port in gMy_Host.
     std::function<void(bool bRun_in_Background)> gActivate_TLY_Address;
     std::function<void(int32_t lTCPport)> gSet_My_Host_Port;
+    // Client role starts and stops: the client network window connects to the chosen master,
+    // and is marked down (listener closed, window disabled); its "TMK" label while this
+    // station (the master) keeps its own Time Keeper window.
+    std::function<void()> gCLIENT_Begin_Network_Operation;
+    std::function<void()> gCLIENT_Deactivate_Network;
+    std::function<void(bool bShow)> gShow_lblMyTMK;
+
+    // The referee time signals: the master's network delivers them to the referee junction box
+    // wherever it is in service; any other station writes them to the box on its own USB port.
+    std::function<void()> gREF_Send_90_Seconds;
+    std::function<void()> gREF_Send_Final_Warning;
+    std::function<void()> gREF_Send_Time_Expired;
+    std::function<void(const std::string& sData)> gSend_to_RefereeJunctionBox;
 
     // The one-second duties, in the order the tick runs them. The client's duties get the
     // test point of their error report to advance.

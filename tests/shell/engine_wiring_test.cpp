@@ -100,3 +100,23 @@ TEST_F(EngineWiring, TheChallengeRaisesItsBannerOnEveryOccupiedSlot) {
 }
 
 } // namespace ty
+
+namespace ty {
+
+TEST_F(EngineWiring, TheEngineSetsTheClockThroughTheStationsClockSetting) {
+    gWire_Engine_Services();
+    const int16_t iMy_Task = giMy_Task;
+    giMy_Task = 0;
+    giTimeKeeper_Control = 1;
+    gbClock_Running = false;
+    gbClock_Is_Attempt_Clock = true;
+    std::vector<std::string> sent;
+    gServices.gTLY_Transmit_Set_New_Clock = [&](int16_t iDelay) { sent.push_back(std::to_string(iDelay)); };
+    gServices.gSet_Clock(5);
+    EXPECT_EQ(sent, (std::vector<std::string>{"5"}));
+    giMy_Task = iMy_Task;
+    giTimeKeeper_Control = 0;
+    gbClock_Is_Attempt_Clock = false;
+}
+
+} // namespace ty

@@ -1,0 +1,27 @@
+#include "shell/time_keeper_window.h"
+
+#include "shell/clock_setting.h"
+#include "shell/error_trap.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+TimeKeeperWindow::TimeKeeperWindow(QWidget* parent)
+    : TaskWindow(parent), tmrClock_Set_Delay(new QTimer(this)) {
+    tmrClock_Set_Delay->setObjectName("tmrClock_Set_Delay");
+    tmrClock_Set_Delay->setInterval(1000);
+    connect(tmrClock_Set_Delay, &QTimer::timeout, this, &TimeKeeperWindow::tmrClock_Set_Delay_Timer);
+}
+
+void TimeKeeperWindow::tmrClock_Set_Delay_Timer() {
+    gTrap("frmTimeKeeper: tmrClock_Set_Delay_Timer", [this] {
+        tmrClock_Set_Delay->stop();
+        gSet_Clock(0);
+    });
+}
+
+TimeKeeperWindow* gTime_Keeper_Window() {
+    return qobject_cast<TimeKeeperWindow*>(gfrmTimeKeeper.data());
+}
+
+} // namespace ty

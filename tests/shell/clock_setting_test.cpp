@@ -1,0 +1,267 @@
+#include "shell/clock_setting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "engine/athlete_arrays.h"
+#include "engine/engine_state.h"
+#include "network/network_globals.h"
+#include "shell/fake_time_keeper.h"
+#include "shell/recording_window.h"
+#include "shell/shell_fixture.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+// A task window with the clock labels every kind but the Time Keeper's carries.
+class ClockWindow : public test::RecordingWindow {
+public:
+    ClockWindow(std::string sName, std::vector<std::string>& log) : RecordingWindow(std::move(sName), log) {
+        lblClock = new QLabel(this);
+        lblClock->setObjectName("lblClock");
+        lblInitialClock = new QLabel(this);
+        lblInitialClock->setObjectName("lblInitialClock");
+    }
+    QLabel* lblClock;
+    QLabel* lblInitialClock;
+};
+
+// The master's window: its clock labels and its Time Keeper panel.
+class MasterWindow : public ClockWindow {
+public:
+    MasterWindow(std::string sName, std::vector<std::string>& log) : ClockWindow(std::move(sName), log) {
+        lblClockDisplay = new QLabel(this);
+        lblClockDisplay->setObjectName("lblClockDisplay");
+        txtNewTime = new QLineEdit(this);
+        txtNewTime->setObjectName("txtNewTime");
+    }
+    QLabel* lblClockDisplay;
+    QLineEdit* txtNewTime;
+};
+
+class ClockSetting : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        iMy_Task = giMy_Task;
+        gInitialize_Session();
+        gbClock_Running = false;
+        gbClock_Is_Attempt_Clock = true;
+        giAthlete_on_Clock = 0;
+        giFollow_Oneself_Minutes = 2;
+        gbRJB_Enabled = false;
+        // Athlete 7 is up again after his own attempt in the snatch.
+        gCURRENT.assign(1, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 7;
+        gCURRENT[0].sFamily_Name = "SEVEN";
+        gLift_Sequence.assign(1, LiftSequenceRecord{});
+        gLift_Sequence[0].iStart_Number = 7;
+        giCompetition_Status = 2;
+        fake.clear();
+        gShell_Hooks.gREF_Send_90_Seconds = [this] { refs.push_back("gREF_Send_90_Seconds"); };
+        gShell_Hooks.gREF_Send_Final_Warning = [this] { refs.push_back("gREF_Send_Final_Warning"); };
+        gShell_Hooks.gREF_Send_Time_Expired = [this] { refs.push_back("gREF_Send_Time_Expired"); };
+        gShell_Hooks.gSend_to_RefereeJunctionBox = [this](const std::string& s) {
+            refs.push_back("box " + s);
+        };
+    }
+    void TearDown() override {
+        giMy_Task = iMy_Task;
+        gInitialize_Session();
+        gbClock_Running = false;
+        gbClock_Is_Attempt_Clock = false;
+        giTimeKeeper_Control = 0;
+        gbRJB_Enabled = false;
+        giClock_State = 1;
+        ShellTest::TearDown();
+    }
+    // The Time Keeper window: slot 0 of a Time Keeper station, or the master's own.
+    test::FakeTimeKeeper* time_keeper(bool bIn_Slot_0) {
+        auto* tk = new test::FakeTimeKeeper("tmk", log);
+        gfrmTimeKeeper = tk;
+        if (bIn_Slot_0) {
+            gTask_Windows[0] = tk;
+            giTask_Numbers[0] = 2;
+        }
+        return tk;
+    }
+    void clock(int16_t m, int16_t s, int16_t sm, int16_t ss, int16_t iState) {
+        giClock_Minutes = m;
+        giClock_Seconds = s;
+        giClock_Set_Minutes = sm;
+        giClock_Set_Seconds = ss;
+        giClock_State = iState;
+    }
+    int16_t iMy_Task = -1;
+    std::vector<std::string> log;
+    std::vector<std::string> refs;
+};
+
+} // namespace
+
+TEST_F(ClockSetting, WithATimeKeeperStationInControlTheMasterOnlyPassesTheDelayOn) {
+    giMy_Task = 0;
+    giTimeKeeper_Control = 1;
+    time_keeper(false);
+    gSet_Clock(5);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"gTLY_Transmit_Set_New_Clock(5)"}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(gTime_Keeper_Window()->tmrClock_Set_Delay->isActive());
+}
+
+TEST_F(ClockSetting, TheTimeKeeperStationArmsOnePendingSettingThatRunsOutUnchanged) {
+    giMy_Task = 2;
+    giTimeKeeper_Control = 1;
+    test::FakeTimeKeeper* tk = time_keeper(true);
+    gSet_Clock(5);
+    EXPECT_TRUE(tk->tmrClock_Set_Delay->isActive());
+    EXPECT_EQ(tk->tmrClock_Set_Delay->interval(), 5000);
+    EXPECT_TRUE(log.empty());
+    // A second request while it waits does not move its end.
+    gSet_Clock(2);
+    EXPECT_EQ(tk->tmrClock_Set_Delay->interval(), 5000);
+    EXPECT_TRUE(log.empty());
+
+    tk->tmrClock_Set_Delay_Timer();
+    EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive());
+    EXPECT_EQ(log, (std::vector<std::string>{"tmk:gSet_Countdown_Clock(2,0,2,0)"}));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ClockSetting, TheMasterKeepingTimeSetsItsOwnTimeKeeperWindowAfterTheDelay) {
+    giMy_Task = 0;
+    for (int16_t iControl : {int16_t(2), int16_t(3)}) {
+        log.clear();
+        giTimeKeeper_Control = iControl;
+        test::FakeTimeKeeper* tk = time_keeper(false);
+        gSet_Clock(5);
+        ASSERT_TRUE(tk->tmrClock_Set_Delay->isActive());
+        // Setting at once cancels the pending setting.
+        gSet_Clock(0);
+        EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive());
+        EXPECT_EQ(log, (std::vector<std::string>{"tmk:gSet_Countdown_Clock(2,0,2,0)"}));
+    }
+}
+
+TEST_F(ClockSetting, NothingChangesWhileTheClockRunsNeitherAtOnceNorWhenAPendingSettingFires) {
+    giMy_Task = 2;
+    giTimeKeeper_Control = 1;
+    test::FakeTimeKeeper* tk = time_keeper(true);
+    gSet_Clock(5);
+    gbClock_Running = true;
+    gSet_Clock(0);
+    EXPECT_TRUE(tk->tmrClock_Set_Delay->isActive());
+    tk->tmrClock_Set_Delay_Timer();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive());
+}
+
+TEST_F(ClockSetting, StationsThatDoNotKeepTheClockDoNothing) {
+    struct Case {
+        int16_t iMy_Task, iControl;
+        bool bAttempt;
+    };
+    for (Case c :
+         {Case{0, 0, true}, Case{2, 3, true}, Case{1, 1, true}, Case{5, 1, true}, Case{0, 2, false}}) {
+        giMy_Task = c.iMy_Task;
+        giTimeKeeper_Control = c.iControl;
+        gbClock_Is_Attempt_Clock = c.bAttempt;
+        test::FakeTimeKeeper* tk = time_keeper(false);
+        gSet_Clock(5);
+        gSet_Clock(0);
+        EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive()) << c.iMy_Task << "/" << c.iControl;
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ClockSetting, ADelayBelowZeroSetsTheClockAtOnce) {
+    giMy_Task = 2;
+    giTimeKeeper_Control = 1;
+    test::FakeTimeKeeper* tk = time_keeper(true);
+    gSet_Clock(-3);
+    EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive());
+    EXPECT_EQ(log, (std::vector<std::string>{"tmk:gSet_Countdown_Clock(2,0,2,0)"}));
+}
+
+TEST_F(ClockSetting, AKeeperWithoutItsTimeKeeperWindowGetsTheErrorBox) {
+    giMy_Task = 0;
+    giTimeKeeper_Control = 2;
+    gSet_Clock(5);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("ERROR in procedure General: gSet_Clock"), std::string::npos);
+}
+
+TEST_F(ClockSetting, TimeTextsReachEveryClockDisplayOfAClient) {
+    giMy_Task = 2;
+    test::FakeTimeKeeper* tk = time_keeper(true);
+    auto* board = new ClockWindow("clk", log);
+    gTask_Windows[2] = board;
+    giTask_Numbers[2] = 8;
+    clock(0, 41, 1, 0, 3);
+    gUpdate_My_Time_Displays();
+    EXPECT_EQ(tk->lblClockDisplay->text(), "0:41");
+    EXPECT_EQ(tk->txtNewTime->text(), "1:00");
+    EXPECT_EQ(board->lblClock->text(), "0:41");
+    EXPECT_EQ(board->lblInitialClock->text(), "1:00");
+
+    // A kind without clock labels (the decision lights) is simply passed over.
+    gTask_Windows[1] = new test::RecordingWindow("dlb", log);
+    giTask_Numbers[1] = 9;
+    clock(10, 0, 10, 0, 1);
+    gUpdate_My_Time_Displays();
+    EXPECT_EQ(board->lblClock->text(), "10:00");
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(ClockSetting, TheMasterShowsTheTimeOnItsPanelAndItsTimeKeeperWindowAndSignalsTheReferees) {
+    giMy_Task = 0;
+    auto* master = new MasterWindow("tly", log);
+    gTask_Windows[0] = master;
+    gfrmTallyMaster = master;
+    giTask_Numbers[0] = 0;
+    test::FakeTimeKeeper* tk = time_keeper(false);
+    struct Case {
+        int16_t m, s, iState;
+        std::vector<std::string> refs;
+    };
+    const std::vector<Case> cases{
+        {1, 30, 3, {"gREF_Send_90_Seconds"}},    {1, 29, 3, {}},
+        {0, 30, 3, {"gREF_Send_Final_Warning"}}, {0, 0, 3, {}},
+        {0, 0, 5, {"gREF_Send_Time_Expired"}},
+    };
+    for (const Case& c : cases) {
+        refs.clear();
+        clock(c.m, c.s, 1, 0, c.iState);
+        gUpdate_My_Time_Displays();
+        EXPECT_EQ(refs, c.refs) << c.m << ":" << c.s;
+    }
+    EXPECT_EQ(master->lblClock->text(), "0:00");
+    EXPECT_EQ(master->lblInitialClock->text(), "1:00");
+    EXPECT_EQ(master->lblClockDisplay->text(), "0:00");
+    EXPECT_EQ(master->txtNewTime->text(), "1:00");
+    EXPECT_EQ(tk->lblClockDisplay->text(), "0:00");
+    EXPECT_EQ(tk->txtNewTime->text(), "1:00");
+    gfrmTallyMaster = nullptr;
+}
+
+TEST_F(ClockSetting, AClientHostingTheJunctionBoxOnItsUSBSignalsItDirectly) {
+    giMy_Task = 1;
+    gTask_Windows[0] = new ClockWindow("mar", log);
+    giTask_Numbers[0] = 1;
+    clock(1, 30, 1, 0, 3);
+    gUpdate_My_Time_Displays();
+    EXPECT_TRUE(refs.empty());
+    gbRJB_Enabled = true;
+    gUpdate_My_Time_Displays();
+    clock(0, 30, 1, 0, 3);
+    gUpdate_My_Time_Displays();
+    clock(0, 0, 1, 0, 5);
+    gUpdate_My_Time_Displays();
+    EXPECT_EQ(refs, (std::vector<std::string>{"box [T90]", "box [T30]", "box [T00]"}));
+}
+
+} // namespace ty

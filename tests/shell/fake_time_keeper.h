@@ -1,0 +1,61 @@
+#pragma once
+// A Time Keeper window for tests: it logs every operation as RecordingWindow does, records each
+// clock setting as "gSet_Countdown_Clock(m,s,setm,sets)" and carries the two clock controls the
+// time displays write, lblClockDisplay and txtNewTime.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "shell/time_keeper_window.h"
+
+namespace ty::test {
+
+class FakeTimeKeeper : public TimeKeeperWindow {
+    Q_OBJECT
+public:
+    FakeTimeKeeper(std::string sName, std::vector<std::string>& log) : msName(std::move(sName)), mLog(log) {
+        lblClockDisplay = new QLabel(this);
+        lblClockDisplay->setObjectName("lblClockDisplay");
+        txtNewTime = new QLineEdit(this);
+        txtNewTime->setObjectName("txtNewTime");
+    }
+
+    QLabel* lblClockDisplay;
+    QLineEdit* txtNewTime;
+
+    void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
+                              int16_t iSet_Second) override {
+        add("gSet_Countdown_Clock(" + std::to_string(iMinutes) + "," + std::to_string(iSeconds) + "," +
+            std::to_string(iSet_Minute) + "," + std::to_string(iSet_Second) + ")");
+    }
+    void gInitialize() override {
+        tmrClock_Set_Delay->stop();
+        add("gInitialize");
+    }
+    void gActivate() override {
+        tmrClock_Set_Delay->stop();
+        add("gActivate");
+    }
+    void gDeactivate() override {
+        tmrClock_Set_Delay->stop();
+        add("gDeactivate");
+    }
+    void gMsg_Update_Display(int16_t i, const std::string& s, bool b) override {
+        add("gMsg_Update_Display(" + std::to_string(i) + "," + s + "," + (b ? "True" : "False") + ")");
+    }
+    void gBlink(bool) override {}
+    void gScroll(bool&, bool&) override {}
+    void gExecute_Menu_Selection(const std::string&) override {}
+    void gHide_My_Menu_Button() override {}
+    void gUpdate_Referee_Decision_Lights() override {}
+    void gWrite_Color_File() override { add("gWrite_Color_File"); }
+
+private:
+    void add(const std::string& s) { mLog.push_back(msName + ":" + s); }
+    std::string msName;
+    std::vector<std::string>& mLog;
+};
+
+} // namespace ty::test
