@@ -179,6 +179,11 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     fraMsgMajor->setObjectName("fraMsgMajor");
     lblMsgMajor.push_back(mLabel(fraMsgMajor, "lblMsgMajor", "Jury Deliberation"));
     lblRemoveMsgMajor.push_back(mLabel(fraMsgMajor, "lblRemoveMsgMajor", "X"));
+    // Black text on the banners' own colours; the copies the banner lists make inherit it.
+    for (QLabel* l : {lblMsg[0], lblRemoveMsg[0], lblMsgMajor[0], lblRemoveMsgMajor[0]}) {
+        l->setFrameShape(QFrame::Box);
+        gSet_Text_Color(l, 0x000000);
+    }
     for (QLabel* l : lblMsg)
         l->setFont(gFont("Arial", 18, true));
     for (QLabel* l : lblRemoveMsg)
@@ -213,6 +218,7 @@ void frmTallyMaster::gInitialize() {
         lblClock->setText(msClock_Text(giClock_Minutes, giClock_Seconds));
         lblInitialClock->setText(msClock_Text(giClock_Set_Minutes, giClock_Set_Seconds));
         mSet_Task_Specific_Features();
+        mMsg_Numbers_Specific_to_Task();
         mSet_Initial_Dimensions();
         mSet_Initial_Colors();
         cmdMenu->show();
@@ -362,8 +368,11 @@ void frmTallyMaster::mSet_Initial_Dimensions() {
 
 void frmTallyMaster::resizeEvent(QResizeEvent* event) {
     TaskWindow::resizeEvent(event);
-    if (mbResize_Enabled && miWindow_State() != kWindowStateMinimized)
+    if (mbResize_Enabled && miWindow_State() != kWindowStateMinimized) {
         gAdjust_Display_Size_Parameters();
+        mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
+        mMsg_Resize_Major_Frame();
+    }
 }
 
 void frmTallyMaster::gAdjust_Display_Size_Parameters() {
@@ -509,11 +518,6 @@ void frmTallyMaster::gHide_My_Menu_Button() {}
 void frmTallyMaster::cmdAcknowledge_Click() {
     gCall(gTLY_Hooks.gAcknowledge_Notification);
 }
-
-// The banner lists are not built yet: requests for banners change nothing on this window.
-void frmTallyMaster::gMsg_Update_Display(int16_t, const std::string&, bool) {}
-void frmTallyMaster::gBlink(bool) {}
-void frmTallyMaster::gScroll(bool&, bool&) {}
 
 // Colours.
 

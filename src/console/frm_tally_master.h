@@ -125,6 +125,13 @@ public:
     void cmdMenu_Click();
     void cmdAcknowledge_Click();
 
+    // Banners: the close boxes of strip slot i and major slot j.
+    void lblRemoveMsg_Click(int16_t iIndex);
+    void lblRemoveMsgMajor_Click(int16_t iIndex);
+    bool gbShow_IP_Address() const { return mbShow_IP_Address; }
+    const std::vector<int16_t>& giMsg_States() const { return miMsg_State; }
+    int32_t glMsg_Frame_Height() const { return mlMsg_Frame_Height; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +140,10 @@ protected:
 
 private:
     void mSet_Task_Specific_Features();
+    void mMsg_Numbers_Specific_to_Task();
+    void mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
+    void mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide);
+    void mMsg_Resize_Major_Frame();
     void mSet_Initial_Dimensions();
     void mSet_Initial_Colors();
     void mRead_Color_File();
@@ -161,6 +172,12 @@ private:
     int32_t mlBorder_Height = 0;
     int32_t mlNominal_ScaleWidth = 0;
     int32_t mlNominal_ScaleHeight = 0;
+    std::vector<int16_t> miMsg_Numbers;
+    std::vector<int16_t> miMsg_State;
+    std::vector<bool> mbMsg_Blink;
+    std::vector<bool> mbMsg_Removable;
+    std::vector<int16_t> miMsgMajor_Numbers;
+    std::vector<bool> mbMsgMajor_Removable;
     int32_t mlMsg_Frame_Left = 0;
     int32_t mlMsg_Frame_Height = 0;
     std::vector<int32_t> mlMsg_Top;

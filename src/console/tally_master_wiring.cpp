@@ -44,6 +44,10 @@ void gWire_Master_Console() {
         if (frmTallyMaster* m = mMaster())
             m->gSet_Challenge_Button();
     };
+    gServices.gTLY_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+        if (frmTallyMaster* m = mMaster())
+            m->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+    };
     mWire_Notifications();
 }
 
