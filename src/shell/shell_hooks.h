@@ -75,6 +75,11 @@ struct ShellHooks {
 
     // The platform name: "[PFM]" to every client.
     std::function<void()> gTLY_Transmit_Platform;
+
+    // Executive control on the Marshal station: the Marshal window's "RELINQUISH EXECUTIVE
+    // CONTROL" button shown or hidden, and "[MTC]" (true) or "[MGC]" (false) to the master.
+    std::function<void(bool bShow)> gMAR_Show_Relinquish;
+    std::function<void(bool bTakeControl)> gMAR_Supreme;
 };
 
 inline ShellHooks gShell_Hooks;

@@ -2,7 +2,8 @@
 
 namespace ty {
 
-// Gives the role starts the restore offer and the master window the colour dialog.
+// Gives the role starts the restore offer, the master window the colour dialog and the
+// network the change of executive control.
 void gWire_Shell_Windows();
 
 } // namespace ty
