@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <ctime>
 
+#include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
 #include "platform/message_box.h"
@@ -65,6 +66,7 @@ void gWire_Engine_Services() {
     };
     gWire_Master_Console();
     gWire_Shell_Windows();
+    gWire_Athlete_Card();
 }
 
 } // namespace ty

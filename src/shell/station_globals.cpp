@@ -1,5 +1,6 @@
 #include "shell/station_globals.h"
 
+#include "cards/card_window.h"
 #include "network/network_globals.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
@@ -29,6 +30,7 @@ void gInitialize_Station_Globals() {
     gbSetting_Window_Coordinates = false;
     gbUnloading_All_Forms = false;
     giCard_Type = 1;
+    gbShow_Minimum_Start = false;
     gsTLY_IP.clear();
     gsTLY_Name.clear();
     gsTLY_IP_Previous.clear();
