@@ -1,6 +1,7 @@
 // The card on a running master station: the role start takes it up, a click on the master
 // window's grid opens it, its actions reach the engine, the master window's refill redraws
 // it, a right click and the role stop close it.
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,18 +149,31 @@ TEST_F(CardOnMaster, DeclarationFromTheCardReachesTheGrid) {
     EXPECT_TRUE(bIn_Grid) << "the master's grid shows the new weight";
 }
 
-TEST_F(CardOnMaster, RoleStopClosesTheCard) {
+TEST_F(CardOnMaster, RoleStopClosesTheCardAndTheNextRoleTakesOneUpAgain) {
     frmTallyMaster* m = mStart_Demo_Master();
     ASSERT_NE(m, nullptr);
     mClick_Row(m, 5);
-    frmCard_Standard* card = &gfrmCard_Standard();
+    QPointer<frmCard_Standard> card = &gfrmCard_Standard();
     ASSERT_TRUE(card->isVisible());
     gStop_TallyMaster();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(gCard_Form, nullptr);
-    EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(giCard_Start_Number, 0);
-    EXPECT_EQ(&gfrmCard_Standard(), card) << "the window outlived the master window";
+    EXPECT_TRUE(!card || !card->isVisible());
+    // Back at the station selection every other window is unloaded, the card with them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    frmAdmin& a = gfrmAdmin();
+    a.tmrActivation_Timer();
+    a.optTask[0]->click();
+    a.chkDemo->setChecked(true);
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    m = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(gCard_Form, nullptr);
+    EXPECT_FALSE(gCard_Form->isVisible());
+    mClick_Row(m, 5);
+    EXPECT_TRUE(gCard_Form->isVisible());
+    EXPECT_EQ(gCard_Form->lblStartNumber->text().toInt(), mStart_in_Row(m, 5));
 }
 
 } // namespace ty
