@@ -6,6 +6,7 @@
 #include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
+#include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
 #include "shell/clock_setting.h"
@@ -67,6 +68,7 @@ void gWire_Engine_Services() {
     gWire_Master_Console();
     gWire_Shell_Windows();
     gWire_Athlete_Card();
+    gWire_Time_Keeper();
 }
 
 } // namespace ty

@@ -1,0 +1,89 @@
+#include "officials_consoles/time_keeper_wiring.h"
+
+#include "console/tally_master_state.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "officials_consoles/frm_time_keeper.h"
+#include "shell/error_trap.h"
+#include "shell/shell_hooks.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+frmTimeKeeper* gTime_Keeper_Form() {
+    return qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+}
+
+namespace {
+
+void mRelay_Master_Window() {
+    if (gfrmTallyMaster)
+        gfrmTallyMaster->gAdjust_Display_Size_Parameters();
+}
+
+} // namespace
+
+void gShow_TimeKeeper_Window() {
+    gTrap("frmTallyMaster: Detach TMK window", [] {
+        frmTimeKeeper* w = gTime_Keeper_Form();
+        if (!w)
+            return;
+        w->gActivate();
+        gbTMK_Window_Detached = true;
+        mRelay_Master_Window();
+    });
+}
+
+void gHide_TimeKeeper_Window() {
+    gTrap("frmTimeKeeper: Form_QueryUnload", [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->hide();
+        gbTMK_Window_Detached = false;
+        mRelay_Master_Window();
+    });
+}
+
+void gTLY_Clock_Second() {
+    if (!gbTMK_Panel_Shown || !gbClock_Running)
+        return;
+    frmTimeKeeper* w = gTime_Keeper_Form();
+    if (!w)
+        throw EngineError{91, "Object variable or With block variable not set"};
+    w->gCount_Down_One_Second();
+    gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
+    gCall(gServices.gUpdate_My_Time_Displays);
+}
+
+void gTMK_Clock_Second() {
+    if (!gbClock_Running || giTimeKeeper_Control != 1)
+        return;
+    frmTimeKeeper* w = gTime_Keeper_Form();
+    if (!w)
+        throw EngineError{91, "Object variable or With block variable not set"};
+    w->gCount_Down_One_Second();
+    gCall(gServices.gTMK_Send_Time_to_TLY);
+    gCall(gServices.gUpdate_My_Time_Displays);
+}
+
+void gWire_Time_Keeper() {
+    gServices.gTMK_Stop_Timer = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gStop_Timer();
+    };
+    gServices.gTMK_Adjust_Buttons = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gTMK_Adjust_Buttons();
+    };
+    gServices.gSet_Countdown_Clock = [](int16_t iMin, int16_t iSec, int16_t iSetMin, int16_t iSetSec) {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gSet_Countdown_Clock(iMin, iSec, iSetMin, iSetSec);
+    };
+    gServices.gTMK_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+    };
+    gShell_Hooks.gTLY_Clock_Second = [] { gTLY_Clock_Second(); };
+    gShell_Hooks.gTMK_Second = [](int16_t&) { gTMK_Clock_Second(); };
+}
+
+} // namespace ty

@@ -1,0 +1,135 @@
+#include "time_keeper_fixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "console/tally_master_state.h"
+#include "engine/engine_state.h"
+#include "officials_consoles/time_keeper_hooks.h"
+#include "officials_consoles/time_keeper_wiring.h"
+#include "platform/program_windows.h"
+#include "platform/screen.h"
+#include "shell/clock_setting.h"
+#include "shell/shell_hooks.h"
+#include "shell/station_globals.h"
+#include "shell/task_slots.h"
+
+namespace ty::test {
+
+void TimeKeeperTest::SetUp() {
+    gSet_Screen_Size_Pixels(QSize(1680, 1050));
+    gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        return MsgBoxAnswer::Ok;
+    });
+    gSet_Quit_Handler([] {});
+    gShell_Hooks = ShellHooks{};
+    gInitialize_Global_Variables();
+    gWire_Time_Keeper();
+    // The time displays are the station's real ones, and their calls are recorded too.
+    gServices.gUpdate_My_Time_Displays = [this] {
+        fake.calls.push_back("gUpdate_My_Time_Displays()");
+        gUpdate_My_Time_Displays();
+    };
+    std::vector<std::string>& calls = fake.calls;
+    gTMK_Hooks = TimeKeeperHooks{};
+    gTMK_Hooks.gAdjust_TLY_TMK_Buttons = [&calls] { calls.push_back("gAdjust_TLY_TMK_Buttons()"); };
+    gTMK_Hooks.gSend_to_TKconsole = [&calls](const std::string& s) {
+        calls.push_back("gSend_to_TKconsole(" + s + ")");
+    };
+    gTMK_Hooks.gTMK_Send_Clock_Event = [&calls](bool bStart, bool bStop) {
+        calls.push_back(std::string("gTMK_Send_Clock_Event(") + (bStart ? "True" : "False") + "," +
+                        (bStop ? "True" : "False") + ")");
+    };
+    gTMK_Hooks.gStop_TimeKeeper = [&calls] { calls.push_back("gStop_TimeKeeper()"); };
+}
+
+void TimeKeeperTest::TearDown() {
+    gbUnloading_All_Forms = true;
+    for (QWidget* w : gLoaded_Windows())
+        gUnload_Window(w);
+    gbUnloading_All_Forms = false;
+    gProcess_Deletes();
+    gShell_Hooks = ShellHooks{};
+    gTMK_Hooks = TimeKeeperHooks{};
+    gClear_Task_Slots();
+    gfrmTallyMaster = nullptr;
+    gfrmTimeKeeper = nullptr;
+    giMy_Task = -1;
+    gbTKconsole_In_Service = false;
+    gbTMK_Panel_Shown = false;
+    gbTMK_Window_Detached = false;
+    gSet_Quit_Handler({});
+    gSet_MsgBox_Handler({});
+    gSet_Screen_Size_Pixels(QSize());
+    gInitialize_Global_Variables();
+}
+
+frmTimeKeeper* TimeKeeperTest::gStart_Station(bool bIn_Control) {
+    giMy_Task = 2;
+    giTask_Numbers[0] = 2;
+    gsTask_Codes[0] = "TMK";
+    auto* w = new frmTimeKeeper;
+    gfrmTimeKeeper = w;
+    gTask_Windows[0] = w;
+    w->lblMy_Task->setText("2");
+    w->lblTask_Position->setText("0");
+    giTask_Window_Count = 1;
+    giTimeKeeper_Control = 0;
+    giClock_State = 0;
+    giClock_Minutes = 1;
+    giClock_Seconds = 0;
+    giClock_Set_Minutes = 1;
+    giClock_Set_Seconds = 0;
+    w->gInitialize();
+    w->gActivate();
+    if (bIn_Control)
+        giTimeKeeper_Control = 1;
+    fake.clear();
+    return w;
+}
+
+frmTimeKeeper* TimeKeeperTest::gStart_Master_Window() {
+    giMy_Task = 0;
+    giTimeKeeper_Control = 2;
+    giClock_State = 1;
+    auto* w = new frmTimeKeeper;
+    gfrmTimeKeeper = w;
+    w->lblMy_Task->setText("2");
+    w->lblTask_Position->setText("-1");
+    w->gInitialize();
+    w->gMsg_Update_Display(11, "", true);
+    w->gMsg_Update_Display(12, "", true);
+    gbTMK_Panel_Shown = true;
+    fake.clear();
+    return w;
+}
+
+std::vector<std::string> TimeKeeperTest::gsShown_Buttons(const frmTimeKeeper* w) {
+    std::vector<std::string> shown;
+    for (const QPushButton* b : {w->cmdChooseTime, w->cmd15Minutes, w->cmd10Minutes, w->cmd2Minutes,
+                                 w->cmd1Minute, w->cmdResetClock, w->cmdStartClock, w->cmdStopClock})
+        if (!b->isHidden())
+            shown.push_back(b->text().toStdString() + (b->isEnabledTo(w) ? "" : " (disabled)"));
+    return shown;
+}
+
+void TimeKeeperTest::gTick(int iSeconds) {
+    int16_t iTest_Point = 2;
+    for (int i = 0; i < iSeconds; ++i) {
+        if (giMy_Task == 0)
+            gShell_Hooks.gTLY_Clock_Second();
+        else
+            gShell_Hooks.gTMK_Second(iTest_Point);
+    }
+}
+
+void TimeKeeperTest::gProcess_Deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TimeKeeperTest::gSave_Picture(QWidget* window, const std::string& sName) {
+    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+}
+
+} // namespace ty::test
