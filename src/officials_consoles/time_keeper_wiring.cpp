@@ -3,6 +3,7 @@
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/network_hooks.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "shell/error_trap.h"
 #include "shell/shell_hooks.h"
@@ -81,6 +82,10 @@ void gWire_Time_Keeper() {
     gServices.gTMK_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
         if (frmTimeKeeper* w = gTime_Keeper_Form())
             w->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+    };
+    gNet_Hooks.gTMK_Start_Timer = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gStart_Timer();
     };
     gShell_Hooks.gTLY_Clock_Second = [] { gTLY_Clock_Second(); };
     gShell_Hooks.gTMK_Second = [](int16_t&) { gTMK_Clock_Second(); };

@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
+#include "network/network_hooks.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/program_windows.h"
 #include "shell/clock_setting.h"
@@ -307,6 +308,28 @@ TEST_F(TimeKeeperControl, DelayedSettingGivesTheAthleteUpHisClock) {
     EXPECT_EQ(w->lblClockDisplay->text(), "0:41");
     EXPECT_EQ(w->txtNewTime->text(), "1:00");
     EXPECT_EQ(giClock_State, 1);
+}
+
+TEST_F(TimeKeeperControl, TheStationsServicesReachTheWindowInUseOrNothing) {
+    // Without a window every service does nothing.
+    fake.clear();
+    gServices.gTMK_Stop_Timer();
+    gServices.gTMK_Adjust_Buttons();
+    gServices.gSet_Countdown_Clock(5, 0, -1, -1);
+    gServices.gTMK_Msg_Update_Display(13, "", false);
+    gNet_Hooks.gTMK_Start_Timer();
+    EXPECT_EQ(giClock_Minutes, 1);
+    EXPECT_TRUE(fake.calls.empty());
+
+    frmTimeKeeper* w = gStart_Master_Window();
+    gServices.gSet_Countdown_Clock(5, 0, -1, -1);
+    EXPECT_EQ(w->lblClockDisplay->text(), "5:00");
+    gNet_Hooks.gTMK_Start_Timer(); // "[TKC]" with 3
+    EXPECT_TRUE(gbClock_Running);
+    gServices.gTMK_Msg_Update_Display(13, "", false);
+    EXPECT_FALSE(w->lblMsgMajor[2]->isHidden());
+    gServices.gTMK_Stop_Timer();
+    EXPECT_FALSE(gbClock_Running);
 }
 
 } // namespace
