@@ -17,6 +17,7 @@
 #include "shell/frm_timers.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_settings.h"
+#include "shell/task_placement.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -376,18 +377,15 @@ void frmTimeKeeper::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (sSelection == "View USB Devices") {
             gCall(gTMK_Hooks.gShow_USB_Devices);
         } else if (sSelection == "Launch Task Window") {
-            gCall(gTMK_Hooks.gLoad_Launch_SubMenu);
+            gLoad_Launch_SubMenu();
             gfrmMenu().gActivate(miTask_Position, 10);
-        } else if (sSelection == "Launch Attempt Board" || sSelection == "Launch Simple Attempt Board" ||
-                   sSelection == "Launch Dynamic Score Board" || sSelection == "Launch Static Score Board" ||
-                   sSelection == "Launch Clock Display" || sSelection == "Launch Decision Lights" ||
-                   sSelection == "Launch Loader Board" || sSelection == "Launch Broadcast Board") {
-            gCall(gTMK_Hooks.gLaunch_Task_Window, sSelection);
         } else if (sSelection == "Set Flag Folder") {
             const std::string sChosen =
                 gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
             if (sChosen != gsFlag_Folder && !sChosen.empty())
                 gsFlag_Folder = sChosen.back() == '/' ? sChosen : sChosen + "/";
+        } else {
+            gbLaunch_Task_Window(sSelection);
         }
     });
 }

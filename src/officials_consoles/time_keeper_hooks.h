@@ -21,9 +21,6 @@ struct TimeKeeperHooks {
     // The menu's windows: the station's network status and the USB device table.
     std::function<void()> gActivate_Net_Client;
     std::function<void()> gShow_USB_Devices;
-    // The launch sub-menu, and the start of the extra board a launch caption names.
-    std::function<void()> gLoad_Launch_SubMenu;
-    std::function<void(const std::string& sSelection)> gLaunch_Task_Window;
 };
 
 inline TimeKeeperHooks gTMK_Hooks;

@@ -12,6 +12,7 @@
 #include "platform/twips.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "time_keeper_fixture.h"
@@ -285,22 +286,20 @@ TEST_F(TimeKeeperWindow, MenuSelections) {
     std::vector<std::string>& calls = fake.calls;
     gTMK_Hooks.gActivate_Net_Client = [&calls] { calls.push_back("gActivate_Net_Client()"); };
     gTMK_Hooks.gShow_USB_Devices = [&calls] { calls.push_back("gShow_USB_Devices()"); };
-    gTMK_Hooks.gLoad_Launch_SubMenu = [&calls] {
-        calls.push_back("gLoad_Launch_SubMenu()");
-        gfrmMenu().gRemove_All_Buttons();
-        gfrmMenu().gAdd_Button("Launch Clock Display", 0xDDDDFF);
+    gShell_Hooks.gStart_Board = [&calls](int16_t iTask, bool bAdditional, bool bRestore) {
+        calls.push_back("gStart_Board(" + std::to_string(iTask) + "," + (bAdditional ? "True" : "False") +
+                        "," + (bRestore ? "True" : "False") + ")");
     };
-    gTMK_Hooks.gLaunch_Task_Window = [&calls](const std::string& s) {
-        calls.push_back("gLaunch_Task_Window(" + s + ")");
-    };
-    for (const char* s :
-         {"View Network Status", "View USB Devices", "Launch Task Window", "Launch Clock Display",
-          "Launch Broadcast Board", "Adjust Window Colors", "view usb devices"})
+    w->gExecute_Menu_Selection("Launch Task Window");
+    ASSERT_EQ(gfrmMenu().cmdMenu.size(), 8u) << "the launch sub-menu";
+    EXPECT_EQ(gfrmMenu().cmdMenu[4]->text(), "Launch Clock Display");
+    EXPECT_EQ(gfrmMenu().giDelay(), 10) << "it waits longer";
+    for (const char* s : {"View Network Status", "View USB Devices", "Launch Clock Display",
+                          "Launch Broadcast Board", "Adjust Window Colors", "view usb devices"})
         w->gExecute_Menu_Selection(s);
-    EXPECT_EQ(fake.calls, (Calls{"gActivate_Net_Client()", "gShow_USB_Devices()", "gLoad_Launch_SubMenu()",
-                                 "gLaunch_Task_Window(Launch Clock Display)",
-                                 "gLaunch_Task_Window(Launch Broadcast Board)"}));
-    EXPECT_EQ(gfrmMenu().giDelay(), 10) << "the launch sub-menu waits longer";
+    // A launch starts its board as an extra window in reduced size; unknown captions do nothing.
+    EXPECT_EQ(fake.calls, (Calls{"gActivate_Net_Client()", "gShow_USB_Devices()",
+                                 "gStart_Board(8,True,False)", "gStart_Board(11,True,False)"}));
 }
 
 TEST_F(TimeKeeperWindow, SetFlagFolder) {
