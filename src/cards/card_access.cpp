@@ -7,6 +7,7 @@
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/network_hooks.h"
 #include "shell/error_trap.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
@@ -129,6 +130,7 @@ void gWire_Athlete_Card() {
     gTLY_Hooks.gDeactivate_Visible_Card = [] { gDeactivate_Visible_Card(); };
     gTLY_Hooks.gDeactivate_Card = [] { gDeactivate_Card(); };
     gTLY_Hooks.gRefresh_Visible_Card = [] { gRefresh_Visible_Card(); };
+    gNet_Hooks.gReactivate_Shown_Card = [] { gRefresh_Visible_Card(); };
     gShell_Hooks.gSet_Card_Type = [](int16_t iStart) { gSet_Card_Type(iStart); };
     gShell_Hooks.gClose_Card_Window = [] { gClose_Card_Window(); };
     gShell_Hooks.gHide_Card_Window = [] { gHide_Visible_Card(); };

@@ -83,8 +83,10 @@ void frmWtChgWarning::gActivate(int16_t& iWarning, QWidget* objOwner, float sngW
             QString::fromLatin1(gsWeight_Change_Warning_Text(iWarning, sngWeight, sngRequestedWeight)));
         if (iWarning == 7)
             cmdYes->hide();
-        if (objOwner && windowHandle() && objOwner->windowHandle())
+        if (objOwner && objOwner->windowHandle()) {
+            winId();
             windowHandle()->setTransientParent(objOwner->windowHandle());
+        }
         QPointF at = gWindow_Position_Twips(this);
         if (lLeft >= 0)
             at.setX(lLeft);

@@ -13,8 +13,10 @@
 #include "cards/card_access.h"
 #include "cards/frm_card_standard.h"
 #include "console/frm_wt_chg_warning.h"
+#include "console/tally_master_state.h"
 #include "engine/master_group_fixture.h"
 #include "network/network_globals.h"
+#include "network/network_hooks.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -47,6 +49,8 @@ protected:
             return MsgBoxAnswer::Ok;
         });
         gShell_Hooks = ShellHooks{};
+        gTLY_Hooks = TallyMasterHooks{};
+        gNet_Hooks = NetworkHooks{};
         gCard_Hooks = CardHooks{};
         gCard_Form = nullptr;
         gbShow_Minimum_Start = false;
@@ -77,6 +81,8 @@ protected:
         gCard_Form = nullptr;
         gTask_Windows = {};
         gShell_Hooks = ShellHooks{};
+        gTLY_Hooks = TallyMasterHooks{};
+        gNet_Hooks = NetworkHooks{};
         gCard_Hooks = CardHooks{};
         gSet_WtChgWarning_Handler({});
         gSet_MsgBox_Handler({});

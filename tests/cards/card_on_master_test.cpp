@@ -13,6 +13,7 @@
 #include "console/tally_master_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "network/network_hooks.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -54,6 +55,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gShell_Hooks = ShellHooks{};
         gTLY_Hooks = TallyMasterHooks{};
+        gNet_Hooks = NetworkHooks{};
         gClear_Task_Slots();
         gfrmTallyMaster = nullptr;
         gCard_Form = nullptr;

@@ -3,6 +3,7 @@
 
 #include "cards/card_fixture.h"
 #include "platform/twips.h"
+#include "shell/executive_control.h"
 
 namespace ty {
 
@@ -259,6 +260,29 @@ TEST_F(CardWindowTest, OtherWindowsReachTheCardThroughItsOperations) {
     gDeactivate_Visible_Card();
     EXPECT_FALSE(card.isVisible());
     EXPECT_EQ(giCard_Start_Number, 0);
+}
+
+TEST_F(CardWindowTest, ExecutiveControlReachesTheCardOnBothStations) {
+    mThree_Athletes();
+    gWire_Athlete_Card();
+    giMy_Task = 1;
+    gbMAR_Connected = true;
+    frmCard_Standard& card = mCard(2);
+    EXPECT_FALSE(card.cmdGoodLift->isVisible());
+    gMarshal_Supreme_Commander(true);
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_TRUE(card.cmdGoodLift->isVisible()) << "the Marshal's card offers the decisions now";
+    gMarshal_Supreme_Commander(false);
+    EXPECT_FALSE(card.cmdGoodLift->isVisible());
+
+    giMy_Task = 0;
+    card.gActivate(2);
+    gMarshal_Supreme_Commander(true);
+    EXPECT_FALSE(card.isVisible()) << "the master's card closes when the Marshal takes control";
+    card.gActivate(2);
+    EXPECT_FALSE(card.cmdGoodLift->isVisible());
+    gMarshal_Supreme_Commander(false);
+    EXPECT_TRUE(card.cmdGoodLift->isVisible());
 }
 
 TEST_F(CardWindowTest, ResizeScalesEveryControlAndKeepsTheClickBoxOverItsCell) {
