@@ -1,0 +1,252 @@
+#include "console/session_file_moves.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/engine_state.h"
+#include "engine/session_names.h"
+
+namespace ty {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+EngineError mError_from_Errno(int err, const std::string& sPath) {
+    std::string sWhat = std::strerror(err);
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return {76, "Path not found: " + sPath + " (" + sWhat + ")"};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {61, "Disk full: " + sPath};
+    case EIO:
+        return {57, "Device I/O error: " + sPath};
+    default:
+        return {75, "Path/File access error: " + sPath + " (" + sWhat + ")"};
+    }
+}
+
+bool mbWrite_All(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Reads a plain file without following a link.
+bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error) {
+    int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = mError_from_Errno(errno, sPath);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = mError_from_Errno(errno, sPath);
+            ::close(fd);
+            return false;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The bytes go to a hidden temporary file in the target's folder, which is flushed and then
+// renamed over the target: the target is either the old file or the whole new one.
+bool mbCopy_Whole(const std::string& sFrom, const std::string& sFolder, const std::string& sName,
+                  EngineError& error) {
+    std::string data;
+    if (!mbRead_File(sFrom, data, error))
+        return false;
+    const std::string sTo = sFolder + "/" + sName;
+    std::string sTemp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        sTemp = sFolder + "/.~" + sName + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
+                ".tmp";
+        fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = mError_from_Errno(errno, sTo);
+        return false;
+    }
+    bool bOK = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && bOK)
+        bOK = false, err = errno;
+    if (bOK && ::rename(sTemp.c_str(), sTo.c_str()) != 0)
+        bOK = false, err = errno;
+    if (!bOK) {
+        ::unlink(sTemp.c_str());
+        error = mError_from_Errno(err, sTo);
+        return false;
+    }
+    return true;
+}
+
+// True when the path, resolved, names an entry directly inside the folder (itself resolved).
+bool mbDirectly_In(const std::string& sPath, const fs::path& folder) {
+    std::error_code ec;
+    // The entry itself may be a link: its own name counts, not where it points.
+    const fs::path p = fs::weakly_canonical(fs::path(sPath).parent_path(), ec) / fs::path(sPath).filename();
+    if (ec)
+        return false;
+    return p.parent_path() == folder && p.filename() != "." && p.filename() != "..";
+}
+
+std::string mTrim_Blanks(const std::string& s) {
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos)
+        return {};
+    size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+} // namespace
+
+const std::vector<SessionFileKind>& gSession_File_Kinds() {
+    static const std::vector<SessionFileKind> kinds{{"_D", true}, {"_B", true}, {"_R", true}, {"_J", true},
+                                                    {"_U", true}, {"", false},  {"_T", true}};
+    return kinds;
+}
+
+std::string gsSession_Item_Text(int16_t iSession, const std::string& sPlatform) {
+    return std::to_string(iSession) + " " + sPlatform;
+}
+
+void gParse_Session_Platform(const std::string& sText, int16_t& iSession, std::string& sPlatform) {
+    iSession = 0;
+    sPlatform.clear();
+    std::string s = mTrim_Blanks(sText);
+    size_t n = 0;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9')
+        ++n;
+    long lValue = 0;
+    for (size_t i = 0; i < n; ++i) {
+        lValue = lValue * 10 + (s[i] - '0');
+        if (lValue > 32767)
+            throw EngineError{6, "Overflow"};
+    }
+    iSession = static_cast<int16_t>(lValue);
+    sPlatform = mTrim_Blanks(s.substr(n));
+}
+
+bool gbSession_Athlete_File_Name(const std::string& sName, int16_t& iSession, std::string& sPlatform) {
+    iSession = 0;
+    sPlatform.clear();
+    const std::string sHead = "SESS", sTail = "_D.txt";
+    if (sName.size() <= sHead.size() + sTail.size() || sName.compare(0, sHead.size(), sHead) != 0 ||
+        sName.compare(sName.size() - sTail.size(), sTail.size(), sTail) != 0)
+        return false;
+    int16_t iNumber = 0;
+    std::string sRest;
+    try {
+        gParse_Session_Platform(sName.substr(sHead.size(), sName.size() - sHead.size() - sTail.size()),
+                                iNumber, sRest);
+    } catch (const EngineError&) {
+        return false;
+    }
+    std::string sWhy;
+    if (iNumber < 1 || !gbValid_Session_Name(iNumber, sRest, sWhy))
+        return false;
+    if (gsSession_FileName(iNumber, sRest, "", "_D") != "/" + sName)
+        return false;
+    iSession = iNumber;
+    sPlatform = sRest;
+    return true;
+}
+
+bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                          const std::string& sTarget, SessionMoveReport& report) {
+    report = SessionMoveReport{};
+    auto fail = [&](int iNumber, const std::string& sDescription) {
+        report.error = EngineError{iNumber, sDescription};
+        return false;
+    };
+    const std::string sSession = std::to_string(iSession) + " " + sPlatform;
+    std::string sWhy;
+    if (!gbValid_Session_Name(iSession, sPlatform, sWhy))
+        return fail(52, "Bad file name: session \"" + sSession + "\" cannot name session files. " + sWhy);
+    if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform)
+        return fail(75,
+                    "Session " + sSession + " is open; its files are not moved. Close the session first.");
+
+    std::error_code ec;
+    if (!fs::is_directory(sOrigin, ec))
+        return fail(76, "Path not found: " + sOrigin);
+    if (!fs::is_directory(sTarget, ec))
+        return fail(76, "Path not found: " + sTarget);
+    const fs::path origin = fs::canonical(sOrigin, ec);
+    if (ec)
+        return fail(76, "Path not found: " + sOrigin + " (" + ec.message() + ")");
+    const fs::path target = fs::canonical(sTarget, ec);
+    if (ec)
+        return fail(76, "Path not found: " + sTarget + " (" + ec.message() + ")");
+    if (fs::equivalent(origin, target, ec) || origin == target)
+        return fail(75, "The Zuviduvarez Uziruraz folder and the data folder are the same folder (" +
+                            origin.string() + "); session " + sSession + " stays where it is.");
+    bool bTarget_Is_Data = false;
+    if (!gsData_Folder.empty())
+        bTarget_Is_Data = fs::equivalent(target, fs::path(gsData_Folder), ec) && !ec;
+
+    for (const SessionFileKind& kind : gSession_File_Kinds()) {
+        const std::string sName =
+            *kind.sSuffix
+                ? fs::path(gsSession_FileName(iSession, sPlatform, "", kind.sSuffix)).filename().string()
+                : std::string(gsOFFICIALS_FILE_NAME);
+        const std::string sFrom = origin.string() + "/" + sName;
+        const std::string sTo = target.string() + "/" + sName;
+        if (!mbDirectly_In(sFrom, origin) || !mbDirectly_In(sTo, target))
+            return fail(52, "Bad file name: " + sName + " does not lie inside its folder.");
+
+        const fs::file_status from = fs::symlink_status(sFrom, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            return fail(75, "Path/File access error: " + sFrom + " (" + ec.message() + ")");
+        if (!fs::exists(from))
+            continue;
+        if (fs::is_symlink(from) || !fs::is_regular_file(from))
+            return fail(75, sFrom + " is not a plain file; it is left where it is.");
+        if (!kind.bMoved && bTarget_Is_Data && giSession_Number > 0) {
+            report.bOfficials_Kept = true;
+            continue;
+        }
+        EngineError error{0, {}};
+        if (!mbCopy_Whole(sFrom, target.string(), sName, error))
+            return fail(error.iNumber, error.sDescription);
+        if (kind.bMoved && ::unlink(sFrom.c_str()) != 0) {
+            EngineError e = mError_from_Errno(errno, sFrom);
+            return fail(e.iNumber,
+                        e.sDescription + "; the file was copied to " + sTo + " and is now in both folders.");
+        }
+        report.sMoved.push_back(sName);
+    }
+    return true;
+}
+
+} // namespace ty

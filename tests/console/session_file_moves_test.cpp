@@ -1,0 +1,263 @@
+// Moving a session's files between the data folder and the Director's folder: names read back
+// from list items and file names, the files moved in order, and every refusal and failure
+// leaving the files where they were.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/session_file_moves.h"
+#include "engine/engine_state.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionFileMoves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sData = dir.path().toStdString() + "/data";
+        sDirector = dir.path().toStdString() + "/director";
+        fs::create_directory(sData);
+        fs::create_directory(sDirector);
+        gsData_Folder = sData;
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+    }
+    void TearDown() override {
+        gsData_Folder.clear();
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+    }
+    static void mWrite(const std::string& sPath, const std::string& sText) {
+        std::ofstream(sPath, std::ios::binary) << sText;
+    }
+    static std::string mRead(const std::string& sPath) {
+        std::ifstream in(sPath, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static std::vector<std::string> mNames(const std::string& sFolder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(sFolder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QTemporaryDir dir;
+    std::string sData;
+    std::string sDirector;
+};
+
+TEST(SessionItemText, ParsesNumberAndPlatformBack) {
+    struct Case {
+        const char* sText;
+        int16_t iSession;
+        const char* sPlatform;
+    };
+    for (const Case& c :
+         {Case{"5 RED", 5, "RED"}, Case{"  12  A B  ", 12, "A B"}, Case{"007B", 7, "B"},
+          Case{"1RED", 1, "RED"}, Case{"RED", 0, "RED"}, Case{"", 0, ""}, Case{"32767 Z", 32767, "Z"}}) {
+        int16_t iSession = -1;
+        std::string sPlatform = "x";
+        gParse_Session_Platform(c.sText, iSession, sPlatform);
+        EXPECT_EQ(iSession, c.iSession) << c.sText;
+        EXPECT_EQ(sPlatform, c.sPlatform) << c.sText;
+    }
+    EXPECT_EQ(gsSession_Item_Text(5, "RED"), "5 RED");
+    EXPECT_EQ(gsSession_Item_Text(12, ""), "12 ");
+}
+
+TEST(SessionItemText, ANumberBeyondSixteenBitsOverflows) {
+    int16_t iSession = 0;
+    std::string sPlatform;
+    try {
+        gParse_Session_Platform("99999 X", iSession, sPlatform);
+        FAIL() << "no overflow";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.iNumber, 6);
+    }
+}
+
+TEST_F(SessionFileMoves, OnlyAthleteFilesOfTheExactFormAreSessions) {
+    struct Case {
+        const char* sName;
+        bool bSession;
+        int16_t iSession;
+        const char* sPlatform;
+    };
+    for (const Case& c : {
+             Case{"SESS05RED_D.txt", true, 5, "RED"},
+             Case{"SESS123A_D.txt", true, 123, "A"},
+             Case{"SESS05_D.txt", true, 5, ""},
+             Case{"SESS5RED_D.txt", false, 0, ""},   // not the name session 5 has
+             Case{"SESS005RED_D.txt", false, 0, ""}, // nor this
+             Case{"SESS05 RED_D.txt", false, 0, ""}, // the blank is lost on the way back
+             Case{"SESS05RED_d.txt", false, 0, ""},  // lower-case suffix
+             Case{"SESS05RED_B.txt", false, 0, ""},
+             Case{"sess05RED_D.txt", false, 0, ""},
+             Case{"SESS00RED_D.txt", false, 0, ""}, // session 0
+             Case{"SESSRED_D.txt", false, 0, ""},
+             Case{"SESS05a\\b_D.txt", false, 0, ""},
+             Case{"SESS05a..b_D.txt", false, 0, ""},
+             Case{"SESS05a:b_D.txt", false, 0, ""},
+             Case{"SESS05RED_D.txt.bak", false, 0, ""},
+             Case{"SESS99999A_D.txt", false, 0, ""},
+             Case{"CURRENT_D.txt", false, 0, ""},
+         }) {
+        int16_t iSession = -1;
+        std::string sPlatform = "x";
+        EXPECT_EQ(gbSession_Athlete_File_Name(c.sName, iSession, sPlatform), c.bSession) << c.sName;
+        EXPECT_EQ(iSession, c.iSession) << c.sName;
+        EXPECT_EQ(sPlatform, c.sPlatform) << c.sName;
+    }
+}
+
+TEST_F(SessionFileMoves, EverySessionFileMovesAndTheOfficialsAreCopied) {
+    const std::string sBytes = "1:RED:3:\xE9l\xE8ve:\r\n2:RED:4:x:\r\n";
+    for (const char* s : {"_D", "_B", "_R", "_J", "_U", "_T"})
+        mWrite(sDirector + "/SESS05RED" + s + ".txt", sBytes + s);
+    mWrite(sDirector + "/Technical_Officials.txt", "officials\r\n");
+    mWrite(sDirector + "/SESS06RED_D.txt", "other session");
+    mWrite(sData + "/SESS05RED_D.txt", "old copy");
+    mWrite(sData + "/Technical_Officials.txt", "old officials");
+
+    SessionMoveReport report;
+    ASSERT_TRUE(gbMove_Session_Files(5, "RED", sDirector, sData, report)) << report.error.sDescription;
+    EXPECT_EQ(report.sMoved, (std::vector<std::string>{
+                                 "SESS05RED_D.txt", "SESS05RED_B.txt", "SESS05RED_R.txt", "SESS05RED_J.txt",
+                                 "SESS05RED_U.txt", "Technical_Officials.txt", "SESS05RED_T.txt"}));
+    EXPECT_FALSE(report.bOfficials_Kept);
+    for (const char* s : {"_D", "_B", "_R", "_J", "_U", "_T"})
+        EXPECT_EQ(mRead(sData + "/SESS05RED" + s + ".txt"), sBytes + s) << s;
+    EXPECT_EQ(mRead(sData + "/Technical_Officials.txt"), "officials\r\n");
+    EXPECT_EQ(mNames(sDirector), (std::vector<std::string>{"SESS06RED_D.txt", "Technical_Officials.txt"}));
+    // No temporary file is left in the target.
+    EXPECT_EQ(mNames(sData).size(), 7u);
+}
+
+TEST_F(SessionFileMoves, MissingFilesAreSkippedAndTheMoveGoesBothWays) {
+    mWrite(sData + "/SESS03A_D.txt", "athletes");
+    mWrite(sData + "/SESS03A_J.txt", "roster");
+    SessionMoveReport report;
+    ASSERT_TRUE(gbMove_Session_Files(3, "A", sData, sDirector, report));
+    EXPECT_EQ(report.sMoved, (std::vector<std::string>{"SESS03A_D.txt", "SESS03A_J.txt"}));
+    EXPECT_EQ(mNames(sDirector), (std::vector<std::string>{"SESS03A_D.txt", "SESS03A_J.txt"}));
+    EXPECT_TRUE(mNames(sData).empty());
+
+    // A session of which no file exists moves nothing and is no failure.
+    ASSERT_TRUE(gbMove_Session_Files(9, "Z", sDirector, sData, report));
+    EXPECT_TRUE(report.sMoved.empty());
+}
+
+TEST_F(SessionFileMoves, TheOpenSessionIsNeverMovedNorOverwritten) {
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    mWrite(sDirector + "/SESS05RED_D.txt", "director's");
+    mWrite(sData + "/SESS05RED_D.txt", "open session");
+    SessionMoveReport report;
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sDirector, sData, report));
+    EXPECT_NE(report.error.sDescription.find("is open"), std::string::npos);
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sData, sDirector, report));
+    EXPECT_EQ(mRead(sData + "/SESS05RED_D.txt"), "open session");
+    EXPECT_EQ(mRead(sDirector + "/SESS05RED_D.txt"), "director's");
+}
+
+TEST_F(SessionFileMoves, WhileASessionIsOpenTheDataFoldersOfficialsStay) {
+    giSession_Number = 1;
+    gsSession_Platform = "A";
+    mWrite(sDirector + "/SESS05RED_D.txt", "athletes");
+    mWrite(sDirector + "/Technical_Officials.txt", "director's officials");
+    mWrite(sData + "/Technical_Officials.txt", "open session's officials");
+    SessionMoveReport report;
+    ASSERT_TRUE(gbMove_Session_Files(5, "RED", sDirector, sData, report));
+    EXPECT_TRUE(report.bOfficials_Kept);
+    EXPECT_EQ(report.sMoved, std::vector<std::string>{"SESS05RED_D.txt"});
+    EXPECT_EQ(mRead(sData + "/Technical_Officials.txt"), "open session's officials");
+    EXPECT_EQ(mRead(sDirector + "/Technical_Officials.txt"), "director's officials");
+
+    // Out of the data folder the officials go with the session as always.
+    ASSERT_TRUE(gbMove_Session_Files(5, "RED", sData, sDirector, report));
+    EXPECT_FALSE(report.bOfficials_Kept);
+    EXPECT_EQ(mRead(sDirector + "/Technical_Officials.txt"), "open session's officials");
+}
+
+TEST_F(SessionFileMoves, AFolderMovedOntoItselfLosesNothing) {
+    mWrite(sData + "/SESS05RED_D.txt", "athletes");
+    fs::create_directory_symlink(sData, dir.path().toStdString() + "/alias");
+    SessionMoveReport report;
+    for (const std::string& sOther : {sData, sData + "/.", dir.path().toStdString() + "/alias"}) {
+        EXPECT_FALSE(gbMove_Session_Files(5, "RED", sOther, sData, report)) << sOther;
+        EXPECT_EQ(report.error.iNumber, 75);
+        EXPECT_EQ(mRead(sData + "/SESS05RED_D.txt"), "athletes");
+    }
+}
+
+TEST_F(SessionFileMoves, NamesThatCouldLeaveTheFolderAreRefused) {
+    mWrite(dir.path().toStdString() + "/SESS05_D.txt", "outside");
+    fs::create_directory(sDirector + "/sub");
+    mWrite(sDirector + "/sub/x_D.txt", "inside a subfolder");
+    SessionMoveReport report;
+    for (const char* sPlatform : {"/../../x", "..", "sub/x", "a\\b", "a:b", "\x01"}) {
+        EXPECT_FALSE(gbMove_Session_Files(5, sPlatform, sDirector, sData, report)) << sPlatform;
+        EXPECT_EQ(report.error.iNumber, 52) << sPlatform;
+    }
+    EXPECT_FALSE(gbMove_Session_Files(0, "A", sDirector, sData, report));
+    EXPECT_TRUE(mNames(sData).empty());
+    EXPECT_EQ(mRead(sDirector + "/sub/x_D.txt"), "inside a subfolder");
+}
+
+TEST_F(SessionFileMoves, ALinkIsNotFollowedOutOfTheFolder) {
+    const std::string sSecret = dir.path().toStdString() + "/secret.txt";
+    mWrite(sSecret, "not a session");
+    fs::create_symlink(sSecret, sDirector + "/SESS05RED_D.txt");
+    SessionMoveReport report;
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sDirector, sData, report));
+    EXPECT_NE(report.error.sDescription.find("not a plain file"), std::string::npos);
+    EXPECT_TRUE(mNames(sData).empty());
+    EXPECT_TRUE(fs::is_symlink(sDirector + "/SESS05RED_D.txt"));
+    EXPECT_EQ(mRead(sSecret), "not a session");
+
+    // Nor is a link in the data folder under the session's name written through or replaced.
+    fs::remove(sDirector + "/SESS05RED_D.txt");
+    mWrite(sDirector + "/SESS05RED_D.txt", "athletes");
+    fs::create_symlink(sSecret, sData + "/SESS05RED_D.txt");
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sDirector, sData, report));
+    EXPECT_TRUE(fs::is_symlink(sData + "/SESS05RED_D.txt"));
+    EXPECT_EQ(mRead(sSecret), "not a session");
+    EXPECT_EQ(mRead(sDirector + "/SESS05RED_D.txt"), "athletes");
+}
+
+TEST_F(SessionFileMoves, AFailedCopyStopsTheMoveAndKeepsTheRestAtTheOrigin) {
+    for (const char* s : {"_D", "_B", "_R"})
+        mWrite(sDirector + "/SESS05RED" + s + ".txt", s);
+    // Nothing can be renamed over a folder of the "_B" file's name.
+    fs::create_directory(sData + "/SESS05RED_B.txt");
+    SessionMoveReport report;
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sDirector, sData, report));
+    EXPECT_EQ(report.sMoved, std::vector<std::string>{"SESS05RED_D.txt"});
+    EXPECT_NE(report.error.sDescription.find("SESS05RED_B.txt"), std::string::npos);
+    EXPECT_EQ(mRead(sData + "/SESS05RED_D.txt"), "_D");
+    EXPECT_EQ(mNames(sDirector), (std::vector<std::string>{"SESS05RED_B.txt", "SESS05RED_R.txt"}));
+    EXPECT_EQ(mRead(sDirector + "/SESS05RED_B.txt"), "_B");
+    // No temporary file is left behind.
+    EXPECT_EQ(mNames(sData), (std::vector<std::string>{"SESS05RED_B.txt", "SESS05RED_D.txt"}));
+}
+
+TEST_F(SessionFileMoves, AMissingFolderMovesNothing) {
+    mWrite(sData + "/SESS05RED_D.txt", "athletes");
+    SessionMoveReport report;
+    EXPECT_FALSE(gbMove_Session_Files(5, "RED", sData, sDirector + "/gone", report));
+    EXPECT_EQ(report.error.iNumber, 76);
+    EXPECT_EQ(mRead(sData + "/SESS05RED_D.txt"), "athletes");
+}
+
+} // namespace
+} // namespace ty
