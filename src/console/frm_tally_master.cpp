@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 
 #include "console/athlete_grid_texts.h"
+#include "console/frm_introduction.h"
 #include "console/platform_color.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
@@ -254,7 +255,7 @@ void frmTallyMaster::gActivate() {
         gSet_Display_Colors();
         gCall(gTLY_Hooks.gInitialize_Notification);
         gTurn_Off_Referee_Decision_Lights();
-        cmd2Minutes->setText(giFollow_Oneself_Minutes == 3 ? "3 Min." : "2 Min.");
+        mSet_Follow_Oneself();
         mbResize_Enabled = true;
         setEnabled(true);
         show();
@@ -503,14 +504,9 @@ void frmTallyMaster::closeEvent(QCloseEvent* event) {
 void frmTallyMaster::cmdMenu_Click() {
     gTrap("frmTallyMaster: cmdMenu_Click", [&] {
         gCall(gTLY_Hooks.gHide_Color_Dialog);
-        gfrmMenu().gRemove_All_Buttons();
-        gCall(gTLY_Hooks.mLoad_Menu);
+        mLoad_Menu();
         gfrmMenu().gActivate(miTask_Position, 10);
     });
-}
-
-void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
-    gCall(gTLY_Hooks.gExecute_Menu_Selection, sSelection);
 }
 
 void frmTallyMaster::gHide_My_Menu_Button() {}
@@ -753,7 +749,7 @@ void frmTallyMaster::cmd3Function_Click() {
         } else if (sCaption == "Awards") {
             gCall(gTLY_Hooks.gShow_Awards);
         } else if (sCaption == "Introduction") {
-            gCall(gTLY_Hooks.gShow_Introduction);
+            gfrmIntroduction().gActivate();
         }
     });
     if (!bDone)

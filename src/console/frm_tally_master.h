@@ -67,6 +67,7 @@ public:
     void gTLY_Close_Session();
     // The menu's "Adjust Window Colors": the colour dialog opens on the first element.
     void mActivate_ColorAdjust_Form();
+    bool gbShow_IP_Address() const { return mbShow_IP_Address; }
 
     // Controls, under their design names.
     QPushButton* cmdMenu;
@@ -139,6 +140,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The command menu (frm_tally_master_menu.cpp).
+    void mLoad_Menu();
+    void mSet_Follow_Oneself();
+    void mClock_Handed_Over();
     void mSet_Task_Specific_Features();
     void mMsg_Numbers_Specific_to_Task();
     void mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();

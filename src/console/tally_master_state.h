@@ -39,13 +39,9 @@ struct TallyMasterHooks {
     // goes on with the grid or the menu.
     std::function<void(TaskWindow* owner)> gActivate_Color_Dialog;
     std::function<void()> gHide_Color_Dialog;
-    // The menu's items (mLoad_Menu) and the commands behind them.
-    std::function<void()> mLoad_Menu;
-    std::function<void(const std::string& sSelection)> gExecute_Menu_Selection;
 
-    // The third button's windows: the awards (modal) and the athlete introduction list.
+    // The third button's awards window (modal).
     std::function<void()> gShow_Awards;
-    std::function<void()> gShow_Introduction;
     // The serial referee link saved in the settings.
     std::function<void()> gActivate_Serial;
     // The station's own address for the master's address banner.

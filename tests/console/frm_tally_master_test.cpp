@@ -398,12 +398,10 @@ TEST_F(TallyMasterWindow, MenuButtonHidesTheColourDialogAndOpensTheMenu) {
     m->show();
     std::vector<std::string> calls;
     gTLY_Hooks.gHide_Color_Dialog = [&] { calls.push_back("hide colours"); };
-    gTLY_Hooks.mLoad_Menu = [&] {
-        calls.push_back("load menu");
-        gfrmMenu().gAdd_Button("Open Session", 0xFFFFFF);
-    };
+    giCompetition_Status = 0;
     QTest::mouseClick(m->cmdMenu, Qt::LeftButton);
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide colours", "load menu"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide colours"}));
+    EXPECT_EQ(gfrmMenu().cmdMenu[0]->text(), "Open Session");
     EXPECT_TRUE(gfrmMenu().isVisible());
     EXPECT_FALSE(m->cmdMenu->isHidden());
 }

@@ -1,0 +1,620 @@
+#include "console/frm_session_manager.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStorageInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "console/frm_tally_master.h"
+#include "console/modal_wait.h"
+#include "console/session_file_moves.h"
+#include "engine/engine_state.h"
+#include "engine/session_status.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/program_windows.h"
+#include "shell/error_trap.h"
+#include "shell/shared_utilities.h"
+#include "shell/station_globals.h"
+#include "shell/station_settings.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+constexpr int32_t kBlue = 0xFF0000;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kRed = 0x0000FF;
+constexpr int32_t kLight_Yellow = 0x80FFFF;
+constexpr int32_t kLight_Red = 0xC0C0FF;
+constexpr int32_t kLight_Green = 0xC0FFC0;
+
+QString mQ(const std::string& s) {
+    return QString::fromLocal8Bit(s);
+}
+
+std::string mS(const QString& s) {
+    return s.toLocal8Bit().toStdString();
+}
+
+SessionDragHandler& mDrag_Handler() {
+    static SessionDragHandler handler;
+    return handler;
+}
+
+frmTallyMaster* mMaster() {
+    return qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+}
+
+QLabel* mLabel(QWidget* parent, const char* sName, const char* sText, double l, double t, double w, double h,
+               Qt::Alignment align = Qt::AlignCenter) {
+    auto* label = new QLabel(QString::fromLatin1(sText), parent);
+    label->setObjectName(QString::fromLatin1(sName));
+    label->setAlignment(align);
+    label->setWordWrap(true);
+    gSet_Text_Color(label, kWhite);
+    gPlace_Control(label, l, t, w, h);
+    return label;
+}
+
+QPushButton* mButton(QWidget* parent, const char* sName, const char* sText, int32_t lBack, double l,
+                     double t) {
+    auto* b = new QPushButton(QString::fromLatin1(sText), parent);
+    b->setObjectName(QString::fromLatin1(sName));
+    b->setAutoDefault(false);
+    gSet_Back_Color(b, lBack);
+    gPlace_Control(b, l, t, 1400, 400);
+    return b;
+}
+
+ControlLine* mLine(QWidget* parent, const char* sName, double x1, double y1, double x2, double y2) {
+    auto* line = new ControlLine(parent);
+    line->setObjectName(QString::fromLatin1(sName));
+    line->gSet_Line_Color(Qt::white);
+    line->gSet_Line(x1, y1, x2, y2);
+    return line;
+}
+
+// The top folder of the mounted volume that holds the folder.
+std::string msDrive_of(const std::string& sFolder) {
+    QStorageInfo info(mQ(sFolder));
+    return info.isValid() ? mS(info.rootPath()) : std::string("/");
+}
+
+} // namespace
+
+SessionDragHandler gSet_Session_Drag_Handler(SessionDragHandler handler) {
+    return std::exchange(mDrag_Handler(), std::move(handler));
+}
+
+// The lists.
+
+SessionList::SessionList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+}
+
+void SessionList::gAccept_Drops(bool bAccept) {
+    setAcceptDrops(bAccept);
+    viewport()->setAcceptDrops(bAccept);
+}
+
+void SessionList::mousePressEvent(QMouseEvent* event) {
+    QListWidget::mousePressEvent(event);
+    if (onMouseDown)
+        onMouseDown();
+}
+
+void SessionList::dragEnterEvent(QDragEnterEvent* event) {
+    if (onDragOver)
+        onDragOver();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void SessionList::dragMoveEvent(QDragMoveEvent* event) {
+    if (onDragOver)
+        onDragOver();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void SessionList::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (onDrop)
+        onDrop(event->mimeData());
+}
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (gbSet_Path(mS(item->data(Qt::UserRole).toString())) && onChange)
+            onChange();
+    });
+}
+
+bool FolderList::gbSet_Path(const std::string& sPath) {
+    QDir dir(mQ(sPath));
+    if (sPath.empty() || !dir.exists() || !dir.isReadable())
+        return false;
+    const QString sClean = dir.absolutePath();
+    clear();
+    QStringList parts = sClean.split('/', Qt::SkipEmptyParts);
+    QString sSoFar = "/";
+    auto add = [this](const QString& sText, const QString& sFull, int iDepth) {
+        auto* item = new QListWidgetItem(QString(iDepth * 2, ' ') + sText, this);
+        item->setData(Qt::UserRole, sFull);
+    };
+    add("/", "/", 0);
+    int iDepth = 1;
+    for (const QString& part : parts) {
+        sSoFar = sSoFar == "/" ? "/" + part : sSoFar + "/" + part;
+        add(part, sSoFar, iDepth++);
+    }
+    setCurrentRow(count() - 1);
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        add(sub, sClean == "/" ? "/" + sub : sClean + "/" + sub, iDepth);
+    msPath = mS(sClean);
+    return true;
+}
+
+// The window.
+
+frmTransfer::frmTransfer() : QDialog(nullptr, Qt::Window | Qt::WindowCloseButtonHint) {
+    setObjectName("frmTransfer");
+    gRegister_Window(this);
+    setWindowTitle("Import / Export Sessions");
+    gSet_Back_Color(this, kBlue);
+    gSet_Text_Color(this, kWhite);
+    setFont(gFont("Arial", 15.75));
+
+    lblTitle = mLabel(this, "lblTitle", "", 0, 120, 10005, 405);
+    drvSourceFolder = new QComboBox(this);
+    drvSourceFolder->setObjectName("drvSourceFolder");
+    gPlace_Control(drvSourceFolder, 500, 700, 9000, 390);
+    dirSourceFolder = new FolderList(this);
+    dirSourceFolder->setObjectName("dirSourceFolder");
+    gPlace_Control(dirSourceFolder, 500, 1500, 9000, 3090);
+
+    lblSourceTitle =
+        mLabel(this, "lblSourceTitle", "Sessions from Zuviduvarez Uziruraz", 1000, 720, 3000, 700);
+    lblAvailableTitle = mLabel(this, "lblAvailableTitle", "Available Sessions", 6500, 720, 2000, 700);
+    lstSource = new SessionList(this);
+    lstSource->setObjectName("lstSource");
+    gPlace_Control(lstSource, 1600, 1620, 1800, 2580);
+    lstAvailable = new SessionList(this);
+    lstAvailable->setObjectName("lstAvailable");
+    gPlace_Control(lstAvailable, 6600, 1620, 1800, 2580);
+    lblDragDrop = mLabel(this, "lblDragDrop", "Drag and Drop", 3600, 2040, 2700, 495);
+    lineArrowShaft = mLine(this, "lineArrowShaft", 3495, 2640, 6495, 2640);
+    lineArrowLeftTop = mLine(this, "lineArrowLeftTop", 3480, 2645, 3680, 2445);
+    lineArrowLeftBottom = mLine(this, "lineArrowLeftBottom", 3495, 2640, 3695, 2840);
+    lineArrowRightTop = mLine(this, "lineArrowRightTop", 6300, 2445, 6500, 2645);
+    lineArrowRightBottom = mLine(this, "lineArrowRightBottom", 6300, 2840, 6500, 2640);
+
+    lblSessionTitle =
+        mLabel(this, "lblSessionTitle", "", 960, 4200, 3900, 400, Qt::AlignRight | Qt::AlignVCenter);
+    lblSession = mLabel(this, "lblSession", "", 5040, 4200, 1500, 400);
+    gSet_Text_Color(lblSession, 0x000000);
+    cmdOpen = mButton(this, "cmdOpen", "Open", 0x00FFFF, 6840, 4200);
+    cmdClose = mButton(this, "cmdClose", "Close", 0xFFC0C0, 6840, 4200);
+    line1 = mLine(this, "line1", 300, 4800, 9600, 4800);
+    lblSourceFolderTitle = mLabel(this, "lblSourceFolderTitle", "Zuviduvarez Uziruraz Folder:", 495, 4860,
+                                  4500, 360, Qt::AlignLeft | Qt::AlignVCenter);
+    lblSourceFolder =
+        mLabel(this, "lblSourceFolder", "", 495, 5235, 9000, 360, Qt::AlignLeft | Qt::AlignVCenter);
+    lblSourceFolder->setWordWrap(false);
+    lblSourceFolder->setFont(gFont("Arial", 14.25));
+    gSet_Text_Color(lblSourceFolder, 0x000000);
+    gSet_Back_Color(lblSourceFolder, kWhite);
+    cmdSelect = mButton(this, "cmdSelect", "Select", 0x00FF00, 3000, 5640);
+    cmdBrowse = mButton(this, "cmdBrowse", "Browse", 0x00FFFF, 4440, 5640);
+    cmdCancel = mButton(this, "cmdCancel", "Cancel", 0x0000FF, 5880, 5640);
+
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(drvSourceFolder, &QComboBox::currentIndexChanged, this, [this] { drvSourceFolder_Change(); });
+    dirSourceFolder->onChange = [this] { dirSourceFolder_Change(); };
+    lstAvailable->onMouseDown = [this] { lstAvailable_MouseDown(); };
+    lstSource->onMouseDown = [this] { lstSource_MouseDown(); };
+    lstAvailable->onDragOver = [this] { lstAvailable_OLEDragOver(); };
+    lstSource->onDragOver = [this] { lstSource_OLEDragOver(); };
+    lstAvailable->onDrop = [this](const QMimeData* data) { lstAvailable_OLEDragDrop(data); };
+    lstSource->onDrop = [this](const QMimeData* data) { lstSource_OLEDragDrop(data); };
+
+    gTrap("frmTransfer: Form_Initialize", [this] {
+        gSet_Inner_Twips(this, QSizeF(9885, 6180));
+        mScaling.mScale_at_Creation(this);
+    });
+}
+
+void frmTransfer::gActivate() {
+    gTrap("frmTransfer: gActivate", [this] {
+        mbManage_View = true;
+        mAdjust_View();
+        msSource_Folder = gsSource_Folder.empty() ? mS(QDir::currentPath()) : gsSource_Folder;
+        lblSourceFolder->setText(mQ(msSource_Folder));
+        gDisplay_Available_Session_List();
+        mDisplay_Source_Session_List();
+        setEnabled(true);
+        if (isVisible())
+            return;
+        if (!mbShown_Before) {
+            gCentre_on_Screen(this);
+            mbShown_Before = true;
+        }
+        gShow_Modal(*this);
+    });
+}
+
+void frmTransfer::mAdjust_View() {
+    gTrap("frmTransfer: mAdjust_View", [this] {
+        const bool m = mbManage_View;
+        const QString sCaption = m ? "Manage Sessions" : "Select Zuviduvarez Uziruraz Data Folder";
+        setWindowTitle(sCaption);
+        lblTitle->setText(sCaption);
+        lblSourceTitle->setVisible(m);
+        lblAvailableTitle->setVisible(m);
+        lstSource->setVisible(m);
+        lstAvailable->setVisible(m);
+        lstSource->gAccept_Drops(m);
+        lstAvailable->gAccept_Drops(m);
+        lblSourceFolderTitle->show();
+        lblSourceFolder->show();
+        cmdBrowse->setVisible(m);
+        drvSourceFolder->setVisible(!m);
+        dirSourceFolder->setVisible(!m);
+        cmdSelect->setVisible(!m && gbValid_Folder(mS(lblSourceFolder->text())));
+        cmdCancel->setVisible(!m);
+    });
+    mSet_Session_Status();
+}
+
+void frmTransfer::gDisplay_Available_Session_List() {
+    gTrap("'frmTransfer: gDisplay_Available_Session_List'", [this] {
+        miDrag_Origin = 0;
+        const QListWidgetItem* selected = lstAvailable->currentItem();
+        const QString sRemembered = selected && selected->isSelected() ? selected->text() : QString();
+        gReAccess_Session_Status_All();
+        lstAvailable->clear();
+        int iSelect = -1;
+        for (const SessionStatus& row : gSession_Status_Table) {
+            if (row.iSession <= 0 ||
+                (row.iSession == giSession_Number && row.sPlatform == gsSession_Platform))
+                continue;
+            const QString sItem = QString::fromLatin1(gsSession_Item_Text(row.iSession, row.sPlatform));
+            lstAvailable->addItem(sItem);
+            if (!sRemembered.isEmpty() && sItem == sRemembered)
+                iSelect = lstAvailable->count() - 1;
+        }
+        lstAvailable->setCurrentRow(iSelect);
+    });
+    mSet_Session_Status();
+}
+
+void frmTransfer::mDisplay_Source_Session_List() {
+    const std::string sWhere = "'frmTransfer: mDisplay_Source_Session_List'";
+    gTrap(sWhere, [&] {
+        namespace fs = std::filesystem;
+        miDrag_Origin = 0;
+        lstSource->clear();
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(msSource_Folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ec_type;
+            const fs::file_status st = it->symlink_status(ec_type);
+            if (!ec_type && fs::is_regular_file(st))
+                names.push_back(it->path().filename().string());
+        }
+        if (ec) {
+            gMsgBox(
+                MsgBoxKind::Critical, mQ("ERROR in procedure " + sWhere),
+                mQ("Path " + msSource_Folder + " not found!!\n\nPlease correct the problem or go find Varn."),
+                this);
+            throw EngineError{76, "Path not found"};
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& sName : names) {
+            int16_t iSession = 0;
+            std::string sPlatform;
+            if (!gbSession_Athlete_File_Name(sName, iSession, sPlatform))
+                continue;
+            if (iSession == giSession_Number && sPlatform == gsSession_Platform)
+                continue;
+            lstSource->addItem(QString::fromLatin1(gsSession_Item_Text(iSession, sPlatform)));
+        }
+        lstSource->setCurrentRow(-1);
+    });
+    mSet_Session_Status();
+}
+
+void frmTransfer::mSet_Session_Status() {
+    gTrap("frmTransfer: mSet_Session_Status", [this] {
+        cmdOpen->hide();
+        cmdClose->hide();
+        lblDragDrop->hide();
+        for (ControlLine* line :
+             {lineArrowShaft, lineArrowLeftTop, lineArrowLeftBottom, lineArrowRightTop, lineArrowRightBottom})
+            line->hide();
+        if (!mbManage_View) {
+            lblSessionTitle->hide();
+            lblSession->hide();
+            return;
+        }
+        if (giCompetition_Status != 0) {
+            lblSessionTitle->setText("Currently Opened Session:");
+            lblSession->setText(
+                QString::fromLatin1(gsSession_Item_Text(giSession_Number, gsSession_Platform)));
+            gSet_Back_Color(lblSession, kLight_Yellow);
+            cmdClose->show();
+        } else {
+            lblSessionTitle->setText("Selected Session:");
+            const QListWidgetItem* selected = lstAvailable->currentItem();
+            if (!selected || !selected->isSelected()) {
+                lblSession->setText("none");
+                gSet_Back_Color(lblSession, kLight_Red);
+            } else {
+                lblSession->setText(selected->text());
+                gSet_Back_Color(lblSession, kLight_Green);
+                cmdOpen->show();
+            }
+        }
+        lblSessionTitle->show();
+        lblSession->show();
+        const bool bAvailable = lstAvailable->count() > 0;
+        const bool bSource = lstSource->count() > 0;
+        lblDragDrop->setVisible(bAvailable || bSource);
+        lineArrowShaft->setVisible(bAvailable || bSource);
+        lineArrowLeftTop->setVisible(bAvailable);
+        lineArrowLeftBottom->setVisible(bAvailable);
+        lineArrowRightTop->setVisible(bSource);
+        lineArrowRightBottom->setVisible(bSource);
+    });
+}
+
+// Open and Close.
+
+void frmTransfer::cmdOpen_Click() {
+    gTrap("frmTransfer: cmdOpen_Click", [this] {
+        const QListWidgetItem* selected = lstAvailable->currentItem();
+        // Opening over an open session would drop it without its closing writes.
+        if (!selected || !selected->isSelected() || giSession_Number > 0)
+            return;
+        int16_t iSession = 0;
+        std::string sPlatform;
+        gParse_Session_Platform(mS(selected->text()), iSession, sPlatform);
+        if (iSession <= 0)
+            return;
+        giSession_Number = iSession;
+        gsSession_Platform = sPlatform;
+        if (frmTallyMaster* m = mMaster())
+            m->gTLY_Open_Session();
+        gDisplay_Available_Session_List();
+        hide();
+    });
+}
+
+void frmTransfer::cmdClose_Click() {
+    gTrap("frmTransfer: cmdClose_Click", [this] {
+        if (frmTallyMaster* m = mMaster())
+            m->gTLY_Close_Session();
+        gDisplay_Available_Session_List();
+    });
+}
+
+// The folder view.
+
+void frmTransfer::mSet_Drive_of(const std::string& sFolder) {
+    const QSignalBlocker blocker(drvSourceFolder);
+    drvSourceFolder->clear();
+    QStringList roots{"/"};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && !roots.contains(v.rootPath()))
+            roots.push_back(v.rootPath());
+    roots.sort();
+    drvSourceFolder->addItems(roots);
+    drvSourceFolder->setCurrentIndex(std::max<int>(0, roots.indexOf(mQ(msDrive_of(sFolder)))));
+}
+
+void frmTransfer::cmdBrowse_Click() {
+    gTrap("frmTransfer: cmdBrowse_Click", [this] {
+        mbManage_View = false;
+        mAdjust_View();
+        if (!dirSourceFolder->gbSet_Path(msSource_Folder))
+            dirSourceFolder->gbSet_Path("/");
+        mSet_Drive_of(dirSourceFolder->gsPath());
+        lblSourceFolder->setText(mQ(dirSourceFolder->gsPath()));
+        mSet_lblSourceFolder_Background();
+    });
+}
+
+void frmTransfer::drvSourceFolder_Change() {
+    gTrap("frmTransfer: drvSourceFolder_Change", [this] {
+        lblSourceFolder->setText(QString());
+        const std::string sDrive = mS(drvSourceFolder->currentText());
+        if (!dirSourceFolder->gbSet_Path(sDrive)) {
+            // A volume that is gone: the list goes back to the folder's own, without a message.
+            mSet_Drive_of(dirSourceFolder->gsPath());
+            return;
+        }
+        dirSourceFolder_Change();
+    });
+}
+
+void frmTransfer::dirSourceFolder_Change() {
+    gTrap("frmTransfer: dirSourceFolder_Change", [this] {
+        lblSourceFolder->setText(mQ(dirSourceFolder->gsPath()));
+        mSet_lblSourceFolder_Background();
+    });
+}
+
+void frmTransfer::mSet_lblSourceFolder_Background() {
+    gTrap("frmTransfer: mSet_lblSourceFolder_Background", [this] {
+        const bool bWritable = gbValid_Folder(dirSourceFolder->gsPath());
+        gSet_Back_Color(lblSourceFolder, bWritable ? kWhite : kRed);
+        cmdSelect->setVisible(bWritable);
+    });
+}
+
+void frmTransfer::cmdSelect_Click() {
+    gTrap("frmTransfer: cmdSelect_Click", [this] {
+        gsSource_Folder = mS(lblSourceFolder->text());
+        gActivate();
+    });
+}
+
+void frmTransfer::cmdCancel_Click() {
+    gActivate();
+}
+
+void frmTransfer::reject() {
+    if (gbUnloading_All_Forms) {
+        QDialog::reject();
+        return;
+    }
+    if (!mbManage_View) {
+        gActivate();
+        return;
+    }
+    lstSource->gAccept_Drops(false);
+    lstAvailable->gAccept_Drops(false);
+    QDialog::reject();
+}
+
+void frmTransfer::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    gTrap("frmTransfer: Form_Resize", [this] { mScaling.mForm_Resize(this); });
+}
+
+// Drag and drop.
+
+void frmTransfer::mDrag_from(SessionList* list, int16_t iOrigin) {
+    const QListWidgetItem* selected = list->currentItem();
+    auto* data = new QMimeData;
+    data->setText(selected && selected->isSelected() ? selected->text() : QString());
+    miDrag_Origin = iOrigin;
+    auto* drag = new QDrag(list); // the drag deletes itself once it is over
+    drag->setMimeData(data);
+    if (SessionDragHandler handler = mDrag_Handler()) {
+        handler(*drag);
+        drag->deleteLater();
+    } else {
+        drag->exec(Qt::MoveAction);
+    }
+}
+
+void frmTransfer::lstAvailable_MouseDown() {
+    gTrap("frmTransfer: lstAvailable_MouseDown", [this] {
+        miAvailable_Index = lstAvailable->currentRow();
+        miSource_Index = -1;
+        lstSource->setCurrentRow(-1);
+        miDrag_Origin = 1;
+        mDrag_from(lstAvailable, 1);
+        lstAvailable->setCurrentRow(miAvailable_Index);
+        mSet_Session_Status();
+    });
+}
+
+void frmTransfer::lstSource_MouseDown() {
+    gTrap("frmTransfer: lstSource_MouseDown", [this] {
+        miSource_Index = lstSource->currentRow();
+        miAvailable_Index = -1;
+        lstAvailable->setCurrentRow(-1);
+        miDrag_Origin = 2;
+        mDrag_from(lstSource, 2);
+        lstSource->setCurrentRow(miSource_Index);
+        mSet_Session_Status();
+    });
+}
+
+void frmTransfer::lstAvailable_OLEDragOver() {
+    miSource_Index = -1;
+}
+
+void frmTransfer::lstSource_OLEDragOver() {
+    miAvailable_Index = -1;
+}
+
+void frmTransfer::lstAvailable_OLEDragDrop(const QMimeData* data) {
+    gTrap("frmTransfer: lstAvailable_OLEDragDrop", [&] {
+        if (!data || !data->hasText() || miDrag_Origin != 2)
+            return;
+        int16_t iSession = 0;
+        std::string sPlatform;
+        gParse_Session_Platform(mS(data->text()), iSession, sPlatform);
+        if (iSession > 0)
+            mMove_Session_to_Folder(iSession, sPlatform, msSource_Folder, gsData_Folder);
+    });
+    gDisplay_Available_Session_List();
+    mDisplay_Source_Session_List();
+}
+
+void frmTransfer::lstSource_OLEDragDrop(const QMimeData* data) {
+    gTrap("frmTransfer: lstSource_OLEDragDrop", [&] {
+        if (!data || !data->hasText() || miDrag_Origin != 1)
+            return;
+        int16_t iSession = 0;
+        std::string sPlatform;
+        gParse_Session_Platform(mS(data->text()), iSession, sPlatform);
+        if (iSession > 0)
+            mMove_Session_to_Folder(iSession, sPlatform, gsData_Folder, msSource_Folder);
+    });
+    gDisplay_Available_Session_List();
+    mDisplay_Source_Session_List();
+}
+
+void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& sPlatform,
+                                          const std::string& sOrigin, const std::string& sTarget) {
+    gTrap("frmTransfer: mMove_Session_to_Folder", [&] {
+        if (!gbValid_Folder(sTarget))
+            return;
+        SessionMoveReport report;
+        if (!gbMove_Session_Files(iSession, sPlatform, sOrigin, sTarget, report))
+            throw report.error;
+        if (report.bOfficials_Kept)
+            gMsgBox(MsgBoxKind::Information, "Technical Officials",
+                    mQ("Technical_Officials.txt in the data folder was not replaced while session " +
+                       gsSession_Item_Text(giSession_Number, gsSession_Platform) +
+                       " is open: the open session writes it when it closes. The copy in " + sOrigin +
+                       " stays there."),
+                    this);
+    });
+    gDisplay_Available_Session_List();
+    mDisplay_Source_Session_List();
+}
+
+namespace {
+
+QPointer<frmTransfer>& mInstance() {
+    static QPointer<frmTransfer> p;
+    return p;
+}
+
+} // namespace
+
+frmTransfer& gfrmTransfer() {
+    QPointer<frmTransfer>& p = mInstance();
+    if (!p || gbUnloading_By_Code(p))
+        p = new frmTransfer;
+    return *p;
+}
+
+frmTransfer* gfrmTransfer_If_Loaded() {
+    QPointer<frmTransfer>& p = mInstance();
+    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+}
+
+} // namespace ty

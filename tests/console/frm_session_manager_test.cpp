@@ -1,0 +1,465 @@
+// The session manager: its two lists and status line, opening and closing a session, moving
+// sessions by drag and drop between the data folder and the Director's folder, and the folder
+// view in which the Director's folder is chosen.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "console/frm_session_manager.h"
+#include "console/modal_wait.h"
+#include "console_fixture.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "platform/colors.h"
+#include "shell/station_settings.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionManager : public test::ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        sDirector = dir.path().toStdString() + "/director";
+        fs::create_directory(sDirector);
+        gsSource_Folder = sDirector;
+        gSet_Modal_Wait_Handler([this](QDialog& d) { modal.push_back(d.objectName().toStdString()); });
+        // The drag: entered, moved over and released on drop_on (nowhere when it is empty).
+        gSet_Session_Drag_Handler([this](QDrag& drag) {
+            if (during_drag)
+                during_drag(drag);
+            if (!drop_on)
+                return;
+            QMimeData* data = drag.mimeData();
+            const QPoint p = drop_on->viewport()->rect().center();
+            QDragEnterEvent enter(p, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(drop_on->viewport(), &enter);
+            QDragMoveEvent move(p, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(drop_on->viewport(), &move);
+            QDropEvent drop(p, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(drop_on->viewport(), &drop);
+        });
+    }
+    void TearDown() override {
+        gSet_Session_Drag_Handler({});
+        gSet_Modal_Wait_Handler({});
+        gsSource_Folder.clear();
+        ConsoleTest::TearDown();
+    }
+    static std::vector<AthleteRecord> mGroup(int16_t iSession, const std::string& sPlatform) {
+        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
+                                         test::gAthlete(2, "BRAVO", 90, 115)};
+        for (AthleteRecord& a : group) {
+            a.iSession = iSession;
+            a.sPlatform = sPlatform;
+        }
+        return group;
+    }
+    static std::string mAthlete_Text(int16_t iSession, const std::string& sPlatform) {
+        std::string sText;
+        for (const AthleteRecord& a : mGroup(iSession, sPlatform)) {
+            std::string sLine;
+            gWrite_Athlete_Data_to_String(a, sLine);
+            sText += sLine + "\r\n";
+        }
+        return sText;
+    }
+    void mStore(int16_t iSession, const std::string& sPlatform, const std::string& sName) {
+        gWrite_Athletes(sName, mGroup(iSession, sPlatform));
+    }
+    void mDirector_File(const std::string& sName, const std::string& sText) const {
+        std::ofstream(sDirector + "/" + sName, std::ios::binary) << sText;
+    }
+    bool mDirector_Has(const std::string& sName) const { return fs::exists(sDirector + "/" + sName); }
+    static std::vector<std::string> mItems(const QListWidget* list) {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->item(i)->text().toStdString());
+        return items;
+    }
+    static std::string mSelected(const QListWidget* list) {
+        const QListWidgetItem* item = list->currentItem();
+        return item && item->isSelected() ? item->text().toStdString() : std::string();
+    }
+    // A press (and release) on the item with that text.
+    static void mPress(SessionList* list, const std::string& sText) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().toStdString() == sText) {
+                const QPoint p = list->visualItemRect(list->item(i)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+                return;
+            }
+        ADD_FAILURE() << "no item " << sText;
+    }
+    // Data folder: sessions 3 A and 7 RED; Director's folder: 5 B and files that are no sessions.
+    frmTransfer& mShown() {
+        mStore(3, "A", "SESS03A_D.txt");
+        mStore(7, "RED", "SESS07RED_D.txt");
+        mDirector_File("SESS05B_D.txt", mAthlete_Text(5, "B"));
+        mDirector_File("SESS05B_J.txt", "roster");
+        mDirector_File("SESS00X_D.txt", mAthlete_Text(0, "X"));
+        mDirector_File("SESS09y_d.txt", mAthlete_Text(9, "y"));
+        mDirector_File("notes.txt", "no session");
+        frmTransfer& t = gfrmTransfer();
+        t.gActivate();
+        return t;
+    }
+
+    std::string sDirector;
+    std::vector<std::string> modal;
+    SessionList* drop_on = nullptr;
+    std::function<void(QDrag&)> during_drag;
+};
+
+TEST_F(SessionManager, ListsAndTheStatusLineWithNothingSelected) {
+    frmTransfer& t = mShown();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(modal, std::vector<std::string>{"frmTransfer"});
+    EXPECT_EQ(t.windowTitle(), "Manage Sessions");
+    EXPECT_EQ(t.lblTitle->text(), "Manage Sessions");
+    EXPECT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED"}));
+    EXPECT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
+    EXPECT_EQ(t.lblSourceFolder->text().toStdString(), sDirector);
+    EXPECT_EQ(t.lblSessionTitle->text(), "Selected Session:");
+    EXPECT_EQ(t.lblSession->text(), "none");
+    EXPECT_EQ(glBack_Color(t.lblSession), 0xC0C0FF);
+    EXPECT_TRUE(t.cmdOpen->isHidden());
+    EXPECT_TRUE(t.cmdClose->isHidden());
+    EXPECT_FALSE(t.cmdBrowse->isHidden());
+    EXPECT_TRUE(t.cmdSelect->isHidden());
+    EXPECT_TRUE(t.dirSourceFolder->isHidden());
+    EXPECT_FALSE(t.lblDragDrop->isHidden());
+    for (ControlLine* line : {t.lineArrowShaft, t.lineArrowLeftTop, t.lineArrowLeftBottom,
+                              t.lineArrowRightTop, t.lineArrowRightBottom})
+        EXPECT_FALSE(line->isHidden());
+    EXPECT_TRUE(t.lstAvailable->acceptDrops());
+    EXPECT_TRUE(t.lstSource->acceptDrops());
+    gSave_Picture(&t, "frmTransfer_manage");
+}
+
+TEST_F(SessionManager, TheHintAndArrowsFollowWhichListHasItems) {
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    EXPECT_TRUE(t.lblDragDrop->isHidden());
+    EXPECT_TRUE(t.lineArrowShaft->isHidden());
+
+    mDirector_File("SESS05B_D.txt", mAthlete_Text(5, "B"));
+    t.gActivate();
+    EXPECT_FALSE(t.lblDragDrop->isHidden());
+    EXPECT_FALSE(t.lineArrowShaft->isHidden());
+    EXPECT_FALSE(t.lineArrowRightTop->isHidden()); // towards the stored sessions
+    EXPECT_TRUE(t.lineArrowLeftTop->isHidden());
+}
+
+TEST_F(SessionManager, AnEmptyFolderSettingUsesTheCurrentFolder) {
+    gsSource_Folder.clear();
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    EXPECT_EQ(t.gsSource_Folder_in_Use(), QDir::currentPath().toStdString());
+    EXPECT_EQ(t.lblSourceFolder->text(), QDir::currentPath());
+}
+
+TEST_F(SessionManager, TheOpenSessionIsInNeitherListAndCanBeClosed) {
+    mStore(5, "B", "SESS05B_D.txt");
+    mDirector_File("SESS05B_D.txt", mAthlete_Text(5, "B"));
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    gsSource_Folder = sDirector; // the start read the settings over it
+    giSession_Number = 5;
+    gsSession_Platform = "B";
+    m->gTLY_Open_Session();
+    ASSERT_EQ(giCompetition_Status, 1);
+
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    EXPECT_TRUE(mItems(t.lstAvailable).empty());
+    EXPECT_TRUE(mItems(t.lstSource).empty());
+    EXPECT_EQ(t.lblSessionTitle->text(), "Currently Opened Session:");
+    EXPECT_EQ(t.lblSession->text(), "5 B");
+    EXPECT_EQ(glBack_Color(t.lblSession), 0x80FFFF);
+    EXPECT_FALSE(t.cmdClose->isHidden());
+    EXPECT_TRUE(t.cmdOpen->isHidden());
+    gSave_Picture(&t, "frmTransfer_open_session");
+
+    QTest::mouseClick(t.cmdClose, Qt::LeftButton);
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(mItems(t.lstAvailable), std::vector<std::string>{"5 B"});
+    EXPECT_EQ(t.lblSessionTitle->text(), "Selected Session:");
+    EXPECT_EQ(t.lblSession->text(), "none");
+}
+
+TEST_F(SessionManager, AClickOnAStoredSessionSelectsItForOpening) {
+    frmTallyMaster* m = gNew_Window();
+    frmTransfer& t = mShown();
+    drop_on = t.lstAvailable; // released where it was pressed
+    mPress(t.lstAvailable, "7 RED");
+    EXPECT_EQ(mSelected(t.lstAvailable), "7 RED");
+    EXPECT_EQ(t.giDrag_Origin(), 0); // both lists were filled again
+    EXPECT_EQ(t.lblSession->text(), "7 RED");
+    EXPECT_EQ(glBack_Color(t.lblSession), 0xC0FFC0);
+    EXPECT_FALSE(t.cmdOpen->isHidden());
+    EXPECT_TRUE(fs::exists(gsPath("SESS07RED_D.txt")));
+
+    // A refresh keeps the selection while the session is listed.
+    t.gDisplay_Available_Session_List();
+    EXPECT_EQ(mSelected(t.lstAvailable), "7 RED");
+
+    QTest::mouseClick(t.cmdOpen, Qt::LeftButton);
+    EXPECT_EQ(giSession_Number, 7);
+    EXPECT_EQ(gsSession_Platform, "RED");
+    EXPECT_EQ(giAthlete_Count, 2);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(m->windowTitle(), "   Session: 7   Platform: RED");
+}
+
+TEST_F(SessionManager, ARefreshSelectsNothingOnceTheSessionIsGone) {
+    frmTransfer& t = mShown();
+    drop_on = t.lstAvailable;
+    mPress(t.lstAvailable, "3 A");
+    ASSERT_EQ(mSelected(t.lstAvailable), "3 A");
+    fs::remove(gsPath("SESS03A_D.txt"));
+    t.gDisplay_Available_Session_List();
+    EXPECT_EQ(mItems(t.lstAvailable), std::vector<std::string>{"7 RED"});
+    EXPECT_EQ(mSelected(t.lstAvailable), "");
+    EXPECT_EQ(t.lblSession->text(), "none");
+}
+
+TEST_F(SessionManager, AClickOnTheDirectorsListClearsTheStoredSelection) {
+    frmTransfer& t = mShown();
+    drop_on = t.lstAvailable;
+    mPress(t.lstAvailable, "3 A");
+    drop_on = t.lstSource;
+    mPress(t.lstSource, "5 B");
+    EXPECT_EQ(mSelected(t.lstSource), "5 B");
+    EXPECT_EQ(mSelected(t.lstAvailable), "");
+    EXPECT_EQ(t.lblSession->text(), "none");
+    EXPECT_TRUE(t.cmdOpen->isHidden());
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+}
+
+TEST_F(SessionManager, DraggingFromTheDirectorsListMovesTheSessionIn) {
+    gWrite_File("Technical_Officials.txt", "old officials");
+    mDirector_File("Technical_Officials.txt", "director's officials");
+    frmTransfer& t = mShown();
+    drop_on = t.lstAvailable;
+    mPress(t.lstSource, "5 B");
+    EXPECT_EQ(gsRead_File("SESS05B_D.txt"), mAthlete_Text(5, "B"));
+    EXPECT_EQ(gsRead_File("SESS05B_J.txt"), "roster");
+    EXPECT_EQ(gsRead_File("Technical_Officials.txt"), "director's officials");
+    EXPECT_FALSE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_FALSE(mDirector_Has("SESS05B_J.txt"));
+    EXPECT_TRUE(mDirector_Has("Technical_Officials.txt"));
+    EXPECT_TRUE(mDirector_Has("SESS00X_D.txt"));
+    EXPECT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "5 B", "7 RED"}));
+    EXPECT_TRUE(mItems(t.lstSource).empty());
+    EXPECT_EQ(mSelected(t.lstAvailable), "");
+    EXPECT_EQ(mSelected(t.lstSource), "");
+    EXPECT_TRUE(fake.errors.empty());
+    // Only the arrow towards the Director's folder remains.
+    EXPECT_FALSE(t.lineArrowLeftTop->isHidden());
+    EXPECT_TRUE(t.lineArrowRightTop->isHidden());
+}
+
+TEST_F(SessionManager, DraggingFromTheStoredListMovesTheSessionOut) {
+    frmTransfer& t = mShown();
+    drop_on = t.lstSource;
+    mPress(t.lstAvailable, "3 A");
+    EXPECT_FALSE(gbExists("SESS03A_D.txt"));
+    EXPECT_TRUE(mDirector_Has("SESS03A_D.txt"));
+    EXPECT_EQ(mItems(t.lstAvailable), std::vector<std::string>{"7 RED"});
+    EXPECT_EQ(mItems(t.lstSource), (std::vector<std::string>{"3 A", "5 B"}));
+    EXPECT_EQ(mSelected(t.lstAvailable), "");
+    EXPECT_EQ(mSelected(t.lstSource), "");
+}
+
+TEST_F(SessionManager, ADragEndingElsewhereOrOverridenByARefreshMovesNothing) {
+    frmTransfer& t = mShown();
+    drop_on = nullptr;
+    mPress(t.lstSource, "5 B");
+    EXPECT_EQ(t.giDrag_Origin(), 2); // released outside both lists
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+
+    // A session upload completing during the drag refreshes the stored list.
+    drop_on = t.lstAvailable;
+    during_drag = [&](QDrag&) { t.gDisplay_Available_Session_List(); };
+    mPress(t.lstSource, "5 B");
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_FALSE(gbExists("SESS05B_D.txt"));
+}
+
+TEST_F(SessionManager, ADroppedTextNamingTheOpenSessionIsRefused) {
+    mStore(5, "B", "SESS05B_D.txt");
+    mDirector_File("SESS05B_D.txt", "director's copy");
+    mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    gsSource_Folder = sDirector; // the start read the settings over it
+    giSession_Number = 5;
+    gsSession_Platform = "B";
+    m->gTLY_Open_Session();
+    const std::string sOpen_File = gsRead_File("SESS05B_D.txt");
+
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"6 C"});
+    fake.clear();
+    drop_on = t.lstAvailable;
+    during_drag = [](QDrag& drag) { drag.mimeData()->setText("5 B"); };
+    mPress(t.lstSource, "6 C");
+    EXPECT_EQ(gsRead_File("SESS05B_D.txt"), sOpen_File);
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_TRUE(mDirector_Has("SESS06C_D.txt"));
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("frmTransfer: mMove_Session_to_Folder"), std::string::npos);
+    EXPECT_NE(fake.errors[0].find("is open"), std::string::npos);
+}
+
+TEST_F(SessionManager, WhileASessionIsOpenTheOfficialsFileIsKeptWithANotice) {
+    mStore(5, "B", "SESS05B_D.txt");
+    gWrite_File("Technical_Officials.txt", "open session's");
+    mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
+    mDirector_File("Technical_Officials.txt", "director's");
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    gsSource_Folder = sDirector; // the start read the settings over it
+    giSession_Number = 5;
+    gsSession_Platform = "B";
+    m->gTLY_Open_Session();
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    boxes.clear();
+    drop_on = t.lstAvailable;
+    mPress(t.lstSource, "6 C");
+    EXPECT_TRUE(gbExists("SESS06C_D.txt"));
+    EXPECT_EQ(gsRead_File("Technical_Officials.txt"), "open session's");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].sText.indexOf("Technical_Officials.txt"), -1);
+}
+
+TEST_F(SessionManager, AMissingDirectorsFolderIsReported) {
+    gsSource_Folder = sDirector + "/gone";
+    frmTransfer& t = gfrmTransfer();
+    t.gActivate();
+    EXPECT_TRUE(mItems(t.lstSource).empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sTitle.toStdString(),
+              "ERROR in procedure 'frmTransfer: mDisplay_Source_Session_List'");
+    EXPECT_EQ(boxes[0].sText.toStdString(),
+              "Path " + sDirector + "/gone not found!!\n\nPlease correct the problem or go find Varn.");
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("'frmTransfer: mDisplay_Source_Session_List'"), std::string::npos);
+    EXPECT_TRUE(t.isVisible());
+}
+
+TEST_F(SessionManager, TheFolderViewChoosesTheDirectorsFolder) {
+    fs::create_directory(sDirector + "/next");
+    std::ofstream(sDirector + "/next/SESS08D_D.txt", std::ios::binary) << mAthlete_Text(8, "D");
+    frmTransfer& t = mShown();
+    QTest::mouseClick(t.cmdBrowse, Qt::LeftButton);
+    EXPECT_FALSE(t.gbManage_View());
+    EXPECT_EQ(t.windowTitle(), "Select Zuviduvarez Uziruraz Data Folder");
+    EXPECT_EQ(t.lblTitle->text(), "Select Zuviduvarez Uziruraz Data Folder");
+    EXPECT_TRUE(t.lstSource->isHidden());
+    EXPECT_TRUE(t.lstAvailable->isHidden());
+    EXPECT_FALSE(t.lstSource->acceptDrops());
+    EXPECT_TRUE(t.cmdBrowse->isHidden());
+    EXPECT_TRUE(t.lblSessionTitle->isHidden());
+    EXPECT_FALSE(t.drvSourceFolder->isHidden());
+    EXPECT_FALSE(t.dirSourceFolder->isHidden());
+    EXPECT_FALSE(t.cmdCancel->isHidden());
+    EXPECT_FALSE(t.cmdSelect->isHidden());
+    EXPECT_EQ(t.dirSourceFolder->gsPath(), sDirector);
+    EXPECT_EQ(t.lblSourceFolder->text().toStdString(), sDirector);
+    EXPECT_EQ(glBack_Color(t.lblSourceFolder), 0xFFFFFF);
+    gSave_Picture(&t, "frmTransfer_folder_view");
+
+    // A folder in which no file can be written is red and cannot be selected.
+    ASSERT_TRUE(t.dirSourceFolder->gbSet_Path("/proc"));
+    t.dirSourceFolder_Change();
+    EXPECT_EQ(glBack_Color(t.lblSourceFolder), 0x0000FF);
+    EXPECT_TRUE(t.cmdSelect->isHidden());
+
+    // Cancel keeps the folder.
+    QTest::mouseClick(t.cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(t.gbManage_View());
+    EXPECT_EQ(gsSource_Folder, sDirector);
+    EXPECT_EQ(t.lblSourceFolder->text().toStdString(), sDirector);
+
+    // Activating a subfolder in the folder list and Select make it the Director's folder.
+    QTest::mouseClick(t.cmdBrowse, Qt::LeftButton);
+    QListWidgetItem* next = nullptr;
+    for (int i = 0; i < t.dirSourceFolder->count(); ++i)
+        if (t.dirSourceFolder->item(i)->data(Qt::UserRole).toString().toStdString() == sDirector + "/next")
+            next = t.dirSourceFolder->item(i);
+    ASSERT_NE(next, nullptr);
+    emit t.dirSourceFolder->itemActivated(next);
+    EXPECT_EQ(t.lblSourceFolder->text().toStdString(), sDirector + "/next");
+    EXPECT_FALSE(t.cmdSelect->isHidden());
+    QTest::mouseClick(t.cmdSelect, Qt::LeftButton);
+    EXPECT_TRUE(t.gbManage_View());
+    EXPECT_EQ(gsSource_Folder, sDirector + "/next");
+    EXPECT_EQ(mItems(t.lstSource), std::vector<std::string>{"8 D"});
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(modal.size(), 1u);
+}
+
+TEST_F(SessionManager, AnUnavailableVolumePutsTheDriveListBack) {
+    frmTransfer& t = mShown();
+    QTest::mouseClick(t.cmdBrowse, Qt::LeftButton);
+    const QString sDrive = t.drvSourceFolder->currentText();
+    t.drvSourceFolder->addItem("/no-such-volume");
+    boxes.clear();
+    t.drvSourceFolder->setCurrentIndex(t.drvSourceFolder->count() - 1);
+    EXPECT_EQ(t.drvSourceFolder->currentText(), sDrive);
+    EXPECT_TRUE(t.lblSourceFolder->text().isEmpty());
+    EXPECT_EQ(t.dirSourceFolder->gsPath(), sDirector);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(SessionManager, TheCloseBoxLeavesTheFolderViewThenTheWindow) {
+    frmTransfer& t = mShown();
+    QTest::mouseClick(t.cmdBrowse, Qt::LeftButton);
+    t.close();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_TRUE(t.gbManage_View());
+    EXPECT_EQ(gsSource_Folder, sDirector);
+    t.close();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_FALSE(t.lstSource->acceptDrops());
+    EXPECT_FALSE(t.lstAvailable->acceptDrops());
+}
+
+TEST_F(SessionManager, TheMenuOpensTheManagerAndClosesTheSessionFirst) {
+    mStore(5, "B", "SESS05B_D.txt");
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    gsSource_Folder = sDirector; // the start read the settings over it
+    m->gExecute_Menu_Selection("Open Session");
+    EXPECT_EQ(modal, std::vector<std::string>{"frmTransfer"});
+    frmTransfer* t = gfrmTransfer_If_Loaded();
+    ASSERT_NE(t, nullptr);
+    t->hide();
+    modal.clear();
+
+    giSession_Number = 5;
+    gsSession_Platform = "B";
+    m->gTLY_Open_Session();
+    m->gExecute_Menu_Selection("Close Session");
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(modal, std::vector<std::string>{"frmTransfer"});
+    EXPECT_EQ(mItems(t->lstAvailable), std::vector<std::string>{"5 B"});
+}
+
+} // namespace
+} // namespace ty
