@@ -67,7 +67,6 @@ public:
     void gTLY_Close_Session();
     // The menu's "Adjust Window Colors": the colour dialog opens on the first element.
     void mActivate_ColorAdjust_Form();
-    bool gbShow_IP_Address() const { return mbShow_IP_Address; }
 
     // Controls, under their design names.
     QPushButton* cmdMenu;

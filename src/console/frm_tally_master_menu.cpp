@@ -4,6 +4,7 @@
 #include "console/frm_tally_master_menu.h"
 
 #include "console/frm_lift_history.h"
+#include "console/frm_notification.h"
 #include "console/frm_session_manager.h"
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
@@ -121,11 +122,11 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             }
         } else if (s == "Show Notification" || s == "Hide Notification") {
             gbNotification_Shown = s == "Show Notification";
-            gCall(gTLY_Menu_Hooks.gShow_Notification);
+            gfrmNotification().gShow_Notification();
         } else if (s == "Detach Notification window") {
             gbNotification_Attached = false;
-            gCall(gTLY_Hooks.gInitialize_Notification);
-            gCall(gTLY_Menu_Hooks.gShow_Notification);
+            gfrmNotification().gInitialize();
+            gfrmNotification().gShow_Notification();
         } else if (s == "Technical Officials") {
             if (giSession_Number > 0)
                 gCall(gTLY_Menu_Hooks.gActivate_Duty_Roster);

@@ -39,8 +39,6 @@ struct MenuButton {
 std::vector<MenuButton> gTLY_Menu_Buttons(const TallyMasterMenuState& state);
 
 struct TallyMasterMenuHooks {
-    // The notification panel, shown or hidden as gbNotification_Shown and gbNotification_Attached say.
-    std::function<void()> gShow_Notification;
     // Windows of other subsystems.
     std::function<void()> gActivate_Duty_Roster;    // the session duty roster
     std::function<void()> gActivate_Network_Status; // the master's network status window

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "console/frm_lift_history.h"
+#include "console/frm_notification.h"
 #include "console/frm_session_manager.h"
 #include "console/frm_tally_master_menu.h"
 #include "console/modal_wait.h"
@@ -201,10 +202,6 @@ protected:
         gSet_Modal_Wait_Handler(
             [this](QDialog& d) { log.push_back("modal:" + d.objectName().toStdString()); });
         auto note = [this](const char* s) { return [this, s] { log.push_back(s); }; };
-        gTLY_Menu_Hooks.gShow_Notification = [this] {
-            log.push_back(std::string("gShow_Notification ") + (gbNotification_Shown ? "shown" : "hidden") +
-                          (gbNotification_Attached ? " attached" : " detached"));
-        };
         gTLY_Menu_Hooks.gActivate_Duty_Roster = note("gActivate_Duty_Roster");
         gTLY_Menu_Hooks.gActivate_Network_Status = note("gActivate_Network_Status");
         gTLY_Menu_Hooks.gShow_USB_Devices = note("gShow_USB_Devices");
@@ -217,7 +214,6 @@ protected:
         gTLY_Menu_Hooks.gTLY_Transmit_Relinquish_Request = note("[TKR]");
         gTLY_Menu_Hooks.gTLY_Transmit_Follow_Oneself_Time = note("[FOS]");
         gNet_Hooks.gTLY_Update_Host_Table_Display = note("gTLY_Update_Host_Table_Display");
-        gTLY_Hooks.gInitialize_Notification = note("gInitialize_Notification");
         gTLY_Hooks.gActivate_Serial = note("gActivate_Serial");
         gTLY_Hooks.gsMy_Host_IP = [] { return std::string("10.200.0.1"); };
         gShell_Hooks.gStart_Board = [this](int16_t iTask, bool bAdditional, bool bRestore) {
@@ -313,15 +309,26 @@ TEST_F(TallyMasterMenu, FollowOneselfTime) {
 }
 
 TEST_F(TallyMasterMenu, Notifications) {
+    giMy_Task = 0;
+    giSession_Number = 3;
+    giCompetition_Status = 2;
+    gCURRENT = {test::gAthlete(1, "OSMUNDRE", 195, 220), test::gAthlete(2, "KRESTOVAL", 198, 242)};
+    giAthlete_Count = 2;
+    gfrmNotification().gInitialize();
+    gNotification_Request = NotificationEntry{2, 1, 1, 1, 1, 199};
+    gCall(gServices.gNotify_User);
+    ASSERT_FALSE(gfrmNotification().gQueue().gbEmpty());
+
     m->gExecute_Menu_Selection("Show Notification");
     EXPECT_TRUE(gbNotification_Shown);
-    m->gExecute_Menu_Selection("Detach Notification window");
-    EXPECT_FALSE(gbNotification_Attached);
+    EXPECT_FALSE(m->fraNTF->isHidden());
     m->gExecute_Menu_Selection("Hide Notification");
     EXPECT_FALSE(gbNotification_Shown);
-    EXPECT_EQ(log, (std::vector<std::string>{"gShow_Notification shown attached", "gInitialize_Notification",
-                                             "gShow_Notification shown detached",
-                                             "gShow_Notification hidden detached"}));
+    EXPECT_TRUE(m->fraNTF->isHidden());
+    m->gExecute_Menu_Selection("Show Notification");
+    m->gExecute_Menu_Selection("Detach Notification window");
+    EXPECT_FALSE(gbNotification_Attached);
+    EXPECT_TRUE(m->fraNTF->isHidden());
 }
 
 TEST_F(TallyMasterMenu, WindowsOfOtherStations) {
@@ -341,8 +348,12 @@ TEST_F(TallyMasterMenu, ShowingAndHidingTheAddress) {
     EXPECT_TRUE(m->gbShow_IP_Address());
     m->gExecute_Menu_Selection("Hide IP Address");
     EXPECT_FALSE(m->gbShow_IP_Address());
+    EXPECT_EQ(m->giMsg_States()[5], -1); // minor message 1 closing
+    m->lblMsg[5]->setText("");
     m->gExecute_Menu_Selection("Show IP Address");
     EXPECT_TRUE(m->gbShow_IP_Address());
+    EXPECT_EQ(m->giMsg_States()[5], 1);
+    EXPECT_EQ(m->lblMsg[5]->text(), "Tally Master: 10.200.0.1");
 }
 
 TEST_F(TallyMasterMenu, LaunchingABoard) {
