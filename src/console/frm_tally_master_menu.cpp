@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
+#include "officials_consoles/frm_time_keeper.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
 #include "shell/shared_utilities.h"
@@ -198,8 +199,8 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (s == "Follow Oneself - 2 min." || s == "Follow Oneself - 3 min.") {
             giFollow_Oneself_Minutes = s == "Follow Oneself - 2 min." ? 2 : 3;
             mSet_Follow_Oneself();
-            if (gfrmTimeKeeper)
-                gCall(gTLY_Menu_Hooks.gTMK_Set_Follow_Oneself_Time, giFollow_Oneself_Minutes);
+            if (auto* tmk = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data()))
+                tmk->gSet_Follow_Oneself_Time(giFollow_Oneself_Minutes);
             gCall(gTLY_Menu_Hooks.gTLY_Transmit_Follow_Oneself_Time);
         } else {
             // The launch sub-menu's captions; any other caption starts nothing.

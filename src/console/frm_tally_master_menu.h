@@ -46,7 +46,6 @@ struct TallyMasterMenuHooks {
     // The master's own Time Keeper window.
     std::function<void()> gStart_TimeKeeper;
     std::function<void()> gStop_TimeKeeper;
-    std::function<void(int16_t iMinutes)> gTMK_Set_Follow_Oneself_Time;
     // Senders to the Time Keeper station: "[TKU]", "[TKR]" with the clock state, "[FOS]" with
     // the follow-oneself minutes.
     std::function<void()> gTLY_Transmit_Usurp_Request;

@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
+#include "officials_consoles/frm_time_keeper.h"
 #include "platform/colors.h"
 #include "platform/folder_dialog.h"
 #include "shell/frm_menu.h"
@@ -207,9 +208,6 @@ protected:
         gTLY_Menu_Hooks.gShow_USB_Devices = note("gShow_USB_Devices");
         gTLY_Menu_Hooks.gStart_TimeKeeper = note("gStart_TimeKeeper");
         gTLY_Menu_Hooks.gStop_TimeKeeper = note("gStop_TimeKeeper");
-        gTLY_Menu_Hooks.gTMK_Set_Follow_Oneself_Time = [this](int16_t n) {
-            log.push_back("gSet_Follow_Oneself_Time(" + std::to_string(n) + ")");
-        };
         gTLY_Menu_Hooks.gTLY_Transmit_Usurp_Request = note("[TKU]");
         gTLY_Menu_Hooks.gTLY_Transmit_Relinquish_Request = note("[TKR]");
         gTLY_Menu_Hooks.gTLY_Transmit_Follow_Oneself_Time = note("[FOS]");
@@ -294,16 +292,20 @@ TEST_F(TallyMasterMenu, FollowOneselfTime) {
     m->gExecute_Menu_Selection("Follow Oneself - 3 min.");
     EXPECT_EQ(giFollow_Oneself_Minutes, 3);
     EXPECT_EQ(m->cmd2Minutes->text(), "3 Min.");
-    EXPECT_EQ(log, std::vector<std::string>{"[FOS]"}); // no Time Keeper window to tell
+    EXPECT_EQ(log, std::vector<std::string>{"[FOS]"});
 
-    std::vector<std::string> tmk_log;
-    auto* tmk = new TimeKeeperStandIn(tmk_log);
+    // The master's own Time Keeper window follows.
+    auto* tmk = new frmTimeKeeper;
     gfrmTimeKeeper = tmk;
-    log.clear();
+    tmk->lblMy_Task->setText("2");
+    tmk->lblTask_Position->setText("-1");
+    tmk->gInitialize();
     m->gExecute_Menu_Selection("Follow Oneself - 2 min.");
     EXPECT_EQ(giFollow_Oneself_Minutes, 2);
     EXPECT_EQ(m->cmd2Minutes->text(), "2 Min.");
-    EXPECT_EQ(log, (std::vector<std::string>{"gSet_Follow_Oneself_Time(2)", "[FOS]"}));
+    EXPECT_EQ(tmk->cmd2Minutes->text(), "2 Minutes");
+    m->gExecute_Menu_Selection("Follow Oneself - 3 min.");
+    EXPECT_EQ(tmk->cmd2Minutes->text(), "3 Minutes");
     gfrmTimeKeeper = nullptr;
     delete tmk;
 }
