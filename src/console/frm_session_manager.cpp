@@ -617,4 +617,11 @@ frmTransfer* gfrmTransfer_If_Loaded() {
     return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
 }
 
+void gRefresh_Stored_Sessions() {
+    if (frmTransfer* t = gfrmTransfer_If_Loaded(); t && t->isVisible())
+        t->gDisplay_Available_Session_List();
+    else
+        gReAccess_Session_Status_All();
+}
+
 } // namespace ty

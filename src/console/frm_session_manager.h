@@ -139,6 +139,10 @@ private:
 frmTransfer& gfrmTransfer();
 frmTransfer* gfrmTransfer_If_Loaded();
 
+// After a session uploaded by the Director is stored: the manager, when shown, lists the stored
+// sessions again; otherwise only the session-status table is rebuilt.
+void gRefresh_Stored_Sessions();
+
 // Tests play the drag instead of the system's drag loop: the handler gets the drag, with its
 // text, when it would start, and sends the drag and drop events it wants to the lists.
 using SessionDragHandler = std::function<void(QDrag&)>;

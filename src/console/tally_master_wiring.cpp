@@ -1,5 +1,7 @@
 #include "console/tally_master_wiring.h"
 
+#include "cards/card_access.h"
+#include "console/frm_introduction.h"
 #include "console/frm_notification.h"
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
@@ -49,6 +51,11 @@ void gWire_Master_Console() {
             m->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
     };
     mWire_Notifications();
+    // The introduction list gives way to the athlete card and keeps its rows.
+    gCard_Hooks.gHide_Introduction_Window = [] {
+        if (frmIntroduction* f = gfrmIntroduction_If_Loaded(); f && f->isVisible())
+            f->hide();
+    };
 }
 
 } // namespace ty

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "cards/card_access.h"
 #include "console/frm_introduction.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
@@ -153,6 +154,17 @@ TEST_F(Introduction, ANameCannotBeEdited) {
     EXPECT_EQ(f.txtAthlete[1]->text(), "NAME2 Given");
     f.txtAthlete[0]->setText("pasted");
     EXPECT_EQ(f.txtAthlete[0]->text(), "NAME1 Given");
+}
+
+TEST_F(Introduction, TheCardOpeningHidesTheListAndKeepsItsRows) {
+    mGroup({2, 1, 3});
+    frmIntroduction& f = gfrmIntroduction();
+    f.gActivate();
+    const double dHeight = mInner_Height(&f);
+    gCall(gCard_Hooks.gHide_Introduction_Window);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(mTexts(f.lblStart), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_NEAR(mInner_Height(&f), dHeight, 1);
 }
 
 TEST_F(Introduction, TheMastersIntroductionButtonOpensTheList) {

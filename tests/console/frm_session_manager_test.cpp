@@ -17,6 +17,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
+#include "engine/session_status.h"
 #include "platform/colors.h"
 #include "shell/station_settings.h"
 
@@ -144,6 +145,23 @@ TEST_F(SessionManager, ListsAndTheStatusLineWithNothingSelected) {
     EXPECT_TRUE(t.lstAvailable->acceptDrops());
     EXPECT_TRUE(t.lstSource->acceptDrops());
     gSave_Picture(&t, "frmTransfer_manage");
+}
+
+TEST_F(SessionManager, AnUploadedSessionAppearsInTheShownList) {
+    frmTransfer& t = mShown();
+    mStore(9, "Z", "SESS09Z_D.txt");
+    gRefresh_Stored_Sessions();
+    EXPECT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED", "9 Z"}));
+
+    // Not shown: the status table alone is rebuilt.
+    t.hide();
+    mStore(4, "Y", "SESS04Y_D.txt");
+    gRefresh_Stored_Sessions();
+    EXPECT_EQ(mItems(t.lstAvailable).size(), 3u);
+    bool bListed = false;
+    for (const SessionStatus& row : gSession_Status_Table)
+        bListed = bListed || (row.iSession == 4 && row.sPlatform == "Y");
+    EXPECT_TRUE(bListed);
 }
 
 TEST_F(SessionManager, TheHintAndArrowsFollowWhichListHasItems) {
