@@ -12,7 +12,12 @@
 namespace ty {
 
 std::string gsFrame_Item(const std::string& sData) {
-    return sData + kEOD;
+    // A terminator inside a field (a name typed as "[EOD]") would cut the item in two at the
+    // receiver and shift every later field, so none goes out inside an item.
+    std::string sItem = sData;
+    for (std::size_t p = sItem.find(kEOD); p != std::string::npos; p = sItem.find(kEOD, p > 4 ? p - 4 : 0))
+        sItem.erase(p, kEOD_Length);
+    return sItem + kEOD;
 }
 
 bool gbCut_Item(std::string& sQueue, std::string& sItem) {

@@ -17,7 +17,7 @@ inline constexpr std::size_t kEOD_Length = 5;
 // without "[EOD]"; a slot that does has lost its framing and is closed.
 inline constexpr std::size_t kMax_Slot_Queue_Length = 32767;
 
-// The item as written to the socket: sData + "[EOD]".
+// The item as written to the socket: sData + "[EOD]". A "[EOD]" inside sData is left out.
 std::string gsFrame_Item(const std::string& sData);
 
 // Cuts the first complete item (the text before the first "[EOD]") off the front of the

@@ -152,6 +152,10 @@ void SocketControl::mOn_New_Connection() {
         socket->setParent(nullptr);
         const int32_t lID = ++glNext_Request_ID;
         pending()[lID] = socket;
+        // While the request is handled, the listener tells who asks.
+        msRemote_IP = mPlain_IP(socket->peerAddress());
+        msRemote_Name = socket->peerName().toStdString();
+        mlRemote_Port = socket->peerPort();
         if (ConnectionRequest)
             ConnectionRequest(lID);
         // A request nobody accepted is refused.

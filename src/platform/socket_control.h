@@ -82,7 +82,8 @@ public:
     // Takes everything that has arrived (UDP: one datagram).
     void GetData(std::string& sData);
 
-    // The far end (a closed socket keeps the values of its last connection).
+    // The far end (a closed socket keeps the values of its last connection; a listener, those
+    // of the request it reports).
     std::string RemoteHostIP() const { return msRemote_IP; }
     std::string RemoteHostName() const;
     int32_t RemotePortOfPeer() const { return mlRemote_Port; }

@@ -6,6 +6,7 @@
 #include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
+#include "network/network_wiring.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
@@ -65,6 +66,7 @@ void gWire_Engine_Services() {
     gServices.gMsg_Update_New_Weight = [](bool bHide, const std::string& s) {
         gMsg_Update_New_Weight(bHide, s);
     };
+    gWire_Network_Master();
     gWire_Master_Console();
     gWire_Shell_Windows();
     gWire_Athlete_Card();

@@ -26,6 +26,12 @@ TEST(MessageFrame, FrameAppendsTheTerminator) {
     EXPECT_EQ(gsFrame_Item("[TIM]1:05:2:00:3"), "[TIM]1:05:2:00:3[EOD]");
 }
 
+TEST(MessageFrame, ATerminatorInsideAFieldDoesNotGoOut) {
+    EXPECT_EQ(gsFrame_Item("[PFM]A[EOD]B"), "[PFM]AB[EOD]");
+    EXPECT_EQ(gsFrame_Item("[PFM][E[EOD]OD]x"), "[PFM]x[EOD]");
+    EXPECT_EQ(gsFrame_Item("[PFM][EOD][EOD]"), "[PFM][EOD]");
+}
+
 TEST(MessageFrame, TwoItemsInOneArrivalComeOutInOrder) {
     std::string sQueue;
     auto items = mCut_All({"[KAL][EOD][TIM]1:00:1:00:3[EOD]"}, sQueue);

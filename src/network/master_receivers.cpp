@@ -1,0 +1,392 @@
+#include "network/master_receivers.h"
+
+#include <functional>
+
+#include "engine/athlete_arrays.h"
+#include "engine/conversions.h"
+#include "engine/declarations.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "engine/lift_data_texts.h"
+#include "engine/lift_recording.h"
+#include "engine/lift_undo.h"
+#include "engine/master_clock.h"
+#include "engine/officials_roster.h"
+#include "engine/session_files.h"
+#include "engine/withdrawal.h"
+#include "network/host_table.h"
+#include "network/master_messages.h"
+#include "network/message_frame.h"
+#include "network/net_trap.h"
+#include "network/network_globals.h"
+#include "network/network_hooks.h"
+#include "network/tcp_transport.h"
+#include "shell/banner_raising.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+using ItemHandler = std::function<void(const std::string& sTag, std::string& sPayload)>;
+
+bool mbSlot_Exists(int16_t iSlot) {
+    return iSlot >= 0 && static_cast<std::size_t>(iSlot) < gHost_Table.size();
+}
+
+// Every complete item of the slot's queue, in order. Each item leaves the queue before it is
+// handled; an item that fails is reported and lost, and the loop goes on with the next one.
+void mItem_Loop(int16_t iSlot, const std::string& sName, const ItemHandler& handle) {
+    if (!mbSlot_Exists(iSlot))
+        return;
+    gHost_Table[iSlot].iReceive_Count = 12;
+    const std::string sWhere = "'frmNet_TLY: " + sName + "'";
+    std::string sItem;
+    while (mbSlot_Exists(iSlot) && gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem)) {
+        std::string sTag = gsExtract_TCP_Tag(sItem);
+        gNet_Trap(sWhere, [&] { handle(sTag, sItem); });
+        TLYNetwork* net = gTLY_Network_If_Loaded();
+        if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
+            gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);
+    }
+}
+
+// The item as received, to every slot whose first task is not the sender's role.
+void mRelay(const std::string& sTag, const std::string& sPayload, int16_t iRole) {
+    for (int16_t i = 0; static_cast<std::size_t>(i) < gHost_Table.size(); ++i)
+        if (giHost_Task_Number[i][0] != iRole)
+            gTLY_Transmit_to_CLIENT(i, sTag + sPayload);
+}
+
+bool mbFlag(const std::string& sPayload) {
+    std::string s = sPayload;
+    return gbNet_Read_Flag(s);
+}
+
+// The athlete up, before a request changes the lift order.
+void mSave_Previous_Lifter() {
+    giPrevious_Lifter = gCURRENT[0].iStart_Number;
+}
+
+void mSave_Previous_Weight() {
+    const AthleteRecord& up = gCURRENT[0];
+    gsngPrevious_Weight = up.iSN_Next_Attempt > 0 ? up.sngSN_Requested_Weight : up.sngCJ_Requested_Weight;
+}
+
+// Reads the lift fields into the weight-change notice and the notification, after checking on a
+// copy that every number fits, so that a bad request changes nothing.
+void mParse_Lift_Data(std::string& sPayload, bool bCorrection) {
+    std::string sCheck = sPayload;
+    for (int i = 0; i < 4; ++i)
+        giNet_Read_Integer(sCheck);
+    gsngNet_Read_Single(sCheck);
+    gParse_Lift_Data(sPayload, bCorrection);
+}
+
+void mNotify(int16_t iType) {
+    gNotification_Request.iType = iType;
+    gCall(gServices.gNotify_User);
+}
+
+// The attempt named by start number:lift:attempt.
+void mRead_Attempt(std::string& sPayload, int16_t& iStart, int16_t& iLift, int16_t& iAttempt) {
+    iStart = giNet_Read_Integer(sPayload);
+    iLift = giNet_Read_Integer(sPayload);
+    iAttempt = giNet_Read_Integer(sPayload);
+}
+
+// A technical stop halts the master's own clock while the master keeps time.
+void mTech_Stop_Clock(bool bOn) {
+    if (giTimeKeeper_Control != 2 && giTimeKeeper_Control != 3)
+        return;
+    if (bOn)
+        gCall(gServices.gTMK_Stop_Timer);
+    gCall(gServices.gTMK_Adjust_Buttons);
+}
+
+void mDuty_Update(std::string& sPayload) {
+    gExtract_Duty_from_String(sPayload, gDuty_Update);
+    gUpdate_Duty_Roster(gDuty_Update);
+    gAdd_Duty_to_Update_Pending_Array(gDuty_Update);
+    mTransmit_Duty_Update(gDuty_Update, false, true);
+    gCall(gNet_Hooks.gUpdate_Roster);
+    gErase_Duty(gDuty_Update);
+    gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, false);
+}
+
+void mOfficial_Update(std::string& sPayload) {
+    gExtract_Official_from_String(sPayload, gOfficial_Update);
+    gUpdate_Technical_Officials(gOfficial_Update);
+    gAdd_Official_to_Update_Pending_Array(gOfficial_Update);
+    mTransmit_Technical_Official_Update(gOfficial_Update, false, true);
+    gCall(gNet_Hooks.gUpdate_Official);
+    gCall(gNet_Hooks.gUpdate_Roster);
+    gErase_Official(gOfficial_Update);
+    gWrite_Technical_Officials(giSession_Number, gsSession_Platform, false);
+}
+
+void mMarshal_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+    // A slot that no longer holds the role is heard as any station.
+    if (iSlot != giMAR_Slot || !gbMAR_Connected) {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        return;
+    }
+    if (sTag == "[ATC]") {
+        mSave_Previous_Lifter();
+        mSave_Previous_Weight();
+        mParse_Lift_Data(sPayload, false);
+        gInsert_Attempt_Change_Weight();
+        gCheck_for_Change_on_Platform();
+        mNotify(gWeight_Change_Notice.iSlot == 1 ? 1 : 2);
+    } else if (sTag == "[ATE]") {
+        mSave_Previous_Lifter();
+        mParse_Lift_Data(sPayload, true);
+        gNotification_Request.iType = 3;
+        gInsert_Attempt_Change_Weight();
+        gCall(gServices.gNotify_User);
+        gCheck_for_Change_on_Platform();
+    } else if (sTag == "[WTH]" || sTag == "[WTU]") {
+        const bool bWithdraw = sTag == "[WTH]";
+        mSave_Previous_Lifter();
+        mParse_Lift_Data(sPayload, false);
+        gNotification_Request.iType = bWithdraw ? 6 : 7;
+        if (bWithdraw)
+            gWithdraw(gWeight_Change_Notice.iStart);
+        else
+            gReEnter(gWeight_Change_Notice.iStart);
+        gsNotification_Text[4] = bWithdraw ? "Withddraw" : "ReEnter";
+        gsNotification_Text[5].clear();
+        gCall(gServices.gNotify_User);
+        gCheck_for_Change_on_Platform();
+    } else if (sTag == "[MTC]") {
+        gTLY_Executive_Control(true);
+    } else if (sTag == "[MGC]") {
+        gTLY_Executive_Control(false);
+    } else if (sTag == "[MTS]") {
+        mRelay(sTag, sPayload, 1);
+        gbMarshal_Tech_Stop = mbFlag(sPayload);
+        gMsg_Update_Marshal_Tech_Stop();
+        mTech_Stop_Clock(gbMarshal_Tech_Stop);
+    } else if (sTag == "[MST]") {
+        mRelay(sTag, sPayload, 1);
+        gbMarshal_Summons_TC = mbFlag(sPayload);
+        gMsg_Update_Marshal_Summons_TC();
+    } else if (sTag == "[LFG]" || sTag == "[LFN]" || sTag == "[LFU]" || sTag == "[LFR]") {
+        // The Marshal's decisions count only while the Marshal holds executive control.
+        if (!gbMarshal_Supreme)
+            return;
+        if (sTag == "[LFG]") {
+            gGood_Lift();
+        } else if (sTag == "[LFN]") {
+            gNo_Lift();
+        } else {
+            int16_t iStart = 0, iLift = 0, iAttempt = 0;
+            mRead_Attempt(sPayload, iStart, iLift, iAttempt);
+            if (sTag == "[LFU]")
+                gUnDo_Lift(iStart, iLift, iAttempt);
+            else
+                gReverse_Lift(iStart, iLift, iAttempt);
+        }
+    } else if (sTag == "[DUU]") {
+        mDuty_Update(sPayload);
+    } else if (sTag == "[TOU]") {
+        mOfficial_Update(sPayload);
+    } else {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    }
+}
+
+void mTime_Keeper_Item(int16_t iSlot, int16_t iState_on_Entry, const std::string& sTag,
+                       std::string& sPayload) {
+    if (iSlot != giTMK_Slot || !gbTMK_Connected) {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        return;
+    }
+    if (sTag == "[TIM]") {
+        // The station's clock counts only while the station holds the clock.
+        if (giTimeKeeper_Control != 1)
+            return;
+        const int16_t iMinutes = giNet_Read_Integer(sPayload);
+        const int16_t iSeconds = giNet_Read_Integer(sPayload);
+        const int16_t iSet_Minutes = giNet_Read_Integer(sPayload);
+        const int16_t iSet_Seconds = giNet_Read_Integer(sPayload);
+        const int16_t iState = giNet_Read_Integer(sPayload);
+        giClock_Minutes = iMinutes;
+        giClock_Seconds = iSeconds;
+        giClock_Set_Minutes = iSet_Minutes;
+        giClock_Set_Seconds = iSet_Seconds;
+        giClock_State = iState;
+        gTLY_Transmit_Clock_Time(-1);
+        gCall(gServices.gUpdate_My_Time_Displays);
+        if (giCompetition_Status == 2 || giCompetition_Status == 5)
+            gbClock_Is_Attempt_Clock = true;
+        else if (giCompetition_Status == 1 || giCompetition_Status == 3 || giCompetition_Status == 4)
+            gbClock_Is_Attempt_Clock = giClock_Set_Minutes == 1 && giClock_Set_Seconds == 0;
+        else
+            gbClock_Is_Attempt_Clock = false;
+        if (giClock_State == 3 && (iState_on_Entry == 1 || iState_on_Entry == 4))
+            for (int16_t iMsg : {17, 20, 21, 18, 19})
+                gCall(gServices.gTLY_Msg_Update_Display, iMsg, std::string{}, true);
+    } else if (sTag == "[CKB]") {
+        if (giTimeKeeper_Control == 1)
+            gTLY_Start_Clock();
+    } else if (sTag == "[CKE]") {
+        if (giTimeKeeper_Control == 1)
+            gTLY_Stop_Clock();
+    } else if (sTag == "[TKT]") {
+        giClock_State = 0;
+        giTimeKeeper_Control = 1;
+        if (gfrmTimeKeeper)
+            gCall(gServices.gTMK_Adjust_Buttons);
+    } else if (sTag == "[TKC]") {
+        giClock_State = giNet_Read_Integer(sPayload);
+        if (gfrmTimeKeeper) {
+            if (giClock_State == 3)
+                gCall(gNet_Hooks.gTMK_Start_Timer);
+            else if (giClock_State == 0)
+                gCall(gServices.gTMK_Stop_Timer);
+            else
+                gCall(gServices.gTMK_Adjust_Buttons);
+        }
+    } else {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    }
+}
+
+void mJury_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+    if (iSlot != giJUR_Slot || !gbJUR_Connected) {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        return;
+    }
+    if (sTag == "[JTS]") {
+        mRelay(sTag, sPayload, 3);
+        gbJury_Tech_Stop = mbFlag(sPayload);
+        gMsg_Update_Jury_Tech_Stop();
+        mTech_Stop_Clock(gbJury_Tech_Stop);
+    } else if (sTag == "[JST]") {
+        mRelay(sTag, sPayload, 3);
+        gbJury_Summons_TC = mbFlag(sPayload);
+        gMsg_Update_Jury_Summons_TC();
+    } else if (sTag == "[CHA]") {
+        gbChallenge = mbFlag(sPayload);
+        gTLY_Challenge();
+    } else if (sTag == "[JRD]") {
+        int16_t iStart = 0, iLift = 0, iAttempt = 0;
+        mRead_Attempt(sPayload, iStart, iLift, iAttempt);
+        gReverse_Lift(iStart, iLift, iAttempt);
+    } else if (sTag == "[RBZ]") {
+        if (gbRJB_Enabled)
+            gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, sTag + sPayload);
+        else if (gbRJB_Network_Enabled && giRJB_Host_Slot >= 0)
+            gTLY_Transmit_to_CLIENT(giRJB_Host_Slot, sTag + sPayload);
+    } else if (sTag == "[DUU]") {
+        mDuty_Update(sPayload);
+    } else if (sTag == "[TOU]") {
+        mOfficial_Update(sPayload);
+    } else {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    }
+}
+
+} // namespace
+
+void gTLY_Executive_Control(bool bTakeControl) {
+    if (gNet_Hooks.gMarshal_Supreme_Commander) {
+        gNet_Hooks.gMarshal_Supreme_Commander(bTakeControl);
+        return;
+    }
+    // Until the station's own routine is there, the master's part that needs no card.
+    gbMarshal_Supreme = bTakeControl;
+    gMsg_Update_Marshal_Supreme();
+    gCall(gServices.gAdjust_Buttons);
+}
+
+void mProcess_Data_from_MAR(int16_t iSlot) {
+    mItem_Loop(iSlot, "mProcess_Data_from_MAR", [iSlot](const std::string& sTag, std::string& sPayload) {
+        mMarshal_Item(iSlot, sTag, sPayload);
+    });
+}
+
+void mProcess_Data_from_TMK(int16_t iSlot) {
+    const int16_t iState_on_Entry = giClock_State;
+    mItem_Loop(iSlot, "mProcess_Data_from_TMK",
+               [iSlot, iState_on_Entry](const std::string& sTag, std::string& sPayload) {
+                   mTime_Keeper_Item(iSlot, iState_on_Entry, sTag, sPayload);
+               });
+}
+
+void mProcess_Data_from_JUR(int16_t iSlot) {
+    mItem_Loop(iSlot, "mProcess_Data_from_JUR", [iSlot](const std::string& sTag, std::string& sPayload) {
+        mJury_Item(iSlot, sTag, sPayload);
+    });
+}
+
+void mProcess_Data_from_Drone(int16_t iSlot) {
+    mItem_Loop(iSlot, "mProcess_Data_from_Drone", [iSlot](const std::string& sTag, std::string& sPayload) {
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    });
+}
+
+void mProcess_Data_from_DIR(int16_t iSlot) {
+    mItem_Loop(iSlot, "mProcess_Data_from_DIR", [iSlot](const std::string& sTag, std::string& sPayload) {
+        const bool bDirector = iSlot == giDIR_Slot && gbDIR_Connected;
+        if (bDirector && gNet_Hooks.gProcess_Item_from_DIR &&
+            gNet_Hooks.gProcess_Item_from_DIR(iSlot, sTag, sPayload))
+            return;
+        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    });
+}
+
+void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+    gNet_Trap("'frmNet_TLY: mProcess_Data_Item_Common_to_All_Clients'", [&] {
+        if (!mbSlot_Exists(iSlot))
+            return;
+        if (sTag == "[KAL]") {
+            gHost_Table[iSlot].iReceive_Count = 12;
+        } else if (sTag == "[HIN]") {
+            gHost_Table[iSlot].sHostIP = gsNet_Read_Text(sPayload);
+            gHost_Table[iSlot].sHostName = gsNet_Read_Text(sPayload);
+            for (int t = 0; t < 3; ++t)
+                gsHost_Task_ID[iSlot][t] = gsNet_Read_Text(sPayload);
+            gTLY_Update_Host_Table_Display();
+        } else if (sTag == "[RER]") {
+            if (!gbRJB_Enabled && !gbRJB_Network_Enabled)
+                gTLY_Transmit_RJB_Enable(iSlot, true);
+        } else if (sTag == "[RBL]") {
+            if (iSlot == giRJB_Host_Slot) {
+                gTLY_Transmit_RJB_Enable(iSlot, false);
+                gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
+                gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
+            }
+        } else if (sTag == "[RBA]") {
+            if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot)) {
+                gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
+            } else {
+                gbRJB_Network_Enabled = true;
+                giRJB_Host_Slot = iSlot;
+                gsRJB_Host_IP = gHost_Table[iSlot].sHostIP;
+                gHost_Table[iSlot].bREF = true;
+                gTLY_Update_Host_Table_Display();
+                gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, false);
+                gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, true);
+            }
+        } else if (sTag == "[RBU]") {
+            if (iSlot == giRJB_Host_Slot)
+                gCall(gNet_Hooks.gTLY_Process_data_item_from_REF, sTag, sPayload);
+        } else if (sTag == "[JTS]") {
+            gbJury_Tech_Stop = mbFlag(sPayload);
+            gMsg_Update_Jury_Tech_Stop();
+        } else if (sTag == "[JST]") {
+            gbJury_Summons_TC = mbFlag(sPayload);
+            gMsg_Update_Jury_Summons_TC();
+        } else if (sTag == "[MTS]") {
+            gbMarshal_Tech_Stop = mbFlag(sPayload);
+            gMsg_Update_Marshal_Tech_Stop();
+        } else if (sTag == "[MST]") {
+            gbMarshal_Summons_TC = mbFlag(sPayload);
+            gMsg_Update_Marshal_Summons_TC();
+        }
+    });
+}
+
+} // namespace ty

@@ -1,0 +1,25 @@
+#pragma once
+// The master's receivers for identified stations. Each data arrival on a slot goes to the
+// receiver of the station's primary task; a receiver acts on its own role's requests only while
+// the slot holds that role, and hands every other item to the common receiver, which handles
+// what any station may send and ignores the rest.
+
+#include <cstdint>
+#include <string>
+
+namespace ty {
+
+void mProcess_Data_from_MAR(int16_t iSlot);
+void mProcess_Data_from_TMK(int16_t iSlot);
+void mProcess_Data_from_JUR(int16_t iSlot);
+void mProcess_Data_from_Drone(int16_t iSlot);
+// The Director's slot: each item goes to the Director link (gNet_Hooks.gProcess_Item_from_DIR)
+// and, when the link does not take it, to the common receiver.
+void mProcess_Data_from_DIR(int16_t iSlot);
+
+void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload);
+
+// Executive control to (true) or from (false) the Marshal, on the master.
+void gTLY_Executive_Control(bool bTakeControl);
+
+} // namespace ty
