@@ -22,6 +22,7 @@
 #include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "shell/banner_raising.h"
+#include "shell/executive_control.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -291,14 +292,7 @@ void mJury_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
 } // namespace
 
 void gTLY_Executive_Control(bool bTakeControl) {
-    if (gNet_Hooks.gMarshal_Supreme_Commander) {
-        gNet_Hooks.gMarshal_Supreme_Commander(bTakeControl);
-        return;
-    }
-    // Until the station's own routine is there, the master's part that needs no card.
-    gbMarshal_Supreme = bTakeControl;
-    gMsg_Update_Marshal_Supreme();
-    gCall(gServices.gAdjust_Buttons);
+    gMarshal_Supreme_Commander(bTakeControl);
 }
 
 void mProcess_Data_from_MAR(int16_t iSlot) {

@@ -1,6 +1,6 @@
 #pragma once
 // Steps of the network's routines that windows and devices not yet in this program carry out:
-// the network status window, executive control, the athlete card, the master's Time Keeper
+// the network status window, the athlete card, the master's Time Keeper
 // window, the officials and duty-roster windows, the USB device window, the referee decision
 // relay and the Director link's requests. An empty member is skipped; the subsystem that
 // arrives fills it.
@@ -18,8 +18,6 @@ struct NetworkHooks {
     std::function<void(const std::string& sQueue)> gTLY_Show_Receive_Queue;
     std::function<void(const std::string& sTitle)> gTLY_Set_Queue_Title;
 
-    // Executive control to (true) or from (false) the Marshal.
-    std::function<void(bool bTakeControl)> gMarshal_Supreme_Commander;
     // The athlete card, when it exists, is visible and is not minimised: activated again on the
     // start number it shows, so its buttons follow the Marshal's presence.
     std::function<void()> gReactivate_Shown_Card;

@@ -1,8 +1,6 @@
 #include "shell/shell_windows_wiring.h"
 
 #include "console/tally_master_state.h"
-#include "network/network_hooks.h"
-#include "shell/executive_control.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/frm_restore_slaves.h"
 #include "shell/shell_hooks.h"
@@ -11,9 +9,6 @@ namespace ty {
 
 void gWire_Shell_Windows() {
     gShell_Hooks.gActivate_Restore_Offer = [] { gfrmRestoreSlaves().gActivate(); };
-    gNet_Hooks.gMarshal_Supreme_Commander = [](bool bTakeControl) {
-        gMarshal_Supreme_Commander(bTakeControl);
-    };
     gTLY_Hooks.gActivate_Color_Dialog = [](TaskWindow* owner) { gfrmColorAdjust().gActivate(owner); };
     // Hiding keeps the dialog open for its owner and writes no colour file.
     gTLY_Hooks.gHide_Color_Dialog = [] {
