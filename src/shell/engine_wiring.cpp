@@ -10,6 +10,7 @@
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
+#include "shell/board_roles.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
 #include "shell/shell_windows_wiring.h"
@@ -68,6 +69,7 @@ void gWire_Engine_Services() {
     };
     gWire_Network_Master();
     gWire_Master_Console();
+    gWire_Board_Roles();
     gWire_Shell_Windows();
     gWire_Athlete_Card();
     gWire_Time_Keeper();

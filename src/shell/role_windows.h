@@ -1,10 +1,15 @@
 #pragma once
-// The windows of the roles. Until a role's own window is part of the program, its start
-// opens a stand-in that says so; closing the stand-in stops the role.
+// The windows of the roles, one factory per kind. Until a role's own window is part of the
+// program, its factory gives a stand-in that says so; the role starts and stops around it as
+// around the real window, and closing the stand-in stops the role.
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "shell/task_window.h"
+#include "shell/time_keeper_window.h"
 
 class QLabel;
 
@@ -12,6 +17,34 @@ namespace ty {
 
 // The master's window for task slot 0.
 TaskWindow* gNew_TallyMaster_Window();
+// A new Marshal or Jury window for slot 0 of a client station.
+TaskWindow* gNew_Marshal_Window();
+TaskWindow* gNew_Jury_Window();
+// The Time Keeper window; made once per station (see gTime_Keeper_Instance).
+TimeKeeperWindow* gNew_TimeKeeper_Window();
+// A new display board window of task iTask (4 to 11: attempt board, simple attempt board,
+// dynamic and static score board, clock display, decision lights, loader board, broadcast
+// board), for any slot.
+TaskWindow* gNew_Board_Window(int16_t iTask);
+
+// Tests stand windows of their own in for a kind's: a maker that is set makes the window.
+struct RoleWindowMakers {
+    std::function<TaskWindow*()> gMarshal;
+    std::function<TaskWindow*()> gJury;
+    std::function<TaskWindow*(int16_t iTask)> gBoard;
+};
+inline RoleWindowMakers gRole_Window_Makers;
+
+// The banners a stand-in shows, as lines of text under its notice.
+class PlaceholderBanners {
+public:
+    // Shows or hides banner iMsgNumber (1 to 7, 11 to 25; others change nothing); a non-empty
+    // sMessage replaces the table's text.
+    void gUpdate(QLabel* lblBanners, int16_t iMsgNumber, const std::string& sMessage, bool bHide);
+
+private:
+    std::map<int16_t, std::string> mShown;
+};
 
 // Stands in for a role window that is not part of the program yet.
 class frmRole_Placeholder : public TaskWindow {
@@ -20,11 +53,47 @@ public:
     frmRole_Placeholder();
 
     QLabel* lblNotice = nullptr;
+    QLabel* lblBanners = nullptr;
+
+    void gInitialize() override;
+    void gActivate() override;
+    // Ends the window's own task: the role's stop, or the stop of the board's slot (once).
+    void gDeactivate() override;
+    void gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) override {
+        mBanners.gUpdate(lblBanners, iMsgNumber, sMessage, bHide);
+    }
+    void gBlink(bool) override {}
+    void gScroll(bool&, bool&) override {}
+    void gExecute_Menu_Selection(const std::string&) override {}
+    void gHide_My_Menu_Button() override {}
+    void gUpdate_Referee_Decision_Lights() override {}
+    void gWrite_Color_File() override {}
+    // Normal window state, 3/5 of the screen's width and height.
+    void gReduce_Window_Size() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    PlaceholderBanners mBanners;
+};
+
+// Stands in for the Time Keeper window: no clock of its own, so a clock setting changes nothing.
+class frmTimeKeeper_Placeholder : public TimeKeeperWindow {
+    Q_OBJECT
+public:
+    frmTimeKeeper_Placeholder();
+
+    QLabel* lblNotice = nullptr;
+    QLabel* lblBanners = nullptr;
 
     void gInitialize() override;
     void gActivate() override;
     void gDeactivate() override;
-    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
+    void gSet_Countdown_Clock(int16_t, int16_t, int16_t, int16_t) override {}
+    void gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) override {
+        mBanners.gUpdate(lblBanners, iMsgNumber, sMessage, bHide);
+    }
     void gBlink(bool) override {}
     void gScroll(bool&, bool&) override {}
     void gExecute_Menu_Selection(const std::string&) override {}
@@ -33,7 +102,11 @@ public:
     void gWrite_Color_File() override {}
 
 protected:
+    // On the master every close but the unloading of all windows only hides the window.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    PlaceholderBanners mBanners;
 };
 
 } // namespace ty
