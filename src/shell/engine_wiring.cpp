@@ -13,6 +13,7 @@
 #include "shell/board_roles.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
+#include "shell/officials_roles.h"
 #include "shell/shell_windows_wiring.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
@@ -70,6 +71,7 @@ void gWire_Engine_Services() {
     gWire_Network_Master();
     gWire_Master_Console();
     gWire_Board_Roles();
+    gWire_Officials_Roles();
     gWire_Shell_Windows();
     gWire_Athlete_Card();
     gWire_Time_Keeper();

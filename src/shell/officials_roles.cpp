@@ -3,6 +3,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "shell/board_roles.h"
 #include "shell/error_trap.h"
@@ -227,6 +228,10 @@ void gStop_TimeKeeper() {
         }
         gfrmTimeKeeper = nullptr;
     });
+}
+
+void gWire_Officials_Roles() {
+    gTMK_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
 }
 
 } // namespace ty

@@ -37,4 +37,7 @@ void gStop_Marshal();
 void gStop_Jury();
 void gStop_TimeKeeper();
 
+// Hands the Time Keeper window its role stop.
+void gWire_Officials_Roles();
+
 } // namespace ty

@@ -6,6 +6,7 @@
 
 #include "console/frm_tally_master.h"
 #include "engine/engine_state.h"
+#include "officials_consoles/frm_time_keeper.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
@@ -38,7 +39,7 @@ TaskWindow* gNew_Jury_Window() {
 }
 
 TimeKeeperWindow* gNew_TimeKeeper_Window() {
-    return new frmTimeKeeper_Placeholder;
+    return new frmTimeKeeper;
 }
 
 TaskWindow* gNew_Board_Window(int16_t iTask) {
@@ -163,44 +164,6 @@ void frmRole_Placeholder::closeEvent(QCloseEvent* event) {
                 gDeactivate();
         });
     }
-    event->accept();
-}
-
-frmTimeKeeper_Placeholder::frmTimeKeeper_Placeholder() {
-    mDress(this, lblNotice, lblBanners);
-}
-
-void frmTimeKeeper_Placeholder::gInitialize() {
-    tmrClock_Set_Delay->stop();
-    setEnabled(true);
-    mInitialize(this, lblNotice);
-}
-
-void frmTimeKeeper_Placeholder::gActivate() {
-    tmrClock_Set_Delay->stop();
-    setEnabled(true);
-    gCentre_on_Screen(this);
-    show();
-}
-
-void frmTimeKeeper_Placeholder::gDeactivate() {
-    setEnabled(false);
-    tmrClock_Set_Delay->stop();
-    gStop_TimeKeeper();
-}
-
-void frmTimeKeeper_Placeholder::closeEvent(QCloseEvent* event) {
-    if (gbUnloading_All_Forms || gbProgram_Ending()) {
-        event->accept();
-        return;
-    }
-    if (giMy_Task == 0) {
-        event->ignore();
-        hide();
-        return;
-    }
-    if (mbOperator_Close(this))
-        gTrap("frmTimeKeeper_Placeholder: Form_QueryUnload", [] { gStop_TimeKeeper(); });
     event->accept();
 }
 

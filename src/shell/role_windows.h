@@ -78,35 +78,4 @@ private:
     PlaceholderBanners mBanners;
 };
 
-// Stands in for the Time Keeper window: no clock of its own, so a clock setting changes nothing.
-class frmTimeKeeper_Placeholder : public TimeKeeperWindow {
-    Q_OBJECT
-public:
-    frmTimeKeeper_Placeholder();
-
-    QLabel* lblNotice = nullptr;
-    QLabel* lblBanners = nullptr;
-
-    void gInitialize() override;
-    void gActivate() override;
-    void gDeactivate() override;
-    void gSet_Countdown_Clock(int16_t, int16_t, int16_t, int16_t) override {}
-    void gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) override {
-        mBanners.gUpdate(lblBanners, iMsgNumber, sMessage, bHide);
-    }
-    void gBlink(bool) override {}
-    void gScroll(bool&, bool&) override {}
-    void gExecute_Menu_Selection(const std::string&) override {}
-    void gHide_My_Menu_Button() override {}
-    void gUpdate_Referee_Decision_Lights() override {}
-    void gWrite_Color_File() override {}
-
-protected:
-    // On the master every close but the unloading of all windows only hides the window.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    PlaceholderBanners mBanners;
-};
-
 } // namespace ty

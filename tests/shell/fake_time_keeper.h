@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "shell/time_keeper_window.h"
 
 namespace ty::test {
@@ -24,6 +25,9 @@ public:
 
     QLabel* lblClockDisplay;
     QLineEdit* txtNewTime;
+    // The clock state and who kept time when the window was initialised.
+    int16_t iClock_State_at_Initialize = -99;
+    int16_t iControl_at_Initialize = -99;
 
     void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
                               int16_t iSet_Second) override {
@@ -31,6 +35,8 @@ public:
             std::to_string(iSet_Minute) + "," + std::to_string(iSet_Second) + ")");
     }
     void gInitialize() override {
+        iClock_State_at_Initialize = giClock_State;
+        iControl_at_Initialize = giTimeKeeper_Control;
         tmrClock_Set_Delay->stop();
         add("gInitialize");
     }

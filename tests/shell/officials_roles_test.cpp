@@ -97,7 +97,6 @@ TEST_F(OfficialsRoles, ATimeKeeperStationStartsWithTheClockIdleAtOneMinuteWhatev
                                                "gLoad_USB_Device_Window", "gActivate_Restore_Offer",
                                                "gCLIENT_Transmit_ID(TMK//)"}));
     EXPECT_EQ(giTimeKeeper_Control, 0);
-    EXPECT_EQ(giClock_State, 0);
     EXPECT_EQ(giClock_Minutes, 1);
     EXPECT_EQ(giClock_Seconds, 0);
     EXPECT_EQ(giClock_Set_Minutes, 1);
@@ -124,6 +123,23 @@ TEST_F(OfficialsRoles, ATimeKeeperStationStartsWithTheClockIdleAtOneMinuteWhatev
     EXPECT_TRUE(a.isVisible());
     back_at_selection(a);
     EXPECT_FALSE(tk);
+}
+
+TEST_F(OfficialsRoles, TheTimeKeeperWindowFindsTheClockIdleWhenItIsInitialised) {
+    std::vector<std::string> log;
+    frmAdmin& a = to_selection(2);
+    giTimeKeeper_Control = 1;
+    giClock_State = 3;
+    gShell_Hooks.gActivate_TLY_Address = [&](bool) {
+        gfrmTimeKeeper_Instance = new test::FakeTimeKeeper("tmk", log);
+        gStart_Client();
+    };
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    auto* tk = dynamic_cast<test::FakeTimeKeeper*>(gfrmTimeKeeper.data());
+    ASSERT_TRUE(tk);
+    EXPECT_EQ(tk->iClock_State_at_Initialize, 0);
+    EXPECT_EQ(tk->iControl_at_Initialize, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"tmk:gInitialize", "tmk:gActivate"}));
 }
 
 TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperWindowStandsOutsideTheSlotsAndIsKeptBetweenStarts) {
@@ -169,14 +185,13 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperWindowStandsOutsideTheSlotsAndIsKe
     }
 }
 
-TEST_F(OfficialsRoles, TheMastersTimeKeeperStandInHidesOnCloseAndServesTheNextStart) {
+TEST_F(OfficialsRoles, TheMastersTimeKeeperWindowHidesOnCloseAndServesTheNextStart) {
     giMy_Task = 0;
     giTimeKeeper_Control = 2;
     gStart_TimeKeeper();
     QPointer<TaskWindow> first = gfrmTimeKeeper.data();
     ASSERT_TRUE(first);
-    EXPECT_EQ(banners(first), ""); // 11 and 12 hidden
-    first->gActivate();            // detached by the operator
+    first->gActivate(); // detached by the operator
     EXPECT_TRUE(first->isVisible());
     first->close(); // the operator's close only puts it away
     gProcess_Deletes();

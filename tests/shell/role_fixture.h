@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/board_roles.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
@@ -36,6 +37,7 @@ protected:
         gbTLY_Connected = false;
         gbMAR_Connected = gbJUR_Connected = false;
         gRole_Window_Makers = RoleWindowMakers{};
+        gTMK_Hooks = TimeKeeperHooks{};
         gfrmMarshal = nullptr;
         gfrmJury = nullptr;
         ShellTest::TearDown();
@@ -79,6 +81,7 @@ protected:
             steps.push_back(std::string("gShow_lblMyTMK(") + (b ? "1" : "0") + ")");
         };
         gWire_Board_Roles();
+        gWire_Officials_Roles();
     }
     static std::string task_codes() {
         return gsTask_Codes[0] + "/" + gsTask_Codes[1] + "/" + gsTask_Codes[2];
