@@ -6,6 +6,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
+#include "network/network_hooks.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
 #include "shell/shell_hooks.h"
@@ -103,7 +104,7 @@ void gUpdate_My_Time_Displays() {
                 break;
             }
         } else if (gbRJB_Enabled && signal != RefereeTimeSignal::None) {
-            gCall(gShell_Hooks.gSend_to_RefereeJunctionBox, gsReferee_Time_Tag(signal));
+            gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, gsReferee_Time_Tag(signal));
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "shell/officials_roles.h"
 
+#include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
@@ -232,6 +233,8 @@ void gStop_TimeKeeper() {
 
 void gWire_Officials_Roles() {
     gTMK_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
+    gTLY_Menu_Hooks.gStart_TimeKeeper = [] { gStart_TimeKeeper(); };
+    gTLY_Menu_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
 }
 
 } // namespace ty

@@ -37,7 +37,7 @@ void gStop_Marshal();
 void gStop_Jury();
 void gStop_TimeKeeper();
 
-// Hands the Time Keeper window its role stop.
+// Hands the Time Keeper window its role stop, and the master's menu its Time Keeper start and stop.
 void gWire_Officials_Roles();
 
 } // namespace ty

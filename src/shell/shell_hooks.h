@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace ty {
 
@@ -40,11 +39,10 @@ struct ShellHooks {
     std::function<void(bool bShow)> gShow_lblMyTMK;
 
     // The referee time signals: the master's network delivers them to the referee junction box
-    // wherever it is in service; any other station writes them to the box on its own USB port.
+    // wherever it is in service (a client writes them to a box on its own USB port itself).
     std::function<void()> gREF_Send_90_Seconds;
     std::function<void()> gREF_Send_Final_Warning;
     std::function<void()> gREF_Send_Time_Expired;
-    std::function<void(const std::string& sData)> gSend_to_RefereeJunctionBox;
 
     // The one-second duties, in the order the tick runs them. The client's duties get the
     // test point of their error report to advance.

@@ -7,6 +7,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
+#include "network/network_hooks.h"
 #include "shell/fake_time_keeper.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
@@ -64,9 +65,7 @@ protected:
         gShell_Hooks.gREF_Send_90_Seconds = [this] { refs.push_back("gREF_Send_90_Seconds"); };
         gShell_Hooks.gREF_Send_Final_Warning = [this] { refs.push_back("gREF_Send_Final_Warning"); };
         gShell_Hooks.gREF_Send_Time_Expired = [this] { refs.push_back("gREF_Send_Time_Expired"); };
-        gShell_Hooks.gSend_to_RefereeJunctionBox = [this](const std::string& s) {
-            refs.push_back("box " + s);
-        };
+        gNet_Hooks.gSend_to_RefereeJunctionBox = [this](const std::string& s) { refs.push_back("box " + s); };
     }
     void TearDown() override {
         giMy_Task = iMy_Task;
@@ -76,6 +75,7 @@ protected:
         giTimeKeeper_Control = 0;
         gbRJB_Enabled = false;
         giClock_State = 1;
+        gNet_Hooks = NetworkHooks{};
         ShellTest::TearDown();
     }
     // The Time Keeper window: slot 0 of a Time Keeper station, or the master's own.

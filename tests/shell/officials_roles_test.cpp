@@ -212,6 +212,20 @@ TEST_F(OfficialsRoles, TheMastersTimeKeeperWindowHidesOnCloseAndServesTheNextSta
     EXPECT_TRUE(fake.errors.empty());
 }
 
+TEST_F(OfficialsRoles, TheMastersMenuStartsAndStopsItsOwnTimeKeeperWindow) {
+    giMy_Task = 0;
+    giTimeKeeper_Control = 2;
+    gTLY_Menu_Hooks.gStart_TimeKeeper();
+    ASSERT_TRUE(gfrmTimeKeeper);
+    EXPECT_EQ(gfrmTimeKeeper->lblTask_Position->text(), "-1");
+    EXPECT_EQ(steps, (std::vector<std::string>{"gShow_lblMyTMK(1)", "gTLY_Transmit_ID(-1,//)"}));
+    steps.clear();
+    gTLY_Menu_Hooks.gStop_TimeKeeper();
+    EXPECT_FALSE(gfrmTimeKeeper);
+    EXPECT_EQ(steps, (std::vector<std::string>{"gShow_lblMyTMK(0)"}));
+    EXPECT_TRUE(fake.errors.empty());
+}
+
 TEST_F(OfficialsRoles, ATaskNumberOutsideTheClientRolesEndsTheProgramAtOnce) {
     for (int16_t iTask : {int16_t(0), int16_t(12), int16_t(-1)}) {
         giMy_Task = iTask;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/frm_tally_master_menu.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "officials_consoles/time_keeper_hooks.h"
@@ -38,6 +39,7 @@ protected:
         gbMAR_Connected = gbJUR_Connected = false;
         gRole_Window_Makers = RoleWindowMakers{};
         gTMK_Hooks = TimeKeeperHooks{};
+        gTLY_Menu_Hooks = TallyMasterMenuHooks{};
         gfrmMarshal = nullptr;
         gfrmJury = nullptr;
         ShellTest::TearDown();
