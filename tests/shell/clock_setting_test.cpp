@@ -8,7 +8,9 @@
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
+#include "shell/engine_wiring.h"
 #include "shell/fake_time_keeper.h"
+#include "shell/officials_roles.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/task_slots.h"
@@ -262,6 +264,34 @@ TEST_F(ClockSetting, AClientHostingTheJunctionBoxOnItsUSBSignalsItDirectly) {
     clock(0, 0, 1, 0, 5);
     gUpdate_My_Time_Displays();
     EXPECT_EQ(refs, (std::vector<std::string>{"box [T90]", "box [T30]", "box [T00]"}));
+}
+
+} // namespace ty
+
+namespace ty {
+
+TEST_F(ClockSetting, TheMastersTimeKeeperWindowTakesTheSettingAndEveryDisplayFollows) {
+    gWire_Engine_Services();
+    giMy_Task = 0;
+    giTimeKeeper_Control = 2;
+    auto* master = new MasterWindow("tly", log);
+    gTask_Windows[0] = master;
+    gfrmTallyMaster = master;
+    giTask_Numbers[0] = 0;
+    gStart_TimeKeeper();
+    ASSERT_TRUE(gTime_Keeper_Window());
+    gbClock_Is_Attempt_Clock = true;
+    gSet_Clock(0);
+    EXPECT_EQ(giClock_Minutes, 2); // athlete 7 follows himself
+    EXPECT_EQ(giClock_Set_Minutes, 2);
+    EXPECT_EQ(master->lblClock->text(), "2:00");
+    EXPECT_EQ(master->lblClockDisplay->text(), "2:00");
+    auto* tk_display = gfrmTimeKeeper->findChild<QLabel*>("lblClockDisplay");
+    ASSERT_TRUE(tk_display);
+    EXPECT_EQ(tk_display->text(), "2:00");
+    EXPECT_TRUE(boxes.empty());
+    gfrmTallyMaster = nullptr;
+    gfrmTimeKeeper_Instance = nullptr;
 }
 
 } // namespace ty
