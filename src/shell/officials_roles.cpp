@@ -52,8 +52,7 @@ void mBegin_Client_Stop() {
     gCall(gShell_Hooks.gCLIENT_Deactivate_Network);
 }
 
-// The last steps: slot 0's window unloaded and the slot freed, the session emptied, back to
-// the station selection window.
+// Slot 0's window unloaded and the slot freed.
 void mEnd_Client_Stop(QPointer<TaskWindow>& role_window) {
     if (role_window)
         gUnload_Window(role_window);
@@ -65,6 +64,7 @@ void mEnd_Client_Stop(QPointer<TaskWindow>& role_window) {
     gsTask_Codes[0].clear();
 }
 
+// The session emptied, and back to the station selection window.
 void mFinish_Client_Stop() {
     gInitialize_Session();
     gfrmAdmin().gActivate();
