@@ -10,9 +10,12 @@
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
 #include "network/network_hooks.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/program_windows.h"
+#include "platform/twips.h"
 #include "shell/clock_setting.h"
+#include "shell/officials_roles.h"
 #include "shell/task_slots.h"
 #include "time_keeper_fixture.h"
 
@@ -330,6 +333,40 @@ TEST_F(TimeKeeperControl, TheStationsServicesReachTheWindowInUseOrNothing) {
     EXPECT_FALSE(w->lblMsgMajor[2]->isHidden());
     gServices.gTMK_Stop_Timer();
     EXPECT_FALSE(gbClock_Running);
+}
+
+TEST_F(TimeKeeperControl, TheMastersWindowServesEveryTimeKeeperStartAlike) {
+    giMy_Task = 0;
+    gTMK_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
+    giTimeKeeper_Control = 2; // "Start Time Keeper"
+    gStart_TimeKeeper();
+    auto* w = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(giClock_State, 1);
+    const QRectF first = gTwips_Geometry(w->lblClockDisplay);
+    const double dFirst_Font = w->lblClockDisplay->font().pointSizeF();
+    gShow_TimeKeeper_Window();
+    EXPECT_TRUE(w->isVisible());
+
+    // "Stop Time Keeper", then "Start Time Keeper" again.
+    w->gStop_Timer();
+    giTimeKeeper_Control = 0;
+    gStop_TimeKeeper();
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(gfrmTimeKeeper.data(), nullptr);
+    giTimeKeeper_Control = 2;
+    gStart_TimeKeeper();
+    ASSERT_EQ(gfrmTimeKeeper.data(), w) << "the same window";
+    EXPECT_EQ(gTwips_Geometry(w->lblClockDisplay), first) << "scaled once, not twice";
+    EXPECT_EQ(w->lblClockDisplay->font().pointSizeF(), dFirst_Font);
+    EXPECT_EQ(w->lblMsg.size(), 5u);
+    EXPECT_EQ(w->lblMsgMajor.size(), 8u);
+    w->gMsg_Update_Display(25, "", false);
+    EXPECT_FALSE(w->lblMsgMajor[7]->isHidden());
+    EXPECT_EQ(w->lblMsgMajor[7]->text(), "Tech stop - Speaker");
+    QTest::mouseClick(w->cmd10Minutes, Qt::LeftButton);
+    EXPECT_EQ(w->lblClockDisplay->text(), "10:00");
 }
 
 } // namespace
