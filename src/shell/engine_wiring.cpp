@@ -6,6 +6,7 @@
 #include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
+#include "network/client_wiring.h"
 #include "network/network_wiring.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
@@ -75,6 +76,7 @@ void gWire_Engine_Services() {
     gWire_Shell_Windows();
     gWire_Athlete_Card();
     gWire_Time_Keeper();
+    gWire_Client_Network();
 }
 
 } // namespace ty
