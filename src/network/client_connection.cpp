@@ -16,6 +16,8 @@
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
 #include "network/network_status.h"
+#include "platform/program_windows.h"
+#include "shell/frm_color_adjust.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 
@@ -41,6 +43,11 @@ bool mbKept(const std::string& sStored, const std::string& sNew) {
 }
 
 } // namespace
+
+void gUnload_Color_Adjust_If_Shown() {
+    if (frmColorAdjust* dialog = gfrmColorAdjust_If_Loaded(); dialog && dialog->isVisible())
+        gUnload_Window(dialog);
+}
 
 void gCLIENT_Begin_Network_Operation() {
     gNet_Trap("'frmNet_Client: gCLIENT_Begin_Network_Operation'", [] {
@@ -92,7 +99,7 @@ void mClose_TCP() {
             gInitialize_Session();
             gCall(gServices.gStop_Board_Change_Delay);
             gCall(gTLY_Hooks.gDeactivate_Card);
-            gCall(gClient_Hooks.gUnload_Color_Dialog);
+            gUnload_Color_Adjust_If_Shown();
             if (gbMarshal_Supreme) {
                 if (gNet_Hooks.gMarshal_Supreme_Commander)
                     gNet_Hooks.gMarshal_Supreme_Commander(false);

@@ -43,6 +43,9 @@ std::string gsSocket_Error_Text(int16_t iNumber);
 // its framing; the queue is thrown away and the connection made again.
 inline constexpr std::size_t kMax_Client_Queue_Length = 1 << 20;
 
+// The colour adjustment dialog goes when the station's session is replaced or lost.
+void gUnload_Color_Adjust_If_Shown();
+
 // The client network window: refresh (only while shown) and the end of network operation
 // when the role stops.
 void gCLIENT_Update_Network_Display();

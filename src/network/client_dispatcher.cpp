@@ -119,7 +119,7 @@ void mConnected_Master_ID(std::string& sData) {
 
 void mNew_Session(std::string& sData) {
     gCall(gTLY_Hooks.gDeactivate_Card);
-    gCall(gClient_Hooks.gUnload_Color_Dialog);
+    gUnload_Color_Adjust_If_Shown();
     gInitialize_Session();
     const int16_t iSession = giNet_Read_Integer(sData);
     const std::string sPlatform = gsNet_Read_Text(sData);

@@ -1,6 +1,6 @@
 #pragma once
 // Steps of the client network's routines that windows and devices of a client station carry
-// out and that are not part of this program yet: the role start, the colour dialog, the
+// out and that are not part of this program yet: the role start, the
 // Marshal's, Time Keeper's and Jury's windows and the referee junction box's grant. An empty
 // member is skipped where the network calls it; the subsystem that brings the window or device
 // fills its members at start-up. (The athlete card and the notification list are reached
@@ -16,9 +16,6 @@ struct ClientHooks {
     // Starts the station's primary client role by giMy_Task (Marshal, Time Keeper, Jury or a
     // board), once the connect window has picked a master.
     std::function<void()> gStart_Client;
-
-    // The colour adjustment dialog: unloaded when it is shown.
-    std::function<void()> gUnload_Color_Dialog;
 
     // The Marshal's window: a new clock time may clear the notifications.
     std::function<void()> gMAR_Check_Notification;

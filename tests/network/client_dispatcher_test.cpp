@@ -13,6 +13,7 @@
 #include "network/frm_duplicate.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
+#include "shell/frm_color_adjust.h"
 #include "shell/frm_timers.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -35,7 +36,6 @@ protected:
         gServices.gSet_Clock = [this](int16_t i) { hooks.push_back("set clock " + std::to_string(i)); };
         gTLY_Hooks.gDeactivate_Card = [this] { hooks.push_back("card closed"); };
         gTLY_Hooks.gClear_Notifications = [this] { hooks.push_back("notifications cleared"); };
-        gClient_Hooks.gUnload_Color_Dialog = [this] { hooks.push_back("colour dialog"); };
         gClient_Hooks.gMAR_Check_Notification = [this] { hooks.push_back("check notification"); };
         gClient_Hooks.gTMK_Cede_TimeKeeper_Control = [this] { hooks.push_back("cede"); };
         gClient_Hooks.gTMK_Resume_TimeKeeper_Control = [this] { hooks.push_back("resume"); };
@@ -105,7 +105,7 @@ TEST_F(ClientDispatcher, SessionIsRebuiltFromNewSessionAthletesAndComplete) {
     EXPECT_EQ(gCURRENT[1].iStart_Number, 7);
     EXPECT_GE(giCompetition_Status, 1);
     EXPECT_FALSE(gbBoard_Delay_Elapsed) << "the new session starts the boards' hold";
-    EXPECT_EQ(hooks, (std::vector<std::string>{"card closed", "colour dialog", "notifications cleared"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"card closed", "notifications cleared"}));
     EXPECT_EQ(log, (std::vector<std::string>{"mar:copy", "mar:copy", "mar:colors", "mar:adjust"}));
 }
 
@@ -114,14 +114,16 @@ TEST_F(ClientDispatcher, EmptyNewSessionLeavesNoSession) {
     send_session();
     hooks.clear();
     log.clear();
+    gfrmColorAdjust().show();
     item("[SNW]");
+    EXPECT_EQ(gfrmColorAdjust_If_Loaded(), nullptr) << "the colour dialog goes with the session";
     EXPECT_EQ(giSession_Number, 0);
     EXPECT_EQ(gsSession_Platform, "");
     EXPECT_EQ(iNamed(gCURRENT), 0);
     EXPECT_EQ(iNamed(gCOMBINED), 0);
     ASSERT_EQ(gLift_Sequence.size(), 1u);
     EXPECT_EQ(gLift_Sequence[0].iStart_Number, 0);
-    EXPECT_EQ(hooks, (std::vector<std::string>{"card closed", "colour dialog", "notifications cleared"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"card closed", "notifications cleared"}));
     EXPECT_EQ(log, (std::vector<std::string>{"mar:copy"}));
 }
 
