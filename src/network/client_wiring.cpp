@@ -17,6 +17,7 @@ void gWire_Client_Network() {
     };
     gServices.gTMK_Send_Time_to_TLY = [] { gTMK_Send_Time_to_TLY(); };
 
+    gShell_Hooks.gMAR_Supreme = [](bool bTakeControl) { gMAR_Supreme(bTakeControl); };
     gShell_Hooks.gActivate_TLY_Address = [](bool bRun_in_Background) {
         gfrmTLYaddress().gActivate(bRun_in_Background);
     };

@@ -8,6 +8,7 @@
 #include "network/client_connection.h"
 #include "network/network_globals.h"
 #include "shell/station_settings.h"
+#include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -84,6 +85,7 @@ TEST_F(ClientRequests, TheEngineSendsThroughTheClientsSenders) {
               "[LFG]7:1:1:1:0[EOD]");
     EXPECT_EQ(sent([] { gServices.gCLIENT_Transmit_to_TLY("[TOU]1:a:b:c:m:X:Y:Z:R"); }),
               "[TOU]1:a:b:c:m:X:Y:Z:R[EOD]");
+    EXPECT_EQ(sent([] { gShell_Hooks.gMAR_Supreme(true); }), "[MTC][EOD]");
     giClock_Minutes = 1;
     giClock_Seconds = 5;
     EXPECT_EQ(sent([] { gServices.gTMK_Send_Time_to_TLY(); }).substr(0, 10), "[TIM]1:05:");
