@@ -17,6 +17,7 @@
 #include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "platform/program_windows.h"
+#include "shell/executive_control.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -100,12 +101,8 @@ void mClose_TCP() {
             gCall(gServices.gStop_Board_Change_Delay);
             gCall(gTLY_Hooks.gDeactivate_Card);
             gUnload_Color_Adjust_If_Shown();
-            if (gbMarshal_Supreme) {
-                if (gNet_Hooks.gMarshal_Supreme_Commander)
-                    gNet_Hooks.gMarshal_Supreme_Commander(false);
-                else
-                    gbMarshal_Supreme = false;
-            }
+            if (gbMarshal_Supreme)
+                gMarshal_Supreme_Commander(false);
         }
         for (int i = 0; i < 3; ++i) {
             TaskWindow* w = giTask_Numbers[i] != -1 ? gTask_Windows[i].data() : nullptr;

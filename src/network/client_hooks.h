@@ -1,11 +1,10 @@
 #pragma once
 // Steps of the client network's routines that windows and devices of a client station carry
-// out and that are not part of this program yet: the role start, the
-// Marshal's, Time Keeper's and Jury's windows and the referee junction box's grant. An empty
-// member is skipped where the network calls it; the subsystem that brings the window or device
-// fills its members at start-up. (The athlete card and the notification list are reached
-// through gTLY_Hooks, executive control, the officials windows and the box's data through
-// gNet_Hooks: the same windows and devices on every station.)
+// out and that are not part of this program yet: the Marshal's, Time Keeper's and Jury's windows and the
+// referee junction box's grant. An empty member is skipped where the network calls it; the subsystem that
+// brings the window or device fills its members at start-up. (The athlete card and the notification list are
+// reached through gTLY_Hooks, executive control, the officials windows and the box's data through gNet_Hooks:
+// the same windows and devices on every station.)
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +12,6 @@
 namespace ty {
 
 struct ClientHooks {
-    // Starts the station's primary client role by giMy_Task (Marshal, Time Keeper, Jury or a
-    // board), once the connect window has picked a master.
-    std::function<void()> gStart_Client;
-
     // The Marshal's window: a new clock time may clear the notifications.
     std::function<void()> gMAR_Check_Notification;
 

@@ -9,17 +9,15 @@
 #include "engine/conversions.h"
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
-#include "network/client_hooks.h"
 #include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
-#include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
+#include "shell/officials_roles.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
-#include "shell/task_table.h"
 
 namespace ty {
 
@@ -366,13 +364,7 @@ void frmTLYaddress::tmrConnection_Timer() {
 }
 
 void frmTLYaddress::mStart_Role() {
-    if (gClient_Hooks.gStart_Client) {
-        gClient_Hooks.gStart_Client();
-        return;
-    }
-    gMsgBox(MsgBoxKind::Information, windowTitle(),
-            msText(gsTask_Number_to_Name(giMy_Task)) + " cannot start yet: this build has no window for it.");
-    gfrmAdmin().gActivate();
+    gStart_Client();
 }
 
 void frmTLYaddress::cmdConnect_Click() {

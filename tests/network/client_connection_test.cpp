@@ -132,7 +132,6 @@ TEST_F(ClientConnection, AMarshalThatLosesTheMasterDropsItsSessionOthersKeepThei
         gConnect_to(master, iTask);
         std::vector<std::string> hooks;
         gTLY_Hooks.gDeactivate_Card = [&] { hooks.push_back("card"); };
-        gNet_Hooks.gMarshal_Supreme_Commander = [&](bool b) { hooks.push_back(b ? "take" : "give up"); };
         gbMarshal_Supreme = true;
         giSession_Number = 3;
         gsSession_Platform = "B";
@@ -142,7 +141,8 @@ TEST_F(ClientConnection, AMarshalThatLosesTheMasterDropsItsSessionOthersKeepThei
         if (iTask == 1) {
             EXPECT_EQ(giSession_Number, 0);
             EXPECT_EQ(gCURRENT[0].iStart_Number, 0);
-            EXPECT_EQ(hooks, (std::vector<std::string>{"card", "give up"}));
+            EXPECT_EQ(hooks, (std::vector<std::string>{"card"}));
+            EXPECT_FALSE(gbMarshal_Supreme) << "executive control given up";
         } else {
             EXPECT_EQ(giSession_Number, 3);
             EXPECT_EQ(gCURRENT[0].iStart_Number, 7);

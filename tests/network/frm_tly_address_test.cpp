@@ -7,11 +7,11 @@
 
 #include "client_fixture.h"
 #include "engine/engine_state.h"
-#include "network/client_hooks.h"
 #include "network/network_globals.h"
 #include "network/network_status.h"
 #include "shell/frm_admin.h"
 #include "shell/station_settings.h"
+#include "shell/task_slots.h"
 
 namespace ty {
 
@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         ClientTest::SetUp();
         giMy_Task = 6;
-        gClient_Hooks.gStart_Client = [this] { ++iStarts; };
     }
     frmTLYaddress& open() {
         frmTLYaddress& w = gfrmTLYaddress();
@@ -47,7 +46,8 @@ protected:
     static void choose(QRadioButton* option) {
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
     }
-    int iStarts = 0;
+    // The station's role has started: its window stands in slot 0.
+    static bool started() { return giTask_Numbers[0] == 6 && gTask_Windows[0] != nullptr; }
 };
 
 TEST_F(ConnectWindow, OpensWaitingWithThePreviousMaster) {
@@ -130,7 +130,7 @@ TEST_F(ConnectWindow, ASilentMasterLeavesAfterTenSecondsAndTheSelectionGoesWithA
     EXPECT_FALSE(w.cmdConnect->isVisible());
     EXPECT_FALSE(w.tmrTLY_Remove->isActive());
     QTest::mouseClick(w.cmdConnect, Qt::LeftButton);
-    EXPECT_EQ(iStarts, 0);
+    EXPECT_FALSE(started());
 }
 
 TEST_F(ConnectWindow, FirstAvailableWaitsThenPicksAndStartsThreeSecondsLater) {
@@ -146,9 +146,9 @@ TEST_F(ConnectWindow, FirstAvailableWaitsThenPicksAndStartsThreeSecondsLater) {
     EXPECT_TRUE(w.tmrConnection->isActive());
     EXPECT_EQ(w.tmrConnection->interval(), 3000);
     EXPECT_FALSE(w.tmrTLY_Remove->isActive());
-    EXPECT_EQ(iStarts, 0);
+    EXPECT_FALSE(started());
     w.tmrConnection_Timer();
-    EXPECT_EQ(iStarts, 1);
+    EXPECT_TRUE(started());
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.gbWaiting_for_Choice());
     EXPECT_NE(settings().find("TLY_IP:10.200.0.5"), std::string::npos);
@@ -183,7 +183,7 @@ TEST_F(ConnectWindow, ATypedAddressIsAcceptedOnlyWhenValidAndStartsAtOnce) {
     EXPECT_EQ(w.txtSpecific->text(), "10.200.0.7");
     EXPECT_TRUE(w.cmdAcceptSpecific->isVisible());
     QTest::keyClick(w.txtSpecific, Qt::Key_Return);
-    EXPECT_EQ(iStarts, 1);
+    EXPECT_TRUE(started());
     EXPECT_EQ(gsTLY_IP, "10.200.0.7");
     EXPECT_EQ(gsTLY_Name, "");
     EXPECT_NE(settings().find("TLY_NAME:\r\n"), std::string::npos);
@@ -223,7 +223,7 @@ TEST_F(ConnectWindow, ConnectOnASelectedRowStartsWithoutDelay) {
     EXPECT_EQ(w.lstAvailable->currentRow(), 1);
     ASSERT_TRUE(w.cmdConnect->isVisible());
     QTest::mouseClick(w.cmdConnect, Qt::LeftButton);
-    EXPECT_EQ(iStarts, 1);
+    EXPECT_TRUE(started());
     EXPECT_EQ(gsTLY_IP, "10.200.0.6");
     EXPECT_EQ(gsTLY_Name, "bravo");
     EXPECT_EQ(w.lblMessage->text(), "Connecting to bravo...");
@@ -239,18 +239,7 @@ TEST_F(ConnectWindow, ClosingBeforeAStartGoesBackToTheSelectionWindow) {
     EXPECT_FALSE(w.tmrTLY_Remove->isActive());
     EXPECT_FALSE(gbNetwork_Active) << "the client network is deactivated";
     EXPECT_TRUE(gfrmAdmin().isVisible());
-    EXPECT_EQ(iStarts, 0);
-}
-
-TEST_F(ConnectWindow, WithoutTheRolesWindowTheStationSaysSoAndReturns) {
-    gClient_Hooks.gStart_Client = nullptr;
-    frmTLYaddress& w = open();
-    w.gAdd_TLY("alpha", "10.200.0.5", 10);
-    w.lstAvailable->setCurrentRow(0);
-    QTest::mouseClick(w.cmdConnect, Qt::LeftButton);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].sText.indexOf("cannot start yet"), -1);
-    EXPECT_TRUE(gfrmAdmin().isVisible());
+    EXPECT_FALSE(started());
 }
 
 } // namespace
