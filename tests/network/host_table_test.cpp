@@ -296,7 +296,7 @@ TEST_F(HostTable, GarbageFromAStationCrashesNothing) {
     std::string sBytes;
     for (int i = 0; i < 3000; ++i)
         sBytes += static_cast<char>((i * 7919) % 256);
-    st.mSend(sBytes + "[EOD][ATC]99999:1:1:1:100[EOD][TIM]::::[EOD][HIN][EOD]");
+    st.mSend(sBytes + "[EOD][ATC]99999:1:1:1:100[EOD][TIM]::::[EOD][WTH][EOD]");
     other.mSend(sBytes + "[EOD]");
     mWait_Handled(st);
     EXPECT_TRUE(gHost_Table[0].bInUse);

@@ -130,12 +130,23 @@ protected:
         gSet_Local_Address_Source([] {
             return std::pair<std::string, std::string>{"tallymaster", "10.200.0.1"};
         });
-        lPort = mFree_Port_Triple();
-        glTCP_Port = lPort;
-        glUDP_TLY_Port = lPort + 1;
-        glUDP_Client_Port = lPort + 2;
-        gTLY_Network_Check();
-        gTLY_Activate_Network();
+        // Tests run side by side: a port another test takes between the probe and the listen is
+        // given up for another.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            lPort = mFree_Port_Triple();
+            glTCP_Port = lPort;
+            glUDP_TLY_Port = lPort + 1;
+            glUDP_Client_Port = lPort + 2;
+            gMy_Host = HostRecord{};
+            gbNetwork_Valid = false;
+            fake.errors.clear();
+            gTLY_Network_Check();
+            gTLY_Activate_Network();
+            if (gTLY_Network().wsckDiscover->State() == sckListening && fake.errors.empty())
+                break;
+            gTLY_Deactivate_Network();
+        }
+        fake.clear();
         ASSERT_TRUE(gbNetwork_Valid);
         ASSERT_EQ(gTLY_Network().wsckDiscover->State(), sckListening);
     }
@@ -241,14 +252,19 @@ protected:
         return n;
     }
 
-    // The master has handled everything the identified station sent: a "[KAL]" behind it renews
-    // the slot's silence count, which the test has lowered first.
+    // The master has handled everything the identified station sent: a new identification behind
+    // it, under a name of its own, has rewritten the slot's row (the name is put back after).
     void mWait_Handled(FakeStation& st) {
         const int16_t iSlot = mSlot_of(st);
         ASSERT_GE(iSlot, 0);
-        gHost_Table[iSlot].iReceive_Count = 1;
-        st.mSend_Item("[KAL]");
-        ASSERT_TRUE(gbWait_Until([&] { return gHost_Table[iSlot].iReceive_Count == 12; }));
+        ASSERT_FALSE(gsHost_Task_ID[iSlot][0].empty()) << "only an identified slot";
+        static int iProbe = 0;
+        const std::string sName = gHost_Table[iSlot].sHostName;
+        const std::string sProbe = "probe" + std::to_string(++iProbe);
+        st.mSend_Item("[HIN]" + gHost_Table[iSlot].sHostIP + ":" + sProbe + ":" + gsHost_Task_ID[iSlot][0] +
+                      ":" + gsHost_Task_ID[iSlot][1] + ":" + gsHost_Task_ID[iSlot][2]);
+        ASSERT_TRUE(gbWait_Until([&] { return gHost_Table[iSlot].sHostName == sProbe; }));
+        gHost_Table[iSlot].sHostName = sName;
     }
 
     // Ticks of the master's one-second duties for the host table.

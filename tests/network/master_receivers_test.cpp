@@ -1,0 +1,516 @@
+#include "network/master_receivers.h"
+
+#include "engine/lift_order.h"
+#include "engine/lift_recording.h"
+#include "engine/session_files.h"
+#include "network/master_fixture.h"
+
+namespace ty {
+namespace {
+
+using test::FakeStation;
+using test::gbWait_Until;
+using test::MasterNet;
+
+// The master's own Time Keeper window, as far as the receivers look at it: it exists.
+class PlainWindow : public TaskWindow {
+public:
+    void gInitialize() override {}
+    void gActivate() override {}
+    void gDeactivate() override {}
+    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
+    void gBlink(bool) override {}
+    void gScroll(bool&, bool&) override {}
+    void gExecute_Menu_Selection(const std::string&) override {}
+    void gHide_My_Menu_Button() override {}
+    void gUpdate_Referee_Decision_Lights() override {}
+    void gWrite_Color_File() override {}
+};
+
+class Receivers : public MasterNet {
+protected:
+    // What the notification list was asked to show: type, action text and weight text.
+    std::vector<std::string> notes;
+
+    void SetUp() override {
+        MasterNet::SetUp();
+        gServices.gNotify_User = [this] {
+            notes.push_back(std::to_string(gNotification_Request.iType) + "|" + gsNotification_Text[4] + "|" +
+                            gsNotification_Text[5]);
+        };
+    }
+
+    // A group of three on the platform, in lift order.
+    void mOpen_Group() {
+        giSession_Number = 3;
+        gsSession_Platform = "RED";
+        gCURRENT.clear();
+        mAdd_Athlete(1, "Alpha", 100, 120);
+        mAdd_Athlete(2, "Bravo", 105, 125);
+        mAdd_Athlete(3, "Charlie", 110, 130);
+        giAthlete_Count = 3;
+        mPrepare_Session();
+        gTidy_and_Sort_CURRENT();
+        fake.clear();
+    }
+
+    // The items that reached the station since the last marker, after a new marker.
+    std::vector<std::string> mReceived(FakeStation& st) {
+        (void)st;
+        return st.mBetween_Markers();
+    }
+};
+
+TEST_F(Receivers, SeveralItemsOfTheTimeKeeperInOneArrivalAreHandledInOrder) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    FakeStation& board = mIdentify(2, "SBR");
+    ASSERT_EQ(giTimeKeeper_Control, 1);
+    giClock_State = 1;
+    mSync();
+    tk.mSend("[KAL][EOD][TIM]1:30:2:00:3[EOD][CKB][EOD][TIM]1:2");
+    ASSERT_TRUE(gbWait_Until([] { return gHost_Table[0].sReceive_Queue == "[TIM]1:2"; }));
+    EXPECT_EQ(giClock_Minutes, 1);
+    EXPECT_EQ(giClock_Seconds, 30);
+    EXPECT_EQ(giClock_Set_Minutes, 2);
+    EXPECT_EQ(giClock_State, 3);
+    EXPECT_TRUE(gbClock_Running);
+    mSync();
+    std::vector<std::string> got = board.mBetween_Markers();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "[TIM]1:30:2:00:3");
+    EXPECT_EQ(got[1].substr(0, 5), "[CKB]");
+    // the Time Keeper gets its own time back as the master's
+    EXPECT_EQ(tk.mBetween_Markers()[0], "[TIM]1:30:2:00:3");
+    EXPECT_TRUE(fake.called("gUpdate_My_Time_Displays"));
+}
+
+TEST_F(Receivers, TheTimeKeepersClockCountsOnlyWhileItHoldsTheClock) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    FakeStation& board = mIdentify(2, "SBR");
+    giTimeKeeper_Control = 3;
+    giClock_Minutes = 1;
+    giClock_Seconds = 0;
+    giClock_State = 1;
+    mSync();
+    tk.mSend("[TIM]0:45:1:00:3[EOD][CKB][EOD][CKE][EOD]");
+    mWait_Handled(tk);
+    EXPECT_EQ(giClock_Seconds, 0);
+    EXPECT_EQ(giClock_State, 1);
+    EXPECT_FALSE(gbClock_Running);
+    mSync();
+    EXPECT_TRUE(board.mBetween_Markers().empty());
+}
+
+TEST_F(Receivers, AClockStartReportedByTheTimeKeeperTakesTheChangeBannersDown) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    for (int16_t iEntry : {1, 4, 0}) {
+        SCOPED_TRACE(iEntry);
+        giClock_State = iEntry;
+        fake.clear();
+        tk.mSend("[TIM]1:00:1:00:3[EOD][TIM]0:59:1:00:3[EOD]");
+        mWait_Handled(tk);
+        const auto hidden = fake.only({"gTLY_Msg_Update_Display"});
+        if (iEntry == 0) {
+            EXPECT_TRUE(hidden.empty());
+            continue;
+        }
+        const std::vector<std::string> once{
+            "gTLY_Msg_Update_Display(17,,True)", "gTLY_Msg_Update_Display(20,,True)",
+            "gTLY_Msg_Update_Display(21,,True)", "gTLY_Msg_Update_Display(18,,True)",
+            "gTLY_Msg_Update_Display(19,,True)"};
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        EXPECT_EQ(hidden, twice);
+    }
+}
+
+TEST_F(Receivers, TheAttemptClockIsDecidedByTheCompetitionsPhase) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        int16_t iStatus;
+        std::string sTime;
+        bool bAttempt;
+    };
+    for (const Case& c :
+         {Case{2, "2:00:2:00:1", true}, Case{5, "2:00:2:00:1", true}, Case{1, "1:00:1:00:1", true},
+          Case{4, "10:00:10:00:1", false}, Case{6, "1:00:1:00:1", false}}) {
+        giCompetition_Status = c.iStatus;
+        gbClock_Is_Attempt_Clock = !c.bAttempt;
+        tk.mSend_Item("[TIM]" + c.sTime);
+        mWait_Handled(tk);
+        EXPECT_EQ(gbClock_Is_Attempt_Clock, c.bAttempt) << c.iStatus << " " << c.sTime;
+    }
+}
+
+TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
+    PlainWindow window;
+    gfrmTimeKeeper = &window;
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    giTimeKeeper_Control = 3;
+    giClock_State = 3;
+    fake.clear();
+    tk.mSend_Item("[TKT]");
+    mWait_Handled(tk);
+    EXPECT_EQ(giTimeKeeper_Control, 1);
+    EXPECT_EQ(giClock_State, 0);
+    EXPECT_TRUE(fake.called("gTMK_Adjust_Buttons"));
+
+    struct Case {
+        std::string sState;
+        std::string sCall;
+    };
+    for (const Case& c :
+         {Case{"3", "gTMK_Start_Timer"}, Case{"0", "gTMK_Stop_Timer"}, Case{"1", "gTMK_Adjust_Buttons"}}) {
+        fake.clear();
+        hooks.clear();
+        tk.mSend_Item("[TKC]" + c.sState);
+        mWait_Handled(tk);
+        EXPECT_EQ(giClock_State, std::stoi(c.sState));
+        const bool bCalled =
+            fake.called(c.sCall) || std::find(hooks.begin(), hooks.end(), c.sCall) != hooks.end();
+        EXPECT_TRUE(bCalled) << c.sCall;
+        EXPECT_EQ(giTimeKeeper_Control, 1) << "control is not changed by a cession";
+    }
+    gfrmTimeKeeper = nullptr;
+}
+
+TEST_F(Receivers, TheMarshalsDecisionsCountOnlyUnderExecutiveControl) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& board = mIdentify(2, "SBR");
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    mSync();
+    mar.mSend_Item("[LFG]" + std::to_string(iUp) + ":1:1:1:0");
+    mWait_Handled(mar);
+    EXPECT_EQ(gCURRENT[giCurrent_Row_Number(iUp)].sngSN_Result_1, 0);
+    mSync();
+    EXPECT_TRUE(board.mBetween_Markers().empty());
+    EXPECT_TRUE(mar.mBetween_Markers().empty());
+
+    mar.mSend_Item("[MTC]");
+    mar.mSend_Item("[LFG]" + std::to_string(iUp) + ":1:1:1:0");
+    mWait_Handled(mar);
+    EXPECT_TRUE(gbMarshal_Supreme);
+    EXPECT_GT(gCURRENT[giCurrent_Row_Number(iUp)].sngSN_Result_1, 0);
+    mSync();
+    const auto to_mar = mar.mTags(mar.mBetween_Markers());
+    EXPECT_NE(std::find(to_mar.begin(), to_mar.end(), "[LFG]"), to_mar.end());
+    const auto to_board = board.mTags(board.mBetween_Markers());
+    EXPECT_NE(std::find(to_board.begin(), to_board.end(), "[AIU]"), to_board.end());
+
+    mar.mSend_Item("[MGC]");
+    mWait_Handled(mar);
+    EXPECT_FALSE(gbMarshal_Supreme);
+}
+
+TEST_F(Receivers, DeclarationsChangesAndCorrectionsAreNotifiedByType) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    mar.mSend_Item("[ATC]3:1:1:1:112");
+    mar.mSend_Item("[ATC]3:1:1:2:113");
+    mar.mSend_Item("[ATE]3:1:1:2:114");
+    mWait_Handled(mar);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].substr(0, 2), "1|");
+    EXPECT_EQ(notes[1].substr(0, 2), "2|");
+    EXPECT_EQ(notes[2].substr(0, 2), "3|");
+    EXPECT_EQ(notes[0].substr(notes[0].rfind('|') + 1), "112 kg");
+    EXPECT_FLOAT_EQ(gCURRENT[giCurrent_Row_Number(3)].sngSN1_Change1, 114);
+}
+
+TEST_F(Receivers, WithdrawalAndReEntryAreNotifiedWithTheirWords) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    mar.mSend_Item("[WTH]2:0:0:0:0");
+    mWait_Handled(mar);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "6|Withddraw|");
+    mar.mSend_Item("[WTU]2:0:0:0:0");
+    mWait_Handled(mar);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1], "7|ReEnter|");
+}
+
+TEST_F(Receivers, ALiftRequestWithANumberTooLargeChangesNothing) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    const LiftUpdate before = gWeight_Change_Notice;
+    mar.mSend_Item("[ATC]3:1:99999:1:112");
+    mar.mSend_Item("[ATC]3:1:1:1:112");
+    mWait_Handled(mar);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("mProcess_Data_from_MAR"), std::string::npos);
+    EXPECT_NE(fake.errors[0].find("Overflow"), std::string::npos);
+    // the bad item was dropped, the next one in the same arrival was handled
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(before.iAttempt, 9999);
+    EXPECT_FLOAT_EQ(gCURRENT[giCurrent_Row_Number(3)].sngSN1_Declaration, 112);
+}
+
+TEST_F(Receivers, TheMarshalsTechStopIsRelayedToEveryoneButTheMarshalAndStopsTheMastersClock) {
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& jury = mIdentify(2, "JUR", "j");
+    FakeStation& board = mIdentify(3, "SBR");
+    FakeStation& dir = mIdentify(4, "DIR", "d");
+    giTimeKeeper_Control = 2;
+    mSync();
+    fake.clear();
+    mar.mSend_Item("[MTS]X");
+    mWait_Handled(mar);
+    EXPECT_TRUE(gbMarshal_Tech_Stop);
+    EXPECT_EQ(fake.only({"gTMK_Stop_Timer", "gTMK_Adjust_Buttons"}),
+              (std::vector<std::string>{"gTMK_Stop_Timer()", "gTMK_Adjust_Buttons()"}));
+    mSync();
+    EXPECT_EQ(jury.mBetween_Markers(), std::vector<std::string>{"[MTS]X"});
+    EXPECT_EQ(board.mBetween_Markers(), std::vector<std::string>{"[MTS]X"});
+    EXPECT_EQ(dir.mBetween_Markers(), std::vector<std::string>{"[MTS]X"});
+    EXPECT_TRUE(mar.mBetween_Markers().empty());
+
+    fake.clear();
+    mar.mSend_Item("[MTS]");
+    mar.mSend_Item("[MST]X");
+    mWait_Handled(mar);
+    EXPECT_FALSE(gbMarshal_Tech_Stop);
+    EXPECT_TRUE(gbMarshal_Summons_TC);
+    EXPECT_EQ(fake.only({"gTMK_Stop_Timer", "gTMK_Adjust_Buttons"}),
+              (std::vector<std::string>{"gTMK_Adjust_Buttons()"}));
+    mSync();
+    EXPECT_EQ(jury.mBetween_Markers(), (std::vector<std::string>{"[MTS]", "[MST]X"}));
+}
+
+TEST_F(Receivers, AJurySignalFromTheMarshalsSlotOnlySetsTheFlag) {
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& board = mIdentify(2, "SBR");
+    giTimeKeeper_Control = 2;
+    mSync();
+    fake.clear();
+    mar.mSend_Item("[JTS]X");
+    mWait_Handled(mar);
+    EXPECT_TRUE(gbJury_Tech_Stop);
+    EXPECT_FALSE(fake.called("gTMK_Stop_Timer"));
+    mSync();
+    EXPECT_TRUE(board.mBetween_Markers().empty());
+}
+
+TEST_F(Receivers, TheJurysSignalsAreRelayedAndItsChallengeEchoedToEverySlot) {
+    FakeStation& jury = mIdentify(1, "JUR", "j");
+    FakeStation& mar = mIdentify(2, "MAR", "m");
+    giTimeKeeper_Control = 3;
+    mSync();
+    fake.clear();
+    jury.mSend_Item("[JTS]X");
+    jury.mSend_Item("[JST]X");
+    jury.mSend_Item("[CHA]X");
+    mWait_Handled(jury);
+    EXPECT_TRUE(gbJury_Tech_Stop);
+    EXPECT_TRUE(gbJury_Summons_TC);
+    EXPECT_TRUE(gbChallenge);
+    EXPECT_TRUE(fake.called("gTMK_Stop_Timer"));
+    mSync();
+    EXPECT_EQ(mar.mBetween_Markers(), (std::vector<std::string>{"[JTS]X", "[JST]X", "[CHA]X"}));
+    EXPECT_EQ(jury.mBetween_Markers(), std::vector<std::string>{"[CHA]X"});
+}
+
+TEST_F(Receivers, TheJuryReversesADecisionWithoutExecutiveControl) {
+    mOpen_Group();
+    FakeStation& jury = mIdentify(1, "JUR", "j");
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    gGood_Lift();
+    const int16_t iRow = giCurrent_Row_Number(iUp);
+    ASSERT_GT(gCURRENT[iRow].sngSN_Result_1, 0);
+    jury.mSend_Item("[JRD]" + std::to_string(iUp) + ":1:1");
+    mWait_Handled(jury);
+    EXPECT_LT(gCURRENT[giCurrent_Row_Number(iUp)].sngSN_Result_1, 0);
+}
+
+TEST_F(Receivers, TheJurysRefereeSummonsGoesWhereTheBoxIs) {
+    FakeStation& jury = mIdentify(1, "JUR", "j");
+    FakeStation& host = mIdentify(2, "SBR");
+    mSync();
+    jury.mSend_Item("[RBZ]2:30");
+    mWait_Handled(jury);
+    mSync();
+    EXPECT_TRUE(host.mBetween_Markers().empty()) << "no box anywhere: dropped";
+
+    host.mSend_Item("[RER]");
+    ASSERT_TRUE(host.bWait_For("[RGE]"));
+    jury.mSend_Item("[RBZ]2:30");
+    ASSERT_TRUE(host.bWait_For("[RBZ]2:30"));
+
+    gbRJB_Network_Enabled = false;
+    gbRJB_Enabled = true;
+    jury.mSend_Item("[RBZ]1:0");
+    mWait_Handled(jury);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "box [RBZ]1:0"), hooks.end());
+}
+
+TEST_F(Receivers, ADutyUpdateReachesEveryStationButTheDirectorAndWaitsForTheDirector) {
+    FakeStation& jury = mIdentify(1, "JUR", "j");
+    FakeStation& mar = mIdentify(2, "MAR", "m");
+    FakeStation& board = mIdentify(3, "SBR");
+    FakeStation& dir = mIdentify(4, "DIR", "d");
+    giSession_Number = 3;
+    gsSession_Platform = "RED";
+    mSync();
+    const std::string sDuty = "77:3:RED:Referee 1:0:1:R1";
+    jury.mSend_Item("[DUU]" + sDuty);
+    mWait_Handled(jury);
+    mSync();
+    for (FakeStation* st : {&jury, &mar, &board})
+        EXPECT_EQ(st->mBetween_Markers(), std::vector<std::string>{"[DUU]" + sDuty}) << st->sIP;
+    EXPECT_TRUE(dir.mBetween_Markers().empty());
+    EXPECT_TRUE(gbDuty_Update_Pending);
+    EXPECT_EQ(gDuty_Update_Pending[0].sTitle, "Referee 1");
+    EXPECT_EQ(gDuty_Roster[0].sTitle, "Referee 1");
+    EXPECT_EQ(gDuty_Roster[0].lOfficial_ID, 77);
+    EXPECT_EQ(gDuty_Update.sTitle, "") << "emptied after use";
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "gUpdate_Roster"), hooks.end());
+    EXPECT_TRUE(std::filesystem::exists(folder / "SESS03RED_J.txt"));
+}
+
+TEST_F(Receivers, AnOfficialUpdateFromTheMarshalGoesTheSameWay) {
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& dir = mIdentify(2, "DIR", "d");
+    mSync();
+    const std::string sOfficial = "501:M1:I1:R1:F:Smith:Ann:GBR:1";
+    mar.mSend_Item("[TOU]" + sOfficial);
+    mWait_Handled(mar);
+    mSync();
+    EXPECT_EQ(mar.mBetween_Markers(), std::vector<std::string>{"[TOU]" + sOfficial});
+    EXPECT_TRUE(dir.mBetween_Markers().empty());
+    EXPECT_TRUE(gbOfficials_Update_Pending);
+    EXPECT_EQ(gTechnical_Officials.back().lUnique_ID, 501);
+    EXPECT_EQ(gOfficial_Update.lUnique_ID, 0);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "gUpdate_Official"), hooks.end());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Technical_Officials.txt"));
+}
+
+TEST_F(Receivers, UnknownTagsAndItemsWithoutTagAreIgnoredButCountAsLife) {
+    FakeStation& board = mIdentify(1, "SBR");
+    mSync();
+    gHost_Table[0].iReceive_Count = 2;
+    board.mSend("[ZZZ]1:2[EOD]no tag[EOD][EOD]");
+    ASSERT_TRUE(gbWait_Until([] { return gHost_Table[0].iReceive_Count == 12; }));
+    mWait_Handled(board);
+    mSync();
+    EXPECT_TRUE(board.mBetween_Markers().empty());
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(Receivers, ARoleRequestFromASlotNotHoldingTheRoleIsDropped) {
+    mOpen_Group();
+    FakeStation& board = mIdentify(1, "SBR");
+    board.mSend_Item("[MTC]");
+    board.mSend_Item("[ATC]3:1:1:1:112");
+    board.mSend_Item("[TKT]");
+    board.mSend_Item("[CHA]X");
+    mWait_Handled(board);
+    EXPECT_FALSE(gbMarshal_Supreme);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(giTimeKeeper_Control, 0);
+    EXPECT_FALSE(gbChallenge);
+
+    // a station that renames its primary task "MAR" without claiming the role is no Marshal
+    board.mSend_Item("[HIN]" + board.sIP + ":st1:MAR::");
+    ASSERT_TRUE(gbWait_Until([] { return gsHost_Task_ID[0][0] == "MAR"; }));
+    board.mSend_Item("[MTC]");
+    board.mSend_Item("[ATC]3:1:1:1:112");
+    mWait_Handled(board);
+    EXPECT_FALSE(gbMarshal_Supreme);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_FALSE(gbMAR_Connected);
+}
+
+TEST_F(Receivers, AnIdentifiedStationsNewIdentificationOnlyRewritesItsRow) {
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    mar.mSend_Item("[HIN]10.200.0.9:renamed:MAR:SBR:CLK");
+    ASSERT_TRUE(gbWait_Until([] { return gHost_Table[0].sHostName == "renamed"; }));
+    EXPECT_EQ(gHost_Table[0].sHostIP, "10.200.0.9");
+    EXPECT_EQ(gsHost_Task_ID[0][1], "SBR");
+    EXPECT_EQ(gsHost_Task_ID[0][2], "CLK");
+    EXPECT_EQ(giHost_Task_Number[0][1], -1) << "task numbers are left as they are";
+    EXPECT_EQ(gsMAR_Name, "m");
+    EXPECT_TRUE(gbMAR_Connected);
+}
+
+TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
+    FakeStation& a = mIdentify(1, "SBR");
+    FakeStation& b = mIdentify(2, "SBS");
+    a.mSend_Item("[RER]");
+    ASSERT_TRUE(a.bWait_For("[RGE]"));
+    EXPECT_EQ(giRJB_Host_Slot, 0);
+    EXPECT_EQ(gsRJB_Host_IP, a.sIP);
+    EXPECT_TRUE(gHost_Table[0].bREF);
+
+    mSync();
+    b.mSend_Item("[RER]");
+    b.mSend_Item("[RBL]");
+    b.mSend_Item("[RBU]1:1:1");
+    mWait_Handled(b);
+    mSync();
+    EXPECT_TRUE(b.mBetween_Markers().empty()) << "refused without a reply";
+    EXPECT_EQ(giRJB_Host_Slot, 0);
+    EXPECT_TRUE(hooks.empty() || std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1") == hooks.end());
+
+    b.mSend_Item("[RBA]");
+    ASSERT_TRUE(b.bWait_For("[RVK]"));
+    EXPECT_EQ(giRJB_Host_Slot, 0);
+
+    a.mSend_Item("[RBU]1:2:1");
+    mWait_Handled(a);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
+
+    // the host announces its box again: it keeps the grant, marked again
+    gHost_Table[0].bREF = false;
+    mSync();
+    a.mSend_Item("[RBA]");
+    mWait_Handled(a);
+    EXPECT_TRUE(gHost_Table[0].bREF);
+    mSync();
+    EXPECT_TRUE(a.mBetween_Markers().empty());
+
+    a.mSend_Item("[RBL]");
+    ASSERT_TRUE(a.bWait_For("[RVK]"));
+    EXPECT_FALSE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, -1);
+    EXPECT_FALSE(gHost_Table[0].bREF);
+
+    // with no box anywhere, a station with its box in service becomes the host without a grant
+    b.mSend_Item("[RBA]");
+    mWait_Handled(b);
+    EXPECT_EQ(giRJB_Host_Slot, 1);
+    EXPECT_TRUE(gHost_Table[1].bREF);
+
+    // a box on the master's own port refuses every request
+    gbRJB_Network_Enabled = false;
+    giRJB_Host_Slot = -1;
+    gbRJB_Enabled = true;
+    mSync();
+    a.mSend_Item("[RER]");
+    mWait_Handled(a);
+    mSync();
+    EXPECT_TRUE(a.mBetween_Markers().empty());
+}
+
+TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {
+    std::vector<std::string> link;
+    gNet_Hooks.gProcess_Item_from_DIR = [&](int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+        link.push_back(std::to_string(iSlot) + sTag + sPayload);
+        return sTag == "[RQ1]";
+    };
+    FakeStation& dir = mIdentify(1, "DIR", "d");
+    gHost_Table[0].iReceive_Count = 3;
+    dir.mSend("[RQ1][EOD][KAL][EOD]");
+    ASSERT_TRUE(gbWait_Until([&] { return link.size() == 2; }));
+    EXPECT_EQ(link, (std::vector<std::string>{"0[RQ1]", "0[KAL]"}));
+    EXPECT_EQ(gHost_Table[0].iReceive_Count, 12);
+
+    // no other station reaches the link
+    FakeStation& board = mIdentify(2, "SBR");
+    board.mSend_Item("[RQ1]");
+    mWait_Handled(board);
+    EXPECT_EQ(link.size(), 2u);
+}
+
+} // namespace
+} // namespace ty
