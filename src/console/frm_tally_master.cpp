@@ -136,6 +136,7 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     lblClock = mLabel(fraClock, "lblClock", "55:59");
     lblInitialClock = mLabel(fraClock, "lblInitialClock", "55:59");
     cmdExpandClock = mLabel(this, "cmdExpandClock", "Expand", 0xFF80FF);
+    gSet_Text_Color(cmdExpandClock, 0x000000);
 
     fraTMK = new QGroupBox("Time Keeper", this);
     fraTMK->setObjectName("fraTMK");
@@ -200,6 +201,7 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     connect(cmdChallenge, &QPushButton::clicked, this, &frmTallyMaster::cmdChallenge_Click);
     connect(cmdMenu, &QPushButton::clicked, this, &frmTallyMaster::cmdMenu_Click);
     connect(cmdAcknowledge, &QPushButton::clicked, this, &frmTallyMaster::cmdAcknowledge_Click);
+    mConnect_Panels();
 }
 
 int16_t frmTallyMaster::miWindow_State() const {

@@ -125,6 +125,27 @@ public:
     void cmdMenu_Click();
     void cmdAcknowledge_Click();
 
+    // The Time Keeper panel and the small clock.
+    void gAdjust_TLY_TMK_Buttons();
+    void cmd1Minute_Click();
+    void cmd2Minutes_Click();
+    void cmd10Minutes_Click();
+    void cmd15Minutes_Click();
+    void cmdChooseTime_Click();
+    void txtNewTime_GotFocus();
+    // Enter (13) is swallowed and takes the typed time; other keys reach the box.
+    bool txtNewTime_KeyPress(int iKey);
+    void txtNewTime_LostFocus();
+    void cmdStartClock_Click();
+    void cmdStopClock_Click();
+    void cmdResetClock_Click();
+    void cmdShrinkClock_Click();
+    void cmdExpandClock_Click();
+    // The clock key "\" while the master keeps time: true when it was taken (swallowed).
+    bool Form_KeyPress(const QString& sKey);
+    bool gbTyping_Time() const { return mbTyping_Time; }
+    void cmdPlatform_Click();
+
     // Banners: the close boxes of strip slot i and major slot j.
     void lblRemoveMsg_Click(int16_t iIndex);
     void lblRemoveMsgMajor_Click(int16_t iIndex);
@@ -135,6 +156,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -144,6 +166,9 @@ private:
     void mSet_Follow_Oneself();
     void mClock_Handed_Over();
     void mSet_Task_Specific_Features();
+    void mConnect_Panels();
+    void mPreset_Clock(const char* sWhere, int16_t iMinutes);
+    void mTake_Typed_Time();
     void mMsg_Numbers_Specific_to_Task();
     void mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
     void mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide);

@@ -6,6 +6,7 @@
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/display_push.h"
 #include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
@@ -49,6 +50,10 @@ void gWire_Master_Console() {
     gServices.gTLY_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
         if (frmTallyMaster* m = mMaster())
             m->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+    };
+    gTMK_Hooks.gAdjust_TLY_TMK_Buttons = [] {
+        if (frmTallyMaster* m = mMaster())
+            m->gAdjust_TLY_TMK_Buttons();
     };
     mWire_Notifications();
     // The introduction list gives way to the athlete card and keeps its rows.
