@@ -371,3 +371,31 @@ TEST_F(HostTable, TheMasterAnnouncesItselfEveryFiveSecondsByBroadcast) {
 
 } // namespace
 } // namespace ty
+
+namespace ty {
+namespace {
+
+TEST_F(HostTable, AFailedAcceptLeavesTheSlotAndTheCountAsTheyWere) {
+    test::FakeStation& st = mIdentify(1, "SBR");
+    test::gSettle(20);
+    fake.clear();
+    const HostRecord before = gHost_Table[0];
+    wsckDiscover_ConnectionRequest(123456789);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(fake.errors[0].substr(0, fake.errors[0].find('|')),
+              "ERROR in procedure frmNet_TLY: wsckDiscover_ConnectionRequest");
+    // the request came from the station's address: its slot was chosen and its socket closed
+    EXPECT_EQ(giClient_Count, 1);
+    EXPECT_EQ(gHost_Table.size(), 1u);
+    EXPECT_EQ(gHost_Table[0].sHostName, before.sHostName);
+    EXPECT_EQ(gHost_Table[0].sStatus, "Connected");
+    EXPECT_EQ(gsHost_Task_ID[0][0], "SBR");
+    EXPECT_TRUE(gbWait_Until([&] { return st.bClosed(); }));
+    // the silence walk then frees the slot
+    mSeconds(12);
+    EXPECT_FALSE(gHost_Table[0].bInUse);
+    EXPECT_EQ(giClient_Count, 0);
+}
+
+} // namespace
+} // namespace ty
