@@ -6,6 +6,7 @@
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
+#include "network/network_globals.h"
 #include "officials_consoles/time_keeper_hooks.h"
 #include "shell/display_push.h"
 #include "shell/shell_hooks.h"
@@ -51,6 +52,8 @@ void gWire_Master_Console() {
         if (frmTallyMaster* m = mMaster())
             m->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
     };
+    // The master's address banner reads the address the network check found for this station.
+    gTLY_Hooks.gsMy_Host_IP = [] { return gMy_Host.sHostIP; };
     gTMK_Hooks.gAdjust_TLY_TMK_Buttons = [] {
         if (frmTallyMaster* m = mMaster())
             m->gAdjust_TLY_TMK_Buttons();

@@ -10,6 +10,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
 #include "shell/frm_timers.h"
@@ -155,6 +156,16 @@ TEST_F(MasterBanners, RequestsWhileASlotMovesAndForAClosedSlot) {
     EXPECT_EQ(m->giMsg_States()[1], 1);
     EXPECT_EQ(m->lblMsg[1]->text(), "third");
     EXPECT_FALSE(bBlink);
+}
+
+TEST_F(MasterBanners, ActivationOpensTheAddressBannerWithTheStationsAddress) {
+    gMy_Host.sHostIP = "10.200.0.1";
+    m->gActivate();
+    EXPECT_EQ(m->giMsg_States()[5], 1);
+    EXPECT_EQ(m->lblMsg[5]->text(), "Tally Master: 10.200.0.1");
+    mScroll_Until_Still();
+    EXPECT_FALSE(m->lblMsg[5]->isHidden());
+    EXPECT_TRUE(m->gbShow_IP_Address());
 }
 
 TEST_F(MasterBanners, ClosingTheAddressBannerWithItsCloseBoxChangesTheMenuChoice) {
