@@ -404,7 +404,8 @@ void mSignal_Tags(const std::string& sTag, std::string& sData) {
     if (sTag == "[JTS]") {
         gbJury_Tech_Stop = gbNet_Read_Flag(sData);
         gMsg_Update_Jury_Tech_Stop();
-        mStop_Clock_on_Signal(gbJury_Tech_Stop, false);
+        // The end of a tech stop gives the Time Keeper its buttons back.
+        mStop_Clock_on_Signal(gbJury_Tech_Stop, true);
     } else if (sTag == "[JST]") {
         gbJury_Summons_TC = gbNet_Read_Flag(sData);
         gMsg_Update_Jury_Summons_TC();
@@ -417,6 +418,7 @@ void mSignal_Tags(const std::string& sTag, std::string& sData) {
     } else if (sTag == "[MTS]") {
         gbMarshal_Tech_Stop = gbNet_Read_Flag(sData);
         gMsg_Update_Marshal_Tech_Stop();
+        mStop_Clock_on_Signal(gbMarshal_Tech_Stop, true);
     } else if (sTag == "[MST]") {
         gbMarshal_Summons_TC = gbNet_Read_Flag(sData);
         gMsg_Update_Marshal_Summons_TC();

@@ -1,7 +1,8 @@
 #pragma once
 // Steps of the Time Keeper window's routines that other windows, the network and the devices
-// carry out and that are not part of this program yet. An empty member is skipped where the
-// window calls it; the subsystem that brings the window, message or device fills its member.
+// carry out. The station fills them at start-up (gWire_Time_Keeper and the subsystems that
+// bring the master panel and the devices); tests fill them with recorders. An empty member
+// is skipped where the window calls it.
 
 #include <functional>
 #include <string>

@@ -3,8 +3,12 @@
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/client_hooks.h"
+#include "network/client_requests.h"
 #include "network/network_hooks.h"
+#include "network/network_status.h"
 #include "officials_consoles/frm_time_keeper.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/error_trap.h"
 #include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
@@ -87,6 +91,24 @@ void gWire_Time_Keeper() {
         if (frmTimeKeeper* w = gTime_Keeper_Form())
             w->gStart_Timer();
     };
+    gClient_Hooks.gTMK_Cede_TimeKeeper_Control = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gCede_TimeKeeper_Control();
+    };
+    gClient_Hooks.gTMK_Resume_TimeKeeper_Control = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gResume_TimeKeeper_Control();
+    };
+    gClient_Hooks.gTMK_Set_Follow_Oneself_Time = [](int16_t iTime) {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->gSet_Follow_Oneself_Time(iTime);
+    };
+    gClient_Hooks.gTMK_Hide_TLY_Notice = [] {
+        if (frmTimeKeeper* w = gTime_Keeper_Form())
+            w->lblTLYasTMK->hide();
+    };
+    gTMK_Hooks.gTMK_Send_Clock_Event = [](bool bStart, bool bStop) { gTMK_Send_Clock_Event(bStart, bStop); };
+    gTMK_Hooks.gActivate_Net_Client = [] { gfrmNet_Client().gActivate(); };
     gShell_Hooks.gTLY_Clock_Second = [] { gTLY_Clock_Second(); };
     gShell_Hooks.gTMK_Second = [](int16_t&) { gTMK_Clock_Second(); };
 }

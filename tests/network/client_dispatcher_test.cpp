@@ -366,16 +366,21 @@ TEST_F(ClientDispatcher, TechnicalControllerAndStopSignalsSetFlagsAndBanners) {
     EXPECT_EQ(
         log, (std::vector<std::string>{"tmk:banner(13,,show)", "tmk:banner(14,,show)", "tmk:banner(16,,show)",
                                        "tmk:banner(15,,show)", "tmk:banner(25,,show)"}));
-    EXPECT_EQ(hooks, (std::vector<std::string>{"stop", "adjust buttons", "stop", "adjust buttons"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"stop", "adjust buttons", "stop", "adjust buttons", "stop",
+                                               "adjust buttons"}))
+        << "the jury's, the Marshal's and the master's tech stops stop the clock";
     log.clear();
     hooks.clear();
     item("[STS]");
     item("[JTS]", "");
+    item("[MTS]", "");
     EXPECT_FALSE(gbTLY_Tech_Stop);
     EXPECT_FALSE(gbJury_Tech_Stop);
-    EXPECT_EQ(log, (std::vector<std::string>{"tmk:banner(25,,hide)", "tmk:banner(13,,hide)"}));
-    EXPECT_EQ(hooks, (std::vector<std::string>{"adjust buttons"}))
-        << "the master's resume still sets the buttons";
+    EXPECT_FALSE(gbMarshal_Tech_Stop);
+    EXPECT_EQ(log, (std::vector<std::string>{"tmk:banner(25,,hide)", "tmk:banner(13,,hide)",
+                                             "tmk:banner(16,,hide)"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"adjust buttons", "adjust buttons", "adjust buttons"}))
+        << "each resume gives the buttons back";
 }
 
 TEST_F(ClientDispatcher, ChallengeReachesTheJuryButtonFirst) {

@@ -5,6 +5,8 @@
 
 #include "console/tally_master_state.h"
 #include "engine/engine_state.h"
+#include "network/client_hooks.h"
+#include "network/network_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/program_windows.h"
@@ -52,6 +54,8 @@ void TimeKeeperTest::TearDown() {
     gProcess_Deletes();
     gShell_Hooks = ShellHooks{};
     gTMK_Hooks = TimeKeeperHooks{};
+    gClient_Hooks = ClientHooks{};
+    gNet_Hooks = NetworkHooks{};
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;
     gfrmTimeKeeper = nullptr;

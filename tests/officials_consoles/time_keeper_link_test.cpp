@@ -1,0 +1,223 @@
+// A Time Keeper station over a real connection to a stand-in master on loopback: what the
+// station sends when it takes, keeps, cedes and resumes the clock, as the master receives it.
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "console/tally_master_state.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "network/client_connection.h"
+#include "network/client_hooks.h"
+#include "network/network_globals.h"
+#include "network/network_hooks.h"
+#include "officials_consoles/frm_time_keeper.h"
+#include "officials_consoles/time_keeper_hooks.h"
+#include "officials_consoles/time_keeper_wiring.h"
+#include "platform/message_box.h"
+#include "platform/program_windows.h"
+#include "platform/screen.h"
+#include "platform/socket_control.h"
+#include "platform/tick_count.h"
+#include "shell/engine_wiring.h"
+#include "shell/shell_hooks.h"
+#include "shell/station_globals.h"
+#include "shell/station_settings.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+namespace {
+
+// The master's end of the connection: one accepted client and all it sent.
+class StandInMaster {
+public:
+    StandInMaster() {
+        mServer.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = mServer.nextPendingConnection()) {
+                mPeer = s;
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+                    const QByteArray b = s->readAll();
+                    sReceived.append(b.constData(), static_cast<size_t>(b.size()));
+                });
+            }
+        });
+    }
+    ~StandInMaster() {
+        if (mPeer)
+            mPeer->abort();
+    }
+    int32_t lPort() const { return mServer.serverPort(); }
+    bool gbWait_for_Client() {
+        return QTest::qWaitFor([this] { return mPeer != nullptr; }, 5000);
+    }
+    // Waits until everything received since the last call ends with sEnd; gives it and
+    // forgets it.
+    std::string gsReceived_Up_To(const std::string& sEnd) {
+        (void)QTest::qWaitFor([&] { return sReceived.find(sEnd) != std::string::npos; }, 5000);
+        const size_t i = sReceived.find(sEnd);
+        if (i == std::string::npos)
+            return "(nothing ending " + sEnd + " in: " + sReceived + ")";
+        std::string s = sReceived.substr(0, i + sEnd.size());
+        sReceived.erase(0, i + sEnd.size());
+        return s;
+    }
+    void gSend(const std::string& sText) {
+        mPeer->write(sText.data(), static_cast<qint64>(sText.size()));
+        mPeer->flush();
+    }
+    std::string sReceived;
+
+private:
+    QTcpServer mServer;
+    QTcpSocket* mPeer = nullptr;
+};
+
+class TimeKeeperLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gSet_Screen_Size_Pixels(QSize(1680, 1050));
+        gSet_MsgBox_Handler([](const MsgBoxRequest&) { return MsgBoxAnswer::Ok; });
+        gSet_Quit_Handler([] {});
+        gSet_Tick_Source([this] { return lNow; });
+        gSet_Local_Address_Source(
+            [] { return std::make_pair(std::string("Station-2"), std::string("10.200.0.2")); });
+        gShell_Hooks = ShellHooks{};
+        gClient_Hooks = ClientHooks{};
+        gNet_Hooks = NetworkHooks{};
+        gTMK_Hooks = TimeKeeperHooks{};
+        gServices = EngineServices{};
+        gWire_Engine_Services();
+        gInitialize_Global_Variables();
+        gInitialize_Network_Globals();
+    }
+    void TearDown() override {
+        gbUnloading_All_Forms = true;
+        for (QWidget* w : gLoaded_Windows())
+            gUnload_Window(w);
+        gbUnloading_All_Forms = false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gClear_Task_Slots();
+        gfrmTimeKeeper = nullptr;
+        gShell_Hooks = ShellHooks{};
+        gClient_Hooks = ClientHooks{};
+        gNet_Hooks = NetworkHooks{};
+        gTMK_Hooks = TimeKeeperHooks{};
+        gServices = EngineServices{};
+        gInitialize_Network_Globals();
+        giMy_Task = -1;
+        gSet_Local_Address_Source({});
+        gSet_Tick_Source({});
+        gSet_Quit_Handler({});
+        gSet_MsgBox_Handler({});
+        gSet_Screen_Size_Pixels(QSize());
+        gInitialize_Global_Variables();
+    }
+
+    // A Time Keeper station as its role start leaves it, connected to the master and known.
+    frmTimeKeeper* gConnect_Station(StandInMaster& master) {
+        giMy_Task = 2;
+        giTask_Numbers[0] = 2;
+        gsTask_Codes[0] = "TMK";
+        auto* w = new frmTimeKeeper;
+        gfrmTimeKeeper = w;
+        gTask_Windows[0] = w;
+        w->lblMy_Task->setText("2");
+        w->lblTask_Position->setText("0");
+        giTask_Window_Count = 1;
+        giTimeKeeper_Control = 0;
+        giClock_State = 0;
+        w->gInitialize();
+        gsTLY_IP = "127.0.0.1";
+        glTCP_Port = master.lPort();
+        gClient_Network_Check();
+        gCLIENT_Begin_Network_Operation();
+        w->gActivate();
+        EXPECT_TRUE(master.gbWait_for_Client());
+        EXPECT_NE(master.gsReceived_Up_To("[EOD]").find("[HIN]"), std::string::npos);
+        master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
+        EXPECT_TRUE(QTest::qWaitFor([] { return gTLY_Host.sHostName == "TallyHost"; }, 5000));
+        return w;
+    }
+    static void gWait(int ms = 50) { QTest::qWait(ms); }
+
+    uint64_t lNow = 5000000;
+};
+
+TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
+    StandInMaster master;
+    frmTimeKeeper* w = gConnect_Station(master);
+    EXPECT_TRUE(w->lblMsgMajor[0]->isHidden()) << "the master's identity hides 'No Connection'";
+
+    // The master keeps time itself: the station cedes.
+    master.gSend("[STL]3[EOD][FOS]3[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([] { return giTimeKeeper_Control == 3; }, 5000));
+    gWait();
+    EXPECT_EQ(giClock_State, 0);
+    EXPECT_FALSE(w->lblTLYasTMK->isHidden());
+    EXPECT_TRUE(w->cmdStartClock->isHidden());
+    EXPECT_EQ(w->cmd2Minutes->text(), "3 Minutes");
+
+    // After a reconnection the master hands the clock back ("[STL]" with 1): the idle
+    // station reports its stop, takes the clock and sends the time.
+    master.gSend("[STL]1[EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]"), "[CKE][EOD][TKT][EOD][TIM]1:00:1:00:1[EOD]");
+    EXPECT_EQ(giTimeKeeper_Control, 1);
+    EXPECT_TRUE(w->lblTLYasTMK->isHidden());
+
+    QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+    EXPECT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]1:00:1:00:3[EOD][CKB][EOD]");
+    lNow += 1000;
+    gTMK_Clock_Second();
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TIM]0:59:1:00:3[EOD]");
+
+    // The master usurps the clock: the station answers with its state and cedes, then
+    // shows the master's time.
+    master.gSend("[TKU][EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TKC]3[EOD]");
+    EXPECT_EQ(giTimeKeeper_Control, 3);
+    EXPECT_FALSE(gbClock_Running);
+    master.gSend("[TIM]0:45:1:00:3[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->lblClockDisplay->text() == "0:45"; }, 5000));
+    EXPECT_TRUE(w->cmdStopClock->isHidden()) << "no button while ceded";
+    lNow += 1000;
+    gTMK_Clock_Second();
+    EXPECT_EQ(w->lblClockDisplay->text(), "0:45") << "not counted here";
+
+    // The master gives it back running: the station counts on from the time received.
+    master.gSend("[TKR]3[EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]0:45:1:00:3[EOD][CKB][EOD]");
+    EXPECT_EQ(giTimeKeeper_Control, 1);
+    EXPECT_TRUE(gbClock_Running);
+
+    // A jury tech stop stops it and hides every button; its end brings START back.
+    master.gSend("[JTS]X[EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[CKE][EOD]");
+    EXPECT_EQ(giClock_State, 1);
+    EXPECT_TRUE(w->cmdStartClock->isHidden());
+    master.gSend("[JTS][EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->cmdStartClock->isHidden(); }, 5000));
+    // So does the Marshal's.
+    QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+    EXPECT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]0:45:1:00:3[EOD][CKB][EOD]");
+    master.gSend("[MTS]X[EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[CKE][EOD]");
+    EXPECT_TRUE(w->cmdStartClock->isHidden());
+    EXPECT_FALSE(w->lblMsgMajor[4]->isHidden()) << "Tech stop - Marshal";
+    master.gSend("[MTS][EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->cmdStartClock->isHidden(); }, 5000));
+
+    // The master's set-the-clock request arms the pending setting.
+    gbClock_Is_Attempt_Clock = true;
+    master.gSend("[SNC]5[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->tmrClock_Set_Delay->isActive(); }, 5000));
+    EXPECT_EQ(w->tmrClock_Set_Delay->interval(), 5000);
+}
+
+} // namespace
+} // namespace ty
