@@ -1,11 +1,16 @@
 #include "network/client_wiring.h"
 
+#include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
+#include "engine/engine_state.h"
 #include "network/client_connection.h"
 #include "network/client_requests.h"
 #include "network/frm_tly_address.h"
 #include "network/network_globals.h"
+#include "network/network_hooks.h"
 #include "network/network_status.h"
+#include "network/rjb_relay.h"
+#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {
@@ -29,10 +34,48 @@ void gWire_Client_Network() {
     gShell_Hooks.gShow_lblMyTMK = [](bool bShow) {
         if (frmNet_Client* w = gfrmNet_Client_If_Loaded())
             w->lblMyTMK->setVisible(bShow);
+        if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
+            w->lblMyTMK->setVisible(bShow);
     };
     gShell_Hooks.gSet_My_Host_Port = [](int32_t lTCPport) { gMy_Host.lTCPport = lTCPport; };
     gShell_Hooks.gCLIENT_Link_Second = [](int16_t&) { gCLIENT_Link_Second(); };
     gShell_Hooks.gClient_Network_Check_Second = [](int16_t&) { gClient_Network_Check_Second(); };
+
+    gServices.gTLY_Transmit_Referee_Decision = [] { gTLY_Transmit_Referee_Decision(); };
+    gServices.gREF_Send_Reset = [] { gREF_Send_Reset(); };
+    gShell_Hooks.gREF_Send_90_Seconds = [] { gREF_Send_90_Seconds(); };
+    gShell_Hooks.gREF_Send_Final_Warning = [] { gREF_Send_Final_Warning(); };
+    gShell_Hooks.gREF_Send_Time_Expired = [] { gREF_Send_Time_Expired(); };
+    gNet_Hooks.gTLY_Process_data_item_from_REF = [](const std::string& sTag, std::string& sData) {
+        gTLY_Process_data_item_from_REF(sTag, sData);
+    };
+    gTMK_Hooks.gTMK_Send_Clock_Event = [](bool bStart, bool bStop) { gTMK_Send_Clock_Event(bStart, bStop); };
+
+    gNet_Hooks.gTLY_Update_Host_Table_Display = [] {
+        if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
+            w->gTLY_Update_Host_Table_Display();
+    };
+    gNet_Hooks.gTLY_Show_Receive_Queue = [](const std::string& sQueue) {
+        if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
+            w->gShow_Receive_Queue(sQueue);
+    };
+    gNet_Hooks.gTLY_Set_Queue_Title = [](const std::string& sTitle) {
+        if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
+            w->gSet_Queue_Title(sTitle);
+    };
+    gTLY_Menu_Hooks.gActivate_Network_Status = [] { gfrmNet_TLY().gActivate(); };
+    gTMK_Hooks.gActivate_Net_Client = [] {
+        if (giMy_Task == 0)
+            gfrmNet_TLY().gActivate();
+        else
+            gfrmNet_Client().gActivate();
+    };
+    // The end of the master's network takes its window down with it.
+    gShell_Hooks.gTLY_Deactivate_Network = [end_network = gShell_Hooks.gTLY_Deactivate_Network] {
+        gCall(end_network);
+        if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
+            w->gDeactivate();
+    };
 }
 
 } // namespace ty

@@ -62,8 +62,68 @@ private:
     WindowScaling mScaling;
 };
 
+// The master's network window: its own row, and one row per host-table slot, each slot's
+// status and the receive queue of one chosen slot.
+class frmNet_TLY : public QWidget {
+    Q_OBJECT
+public:
+    frmNet_TLY();
+
+    // One host row: name, address, port, three task codes, status and the "REF" mark.
+    struct HostRow {
+        QLabel* lblHostName = nullptr;
+        QLabel* lblHostIP = nullptr;
+        QLabel* lblHostTCPport = nullptr;
+        QLabel* lblHostPrimaryID = nullptr;
+        QLabel* lblHostSecondaryID = nullptr;
+        QLabel* lblHostTertiaryID = nullptr;
+        QLabel* lblStatus = nullptr;
+        QLabel* lblHostRef = nullptr;
+    };
+
+    QLabel* lblMyName = nullptr;
+    QLabel* lblMyIP = nullptr;
+    QLabel* lblMyTCPport = nullptr;
+    QLabel* lblMyPrimaryID = nullptr;
+    QLabel* lblMySecondaryID = nullptr;
+    QLabel* lblMyTertiaryID = nullptr;
+    QLabel* lblMyRef = nullptr;
+    QLabel* lblMyTMK = nullptr;
+    std::vector<HostRow> rows;
+    QLabel* lblReceiveQueueTitle = nullptr;
+    QLabel* lblReceive_Queue = nullptr;
+
+    // Opens the window (the master console's "View Network Status"), showing slot 0's queue.
+    void gActivate();
+    // The window's part of the end of the master's network: marks hidden, window hidden and
+    // disabled.
+    void gDeactivate();
+    // Writes every value and adds or removes host rows to match the host table; only while
+    // the window is shown.
+    void gTLY_Update_Host_Table_Display();
+    // A click on the host name of row iIndex: that slot's queue is shown.
+    void lblHostName_Click(int iIndex);
+    void gShow_Receive_Queue(const std::string& sQueue);
+    void gSet_Queue_Title(const std::string& sTitle);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mAdd_Slot_to_Status_Display();
+    void mRemove_Slot_from_Status_Display();
+    double mdRow_Step() const;
+    void mShow_Queue();
+    WindowScaling mScaling;
+};
+
 // The client network window, created at its first use (again after it was unloaded).
 frmNet_Client& gfrmNet_Client();
 frmNet_Client* gfrmNet_Client_If_Loaded();
+// The master network window, likewise.
+frmNet_TLY& gfrmNet_TLY();
+frmNet_TLY* gfrmNet_TLY_If_Loaded();
 
 } // namespace ty
