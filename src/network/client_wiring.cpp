@@ -49,7 +49,6 @@ void gWire_Client_Network() {
     gNet_Hooks.gTLY_Process_data_item_from_REF = [](const std::string& sTag, std::string& sData) {
         gTLY_Process_data_item_from_REF(sTag, sData);
     };
-    gTMK_Hooks.gTMK_Send_Clock_Event = [](bool bStart, bool bStop) { gTMK_Send_Clock_Event(bStart, bStop); };
 
     gNet_Hooks.gTLY_Update_Host_Table_Display = [] {
         if (frmNet_TLY* w = gfrmNet_TLY_If_Loaded())
@@ -64,6 +63,7 @@ void gWire_Client_Network() {
             w->gSet_Queue_Title(sTitle);
     };
     gTLY_Menu_Hooks.gActivate_Network_Status = [] { gfrmNet_TLY().gActivate(); };
+    // The Time Keeper window serves the master too, whose network window is the master's.
     gTMK_Hooks.gActivate_Net_Client = [] {
         if (giMy_Task == 0)
             gfrmNet_TLY().gActivate();
