@@ -25,14 +25,19 @@ void mWire_Notifications() {
     gShell_Hooks.gUnload_Notification_Window = [] { gUnload_Notification_Window(); };
     gTLY_Hooks.gInitialize_Notification = [] { gfrmNotification().gInitialize(); };
     gTLY_Hooks.gAcknowledge_Notification = [] { gfrmNotification().gAcknowledge(); };
-    gTLY_Hooks.gClear_Notifications = [] { gfrmNotification().gClear_Notifications(); };
+    // Clearing a window that was never loaded has nothing to clear; it is not loaded for it.
+    gTLY_Hooks.gClear_Notifications = [] {
+        if (frmNotification* n = gfrmNotification_If_Loaded())
+            n->gClear_Notifications();
+    };
     gTLY_Hooks.gNotification_to_Front = [] {
         if (frmNotification* n = gfrmNotification_If_Loaded(); n && n->isVisible())
             n->raise();
     };
     gServices.gNotify_User = [] { gfrmNotification().gNotify_User(); };
     gServices.gClear_Old_Notifications = [](int16_t iStart) {
-        gfrmNotification().gClear_Old_Notifications(iStart);
+        if (frmNotification* n = gfrmNotification_If_Loaded())
+            n->gClear_Old_Notifications(iStart);
     };
 }
 

@@ -232,3 +232,18 @@ TEST_F(Notifications, RoleStopDocksAWindowInUseAndUnloadsAnUnusedOne) {
 
 } // namespace
 } // namespace ty
+
+namespace ty {
+namespace {
+
+using NotificationWindowUnloaded = test::ConsoleTest;
+
+TEST_F(NotificationWindowUnloaded, ClearingLoadsNoWindow) {
+    giMy_Task = 3;
+    gCall(gTLY_Hooks.gClear_Notifications);
+    gCall(gServices.gClear_Old_Notifications, int16_t{1});
+    EXPECT_EQ(gfrmNotification_If_Loaded(), nullptr);
+}
+
+} // namespace
+} // namespace ty

@@ -130,6 +130,16 @@ TEST_F(MasterBanners, AStripSlotOpensInTwentyOneStepsOnTheBottomEdgeAndClosesAga
     EXPECT_TRUE(m->fraMsgMinor->isHidden());
 }
 
+TEST_F(MasterBanners, TheSharedScrollTimerSlidesTheStripOpenAndShut) {
+    m->gMsg_Update_Display(4, "", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->giMsg_States()[3] == 2; }, 10000));
+    EXPECT_EQ(m->glMsg_Frame_Height(), 510);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gfrmTimers().tmrScroll->isActive(); }, 10000));
+    m->gMsg_Update_Display(4, "", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->giMsg_States()[3] == 0; }, 10000));
+    EXPECT_TRUE(m->fraMsgMinor->isHidden());
+}
+
 TEST_F(MasterBanners, RequestsWhileASlotMovesAndForAClosedSlot) {
     // Hide of a closed slot: nothing, and the scroll timer is not started.
     m->gMsg_Update_Display(3, "", true);
