@@ -12,5 +12,8 @@ case "$kind" in
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths relative to the checkout, so another clone or worktree reuses the same cache entries.
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
