@@ -2,8 +2,7 @@
 
 namespace ty {
 
-// Gives the role starts the restore offer, the master window the colour dialog and the
-// network the change of executive control.
+// Gives the role starts the restore offer and the master window the colour dialog.
 void gWire_Shell_Windows();
 
 } // namespace ty
