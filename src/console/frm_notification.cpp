@@ -157,7 +157,12 @@ void frmNotification::gClear_Old_Notifications(int16_t iStart) {
         return;
     gTrap("frmNotification: gClear_Old_Notifications", [&] {
         const int16_t iBefore = mQueue.giCount();
-        mQueue.mRemove_Athlete(iStart, giAthlete_Count);
+        // Start numbers are not row numbers: a group's numbers can run past its size, so
+        // the guard is that some athlete of the group holds the number.
+        const int16_t iRow = giCurrent_Row_Number(iStart);
+        if (iStart >= 1 && iRow < static_cast<int16_t>(gCURRENT.size()) &&
+            gCURRENT[iRow].iStart_Number == iStart)
+            mQueue.mRemove_Athlete(iStart);
         if (mQueue.giCount() != iBefore)
             mSet_Caption();
     });

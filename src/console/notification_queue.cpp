@@ -60,8 +60,8 @@ void NotificationQueue::mRemove_Entry(int16_t iIndex) {
         mClear();
 }
 
-void NotificationQueue::mRemove_Athlete(int16_t iStart, int16_t iAthlete_Count) {
-    if (iStart < 1 || iStart > iAthlete_Count || gbEmpty())
+void NotificationQueue::mRemove_Athlete(int16_t iStart) {
+    if (iStart < 1 || gbEmpty())
         return;
     for (int i = static_cast<int>(mEntries.size()) - 1; i >= 0; --i)
         if (mEntries[i].iStart == iStart)

@@ -33,7 +33,7 @@ public:
     void mRemove_Entry(int16_t iIndex);
     // Removes every entry of the athlete, when the start number is one of the group's
     // (1 to iAthlete_Count) and the queue holds anything.
-    void mRemove_Athlete(int16_t iStart, int16_t iAthlete_Count);
+    void mRemove_Athlete(int16_t iStart);
     void mClear();
 
 private:

@@ -145,7 +145,7 @@ TEST_F(Notifications, ADecisionClearsTheAthletesNoticesOnlyForAStartNumberOfTheG
     EXPECT_EQ(n.gQueue().giCount(), 2);
 
     gCall(gServices.gClear_Old_Notifications, int16_t{0});
-    gCall(gServices.gClear_Old_Notifications, int16_t{7}); // 7 is beyond the athlete count of 3
+    gCall(gServices.gClear_Old_Notifications, int16_t{7}); // no athlete of the group holds 7
     EXPECT_EQ(n.gQueue().giCount(), 2);
     EXPECT_EQ(master->lblNotification[0]->text(), "1");
 
@@ -153,6 +153,18 @@ TEST_F(Notifications, ADecisionClearsTheAthletesNoticesOnlyForAStartNumberOfTheG
     EXPECT_EQ(n.gQueue().giCount(), 1);
     EXPECT_EQ(master->lblNotification[0]->text(), "3");
     EXPECT_EQ(master->fraNTF->title(), "1 Update");
+}
+
+TEST_F(Notifications, ADecisionClearsNoticesOfAStartNumberBeyondTheGroupSize) {
+    gbNotification_Shown = true;
+    gCURRENT[1].iStart_Number = 12; // start numbers need not run from 1 to the count
+    mNotify(12, 1, 2, 1, 1, 200);
+    mNotify(1, 1, 2, 1, 1, 200);
+    frmNotification& n = gfrmNotification();
+    ASSERT_EQ(n.gQueue().giCount(), 2);
+    gCall(gServices.gClear_Old_Notifications, int16_t{12});
+    EXPECT_EQ(n.gQueue().giCount(), 1);
+    EXPECT_EQ(master->lblNotification[0]->text(), "1");
 }
 
 TEST_F(Notifications, ClearingEmptiesTheQueueAndHidesBothFaces) {

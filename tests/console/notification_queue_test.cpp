@@ -114,25 +114,24 @@ TEST(NotificationQueue, RemovalByIndexAndTheLastRemovalEmptiesTheQueue) {
     EXPECT_EQ(q.gOldest(), NotificationEntry{});
 }
 
-TEST(NotificationQueue, AnAthletesEntriesGoOnlyForAStartNumberOfTheGroup) {
+TEST(NotificationQueue, AnAthletesEntriesGoByStartNumber) {
     struct Case {
         int16_t iStart;
-        int16_t iAthlete_Count;
         std::vector<int16_t> remaining;
     };
-    for (const Case& c : {Case{3, 5, {4, 5}}, Case{0, 5, {3, 4, 3, 5}}, Case{6, 5, {3, 4, 3, 5}},
-                          Case{3, 2, {3, 4, 3, 5}}, Case{7, 9, {3, 4, 3, 5}}}) {
+    for (const Case& c :
+         {Case{3, {4, 5}}, Case{0, {3, 4, 3, 5}}, Case{-3, {3, 4, 3, 5}}, Case{7, {3, 4, 3, 5}}}) {
         NotificationQueue q;
         q.mAdd_Entry(mEntry(3, 1, 2, 1, 1));
         q.mAdd_Entry(mEntry(4, 1, 2, 1, 1));
         q.mAdd_Entry(mEntry(3, 2, 2, 1, 1));
         q.mAdd_Entry(mEntry(5, 1, 2, 1, 1));
-        q.mRemove_Athlete(c.iStart, c.iAthlete_Count);
-        EXPECT_EQ(mStarts(q), c.remaining) << c.iStart << " of " << c.iAthlete_Count;
+        q.mRemove_Athlete(c.iStart);
+        EXPECT_EQ(mStarts(q), c.remaining) << c.iStart;
     }
     NotificationQueue q;
     q.mAdd_Entry(mEntry(2, 1, 2, 1, 1));
-    q.mRemove_Athlete(2, 5);
+    q.mRemove_Athlete(2);
     EXPECT_TRUE(q.gbEmpty());
 }
 
