@@ -8,6 +8,7 @@
 #include "engine/engine_services.h"
 #include "network/client_wiring.h"
 #include "network/network_wiring.h"
+#include "officials_consoles/jury_wiring.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
@@ -76,6 +77,7 @@ void gWire_Engine_Services() {
     gWire_Shell_Windows();
     gWire_Athlete_Card();
     gWire_Time_Keeper();
+    gWire_Jury();
     gWire_Client_Network();
 }
 

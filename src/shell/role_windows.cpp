@@ -6,6 +6,7 @@
 
 #include "console/frm_tally_master.h"
 #include "engine/engine_state.h"
+#include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -35,7 +36,7 @@ TaskWindow* gNew_Marshal_Window() {
 TaskWindow* gNew_Jury_Window() {
     if (gRole_Window_Makers.gJury)
         return gRole_Window_Makers.gJury();
-    return new frmRole_Placeholder;
+    return new frmJury;
 }
 
 TimeKeeperWindow* gNew_TimeKeeper_Window() {

@@ -2,6 +2,7 @@
 
 #include "cards/card_window.h"
 #include "network/network_globals.h"
+#include "officials_consoles/jury_votes.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
@@ -42,6 +43,7 @@ void gInitialize_Station_Globals() {
     glStart_Tick = 0;
     glSecond_Count = 0;
     gInitialize_Network_Globals();
+    gInitialize_Jury_Globals();
 }
 
 } // namespace ty

@@ -1,0 +1,326 @@
+// The Jury window as a member of the task-window family: its set-up sizing, the strip of
+// small banners on its bottom edge, the banners across its middle, the Menu button that stays
+// in view, and its menu.
+
+#include <QVariant>
+#include <cmath>
+
+#include "console/frm_lift_history.h"
+#include "console/label_click.h"
+#include "console/tally_master_banners.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "network/network_status.h"
+#include "officials_consoles/frm_jury.h"
+#include "officials_consoles/jury_hooks.h"
+#include "officials_consoles/jury_layout.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "shell/banner_frames.h"
+#include "shell/banner_table.h"
+#include "shell/error_trap.h"
+#include "shell/frm_menu.h"
+#include "shell/frm_timers.h"
+#include "shell/shared_utilities.h"
+#include "shell/station_settings.h"
+#include "shell/task_placement.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+
+namespace {
+
+void mPlace(QWidget* w, const BannerRect& r) {
+    gPlace_Control(w, r.dLeft, r.dTop, r.dWidth, r.dHeight);
+}
+
+void mSet_Top(QWidget* w, double dTop) {
+    const QRectF r = gTwips_Geometry(w);
+    gPlace_Control(w, r.left(), dTop, r.width(), r.height());
+}
+
+void mSet_Font_Size(QWidget* w, int16_t iSize) {
+    w->setFont(gFont("Arial", iSize, true));
+}
+
+int16_t miWhole_Points(const QWidget* w) {
+    return static_cast<int16_t>(std::lround(w->font().pointSizeF()));
+}
+
+} // namespace
+
+void frmJury::mMsg_Numbers_Specific_to_Task() {
+    gTrap("frmJury: mMsg_Numbers_Specific_to_Task", [&] {
+        // A window set up again builds its banners afresh from element 0.
+        for (auto* list : {&lblMsg, &lblRemoveMsg, &lblMsgMajor, &lblRemoveMsgMajor}) {
+            while (list->size() > 1) {
+                delete list->back();
+                list->pop_back();
+            }
+        }
+        miMsg_Numbers = kJury_Minor_Msg_Numbers;
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
+                                  mbMsg_Removable, false);
+        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
+        miMsgMajor_Numbers = kJury_Major_Msg_Numbers;
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
+                                  mbMsgMajor_Removable, false);
+        for (size_t i = 0; i < lblRemoveMsg.size(); ++i) {
+            QLabel* box = lblRemoveMsg[i];
+            if (box->property("tyCloseBox").toBool())
+                continue;
+            box->setProperty("tyCloseBox", true);
+            gOn_Label_Click(box, [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
+        }
+    });
+}
+
+void frmJury::mSet_Initial_Dimensions() {
+    gTrap("frmJury: mSet_Initial_Dimensions", [&] {
+        gGet_Screen_Resolution(this);
+        mScaling.mbResize_Enabled = false;
+        gScale_Controls(this, gsngScreen_Factor());
+
+        // The banners in actual twips: the strip closed on the bottom edge, centred.
+        const QSizeF inner = gInner_Twips(this);
+        const double dStrip_Left = std::floor((inner.width() - kMinor_Frame_Width) / 2);
+        gPlace_Control(fraMsgMinor, dStrip_Left, inner.height(), kMinor_Frame_Width, kMinor_Closed_Height);
+        for (size_t i = 0; i < lblMsg.size(); ++i) {
+            gPlace_Control(lblMsg[i], 0, 0, kMinor_Frame_Width, kMinor_Line_Height);
+            gPlace_Control(lblRemoveMsg[i], kMinor_Frame_Width - kMinor_X_Width, 0, kMinor_X_Width,
+                           kMinor_Line_Height);
+            lblMsg[i]->hide();
+            lblRemoveMsg[i]->hide();
+        }
+        fraMsgMinor->hide();
+        mlMsg_Frame_Height = kMinor_Closed_Height;
+        mlMsg_Frame_Left = static_cast<int32_t>(dStrip_Left);
+        mlMsg_Top.assign(lblMsg.size(), 0);
+        mlMsg_X_Width = kMinor_X_Width;
+        miMsg_Font_Size = miWhole_Points(lblMsg[0]);
+        miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
+
+        const QRectF major = gTwips_Geometry(fraMsgMajor);
+        gPlace_Control(fraMsgMajor, major.left(), major.top(), kMajor_Width, major.height());
+        for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
+            const double dTop = gTwips_Geometry(lblMsgMajor[i]).top();
+            gPlace_Control(lblMsgMajor[i], 0, dTop, kMajor_Width, kMajor_Height);
+            gPlace_Control(lblRemoveMsgMajor[i], kMajor_Width - kMajor_X_Width, dTop, kMajor_X_Width,
+                           kMajor_X_Height);
+            lblMsgMajor[i]->hide();
+            lblRemoveMsgMajor[i]->hide();
+        }
+        fraMsgMajor->hide();
+        miMsgMajor_Font_Size = miWhole_Points(lblMsgMajor[0]);
+        miMsgMajor_X_Font_Size = miWhole_Points(lblRemoveMsgMajor[0]);
+        fraMsgMinor->raise();
+        fraMsgMajor->raise();
+
+        mScaling.mSave(this);
+        mScaling.mbResize_Enabled = true;
+    });
+}
+
+void frmJury::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+    gTrap("frmJury: gMsg_Update_Display", [&] {
+        const int i = giStrip_Slot(miMsg_Numbers, iMsgNumber);
+        if (i >= 0) {
+            bool bTake_Text = false;
+            if (gbStrip_Request(miMsg_State.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
+                if (bTake_Text && !sMessage.empty())
+                    lblMsg.at(static_cast<size_t>(i))->setText(QString::fromLatin1(sMessage));
+                gStart_Scroll_Timer();
+            }
+            return;
+        }
+        // A major banner keeps its table text.
+        mMsg_Major_Update_Display(iMsgNumber, bHide);
+    });
+}
+
+void frmJury::gScroll(bool& bMovement, bool& bBlink) {
+    gTrap("frmJury: gScroll", [&] {
+        bool bOn_Show = false;
+        for (size_t i = 0; i < miMsg_State.size(); ++i) {
+            int16_t& iState = miMsg_State[i];
+            if (iState == 1) {
+                fraMsgMinor->show();
+                fraMsgMinor->raise();
+                gMsg_Open_Upward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
+                                 iState, bMovement);
+                lblMsg[i]->show();
+                lblRemoveMsg[i]->setVisible(mbMsg_Removable[i]);
+                mMsg_Translate_Minor_Frame();
+            } else if (iState == -1) {
+                lblRemoveMsg[i]->hide();
+                gMsg_Close_Downward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height,
+                                    static_cast<int16_t>(i), iState, bMovement);
+                if (iState == 0)
+                    lblMsg[i]->hide();
+                mMsg_Translate_Minor_Frame();
+            }
+            if (iState != 0) {
+                bOn_Show = true;
+                if (mbMsg_Blink[i])
+                    bBlink = true;
+            }
+        }
+        if (bBlink)
+            gStart_Blink_Timer();
+        fraMsgMinor->setVisible(bOn_Show);
+    });
+}
+
+void frmJury::gBlink(bool bTurn_Off) {
+    gTrap("frmJury: gBlink", [&] {
+        if (gTwips_Geometry(fraMsgMinor).height() <= 0)
+            return;
+        for (size_t i = 0; i < mbMsg_Blink.size() && i < lblMsg.size(); ++i)
+            if (mbMsg_Blink[i])
+                gSet_Text_Color(lblMsg[i], bTurn_Off ? glBack_Color(lblMsg[i]) : 0x000000);
+    });
+}
+
+void frmJury::lblRemoveMsg_Click(int16_t iIndex) {
+    gTrap("frmJury: lblRemoveMsg_Click", [&] {
+        miMsg_State.at(static_cast<size_t>(iIndex)) = -1;
+        gStart_Scroll_Timer();
+    });
+}
+
+void frmJury::mMsg_Translate_Minor_Frame() {
+    gTrap("frmJury: mMsg_Translate_MINOR_NOMINAL_Frame_Parameters", [&] {
+        const QSizeF inner = gInner_Twips(this);
+        const BannerRatios r = gBanner_Ratios(inner.width(), inner.height(), mScaling.mlNominal_ScaleWidth,
+                                              mScaling.mlNominal_ScaleHeight);
+        const MinorStripPlace p =
+            gPlace_Minor_Strip(inner.height(), r, mlMsg_Frame_Height, mlMsg_Frame_Left, mlMsg_Top,
+                               mlMsg_X_Width, miMsg_Font_Size, miMsg_X_Font_Size);
+        mPlace(fraMsgMinor, p.frame);
+        for (size_t i = 0; i < p.label.size() && i < lblMsg.size(); ++i) {
+            mPlace(lblMsg[i], p.label[i]);
+            mPlace(lblRemoveMsg[i], p.box[i]);
+            mSet_Font_Size(lblMsg[i], p.iFont_Size);
+            mSet_Font_Size(lblRemoveMsg[i], p.iX_Font_Size);
+        }
+    });
+}
+
+void frmJury::mMsg_Major_Update_Display(int16_t iMsgNumber, bool bHide) {
+    gTrap("frmJury: mMsg_Major_Update_Display", [&] {
+        std::vector<bool> bVisible(miMsgMajor_Numbers.size());
+        std::vector<double> dHeight(miMsgMajor_Numbers.size());
+        for (size_t j = 0; j < miMsgMajor_Numbers.size(); ++j) {
+            QLabel* label = lblMsgMajor.at(j);
+            QLabel* box = lblRemoveMsgMajor.at(j);
+            if (miMsgMajor_Numbers[j] == iMsgNumber) {
+                label->setVisible(!bHide);
+                box->setVisible(!bHide && mbMsgMajor_Removable[j]);
+            }
+            bVisible[j] = !label->isHidden();
+            dHeight[j] = gTwips_Geometry(label).height();
+        }
+        const MajorStack s = gStack_Major(bVisible, dHeight, gOuter_Twips(this).height());
+        for (size_t j = 0; j < bVisible.size(); ++j)
+            if (bVisible[j]) {
+                mSet_Top(lblMsgMajor[j], s.dTop[j]);
+                mSet_Top(lblRemoveMsgMajor[j], s.dTop[j]);
+            }
+        if (s.bShown) {
+            const QRectF f = gTwips_Geometry(fraMsgMajor);
+            gPlace_Control(fraMsgMajor, f.left(), s.dFrame_Top, f.width(), s.dFrame_Height);
+            fraMsgMajor->show();
+            fraMsgMajor->raise();
+        } else {
+            fraMsgMajor->hide();
+        }
+    });
+}
+
+void frmJury::mMsg_Resize_Major_Frame() {
+    gTrap("frmJury: mMsg_Resize_Major_Frame", [&] {
+        const QSizeF inner = gInner_Twips(this);
+        const QSizeF outer = gOuter_Twips(this);
+        const BannerRatios r = gBanner_Ratios(inner.width(), inner.height(), mScaling.mlNominal_ScaleWidth,
+                                              mScaling.mlNominal_ScaleHeight);
+        std::vector<bool> bVisible;
+        for (QLabel* l : lblMsgMajor)
+            bVisible.push_back(!l->isHidden());
+        const MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), r, bVisible,
+                                                     miMsgMajor_Font_Size, miMsgMajor_X_Font_Size);
+        mPlace(fraMsgMajor, p.frame);
+        for (size_t j = 0; j < lblMsgMajor.size(); ++j) {
+            mPlace(lblMsgMajor[j], p.label[j]);
+            mPlace(lblRemoveMsgMajor[j], p.box[j]);
+            mSet_Font_Size(lblMsgMajor[j], p.iFont_Size);
+            mSet_Font_Size(lblRemoveMsgMajor[j], p.iX_Font_Size);
+        }
+    });
+}
+
+// The Menu button and the menu.
+
+void frmJury::gHide_My_Menu_Button() {
+    gTrap("frmJury: gHide_My_Menu_Button", [&] {
+        if (!isVisible())
+            return;
+        activateWindow();
+        setFocus();
+        txtDummyFocus->setFocus();
+    });
+}
+
+void frmJury::cmdMenu_Click() {
+    gTrap("frmJury: cmdMenu_Click", [&] {
+        mLoad_Menu();
+        gStop_Inactivity_Timer();
+        gfrmMenu().gActivate(miTask_Position, 5);
+    });
+}
+
+void frmJury::mLoad_Menu() {
+    frmMenu& menu = gfrmMenu();
+    menu.gRemove_All_Buttons();
+    JuryMenuState s;
+    s.bFive_Person = gbJury_Five_Person;
+    s.iSession_Number = giSession_Number;
+    s.iTask_Window_Count = giTask_Window_Count;
+    s.iTask_Position = miTask_Position;
+    const frmSequence* sequence = gfrmSequence_If_Loaded();
+    s.bSequence_Shown = sequence && sequence->isVisible();
+    for (const JuryMenuButton& b : gJury_Menu_Buttons(s))
+        menu.gAdd_Button(b.sCaption, b.lColor);
+}
+
+void frmJury::gExecute_Menu_Selection(const std::string& sSelection) {
+    gTrap("frmJury: Execute_Menu_Selection", [&] {
+        if (sSelection == "View Network Status") {
+            gfrmNet_Client().gActivate();
+        } else if (sSelection == "View USB Devices") {
+            gCall(gJUR_Hooks.gShow_USB_Devices);
+        } else if (sSelection == "Three (3) Person Jury") {
+            mSet_Jury_Size(false);
+        } else if (sSelection == "Five (5) Person Jury") {
+            mSet_Jury_Size(true);
+        } else if (sSelection == "Technical Officials") {
+            cmdDutyRoster_Click();
+        } else if (sSelection == "Launch Task Window") {
+            gLoad_Launch_SubMenu();
+            gfrmMenu().gActivate(miTask_Position, 10);
+        } else if (sSelection == "View Lift Sequence") {
+            gfrmSequence().gActivate();
+        } else if (sSelection == "Set Flag Folder") {
+            // A cancelled dialog gives the folder back as it was, already ended by "/".
+            std::string sFolder =
+                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
+            if (!sFolder.empty() && sFolder.back() != '/')
+                sFolder += '/';
+            gsFlag_Folder = sFolder;
+        } else {
+            gbLaunch_Task_Window(sSelection);
+        }
+    });
+}
+
+} // namespace ty

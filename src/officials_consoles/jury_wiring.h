@@ -1,0 +1,17 @@
+#pragma once
+// How the rest of the station reaches the Jury window: the shared tick's one-second duty, the
+// client network's messages for the window, and the senders of the jury's requests.
+
+namespace ty {
+
+class frmJury;
+
+// The Jury window of the running Jury role, else none.
+frmJury* gJury_Form();
+
+// The one-second duty of a Jury station: the summonses' releases and the automatic reset.
+void gJUR_Second();
+
+void gWire_Jury();
+
+} // namespace ty
