@@ -32,13 +32,25 @@ void mSet_First_Task(int16_t iSlot, const std::string& sCode) {
     giHost_Task_Number[iSlot][0] = giTask_ID_to_Number(sCode);
 }
 
+// The address the connection really comes from, empty when the slot has no socket.
+std::string msPeer_Address(int16_t iSlot) {
+    TLYNetwork* net = gTLY_Network_If_Loaded();
+    if (net == nullptr || iSlot < 0 || static_cast<std::size_t>(iSlot) >= net->wsckTCP.size())
+        return {};
+    return net->wsckTCP[static_cast<std::size_t>(iSlot)]->RemoteHostIP();
+}
+
 // The Marshal's and the Jury's claim: free, or taken over by the same computer (address and
-// name), whose earlier connection then ends. Returns false with the holder's name to refuse.
+// name), whose earlier connection then ends. The announced address and name are only what the
+// station says of itself, so the takeover also needs the new connection to come from where the
+// holder's does: otherwise any station could end the Marshal's connection and take his role.
+// Returns false with the holder's name to refuse.
 bool mbClaim_with_Takeover(int16_t iSlot, const Identification& id, bool bHeld, const std::string& sHolder_IP,
                            const std::string& sHolder_Name, int16_t iHolder_Slot, std::string& sRefused_by) {
     if (!bHeld)
         return true;
-    if (sHolder_IP == id.sIP && sHolder_Name == id.sName) {
+    if (sHolder_IP == id.sIP && sHolder_Name == id.sName &&
+        (iHolder_Slot == iSlot || msPeer_Address(iHolder_Slot) == msPeer_Address(iSlot))) {
         if (iHolder_Slot != iSlot)
             gTLY_Close_TCP_Connection(iHolder_Slot, "Superceded");
         return true;

@@ -145,16 +145,15 @@ TEST_F(Handshake, TheMarshalsComputerReconnectingGetsItsRoleBackWithoutRefusal) 
     EXPECT_NE(std::find(hooks.begin(), hooks.end(), "card"), hooks.end());
 }
 
-TEST_F(Handshake, AMarshalAnnouncingItsOtherAddressTakesTheRoleOverAndTheOldSlotIsSuperseded) {
+TEST_F(Handshake, AStationAnnouncingTheMarshalsAddressAndNameFromElsewhereIsRefused) {
     FakeStation& old_one = mIdentify(1, "MAR", "marshal-pc");
-    // the same computer, leaving by another interface, announces the address it had
+    // what a station says of itself is not where it is: only the Marshal's own address may take over
     FakeStation& st = mConnect(2);
     st.mSend_Item("[HIN]" + old_one.sIP + ":marshal-pc:MAR::");
-    ASSERT_TRUE(st.bWait_For("[PFM]Platform A"));
-    EXPECT_FALSE(st.bHas("[DUP]marshal-pc"));
-    EXPECT_TRUE(gbWait_Until([&] { return old_one.bClosed(); }));
-    EXPECT_EQ(gHost_Table[0].sStatus, "Superceded");
-    EXPECT_EQ(giMAR_Slot, 1);
+    ASSERT_TRUE(st.bWait_For("[DUP]marshal-pc"));
+    EXPECT_FALSE(old_one.bClosed());
+    EXPECT_EQ(gHost_Table[0].sStatus, "Connected");
+    EXPECT_EQ(giMAR_Slot, 0);
     EXPECT_TRUE(gbMAR_Connected);
 }
 
