@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "jury_fixture.h"
 #include "network/client_hooks.h"
@@ -169,6 +170,28 @@ TEST_F(JuryPanel, JuryBoxLabelFollowsTheDevice) {
     w->gSet_JuryBox_Status();
     EXPECT_TRUE(w->lblJuryBox->isHidden());
     EXPECT_EQ(mJurists(w), (Colors{D, G, D, D, D})); // the panel keeps its state
+}
+
+TEST_F(JuryPanel, APanelInUse) {
+    frmJury* w = gStart_Jury();
+    w->gExecute_Menu_Selection("Five (5) Person Jury");
+    gFrom_Box(w, "[JBU]1:1:2:1:1[EOD]");
+    giReferee_Decision = {1, 1, 2};
+    w->gUpdate_Referee_Decision_Lights();
+    w->cmdSummon_Ref_Click(3);
+    w->cmdTechStop_Click();
+    gCURRENT[0].iStart_Number = 21;
+    gCURRENT[0].sNation = "COL";
+    gCURRENT[0].sDisplay_Name = "PEREZ Ana";
+    gLift_Sequence[0] = LiftSequenceRecord{21, 4, 2, 3, 112, 0, 0, 0, 0, true};
+    w->gCopy_Current_to_JUR();
+    gbJuryBox_In_Service = true;
+    w->gSet_JuryBox_Status();
+    EXPECT_EQ(mJurists(w), (Colors{W, W, R, W, W}));
+    EXPECT_EQ(mReferees(w), (Colors{W, W, R}));
+    EXPECT_EQ(w->lblMostRecent->text(), "3rd Clean  - COL - 112kg - 21 PEREZ Ana");
+    EXPECT_EQ(glBack_Color(w->lblMostRecent), G);
+    gSave_Picture(w, "jury_in_use");
 }
 
 } // namespace
