@@ -121,7 +121,9 @@ void gCopy_Current_to_AttemptBoard(int16_t iSlot) {
             mSet_Label(w, "lblWeight",
                        msWeight(bClean ? up.sngCJ_Requested_Weight : up.sngSN_Requested_Weight));
         }
-        for (int i = 0; i < 3 && i + 1 < giAthlete_Count; ++i) {
+        // A count ahead of the rows (a session still arriving) shows only the rows there are.
+        for (int i = 0; i < 3 && i + 1 < giAthlete_Count && static_cast<size_t>(i + 1) < gCURRENT.size();
+             ++i) {
             const AthleteRecord& next = gCURRENT[static_cast<size_t>(i + 1)];
             if (next.sDisplay_Name.empty())
                 break;

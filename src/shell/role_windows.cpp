@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "attempt_boards/frm_attempt_board.h"
+#include "attempt_boards/frm_attempt_board_small.h"
 #include "console/frm_tally_master.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_jury.h"
@@ -46,7 +48,14 @@ TimeKeeperWindow* gNew_TimeKeeper_Window() {
 TaskWindow* gNew_Board_Window(int16_t iTask) {
     if (gRole_Window_Makers.gBoard)
         return gRole_Window_Makers.gBoard(iTask);
-    return new frmRole_Placeholder;
+    switch (iTask) {
+    case 4:
+        return new frmAttemptBoard;
+    case 5:
+        return new frmAttemptBoardSmall;
+    default:
+        return new frmRole_Placeholder;
+    }
 }
 
 void PlaceholderBanners::gUpdate(QLabel* lblBanners, int16_t iMsgNumber, const std::string& sMessage,

@@ -151,6 +151,13 @@ void gLoad_Change_Task_SubMenu(int16_t iOwn_Task) {
     });
 }
 
+int16_t giChange_Task_Number(const std::string& sCaption) {
+    for (const SubMenuItem& item : kBoards)
+        if (sCaption == item.sChange_Caption)
+            return item.iTask;
+    return -1;
+}
+
 bool gbLaunch_Task_Window(const std::string& sSelection) {
     for (const SubMenuItem& item : kBoards) {
         if (sSelection == item.sLaunch_Caption) {

@@ -30,6 +30,9 @@ void gTransmit_My_ID();
 // board of task iOwn_Task.
 void gLoad_Launch_SubMenu();
 void gLoad_Change_Task_SubMenu(int16_t iOwn_Task);
+// The task an item of the change-of-task sub-menu stands for ("Attempt Board" 4 ...
+// "Broadcast Board" 11); -1 for any other caption.
+int16_t giChange_Task_Number(const std::string& sCaption);
 
 // A launch item of a task window's menu: starts its board as an extra window and gives
 // true; any other caption starts nothing and gives false.

@@ -116,7 +116,9 @@ TEST_F(BoardRoles, EveryBoardKindRunsAsThePrimaryRoleAndStopsBackToTheSelectionW
         }
         TaskWindow* w = gTask_Windows[0];
         ASSERT_TRUE(w) << sCode;
-        EXPECT_EQ(w->windowTitle().toStdString(), gsTask_Number_to_Name(iTask));
+        // Both attempt boards are captioned alike.
+        EXPECT_EQ(w->windowTitle().toStdString(),
+                  iTask == 4 || iTask == 5 ? "Attempt Board" : gsTask_Number_to_Name(iTask));
         EXPECT_EQ(giTask_Numbers[0], iTask);
         EXPECT_EQ(gsTask_Codes[0], sCode);
         EXPECT_EQ(giTask_Window_Count, 1);

@@ -108,9 +108,17 @@ protected:
         gProcess_Deletes();
         a.tmrActivation_Timer();
     }
+    // The banners a stand-in lists, or the major banners a real board shows.
     static QString banners(TaskWindow* w) {
-        auto* l = w->findChild<QLabel*>("lblBanners");
-        return l ? l->text() : QString("(none)");
+        if (auto* l = w->findChild<QLabel*>("lblBanners"))
+            return l->text();
+        if (!w->findChild<QLabel*>("lblMsgMajor"))
+            return QString("(none)");
+        QStringList shown;
+        for (QLabel* l : w->findChildren<QLabel*>("lblMsgMajor"))
+            if (l->isVisibleTo(w))
+                shown << l->text();
+        return shown.join('\n');
     }
 
     std::vector<std::string> steps;

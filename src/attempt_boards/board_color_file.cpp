@@ -1,0 +1,74 @@
+#include "attempt_boards/board_color_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/conversions.h"
+#include "engine/error_report.h"
+#include "engine/text_files.h"
+#include "engine/text_utilities.h"
+
+namespace ty {
+
+std::string gsBoard_Color_File_Path(const std::string& sData_Folder, const std::string& sCode,
+                                    int16_t iSlot) {
+    char sSlot[8];
+    std::snprintf(sSlot, sizeof sSlot, "%02d", static_cast<int>(iSlot));
+    return sData_Folder + "/" + "Colors_" + sCode + "_" + sSlot + ".txt";
+}
+
+std::string gsBoard_Color_Line(int32_t lColor) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "&H%X&", static_cast<uint32_t>(lColor));
+    return buffer;
+}
+
+int giRead_Board_Color_Lines(const std::vector<std::string>& sLines, std::vector<int32_t>& lColors) {
+    size_t k = 0;
+    for (; k < sLines.size() && k < lColors.size(); ++k) {
+        std::string sLine = sLines[k];
+        if (sLine.empty())
+            break;
+        lColors[k] = glString_to_Color(sLine);
+    }
+    return static_cast<int>(k);
+}
+
+bool gbWrite_Board_Color_File(const std::string& sWindow, const std::string& sPath,
+                              const std::vector<int32_t>& lColors) {
+    std::vector<std::string> sLines;
+    for (int32_t lColor : lColors)
+        sLines.push_back(gsBoard_Color_Line(lColor));
+    EngineError error{};
+    if (gbWrite_Text_Lines(sPath, sLines, error))
+        return true;
+    gReport_Error("'" + sWindow + ": gWrite_Color_File'", error, "Color File Name: " + sPath);
+    return false;
+}
+
+void gRead_Board_Color_File(const std::string& sWindow, const std::string& sPath,
+                            std::vector<int32_t>& lColors) {
+    if (!gbFile_Exists(sPath))
+        return;
+    std::vector<std::string> sLines;
+    EngineError error{};
+    if (!gbRead_Text_Lines(sPath, sLines, error)) {
+        // Gone since the probe: there is nothing to read and nothing to tell.
+        if (error.iNumber != 53)
+            gReport_Error("'" + sWindow + ": mRead_Color_File'", error);
+        return;
+    }
+    giRead_Board_Color_Lines(sLines, lColors);
+}
+
+void gRemove_Board_Color_File(const std::string& sWindow, const std::string& sPath) {
+    std::error_code ec;
+    if (!std::filesystem::exists(sPath, ec))
+        return;
+    if (!std::filesystem::remove(sPath, ec) && ec)
+        gReport_Error("'" + sWindow + ": mRemove_Color_File'", EngineError{75, "Path/File access error"},
+                      sPath);
+}
+
+} // namespace ty
