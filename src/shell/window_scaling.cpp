@@ -18,6 +18,16 @@ bool mbHas_Font(const QWidget* w) {
     return w->testAttribute(Qt::WA_SetFont);
 }
 
+// Each control remembers which record is its own: a change of the stacking order (raising a
+// banner or a button over the others) reorders the window's children, not the record.
+const char* const kSize_Index = "tySizeIndex";
+
+qsizetype miSize_Index(const QWidget* w, qsizetype iPosition) {
+    bool ok = false;
+    const qsizetype i = w->property(kSize_Index).toLongLong(&ok);
+    return ok ? i : iPosition;
+}
+
 bool mbKeeps_Height(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) != nullptr;
 }
@@ -75,6 +85,7 @@ void gSave_Sizes(QWidget* window, std::vector<ControlSize>& sizes, int32_t& lWid
         for (qsizetype i = 0; i < controls.size(); ++i) {
             QWidget* c = controls[i];
             ControlSize& e = sizes[i];
+            c->setProperty(kSize_Index, static_cast<qlonglong>(i));
             if (auto* line = qobject_cast<ControlLine*>(c)) {
                 e.sngLeft = float(line->X1());
                 e.sngTop = float(line->Y1());
@@ -107,12 +118,13 @@ void gResize_Controls(QWidget* window, const std::vector<ControlSize>& sizes, in
     float sf = std::min(sx, sy);
     QList<QWidget*> controls = gControls(window);
     for (qsizetype i = 0; i < controls.size(); ++i) {
-        if (i >= qsizetype(sizes.size())) {
+        QWidget* c = controls[i];
+        const qsizetype k = miSize_Index(c, i);
+        if (k < 0 || k >= qsizetype(sizes.size())) {
             gReport_Error("General: gResize_Controls", 9, "Subscript out of range");
             return;
         }
-        QWidget* c = controls[i];
-        const ControlSize& e = sizes[i];
+        const ControlSize& e = sizes[static_cast<size_t>(k)];
         if (auto* line = qobject_cast<ControlLine*>(c)) {
             float x1 = sx * e.sngLeft;
             float y1 = sy * e.sngTop;

@@ -103,6 +103,21 @@ TEST_F(WindowScalingTest, ResizeFollowsWidthAndHeightApartAndFontsTheSmallerRati
     EXPECT_TRUE(fake.errors.empty());
 }
 
+TEST_F(WindowScalingTest, AControlRaisedAfterTheSaveKeepsItsOwnRecord) {
+    TestWindow t;
+    WindowScaling s;
+    s.mSave(&t.window);
+    t.window.show();
+    t.label->raise(); // now last among the window's children
+    gSet_Inner_Twips(&t.window, QSizeF(19980, 9990));
+    gResize_Controls(&t.window, s.mNominal_Sizes, s.mlNominal_ScaleWidth, s.mlNominal_ScaleHeight);
+    EXPECT_EQ(gTwips_Geometry(t.label), QRectF(2000, 4000, 6000, 800));
+    EXPECT_NEAR(t.label->font().pointSizeF(), 24, 0.01);
+    EXPECT_EQ(gTwips_Geometry(t.shape), QRectF(12000, 1200, 2400, 1800));
+    EXPECT_EQ(gTwips_Geometry(t.combo), QRectF(1000, 6000, 4000, 360));
+    EXPECT_TRUE(fake.errors.empty());
+}
+
 TEST_F(WindowScalingTest, AMinimisedWindowIsLeftAlone) {
     TestWindow t;
     WindowScaling s;
