@@ -81,9 +81,13 @@ void gClose_Card_Window() {
     });
 }
 
-void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
-                             const std::string& sName_Cell) {
-    gTrap("frmTallyMaster: mActivate_Card_Form", [&] {
+namespace {
+
+// A left click on an athlete grid's row: rows 0 to 3 are titles and separator, a row without
+// a name holds no athlete; a start number below 1 closes the card.
+void mActivate_Card_Form(const char* sWhere, bool bMaster, int16_t iClicked_Row,
+                         const std::string& sStart_Cell, const std::string& sName_Cell) {
+    gTrap(sWhere, [&] {
         if (giCompetition_Status == 0)
             return;
         if (iClicked_Row <= 3 || iClicked_Row > giAthlete_Count + 4)
@@ -94,7 +98,8 @@ void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cel
             gSet_Card_Type(0);
         gCall(gCard_Hooks.gHide_Duty_Roster_Window);
         gCall(gCard_Hooks.gHide_Official_Window);
-        gCall(gCard_Hooks.gHide_Introduction_Window);
+        if (bMaster)
+            gCall(gCard_Hooks.gHide_Introduction_Window);
         if (!gCard_Form)
             return;
         int16_t iStart = 0;
@@ -105,6 +110,18 @@ void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cel
         else
             gCard_Form->gActivate(iStart);
     });
+}
+
+} // namespace
+
+void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
+                             const std::string& sName_Cell) {
+    mActivate_Card_Form("frmTallyMaster: mActivate_Card_Form", true, iClicked_Row, sStart_Cell, sName_Cell);
+}
+
+void gMAR_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
+                             const std::string& sName_Cell) {
+    mActivate_Card_Form("frmMarshal: mActivate_Card_Form", false, iClicked_Row, sStart_Cell, sName_Cell);
 }
 
 namespace {

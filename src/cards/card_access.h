@@ -31,6 +31,9 @@ void gClose_Card_Window();
 // and name cells hold sStart_Cell and sName_Cell.
 void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
                              const std::string& sName_Cell);
+// The same click on the Marshal's grid (which has no introduction window to hide).
+void gMAR_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
+                             const std::string& sName_Cell);
 
 // The windows that give way to the card on the master; not part of the program yet.
 struct CardHooks {

@@ -543,9 +543,7 @@ void frmTallyMaster::gWrite_Color_File() {
 
 void frmTallyMaster::mActivate_ColorAdjust_Form() {
     gTrap("frmTallyMaster: mActivate_ColorAdjust_Form", [&] {
-        gsColor_Element_Names.assign(1, std::string());
-        for (const ColorElement& e : gTLY_Color_Elements())
-            gsColor_Element_Names.emplace_back(e.sName);
+        gsColor_Element_Names = gsColor_Element_Names_of(gTLY_Color_Elements());
         giColor_Element = 1;
         gSelect_Control_for_Color_Adjustment();
         gCall(gTLY_Hooks.gActivate_Color_Dialog, static_cast<TaskWindow*>(this));
@@ -553,21 +551,11 @@ void frmTallyMaster::mActivate_ColorAdjust_Form() {
 }
 
 void frmTallyMaster::gSelect_Control_for_Color_Adjustment() {
-    if (giColor_Element < 1 || giColor_Element > kTLY_Color_Elements)
-        return;
-    const ColorElement& e = gTLY_Color_Elements()[giColor_Element - 1];
-    glColor_Text = mColors.*(e.pText);
-    glColor_Background = mColors.*(e.pBackground);
-    glColor_Text_Default = e.lText_Default;
-    glColor_Background_Default = e.lBackground_Default;
+    gSelect_Color_Element(gTLY_Color_Elements(), mColors);
 }
 
 void frmTallyMaster::gUpdate_Control_Color() {
-    if (giColor_Element >= 1 && giColor_Element <= kTLY_Color_Elements) {
-        const ColorElement& e = gTLY_Color_Elements()[giColor_Element - 1];
-        mColors.*(e.pText) = glColor_Text;
-        mColors.*(e.pBackground) = glColor_Background;
-    }
+    gStore_Color_Element(gTLY_Color_Elements(), mColors);
     gSet_Display_Colors();
 }
 

@@ -1,6 +1,5 @@
 #include "console/tally_master_colors.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/conversions.h"
@@ -56,34 +55,31 @@ const std::array<ColorElement, kTLY_Color_Elements>& gTLY_Color_Elements() {
     return elements;
 }
 
-std::string gsColor_to_Hex_Text(int32_t lColor) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "&H%X", static_cast<uint32_t>(lColor));
-    return buffer;
+namespace {
+
+std::vector<int32_t*> mFile_Colors(TallyMasterColors& colors) {
+    std::vector<int32_t*> lColors;
+    for (int k = 1; k <= kTLY_Color_File_Lines; ++k)
+        lColors.push_back(&glTLY_Color_of_Line(colors, k));
+    return lColors;
 }
 
-std::vector<std::string> gTLY_Color_File_Lines(const TallyMasterColors& colors) {
+std::vector<int32_t> mFile_Values(const TallyMasterColors& colors) {
     TallyMasterColors c = colors;
-    std::vector<std::string> lines;
-    for (int k = 1; k <= kTLY_Color_File_Lines; ++k)
-        lines.push_back(gsColor_to_Hex_Text(glTLY_Color_of_Line(c, k)));
-    return lines;
+    std::vector<int32_t> lValues;
+    for (int32_t* p : mFile_Colors(c))
+        lValues.push_back(*p);
+    return lValues;
+}
+
+} // namespace
+
+std::vector<std::string> gTLY_Color_File_Lines(const TallyMasterColors& colors) {
+    return gColor_File_Lines(mFile_Values(colors));
 }
 
 int giTLY_Read_Color_Lines(const std::vector<std::string>& sLines, TallyMasterColors& colors) {
-    int iRead = 0;
-    for (const std::string& sRaw : sLines) {
-        if (iRead >= kTLY_Color_File_Lines)
-            break;
-        std::string sLine = sRaw;
-        if (!sLine.empty() && sLine.back() == '\r')
-            sLine.pop_back();
-        if (sLine.empty())
-            break;
-        glTLY_Color_of_Line(colors, iRead + 1) = glString_to_Color(sLine);
-        ++iRead;
-    }
-    return iRead;
+    return giRead_Color_Lines(sLines, mFile_Colors(colors));
 }
 
 std::string gsTLY_Color_File_Path(const std::string& sData_Folder) {
@@ -91,28 +87,13 @@ std::string gsTLY_Color_File_Path(const std::string& sData_Folder) {
 }
 
 bool gbTLY_Write_Color_File(const std::string& sData_Folder, const TallyMasterColors& colors) {
-    const std::string sPath = gsTLY_Color_File_Path(sData_Folder);
-    const std::vector<std::string> lines = gTLY_Color_File_Lines(colors);
-    EngineError error{};
-    if (gbWrite_Text_Lines(sPath, lines, error))
-        return true;
-    gReport_Error("'frmTallyMaster: gWrite_Color_File'", error, "Color File Name: " + sPath);
-    return false;
+    return gbWrite_Color_File(gsTLY_Color_File_Path(sData_Folder), mFile_Values(colors),
+                              "'frmTallyMaster: gWrite_Color_File'");
 }
 
 void gTLY_Read_Color_File(const std::string& sData_Folder, TallyMasterColors& colors) {
-    const std::string sPath = gsTLY_Color_File_Path(sData_Folder);
-    if (!gbFile_Exists(sPath))
-        return;
-    std::vector<std::string> lines;
-    EngineError error{};
-    if (!gbRead_Text_Lines(sPath, lines, error)) {
-        // Gone since the probe: nothing to read, and nothing to tell.
-        if (error.iNumber != 53)
-            gReport_Error("'frmTallyMaster: mRead_Color_File'", error);
-        return;
-    }
-    giTLY_Read_Color_Lines(lines, colors);
+    gRead_Color_File(gsTLY_Color_File_Path(sData_Folder), mFile_Colors(colors),
+                     "'frmTallyMaster: mRead_Color_File'");
 }
 
 } // namespace ty

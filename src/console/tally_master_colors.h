@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/color_files.h"
+
 namespace ty {
 
 struct TallyMasterColors {
@@ -39,18 +41,9 @@ inline constexpr int kTLY_Color_Elements = 8;
 int32_t& glTLY_Color_of_Line(TallyMasterColors& colors, int iLine);
 
 // One element of the colour dialog: its name and the two colours it edits, with defaults.
-struct ColorElement {
-    const char* sName;
-    int32_t TallyMasterColors::*pText;
-    int32_t TallyMasterColors::*pBackground;
-    int32_t lText_Default;
-    int32_t lBackground_Default;
-};
+using ColorElement = WindowColorElement<TallyMasterColors>;
 // Elements 1 to 8 (index 0 is element 1). The first five share the window's background.
 const std::array<ColorElement, kTLY_Color_Elements>& gTLY_Color_Elements();
-
-// "&H" and the value in upper-case hexadecimal without leading zeros: &H0, &HFF, &HFFFFFF.
-std::string gsColor_to_Hex_Text(int32_t lColor);
 
 // The file's twelve lines in file order (the writer ends each with CR LF).
 std::vector<std::string> gTLY_Color_File_Lines(const TallyMasterColors& colors);

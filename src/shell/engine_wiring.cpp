@@ -9,6 +9,7 @@
 #include "network/client_wiring.h"
 #include "network/network_wiring.h"
 #include "officials_consoles/jury_wiring.h"
+#include "officials_consoles/marshal_wiring.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "shell/banner_raising.h"
@@ -79,6 +80,7 @@ void gWire_Engine_Services() {
     gWire_Time_Keeper();
     gWire_Jury();
     gWire_Client_Network();
+    gWire_Marshal();
 }
 
 } // namespace ty

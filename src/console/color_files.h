@@ -1,0 +1,79 @@
+#pragma once
+// The task windows' colour files: one colour a line, "&H" and upper-case hexadecimal digits,
+// each line ended by CR LF, the lines in the order the window keeps its colours. Reading stops
+// at the first empty line or after the window's last colour; a missing file leaves the
+// window's colours as they are. And the colour dialog's side of a window's colour elements:
+// each element edits one text and one background colour of the window's colour set.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/color_exchange.h"
+
+namespace ty {
+
+// "&H" and the value in upper-case hexadecimal without leading zeros: &H0, &HFF, &HFFFFFF.
+std::string gsColor_to_Hex_Text(int32_t lColor);
+
+// The file's lines for the colours in file order.
+std::vector<std::string> gColor_File_Lines(const std::vector<int32_t>& lColors);
+
+// Reads lines over the colours: line k (from 0) sets lColors[k] while the line is not empty
+// (a trailing CR does not count) and k is below the colours' count; the first empty line or
+// the end of the lines ends the reading. Returns the count of colours set.
+int giRead_Color_Lines(const std::vector<std::string>& sLines, const std::vector<int32_t*>& lColors);
+
+// Replaces the file whole with the colours; a failure is reported under sWhere with the file's
+// name and leaves the old file as it was.
+bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lColors,
+                        const std::string& sWhere);
+// Reads the file over the colours when it is there; a file gone since the probe is no error.
+void gRead_Color_File(const std::string& sPath, const std::vector<int32_t*>& lColors,
+                      const std::string& sWhere);
+
+// One element of the colour dialog: its name and the two colours of the set it edits.
+template <class Colors> struct WindowColorElement {
+    const char* sName;
+    int32_t Colors::*pText;
+    int32_t Colors::*pBackground;
+    int32_t lText_Default;
+    int32_t lBackground_Default;
+};
+
+// The dialog asks for element giColor_Element (from 1): its colours and their defaults go
+// into the exchange values. Any other element number changes nothing.
+template <class Colors, std::size_t N>
+void gSelect_Color_Element(const std::array<WindowColorElement<Colors>, N>& elements, const Colors& colors) {
+    if (giColor_Element < 1 || static_cast<std::size_t>(giColor_Element) > N)
+        return;
+    const WindowColorElement<Colors>& e = elements[static_cast<std::size_t>(giColor_Element - 1)];
+    glColor_Text = colors.*(e.pText);
+    glColor_Background = colors.*(e.pBackground);
+    glColor_Text_Default = e.lText_Default;
+    glColor_Background_Default = e.lBackground_Default;
+}
+
+// The dialog hands over a changed pair for element giColor_Element; any other element number
+// stores nothing.
+template <class Colors, std::size_t N>
+void gStore_Color_Element(const std::array<WindowColorElement<Colors>, N>& elements, Colors& colors) {
+    if (giColor_Element < 1 || static_cast<std::size_t>(giColor_Element) > N)
+        return;
+    const WindowColorElement<Colors>& e = elements[static_cast<std::size_t>(giColor_Element - 1)];
+    colors.*(e.pText) = glColor_Text;
+    colors.*(e.pBackground) = glColor_Background;
+}
+
+// The element names for the dialog, from index 1.
+template <class Colors, std::size_t N>
+std::vector<std::string> gsColor_Element_Names_of(const std::array<WindowColorElement<Colors>, N>& elements) {
+    std::vector<std::string> names(1);
+    for (const WindowColorElement<Colors>& e : elements)
+        names.emplace_back(e.sName);
+    return names;
+}
+
+} // namespace ty

@@ -1,0 +1,158 @@
+#include "marshal_fixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "console/tally_master_state.h"
+#include "console/tally_master_wiring.h"
+#include "engine/athlete_arrays.h"
+#include "engine/engine_state.h"
+#include "officials_consoles/marshal_hooks.h"
+#include "officials_consoles/marshal_wiring.h"
+#include "platform/colors.h"
+#include "platform/program_windows.h"
+#include "platform/screen.h"
+#include "shell/shell_hooks.h"
+#include "shell/station_globals.h"
+#include "shell/task_slots.h"
+
+namespace ty::test {
+
+RecordingCard::RecordingCard() {
+    lblStartNumber = new QLabel(this);
+}
+
+void RecordingCard::gActivate(int16_t iStart) {
+    calls.push_back("gActivate(" + std::to_string(iStart) + ")");
+    lblStartNumber->setText(QString::number(iStart));
+    show();
+}
+
+void RecordingCard::gDeactivate() {
+    calls.push_back("gDeactivate()");
+    lblStartNumber->clear();
+    hide();
+}
+
+void MarshalTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    gSet_Screen_Size_Pixels(QSize(1680, 1050));
+    gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        return MsgBoxAnswer::Ok;
+    });
+    gSet_Quit_Handler([] {});
+    gShell_Hooks = ShellHooks{};
+    gTLY_Hooks = TallyMasterHooks{};
+    gMAR_Hooks = MarshalHooks{};
+    gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
+    gInitialize_Global_Variables();
+    gWire_Master_Console();
+    gWire_Marshal();
+    gsData_Folder = dir.path().toStdString();
+    giMy_Task = 1;
+}
+
+void MarshalTest::TearDown() {
+    gbUnloading_All_Forms = true;
+    for (QWidget* w : gLoaded_Windows())
+        gUnload_Window(w);
+    gbUnloading_All_Forms = false;
+    gProcess_Deletes();
+    gCard_Form = nullptr;
+    gShell_Hooks = ShellHooks{};
+    gTLY_Hooks = TallyMasterHooks{};
+    gMAR_Hooks = MarshalHooks{};
+    gClear_Task_Slots();
+    giMy_Task = -1;
+    gbNotification_Shown = false;
+    gbNotification_Attached = true;
+    gSet_Quit_Handler({});
+    gSet_MsgBox_Handler({});
+    gSet_Screen_Size_Pixels(QSize());
+    gInitialize_Global_Variables();
+}
+
+frmMarshal* MarshalTest::gStart_Window() {
+    giTask_Numbers[0] = 1;
+    gsTask_Codes[0] = "MAR";
+    auto* w = new frmMarshal;
+    gTask_Windows[0] = w;
+    w->lblMy_Task->setText("1");
+    w->lblTask_Position->setText("0");
+    giTask_Window_Count = 1;
+    w->gInitialize();
+    w->gActivate();
+    fake.clear();
+    return w;
+}
+
+void MarshalTest::gLoad_Group() {
+    auto athlete = [](int16_t iStart, const std::string& sName, float sngSN, float sngCJ) {
+        AthleteRecord a;
+        a.iStart_Number = iStart;
+        a.iLot = iStart;
+        a.sSex = "m";
+        a.sFamily_Name = sName;
+        a.sGiven_Name = "Given";
+        a.sDisplay_Name = sName + " Given";
+        a.iAge = 25;
+        a.sAge_Group = "Sr.";
+        a.sCategory = "89";
+        a.sNation = "GER";
+        a.sTeam = "Germany";
+        a.sngBody_Weight = 88.5f;
+        a.sngSN1_Declaration = sngSN;
+        a.sngCJ1_Declaration = sngCJ;
+        return a;
+    };
+    gCURRENT = {athlete(4, "OSMUNDRE", 100, 120), athlete(9, "MIRVELENKO", 105, 130),
+                athlete(2, "KRESTOVAL", 110, 140)};
+    giAthlete_Count = 3;
+    giCompetition_Status = 2;
+    giSession_Number = 7;
+    gsSession_Platform = "RED";
+}
+
+RecordingCard* MarshalTest::gCard() {
+    auto* card = new RecordingCard;
+    gRegister_Window(card);
+    gCard_Form = card;
+    return card;
+}
+
+void MarshalTest::gClick_Cell(frmMarshal* w, int iRow, int iCol, Qt::MouseButton button) {
+    QTableWidget* g = w->grdSession;
+    const QPoint p(g->columnViewportPosition(iCol) + g->columnWidth(iCol) / 2,
+                   g->rowViewportPosition(iRow) + g->rowHeight(iRow) / 2);
+    QTest::mouseClick(g->viewport(), button, Qt::NoModifier, p);
+}
+
+std::string MarshalTest::gsCell(const frmMarshal* w, int iRow, int iCol) {
+    const QTableWidgetItem* item = w->grdSession->item(iRow, iCol);
+    return item ? item->text().toStdString() : std::string();
+}
+
+int32_t MarshalTest::glCell_Text_Color(const frmMarshal* w, int iRow, int iCol) {
+    const QTableWidgetItem* item = w->grdSession->item(iRow, iCol);
+    return item ? glColor_Value(item->foreground().color()) : -1;
+}
+
+int32_t MarshalTest::glCell_Back_Color(const frmMarshal* w, int iRow, int iCol) {
+    const QTableWidgetItem* item = w->grdSession->item(iRow, iCol);
+    return item ? glColor_Value(item->background().color()) : -1;
+}
+
+std::vector<std::string> MarshalTest::gsSent() const {
+    return fake.only({"gCLIENT_Transmit_to_TLY"});
+}
+
+void MarshalTest::gProcess_Deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MarshalTest::gSave_Picture(QWidget* window, const std::string& sName) {
+    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+}
+
+} // namespace ty::test
