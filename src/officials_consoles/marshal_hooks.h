@@ -10,7 +10,7 @@ namespace ty {
 struct MarshalHooks {
     // The station's network status window ("View Network Status").
     std::function<void()> gActivate_Net_Client;
-    // Ends the Marshal role (the window's close box and gDeactivate).
+    // Ends the Marshal role (the window's close box and gDeactivate); the shell fills it.
     std::function<void()> gStop_Marshal;
 };
 

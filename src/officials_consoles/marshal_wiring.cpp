@@ -1,15 +1,18 @@
 #include "officials_consoles/marshal_wiring.h"
 
 #include "engine/engine_state.h"
+#include "network/client_hooks.h"
+#include "network/network_status.h"
 #include "officials_consoles/frm_marshal.h"
+#include "officials_consoles/marshal_hooks.h"
+#include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
-#include "shell/task_slots.h"
 
 namespace ty {
 
 frmMarshal* gMarshal_Form() {
-    return qobject_cast<frmMarshal*>(gTask_Windows[0].data());
+    return qobject_cast<frmMarshal*>(gfrmMarshal.data());
 }
 
 void gMAR_Summons_Second() {
@@ -28,6 +31,11 @@ void gWire_Marshal() {
         if (frmMarshal* w = gMarshal_Form())
             w->gShow_Relinquish(bShow);
     };
+    gClient_Hooks.gMAR_Check_Notification = [] {
+        if (frmMarshal* w = gMarshal_Form())
+            w->gCheck_Notification();
+    };
+    gMAR_Hooks.gActivate_Net_Client = [] { gfrmNet_Client().gActivate(); };
 }
 
 } // namespace ty

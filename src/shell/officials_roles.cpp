@@ -4,6 +4,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
+#include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "shell/board_roles.h"
@@ -233,6 +234,7 @@ void gStop_TimeKeeper() {
 
 void gWire_Officials_Roles() {
     gTMK_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
+    gMAR_Hooks.gStop_Marshal = [] { gStop_Marshal(); };
     gTLY_Menu_Hooks.gStart_TimeKeeper = [] { gStart_TimeKeeper(); };
     gTLY_Menu_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
 }

@@ -37,7 +37,8 @@ void gStop_Marshal();
 void gStop_Jury();
 void gStop_TimeKeeper();
 
-// Hands the Time Keeper window its role stop, and the master's menu its Time Keeper start and stop.
+// Hands the Time Keeper and Marshal windows their role stops, and the master's menu its Time Keeper start and
+// stop.
 void gWire_Officials_Roles();
 
 } // namespace ty

@@ -9,6 +9,7 @@
 #include "console/frm_tally_master.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_jury.h"
+#include "officials_consoles/frm_marshal.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -32,7 +33,7 @@ TaskWindow* gNew_TallyMaster_Window() {
 TaskWindow* gNew_Marshal_Window() {
     if (gRole_Window_Makers.gMarshal)
         return gRole_Window_Makers.gMarshal();
-    return new frmRole_Placeholder;
+    return new frmMarshal;
 }
 
 TaskWindow* gNew_Jury_Window() {

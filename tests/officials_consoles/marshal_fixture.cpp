@@ -12,6 +12,7 @@
 #include "platform/colors.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
@@ -64,6 +65,7 @@ void MarshalTest::TearDown() {
     gTLY_Hooks = TallyMasterHooks{};
     gMAR_Hooks = MarshalHooks{};
     gClear_Task_Slots();
+    gfrmMarshal = nullptr;
     giMy_Task = -1;
     gbNotification_Shown = false;
     gbNotification_Attached = true;
@@ -77,6 +79,7 @@ frmMarshal* MarshalTest::gStart_Window() {
     giTask_Numbers[0] = 1;
     gsTask_Codes[0] = "MAR";
     auto* w = new frmMarshal;
+    gfrmMarshal = w;
     gTask_Windows[0] = w;
     w->lblMy_Task->setText("1");
     w->lblTask_Position->setText("0");

@@ -21,7 +21,7 @@ TEST_F(OfficialsRoles, AMarshalStationStartsOnceAMasterIsChosenAndStopsBackToThe
                                                "gLoad_Notification_Window", "gCLIENT_Begin_Network_Operation",
                                                "gLoad_USB_Device_Window", "gActivate_Restore_Offer",
                                                "gCLIENT_Transmit_ID(MAR//)"}));
-    EXPECT_EQ(title_at_network, "Marshal"); // initialised before the network, not yet shown
+    EXPECT_EQ(title_at_network, "Display of Athletes"); // initialised before the network, not yet shown
     EXPECT_FALSE(shown_at_network);
     EXPECT_FALSE(tick_at_offer);
     ASSERT_TRUE(gfrmMarshal);
@@ -39,7 +39,7 @@ TEST_F(OfficialsRoles, AMarshalStationStartsOnceAMasterIsChosenAndStopsBackToThe
     EXPECT_EQ(glStart_Tick, lNow);
     EXPECT_EQ(glSecond_Count, 0);
     EXPECT_NE(gsRead_File(gsAdmin_File).find("TASK:1\r\n"), std::string::npos);
-    gSave_Picture(gfrmMarshal, "marshal_placeholder");
+    gSave_Picture(gfrmMarshal, "marshal_role");
 
     // The operator closes the Marshal's window: the role stops.
     steps.clear();
