@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+#include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/frm_introduction.h"
 #include "console/platform_color.h"
@@ -559,71 +560,40 @@ void frmTallyMaster::gUpdate_Control_Color() {
     gSet_Display_Colors();
 }
 
-void frmTallyMaster::mSet_Cell_Colors(int iRow, int iCol, int32_t lText, int32_t lBack) {
-    QTableWidgetItem* item = mCell(iRow, iCol);
-    item->setForeground(gQColor(glFlexGrid_Color(lText)));
-    item->setBackground(gQColor(glFlexGrid_Color(lBack)));
-}
-
-void frmTallyMaster::mSet_Cell_Back(int iRow, int iCol, int32_t lBack) {
-    mCell(iRow, iCol)->setBackground(gQColor(glFlexGrid_Color(lBack)));
-}
-
 QTableWidgetItem* frmTallyMaster::mCell(int iRow, int iCol) {
-    QTableWidgetItem* item = grdSession->item(iRow, iCol);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setTextAlignment(iCol == 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-        grdSession->setItem(iRow, iCol, item);
-    }
-    return item;
+    return gGrid_Cell(grdSession, iRow, iCol);
+}
+
+AthleteGridColors frmTallyMaster::mGrid_Colors() const {
+    const TallyMasterColors& c = mColors;
+    AthleteGridColors g;
+    g.lText = c.mlColor_Text;
+    g.lBackground = c.mlColor_Background;
+    g.lSeparator = c.mlColor_Separator;
+    g.lTitle = c.mlColor_Title_Row;
+    g.lOdd_Row = c.mlColor_Odd_Row;
+    g.lEven_Row = c.mlColor_Even_Row;
+    g.lNext_Weight = c.mlColor_Next_Weight;
+    g.lAttempt = c.mlColor_Attempt;
+    g.lGood_Lift_Text = c.mlColor_Good_Lift_Text;
+    g.lGood_Lift_Background = c.mlColor_Good_Lift_Background;
+    g.lNo_Lift_Text = c.mlColor_No_Lift_Text;
+    g.lNo_Lift_Background = c.mlColor_No_Lift_Background;
+    g.lHighlight = c.mlColor_Highlight;
+    return g;
 }
 
 void frmTallyMaster::gSet_Display_Colors() {
     DrawingFrozen frozen(this);
     gTrap("frmTallyMaster: gSet_Display_Colors", [&] {
         TallyMasterColors& c = mColors;
-        gSet_Text_Color(this, c.mlColor_Text);
-        gSet_Text_Color(grdSession, c.mlColor_Text);
-        gSet_Back_Color(this, c.mlColor_Background);
-        QPalette p = grdSession->palette();
-        p.setColor(QPalette::Base, gQColor(c.mlColor_Background));
-        p.setColor(QPalette::Window, gQColor(c.mlColor_Background));
-        grdSession->setPalette(p);
-        grdSession->viewport()->setPalette(p);
+        gPaint_Grid_Window(this, grdSession, c.mlColor_Text, c.mlColor_Background);
         c.mlColor_Separator = glMaximum(c.mlColor_Background);
         gSet_Text_Color(lblClock, c.mlColor_Clock_Text);
         gSet_Back_Color(lblClock, c.mlColor_Clock_Background);
         gSet_Text_Color(lblInitialClock, c.mlColor_Clock_Text);
 
-        const int iRows = grdSession->rowCount();
-        for (int col = 1; col < kTLY_Grid_Columns; ++col) {
-            for (int r = 1; r <= 2 && r < iRows; ++r)
-                mCell(r, col)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Title_Row)));
-            if (iRows > 3)
-                mSet_Cell_Back(3, col, c.mlColor_Separator);
-        }
-        for (int r = kTLY_First_Athlete_Row; r < iRows; ++r) {
-            for (int col = 1; col < kTLY_Grid_Columns; ++col)
-                mSet_Cell_Colors(r, col, gbTLY_Odd_Row(r) ? c.mlColor_Odd_Row : c.mlColor_Even_Row,
-                                 c.mlColor_Background);
-            mCell(r, 9)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Attempt)));
-            mCell(r, 8)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Next_Weight)));
-            for (int col = 10; col <= 12; ++col)
-                mSet_Cell_Colors(r, col, c.mlColor_Text, c.mlColor_Background);
-        }
-        for (int r = kTLY_First_Athlete_Row; r <= giAthlete_Count + 4 && r < iRows; ++r)
-            for (int col = 10; col <= 12; ++col)
-                switch (gTLY_Result_Look(mCell(r, col)->text().toStdString())) {
-                case ResultLook::GoodLift:
-                    mSet_Cell_Colors(r, col, c.mlColor_Good_Lift_Text, c.mlColor_Good_Lift_Background);
-                    break;
-                case ResultLook::NoLift:
-                    mSet_Cell_Colors(r, col, c.mlColor_No_Lift_Text, c.mlColor_No_Lift_Background);
-                    break;
-                case ResultLook::Plain:
-                    break;
-                }
+        gPaint_Athlete_Grid(grdSession, mGrid_Colors(), giAthlete_Count);
     });
 }
 

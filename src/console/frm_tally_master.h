@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/frm_notification.h"
 #include "console/tally_master_colors.h"
 #include "console/tally_master_layout.h"
+#include "console/task_banners.h"
 #include "shell/task_window.h"
 
 namespace ty {
@@ -173,6 +175,7 @@ private:
     void mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
     void mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide);
     void mMsg_Resize_Major_Frame();
+    BannerView mBanners();
     void mSet_Initial_Dimensions();
     void mSet_Initial_Colors();
     void mRead_Color_File();
@@ -182,8 +185,7 @@ private:
     void mMerge_Title_Row();
     void mReset_Grid();
     QTableWidgetItem* mCell(int iRow, int iCol);
-    void mSet_Cell_Colors(int iRow, int iCol, int32_t lText, int32_t lBack);
-    void mSet_Cell_Back(int iRow, int iCol, int32_t lBack);
+    AthleteGridColors mGrid_Colors() const;
     void grdSession_MouseUp(Qt::MouseButton button);
     void grdSession_Click(const QPoint& pos);
     void grdSession_MouseMove(const QPoint& pos);

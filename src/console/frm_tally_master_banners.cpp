@@ -7,6 +7,7 @@
 #include "console/frm_tally_master.h"
 #include "console/label_click.h"
 #include "console/tally_master_banners.h"
+#include "console/task_banners.h"
 #include "engine/engine_services.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -20,19 +21,6 @@
 namespace ty {
 
 namespace {
-
-void mPlace(QWidget* w, const BannerRect& r) {
-    gPlace_Control(w, r.dLeft, r.dTop, r.dWidth, r.dHeight);
-}
-
-void mSet_Top(QWidget* w, double dTop) {
-    const QRectF r = gTwips_Geometry(w);
-    gPlace_Control(w, r.left(), dTop, r.width(), r.height());
-}
-
-void mSet_Font_Size(QWidget* w, int16_t iSize) {
-    w->setFont(gFont("Arial", iSize, true));
-}
 
 // Connects a close box once, whatever number of times the banners are built.
 void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
@@ -61,65 +49,47 @@ void frmTallyMaster::mMsg_Numbers_Specific_to_Task() {
     });
 }
 
+BannerView frmTallyMaster::mBanners() {
+    return BannerView{this,
+                      fraMsgMinor,
+                      lblMsg,
+                      lblRemoveMsg,
+                      miMsg_Numbers,
+                      miMsg_State,
+                      mbMsg_Blink,
+                      mbMsg_Removable,
+                      mlMsg_Frame_Height,
+                      mlMsg_Top,
+                      mlMsg_Frame_Left,
+                      mlMsg_X_Width,
+                      miMsg_Font_Size,
+                      miMsg_X_Font_Size,
+                      fraMsgMajor,
+                      lblMsgMajor,
+                      lblRemoveMsgMajor,
+                      miMsgMajor_Numbers,
+                      mbMsgMajor_Removable,
+                      miMsgMajor_Font_Size,
+                      miMsgMajor_X_Font_Size,
+                      mlNominal_ScaleWidth,
+                      mlNominal_ScaleHeight};
+}
+
 void frmTallyMaster::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap("frmTallyMaster: gMsg_Update_Display", [&] {
-        const int i = giStrip_Slot(miMsg_Numbers, iMsgNumber);
-        if (i >= 0) {
-            bool bTake_Text = false;
-            if (gbStrip_Request(miMsg_State.at(i), bHide, bTake_Text)) {
-                if (bTake_Text && !sMessage.empty())
-                    lblMsg.at(i)->setText(QString::fromLatin1(sMessage));
-                gStart_Scroll_Timer();
-            }
-        } else {
+        if (!gbStrip_Banner_Update(mBanners(), iMsgNumber, sMessage, bHide))
             mMsg_Major_Update_Display(iMsgNumber, sMessage, bHide);
-        }
         if (gfrmTimeKeeper)
             gfrmTimeKeeper->gMsg_Update_Display(iMsgNumber, std::string(), bHide);
     });
 }
 
 void frmTallyMaster::gScroll(bool& bMovement, bool& bBlink) {
-    gTrap("frmTallyMaster: gScroll", [&] {
-        bool bOn_Show = false;
-        for (size_t i = 0; i < miMsg_State.size(); ++i) {
-            int16_t& iState = miMsg_State[i];
-            if (iState == 1) {
-                fraMsgMinor->show();
-                fraMsgMinor->raise();
-                gMsg_Open_Upward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
-                                 iState, bMovement);
-                lblMsg[i]->show();
-                lblRemoveMsg[i]->setVisible(mbMsg_Removable[i]);
-                mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
-            } else if (iState == -1) {
-                lblRemoveMsg[i]->hide();
-                gMsg_Close_Downward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height,
-                                    static_cast<int16_t>(i), iState, bMovement);
-                if (iState == 0)
-                    lblMsg[i]->hide();
-                mMsg_Translate_MINOR_NOMINAL_Frame_Parameters();
-            }
-            if (iState != 0) {
-                bOn_Show = true;
-                if (mbMsg_Blink[i])
-                    bBlink = true;
-            }
-        }
-        if (bBlink)
-            gStart_Blink_Timer();
-        fraMsgMinor->setVisible(bOn_Show);
-    });
+    gTrap("frmTallyMaster: gScroll", [&] { gScroll_Strip(mBanners(), bMovement, bBlink); });
 }
 
 void frmTallyMaster::gBlink(bool bTurn_Off) {
-    gTrap("frmTallyMaster: gBlink", [&] {
-        if (gTwips_Geometry(fraMsgMinor).height() <= 0)
-            return;
-        for (size_t i = 0; i < mbMsg_Blink.size(); ++i)
-            if (mbMsg_Blink[i])
-                gSet_Text_Color(lblMsg[i], bTurn_Off ? glBack_Color(lblMsg[i]) : 0x000000);
-    });
+    gTrap("frmTallyMaster: gBlink", [&] { gBlink_Strip(mBanners(), bTurn_Off); });
 }
 
 void frmTallyMaster::lblRemoveMsg_Click(int16_t iIndex) {
@@ -137,89 +107,19 @@ void frmTallyMaster::lblRemoveMsgMajor_Click(int16_t iIndex) {
 }
 
 void frmTallyMaster::mMsg_Translate_MINOR_NOMINAL_Frame_Parameters() {
-    gTrap("frmTallyMaster: mMsg_Translate_MINOR_NOMINAL_Frame_Parameters", [&] {
-        const QSizeF inner = gInner_Twips(this);
-        const BannerRatios r =
-            gBanner_Ratios(inner.width(), inner.height(), mlNominal_ScaleWidth, mlNominal_ScaleHeight);
-        const MinorStripPlace p =
-            gPlace_Minor_Strip(inner.height(), r, mlMsg_Frame_Height, mlMsg_Frame_Left, mlMsg_Top,
-                               mlMsg_X_Width, miMsg_Font_Size, miMsg_X_Font_Size);
-        mPlace(fraMsgMinor, p.frame);
-        for (size_t i = 0; i < p.label.size() && i < lblMsg.size(); ++i) {
-            mPlace(lblMsg[i], p.label[i]);
-            mPlace(lblRemoveMsg[i], p.box[i]);
-            mSet_Font_Size(lblMsg[i], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsg[i], p.iX_Font_Size);
-        }
-    });
+    gTrap("frmTallyMaster: mMsg_Translate_MINOR_NOMINAL_Frame_Parameters", [&] { gPlace_Strip(mBanners()); });
 }
 
 void frmTallyMaster::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap("frmTallyMaster: mMsg_Major_Update_Display", [&] {
         if (!bHide && iMsgNumber == 23)
             gCall(gServices.gBeep);
-        std::vector<bool> bVisible(miMsgMajor_Numbers.size());
-        std::vector<double> dHeight(miMsgMajor_Numbers.size());
-        for (size_t j = 0; j < miMsgMajor_Numbers.size(); ++j) {
-            QLabel* label = lblMsgMajor.at(j);
-            QLabel* box = lblRemoveMsgMajor.at(j);
-            if (miMsgMajor_Numbers[j] == iMsgNumber) {
-                if (bHide) {
-                    label->hide();
-                    box->hide();
-                } else {
-                    label->show();
-                    box->setVisible(mbMsgMajor_Removable[j]);
-                    if (mbMsgMajor_Removable[j])
-                        box->raise();
-                    if (!sMessage.empty())
-                        label->setText(QString::fromLatin1(sMessage));
-                    if (iMsgNumber >= 18 && iMsgNumber <= 21) {
-                        const int32_t lColor = glChange_Banner_Color(iMsgNumber, glBack_Color(label));
-                        gSet_Back_Color(label, lColor);
-                        gSet_Back_Color(box, lColor);
-                    }
-                }
-            }
-            bVisible[j] = !label->isHidden();
-            dHeight[j] = gTwips_Geometry(label).height();
-        }
-        const MajorStack s = gStack_Major(bVisible, dHeight, gOuter_Twips(this).height());
-        for (size_t j = 0; j < bVisible.size(); ++j)
-            if (bVisible[j]) {
-                mSet_Top(lblMsgMajor[j], s.dTop[j]);
-                mSet_Top(lblRemoveMsgMajor[j], s.dTop[j]);
-            }
-        if (s.bShown) {
-            const QRectF f = gTwips_Geometry(fraMsgMajor);
-            gPlace_Control(fraMsgMajor, f.left(), s.dFrame_Top, f.width(), s.dFrame_Height);
-            fraMsgMajor->show();
-            fraMsgMajor->raise();
-        } else {
-            fraMsgMajor->hide();
-        }
+        gUpdate_Major_Banner(mBanners(), iMsgNumber, sMessage, bHide);
     });
 }
 
 void frmTallyMaster::mMsg_Resize_Major_Frame() {
-    gTrap("frmTallyMaster: mMsg_Resize_Major_Frame", [&] {
-        const QSizeF inner = gInner_Twips(this);
-        const QSizeF outer = gOuter_Twips(this);
-        const BannerRatios r =
-            gBanner_Ratios(inner.width(), inner.height(), mlNominal_ScaleWidth, mlNominal_ScaleHeight);
-        std::vector<bool> bVisible;
-        for (QLabel* l : lblMsgMajor)
-            bVisible.push_back(!l->isHidden());
-        const MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), r, bVisible,
-                                                     miMsgMajor_Font_Size, miMsgMajor_X_Font_Size);
-        mPlace(fraMsgMajor, p.frame);
-        for (size_t j = 0; j < lblMsgMajor.size(); ++j) {
-            mPlace(lblMsgMajor[j], p.label[j]);
-            mPlace(lblRemoveMsgMajor[j], p.box[j]);
-            mSet_Font_Size(lblMsgMajor[j], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsgMajor[j], p.iX_Font_Size);
-        }
-    });
+    gTrap("frmTallyMaster: mMsg_Resize_Major_Frame", [&] { gResize_Major_Banners(mBanners()); });
 }
 
 } // namespace ty

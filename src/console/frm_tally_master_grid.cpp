@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
@@ -35,18 +36,7 @@ void frmTallyMaster::gCopy_Current_to_TLY() {
         } resume{grdSession};
 
         grdSession->setRowCount(giAthlete_Count + 5);
-        int iRow = kTLY_First_Athlete_Row;
-        for (const AthleteRecord& athlete : gCURRENT) {
-            if (iRow >= grdSession->rowCount())
-                break;
-            const GridRowTexts texts = gTLY_Athlete_Row_Texts(athlete, giCompetition_Status);
-            const int iLast_Column = texts.bPhase_Columns ? 14 : 7;
-            for (int c = 1; c <= iLast_Column; ++c)
-                mCell(iRow, c)->setText(QString::fromLatin1(texts.sCell[c]));
-            for (int16_t c = 10; c <= 12; ++c)
-                gSet_Completed_Lift_Background(static_cast<int16_t>(iRow), c);
-            ++iRow;
-        }
+        gFill_Athlete_Rows(grdSession, gCURRENT, giCompetition_Status, mGrid_Colors());
         switch (giCompetition_Status) {
         case 1:
         case 2:
@@ -74,41 +64,15 @@ void frmTallyMaster::gCopy_Current_to_TLY() {
 }
 
 void frmTallyMaster::gSet_Completed_Lift_Background(int16_t iRow, int16_t iCol) {
-    QTableWidgetItem* item = mCell(iRow, iCol);
-    const TallyMasterColors& c = mColors;
-    switch (gTLY_Result_Look(item->text().toStdString())) {
-    case ResultLook::NoLift:
-        mSet_Cell_Colors(iRow, iCol, c.mlColor_No_Lift_Text, c.mlColor_No_Lift_Background);
-        break;
-    case ResultLook::GoodLift:
-        mSet_Cell_Colors(iRow, iCol, c.mlColor_Good_Lift_Text, c.mlColor_Good_Lift_Background);
-        break;
-    case ResultLook::Plain:
-        mSet_Cell_Colors(iRow, iCol, c.mlColor_Text, c.mlColor_Background);
-        break;
-    }
+    gPaint_Result_Cell(grdSession, iRow, iCol, mGrid_Colors());
 }
 
 void frmTallyMaster::gHighlight_Athlete(int16_t iStart) {
-    if (iStart <= 0)
-        return;
-    for (int r = kTLY_First_Athlete_Row; r < grdSession->rowCount(); ++r) {
-        const bool bLifter = gdblVal(mCell(r, 1)->text().toStdString()) == iStart;
-        for (int c = 1; c <= 9; ++c)
-            mSet_Cell_Back(r, c, bLifter ? mColors.mlColor_Highlight : mColors.mlColor_Background);
-    }
-    grdSession->setCurrentCell(0, 0);
+    gHighlight_Grid_Athlete(grdSession, iStart, mGrid_Colors());
 }
 
 void frmTallyMaster::mWrite_Title_Rows(const GridTitleRows& titles) {
-    if (grdSession->rowCount() < 3)
-        grdSession->setRowCount(5);
-    for (int c = 1; c < kTLY_Grid_Columns; ++c) {
-        if (!titles.bWritten[c])
-            continue;
-        mCell(1, c)->setText(QString::fromLatin1(titles.sRow1[c]));
-        mCell(2, c)->setText(QString::fromLatin1(titles.sRow2[c]));
-    }
+    gWrite_Grid_Titles(grdSession, titles);
     if (mbMerge_Title_Row)
         mMerge_Title_Row();
 }

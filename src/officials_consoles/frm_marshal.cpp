@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
+#include "console/athlete_grid.h"
 #include "console/frm_lift_history.h"
 #include "console/frm_tally_master_menu.h"
 #include "console/tally_master_layout.h"
@@ -389,7 +390,7 @@ void frmMarshal::gAdjust_Display_Size_Parameters() {
         for (int r = 1; r < fit.lRows; ++r) {
             grdSession->setRowHeight(r, miRow_Pixels(r == 3 ? fit.lSeparator_Height : fit.lRow_Height));
             for (int c = 1; c < 15; ++c) {
-                QTableWidgetItem* item = mCell(r, c);
+                QTableWidgetItem* item = gGrid_Cell(grdSession, r, c);
                 item->setFont(cellFont);
                 item->setTextAlignment(c == 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
             }
@@ -468,38 +469,12 @@ void frmMarshal::gSet_Display_Colors() {
     DrawingFrozen frozen(this);
     gTrap("frmMarshal: gSet_Display_Colors", [&] {
         MarshalColors& c = mColors;
-        gSet_Text_Color(this, c.mlColor_Text);
-        gSet_Text_Color(grdSession, c.mlColor_Text);
-        gSet_Back_Color(this, c.mlColor_Background);
-        QPalette p = grdSession->palette();
-        p.setColor(QPalette::Base, gQColor(c.mlColor_Background));
-        p.setColor(QPalette::Window, gQColor(c.mlColor_Background));
-        grdSession->setPalette(p);
-        grdSession->viewport()->setPalette(p);
+        gPaint_Grid_Window(this, grdSession, c.mlColor_Text, c.mlColor_Background);
         c.mlColor_Separator = glMaximum(c.mlColor_Background);
         gSet_Text_Color(lblClock, c.mlColor_Clock_Text);
         gSet_Back_Color(lblClock, c.mlColor_Clock_Background);
         gSet_Text_Color(lblInitialClock, c.mlColor_Clock_Text);
-
-        const int iRows = grdSession->rowCount();
-        for (int col = 1; col < 15; ++col) {
-            for (int r = 1; r <= 2 && r < iRows; ++r)
-                mCell(r, col)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Title_Text)));
-            if (iRows > 3)
-                mCell(3, col)->setBackground(gQColor(glFlexGrid_Color(c.mlColor_Separator)));
-        }
-        for (int r = 4; r < iRows; ++r) {
-            for (int col = 1; col < 15; ++col)
-                mSet_Cell_Colors(r, col, (r - 3) % 2 != 0 ? c.mlColor_Odd_Row_Text : c.mlColor_Even_Row_Text,
-                                 c.mlColor_Background);
-            mCell(r, 9)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Attempt_Text)));
-            mCell(r, 8)->setForeground(gQColor(glFlexGrid_Color(c.mlColor_Next_Weight_Text)));
-            for (int col = 10; col <= 12; ++col)
-                mSet_Cell_Colors(r, col, c.mlColor_Text, c.mlColor_Background);
-        }
-        for (int r = 4; r <= giAthlete_Count + 4 && r < iRows; ++r)
-            for (int16_t col = 10; col <= 12; ++col)
-                gSet_Completed_Lift_Background(static_cast<int16_t>(r), col);
+        gPaint_Athlete_Grid(grdSession, mGrid_Colors(), giAthlete_Count);
     });
 }
 

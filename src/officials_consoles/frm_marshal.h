@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "console/athlete_grid.h"
 #include "console/frm_notification.h"
+#include "console/task_banners.h"
 #include "officials_consoles/marshal_colors.h"
 #include "officials_consoles/shape_circle.h"
 #include "shell/task_window.h"
@@ -137,12 +139,11 @@ private:
     void mMsg_Translate_Nominal_Frame_Parameters();
     void mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide);
     void mMsg_Resize_Major_Frame();
+    BannerView mBanners();
     void grdSession_MouseUp(Qt::MouseButton button);
     void grdSession_Click(const QPoint& pos);
     void mReset_Grid();
-    void mWrite_Title_Rows(bool bClean);
-    QTableWidgetItem* mCell(int iRow, int iCol);
-    void mSet_Cell_Colors(int iRow, int iCol, int32_t lText, int32_t lBack);
+    AthleteGridColors mGrid_Colors() const;
 
     int16_t miMy_Task = 1;
     int16_t miTask_Slot = 0;

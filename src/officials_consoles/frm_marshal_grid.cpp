@@ -7,6 +7,7 @@
 
 #include "cards/card_access.h"
 #include "cards/card_window.h"
+#include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
@@ -28,20 +29,23 @@ std::string msText(const QTableWidgetItem* item) {
 
 } // namespace
 
-QTableWidgetItem* frmMarshal::mCell(int iRow, int iCol) {
-    QTableWidgetItem* item = grdSession->item(iRow, iCol);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setTextAlignment(iCol == 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-        grdSession->setItem(iRow, iCol, item);
-    }
-    return item;
-}
-
-void frmMarshal::mSet_Cell_Colors(int iRow, int iCol, int32_t lText, int32_t lBack) {
-    QTableWidgetItem* item = mCell(iRow, iCol);
-    item->setForeground(gQColor(glFlexGrid_Color(lText)));
-    item->setBackground(gQColor(glFlexGrid_Color(lBack)));
+AthleteGridColors frmMarshal::mGrid_Colors() const {
+    const MarshalColors& c = mColors;
+    AthleteGridColors g;
+    g.lText = c.mlColor_Text;
+    g.lBackground = c.mlColor_Background;
+    g.lSeparator = c.mlColor_Separator;
+    g.lTitle = c.mlColor_Title_Text;
+    g.lOdd_Row = c.mlColor_Odd_Row_Text;
+    g.lEven_Row = c.mlColor_Even_Row_Text;
+    g.lNext_Weight = c.mlColor_Next_Weight_Text;
+    g.lAttempt = c.mlColor_Attempt_Text;
+    g.lGood_Lift_Text = c.mlColor_Good_Lift_Text;
+    g.lGood_Lift_Background = c.mlColor_Good_Lift_Background;
+    g.lNo_Lift_Text = c.mlColor_No_Lift_Text;
+    g.lNo_Lift_Background = c.mlColor_No_Lift_Background;
+    g.lHighlight = c.mlColor_Highlight;
+    return g;
 }
 
 void frmMarshal::mReset_Grid() {
@@ -72,18 +76,7 @@ void frmMarshal::gCopy_Current_to_MAR() {
         } resume{grdSession};
 
         grdSession->setRowCount(giAthlete_Count + 5);
-        int iRow = 4;
-        for (const AthleteRecord& athlete : gCURRENT) {
-            if (iRow >= grdSession->rowCount())
-                break;
-            const GridRowTexts texts = gTLY_Athlete_Row_Texts(athlete, giCompetition_Status);
-            const int iLast_Column = texts.bPhase_Columns ? 14 : 7;
-            for (int c = 1; c <= iLast_Column; ++c)
-                mCell(iRow, c)->setText(QString::fromLatin1(texts.sCell[static_cast<size_t>(c)]));
-            for (int16_t c = 10; c <= 12; ++c)
-                gSet_Completed_Lift_Background(static_cast<int16_t>(iRow), c);
-            ++iRow;
-        }
+        gFill_Athlete_Rows(grdSession, gCURRENT, giCompetition_Status, mGrid_Colors());
         switch (giCompetition_Status) {
         case 0:
             break;
@@ -106,53 +99,22 @@ void frmMarshal::gCopy_Current_to_MAR() {
 }
 
 void frmMarshal::gSet_Completed_Lift_Background(int16_t iRow, int16_t iCol) {
-    gTrap("frmMarshal: gSet_Completed_Lift_Background", [&] {
-        const MarshalColors& c = mColors;
-        switch (gTLY_Result_Look(msText(mCell(iRow, iCol)))) {
-        case ResultLook::NoLift:
-            mSet_Cell_Colors(iRow, iCol, c.mlColor_No_Lift_Text, c.mlColor_No_Lift_Background);
-            break;
-        case ResultLook::GoodLift:
-            mSet_Cell_Colors(iRow, iCol, c.mlColor_Good_Lift_Text, c.mlColor_Good_Lift_Background);
-            break;
-        case ResultLook::Plain:
-            mSet_Cell_Colors(iRow, iCol, c.mlColor_Text, c.mlColor_Background);
-            break;
-        }
-    });
+    gTrap("frmMarshal: gSet_Completed_Lift_Background",
+          [&] { gPaint_Result_Cell(grdSession, iRow, iCol, mGrid_Colors()); });
 }
 
 void frmMarshal::gHighlight_Athlete(int16_t iStart) {
-    gTrap("frmMarshal: gHighlight_Athlete", [&] {
-        if (iStart <= 0)
-            return;
-        for (int r = 4; r < grdSession->rowCount(); ++r) {
-            const bool bLifter = gdblVal(msText(mCell(r, 1))) == iStart;
-            const QColor back =
-                gQColor(glFlexGrid_Color(bLifter ? mColors.mlColor_Highlight : mColors.mlColor_Background));
-            for (int c = 1; c <= 9; ++c)
-                mCell(r, c)->setBackground(back);
-        }
-        grdSession->setCurrentCell(0, 0);
-    });
-}
-
-void frmMarshal::mWrite_Title_Rows(bool bClean) {
-    const GridTitleRows titles = bClean ? gTLY_Title_Rows_Clean_and_Jerk() : gTLY_Title_Rows_Snatch();
-    if (grdSession->rowCount() < 3)
-        grdSession->setRowCount(5);
-    for (size_t c = 1; c < titles.sRow1.size(); ++c) {
-        mCell(1, static_cast<int>(c))->setText(QString::fromLatin1(titles.sRow1[c]));
-        mCell(2, static_cast<int>(c))->setText(QString::fromLatin1(titles.sRow2[c]));
-    }
+    gTrap("frmMarshal: gHighlight_Athlete",
+          [&] { gHighlight_Grid_Athlete(grdSession, iStart, mGrid_Colors()); });
 }
 
 void frmMarshal::gTitle_Row_Snatch() {
-    gTrap("frmMarshal: gTitle_Row_Snatch", [&] { mWrite_Title_Rows(false); });
+    gTrap("frmMarshal: gTitle_Row_Snatch", [&] { gWrite_Grid_Titles(grdSession, gTLY_Title_Rows_Snatch()); });
 }
 
 void frmMarshal::gTitle_Row_Clean_and_Jerk() {
-    gTrap("frmMarshal: gTitle_Row_Clean_and_Jerk", [&] { mWrite_Title_Rows(true); });
+    gTrap("frmMarshal: gTitle_Row_Clean_and_Jerk",
+          [&] { gWrite_Grid_Titles(grdSession, gTLY_Title_Rows_Clean_and_Jerk()); });
 }
 
 // The grid's mouse: a release reports its button before the click is handled, so a right

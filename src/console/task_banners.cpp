@@ -1,0 +1,158 @@
+#include "console/task_banners.h"
+
+#include "console/tally_master_banners.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "shell/banner_table.h"
+#include "shell/frm_timers.h"
+
+namespace ty {
+
+namespace {
+
+void mPlace(QWidget* w, const BannerRect& r) {
+    gPlace_Control(w, r.dLeft, r.dTop, r.dWidth, r.dHeight);
+}
+
+void mSet_Top(QWidget* w, double dTop) {
+    const QRectF r = gTwips_Geometry(w);
+    gPlace_Control(w, r.left(), dTop, r.width(), r.height());
+}
+
+void mSet_Font_Size(QWidget* w, int16_t iSize) {
+    w->setFont(gFont("Arial", iSize, true));
+}
+
+BannerRatios mRatios(const BannerView& b) {
+    const QSizeF inner = gInner_Twips(b.window);
+    return gBanner_Ratios(inner.width(), inner.height(), b.lNominal_Width, b.lNominal_Height);
+}
+
+} // namespace
+
+bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+    const int i = giStrip_Slot(b.miMsg_Numbers, iMsgNumber);
+    if (i < 0)
+        return false;
+    bool bTake_Text = false;
+    if (gbStrip_Request(b.miMsg_State.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
+        if (bTake_Text && !sMessage.empty())
+            b.lblMsg.at(static_cast<size_t>(i))->setText(QString::fromLatin1(sMessage));
+        gStart_Scroll_Timer();
+    }
+    return true;
+}
+
+void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
+    bool bOn_Show = false;
+    for (size_t i = 0; i < b.miMsg_State.size(); ++i) {
+        int16_t& iState = b.miMsg_State[i];
+        if (iState == 1) {
+            b.fraMsgMinor->show();
+            b.fraMsgMinor->raise();
+            gMsg_Open_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
+                             iState, bMovement);
+            b.lblMsg[i]->show();
+            b.lblRemoveMsg[i]->setVisible(b.mbMsg_Removable[i]);
+            gPlace_Strip(b);
+        } else if (iState == -1) {
+            b.lblRemoveMsg[i]->hide();
+            gMsg_Close_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
+                                static_cast<int16_t>(i), iState, bMovement);
+            if (iState == 0)
+                b.lblMsg[i]->hide();
+            gPlace_Strip(b);
+        }
+        if (iState != 0) {
+            bOn_Show = true;
+            if (b.mbMsg_Blink[i])
+                bBlink = true;
+        }
+    }
+    if (bBlink)
+        gStart_Blink_Timer();
+    b.fraMsgMinor->setVisible(bOn_Show);
+}
+
+void gBlink_Strip(const BannerView& b, bool bTurn_Off) {
+    if (gTwips_Geometry(b.fraMsgMinor).height() <= 0)
+        return;
+    for (size_t i = 0; i < b.mbMsg_Blink.size(); ++i)
+        if (b.mbMsg_Blink[i])
+            gSet_Text_Color(b.lblMsg[i], bTurn_Off ? glBack_Color(b.lblMsg[i]) : 0x000000);
+}
+
+void gPlace_Strip(const BannerView& b) {
+    const MinorStripPlace p = gPlace_Minor_Strip(gInner_Twips(b.window).height(), mRatios(b),
+                                                 b.mlMsg_Frame_Height, b.mlMsg_Frame_Left, b.mlMsg_Top,
+                                                 b.mlMsg_X_Width, b.miMsg_Font_Size, b.miMsg_X_Font_Size);
+    mPlace(b.fraMsgMinor, p.frame);
+    for (size_t i = 0; i < p.label.size() && i < b.lblMsg.size(); ++i) {
+        mPlace(b.lblMsg[i], p.label[i]);
+        mPlace(b.lblRemoveMsg[i], p.box[i]);
+        mSet_Font_Size(b.lblMsg[i], p.iFont_Size);
+        mSet_Font_Size(b.lblRemoveMsg[i], p.iX_Font_Size);
+    }
+}
+
+void gUpdate_Major_Banner(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+    std::vector<bool> bVisible(b.miMsgMajor_Numbers.size());
+    std::vector<double> dHeight(b.miMsgMajor_Numbers.size());
+    for (size_t j = 0; j < b.miMsgMajor_Numbers.size(); ++j) {
+        QLabel* label = b.lblMsgMajor.at(j);
+        QLabel* box = b.lblRemoveMsgMajor.at(j);
+        if (b.miMsgMajor_Numbers[j] == iMsgNumber) {
+            if (bHide) {
+                label->hide();
+                box->hide();
+            } else {
+                label->show();
+                box->setVisible(b.mbMsgMajor_Removable[j]);
+                if (b.mbMsgMajor_Removable[j])
+                    box->raise();
+                if (!sMessage.empty())
+                    label->setText(QString::fromLatin1(sMessage));
+                if (iMsgNumber >= 18 && iMsgNumber <= 21) {
+                    const int32_t lColor = glChange_Banner_Color(iMsgNumber, glBack_Color(label));
+                    gSet_Back_Color(label, lColor);
+                    gSet_Back_Color(box, lColor);
+                }
+            }
+        }
+        bVisible[j] = !label->isHidden();
+        dHeight[j] = gTwips_Geometry(label).height();
+    }
+    const MajorStack s = gStack_Major(bVisible, dHeight, gOuter_Twips(b.window).height());
+    for (size_t j = 0; j < bVisible.size(); ++j)
+        if (bVisible[j]) {
+            mSet_Top(b.lblMsgMajor[j], s.dTop[j]);
+            mSet_Top(b.lblRemoveMsgMajor[j], s.dTop[j]);
+        }
+    if (s.bShown) {
+        const QRectF f = gTwips_Geometry(b.fraMsgMajor);
+        gPlace_Control(b.fraMsgMajor, f.left(), s.dFrame_Top, f.width(), s.dFrame_Height);
+        b.fraMsgMajor->show();
+        b.fraMsgMajor->raise();
+    } else {
+        b.fraMsgMajor->hide();
+    }
+}
+
+void gResize_Major_Banners(const BannerView& b) {
+    std::vector<bool> bVisible;
+    for (QLabel* l : b.lblMsgMajor)
+        bVisible.push_back(!l->isHidden());
+    const QSizeF outer = gOuter_Twips(b.window);
+    const MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), mRatios(b), bVisible,
+                                                 b.miMsgMajor_Font_Size, b.miMsgMajor_X_Font_Size);
+    mPlace(b.fraMsgMajor, p.frame);
+    for (size_t j = 0; j < b.lblMsgMajor.size(); ++j) {
+        mPlace(b.lblMsgMajor[j], p.label[j]);
+        mPlace(b.lblRemoveMsgMajor[j], p.box[j]);
+        mSet_Font_Size(b.lblMsgMajor[j], p.iFont_Size);
+        mSet_Font_Size(b.lblRemoveMsgMajor[j], p.iX_Font_Size);
+    }
+}
+
+} // namespace ty

@@ -1,0 +1,60 @@
+#pragma once
+// The banner members that the task windows with their small banners on the bottom edge share
+// (the master window, the reference copy, and the Marshal's): a strip of small banners that
+// slides open and shut with the shared scroll timer, and a stack of major banners across the
+// window's middle. The window keeps the controls and their state; it hands a view of them to
+// each routine, which moves and colours the controls with the figures of tally_master_banners.h.
+
+#include <QFrame>
+#include <QLabel>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ty {
+
+struct BannerView {
+    QWidget* window;
+    // The strip.
+    QFrame* fraMsgMinor;
+    std::vector<QLabel*>& lblMsg;
+    std::vector<QLabel*>& lblRemoveMsg;
+    const std::vector<int16_t>& miMsg_Numbers;
+    std::vector<int16_t>& miMsg_State;
+    const std::vector<bool>& mbMsg_Blink;
+    const std::vector<bool>& mbMsg_Removable;
+    int32_t& mlMsg_Frame_Height;
+    std::vector<int32_t>& mlMsg_Top;
+    int32_t mlMsg_Frame_Left;
+    int32_t mlMsg_X_Width;
+    int16_t miMsg_Font_Size;
+    int16_t miMsg_X_Font_Size;
+    // The major stack.
+    QFrame* fraMsgMajor;
+    std::vector<QLabel*>& lblMsgMajor;
+    std::vector<QLabel*>& lblRemoveMsgMajor;
+    const std::vector<int16_t>& miMsgMajor_Numbers;
+    const std::vector<bool>& mbMsgMajor_Removable;
+    int16_t miMsgMajor_Font_Size;
+    int16_t miMsgMajor_X_Font_Size;
+    // The client size the nominal figures were recorded at.
+    int32_t lNominal_Width;
+    int32_t lNominal_Height;
+};
+
+// A show or hide request for a strip number: the slot starts to move (a text given with a show
+// becomes its caption) and the scroll timer runs. False when the strip does not hold the number.
+bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide);
+// One step of every moving strip slot; the strip is shown exactly while a slot is not closed.
+void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink);
+// The blinking slots' text in their back colour (bTurn_Off) or black again.
+void gBlink_Strip(const BannerView& b, bool bTurn_Off);
+// The strip on the client area's bottom edge for the window's present size.
+void gPlace_Strip(const BannerView& b);
+// Shows or hides the major banner of a number, then stacks the visible ones in list order and
+// centres the stack on the window (hidden when none is visible).
+void gUpdate_Major_Banner(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide);
+// The major stack for the window's present size.
+void gResize_Major_Banners(const BannerView& b);
+
+} // namespace ty
