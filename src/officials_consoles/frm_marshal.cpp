@@ -15,6 +15,7 @@
 #include "engine/lift_order.h"
 #include "engine/text_utilities.h"
 #include "network/network_globals.h"
+#include "officials_consoles/jury_votes.h"
 #include "officials_consoles/marshal_commands.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/marshal_layout.h"
@@ -153,6 +154,7 @@ frmMarshal::frmMarshal() : TaskWindow(nullptr) {
     for (int i = 1; i <= 3; ++i) {
         shpRef[i] = new ShapeCircle(fraDecision);
         shpRef[i]->setObjectName("shpRef");
+        shpRef[i]->gSet_Fill_Color(0xFFFFFF);
         gPlace_Control(shpRef[i], 120 + 1380 * (i - 1), 300, 1200, 1200);
         lblRefNumber[i] = mLabel(fraDecision, "lblRefNumber", std::to_string(i).c_str(), 27.75);
         gSet_Text_Color(lblRefNumber[i], 0x000000);

@@ -20,9 +20,6 @@ SignalButtonLook gMAR_Tech_Stop_Look(bool bOn);
 // "Summon TC" on &HFFFF80 while off, "Release TC" on &HFF00 while on.
 SignalButtonLook gMAR_Summons_Look(bool bOn);
 
-// The summons releases itself after this many seconds of the one-second tick.
-inline constexpr int16_t kTC_Summons_Seconds = 10;
-
 struct MarshalMenuState {
     bool bTLY_Connected = false;
     bool bMarshal_Supreme = false;

@@ -4,6 +4,7 @@
 #include "network/client_hooks.h"
 #include "network/network_status.h"
 #include "officials_consoles/frm_marshal.h"
+#include "officials_consoles/jury_votes.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"

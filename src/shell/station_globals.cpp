@@ -29,7 +29,6 @@ void gInitialize_Station_Globals() {
     gbBoard_Delay_Elapsed = true;
     giDisplay_Mode = 1;
     gbSetting_Window_Coordinates = false;
-    giTC_Summons_Countdown = 0;
     gbUnloading_All_Forms = false;
     giCard_Type = 1;
     gbShow_Minimum_Start = false;

@@ -1,8 +1,6 @@
 #pragma once
 // The shell's own program-wide values that belong to no window of their own, and their reset.
 
-#include <cstdint>
-
 namespace ty {
 
 // True only while the station selection window unloads every other window: their close
@@ -10,8 +8,6 @@ namespace ty {
 inline bool gbUnloading_All_Forms = false;
 // True only while a reopened extra window is being moved and sized.
 inline bool gbSetting_Window_Coordinates = false;
-// Seconds left before the summons of the technical controller releases itself.
-inline int16_t giTC_Summons_Countdown = 0;
 
 // Puts the shell's program-wide values to their start values (the engine's reset calls it
 // through gServices.gInitialize_Station_Globals).

@@ -16,6 +16,7 @@
 #include "marshal_fixture.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
+#include "officials_consoles/jury_votes.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/colors.h"
 #include "platform/tick_count.h"
