@@ -3,6 +3,7 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/director_link.h"
 #include "network/master_broadcast.h"
 #include "network/master_handshake.h"
 #include "network/master_messages.h"
@@ -115,6 +116,8 @@ void mRelease_Time_Keeper_Role() {
 }
 
 void mRelease_Director_Role() {
+    // An upload the Director left unfinished must not be completed by the next one's items.
+    gAbandon_Director_Upload();
     gbDIR_Connected = false;
     gsDIR_IP.clear();
     gsDIR_Name.clear();

@@ -1,6 +1,7 @@
 #include "network/network_wiring.h"
 
 #include "engine/engine_services.h"
+#include "network/director_link.h"
 #include "network/host_table.h"
 #include "network/master_broadcast.h"
 #include "network/master_messages.h"
@@ -43,6 +44,7 @@ void gWire_Network_Master() {
     s.gTLY_Transmit_Session_to_All_Clients = [] { gTLY_Transmit_Session_to_All_Clients(); };
     s.gTLY_Transmit_Tech_Stop = [] { gTLY_Transmit_Tech_Stop(); };
     s.gTLY_Transmit_Shutdown = [] { gTLY_Transmit_Shutdown(); };
+    gWire_Director_Link();
 
     ShellHooks& h = gShell_Hooks;
     h.gTLY_Network_Check = [] { gTLY_Network_Check(); };

@@ -1,0 +1,398 @@
+#include "network/director_link.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "console/frm_session_manager.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "engine/error_report.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "engine/session_names.h"
+#include "engine/session_status.h"
+#include "engine/text_utilities.h"
+#include "network/director_officials.h"
+#include "network/director_upload.h"
+#include "network/master_messages.h"
+#include "network/message_frame.h"
+#include "network/net_trap.h"
+#include "network/network_globals.h"
+#include "network/network_hooks.h"
+#include "network/tcp_transport.h"
+
+namespace ty {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFrm = "frmNet_TLY: ";
+const std::string kData_Item_Procedure = "'frmNet_TLY: mProcess_Data_from_DIR'";
+
+std::string mSession_Text(int16_t iSession, const std::string& sPlatform) {
+    return "Session " + std::to_string(iSession) + " " + sPlatform;
+}
+
+int16_t miClamp16(std::size_t n) {
+    return static_cast<int16_t>(std::min<std::size_t>(n, INT16_MAX));
+}
+
+bool mbExists(const std::string& sPath) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(sPath, ec));
+}
+
+// The open group's athletes only: nameless rows out, one blank row when none is left.
+void mCompact_Current() {
+    std::erase_if(gCURRENT, [](const AthleteRecord& a) { return a.sDisplay_Name.empty(); });
+    if (gCURRENT.empty())
+        gCURRENT.resize(1);
+}
+
+// The athletes kept aside beyond the platform's 50 go back behind the platform's, so that the
+// session prepared again keeps them in its files (and a Director's row with their lot finds them).
+void mFold_Extras_into_Current() {
+    const std::vector<AthleteRecord> extras = gGroup_Overflow();
+    mCompact_Current();
+    for (const AthleteRecord& extra : extras) {
+        const bool bOn_Platform = std::any_of(gCURRENT.begin(), gCURRENT.end(), [&](const AthleteRecord& a) {
+            return !a.sDisplay_Name.empty() && a.iStart_Number == extra.iStart_Number;
+        });
+        if (!bOn_Platform)
+            gCURRENT.push_back(extra);
+    }
+    mCompact_Current();
+}
+
+// Both groups into gCOMBINED, the count stamped, the platform's 50 taken again. A merge changes
+// no result, so the lift history stays in the order the attempts were really taken.
+void mPrepare_Open_Session() {
+    mCompact_Current();
+    giAthlete_Count = miClamp16(giNamed_Athletes(gCURRENT));
+    const std::vector<LiftSequenceRecord> history = gLift_Sequence;
+    const int16_t iLast_Snatch = giLast_Snatch_Lifter;
+    const int16_t iLast_Clean = giLast_Clean_Lifter;
+    mPrepare_Session();
+    gLift_Sequence = history;
+    giLast_Snatch_Lifter = iLast_Snatch;
+    giLast_Clean_Lifter = iLast_Clean;
+}
+
+// The open session changed by an upload: lift order, displays, files and every station.
+void mPublish_Open_Session(bool bCompanion) {
+    gTidy_and_Sort_CURRENT();
+    gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
+    gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
+    gWrite_Current();
+    gTLY_Transmit_Session_to_All_Clients();
+}
+
+void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bComplete, bool bNot_Started) {
+    const bool bListed = std::any_of(
+        gSession_Status_Table.begin(), gSession_Status_Table.end(),
+        [&](const SessionStatus& row) { return row.iSession == iSession && row.sPlatform == sPlatform; });
+    if (!bListed)
+        gAdd_by_Adding_Rule(gSession_Status_Table,
+                            SessionStatus{iSession, sPlatform, false, bComplete, bNot_Started},
+                            [](const SessionStatus& row) { return row.iSession < 1; });
+}
+
+void mComplete_Main_Group() {
+    const int16_t iSession = giPending_Session_Number;
+    const std::string sPlatform = gsPending_Session_Platform;
+    const std::string sProcedure = kFrm + "mProcess_Pending_Session";
+    if (iSession == 0)
+        return;
+    if (giPending_Refused_Rows > 0) {
+        gReport_Error(sProcedure, 5,
+                      mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_Refused_Rows) +
+                          " athlete rows of the upload were refused; the stored group is kept as it is.");
+        return;
+    }
+    if (gbHeader_Names_Open_Session()) {
+        mFold_Extras_into_Current();
+        mUpdate_Session_Information(gPENDING, gCURRENT, false);
+        mPrepare_Open_Session();
+        mPublish_Open_Session(false);
+        return;
+    }
+    if (giNamed_Athletes(gPENDING) == 0) {
+        gReport_Error(sProcedure, 5,
+                      mSession_Text(iSession, sPlatform) +
+                          ": the upload holds no athlete; the stored group is kept as it is.");
+        return;
+    }
+    const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
+    if (!mbExists(sPath)) {
+        if (gWrite_Session(iSession, sPlatform, false, true))
+            mAdd_Status_Row(iSession, sPlatform, gbUpload_Complete(gPENDING), gbUpload_Not_Started(gPENDING));
+        return;
+    }
+    // Whether the session has started is read from its file itself, which a list built
+    // earlier may no longer match.
+    std::vector<AthleteRecord> stored(1);
+    if (!gRead_Stored_Session(iSession, sPlatform, stored)) {
+        gReport_Error(sProcedure, 75,
+                      mSession_Text(iSession, sPlatform) + ": the stored group " + sPath +
+                          " could not be read; the upload was not stored.");
+        return;
+    }
+    if (!gbUpload_Not_Started(stored))
+        mUpdate_Session_Information(gPENDING, stored, true);
+    gWrite_Session(iSession, sPlatform, false, true);
+}
+
+void mComplete_Companion_Group() {
+    const int16_t iSession = giPending_Session_Number;
+    const std::string sPlatform = gsPending_Session_Platform;
+    if (iSession == 0)
+        return;
+    if (giPending_B_Refused_Rows > 0) {
+        gReport_Error(kFrm + "mProcess_Pending_B_Session", 5,
+                      mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_B_Refused_Rows) +
+                          " athlete rows of the companion group were refused; the stored companion group "
+                          "is kept as it is.");
+        return;
+    }
+    if (!gbHeader_Names_Open_Session()) {
+        gWrite_Session(iSession, sPlatform, true, true);
+        return;
+    }
+    mFold_Extras_into_Current();
+    gEmpty_Array(gSESSION_B);
+    mUpdate_Session_Information(gPENDING_B, gSESSION_B, false);
+    gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
+    mPrepare_Open_Session();
+    mPublish_Open_Session(true);
+}
+
+void mSend_Session_Request(int16_t iSlot, std::string& sPayload) {
+    const UploadHeader header = gRead_Upload_Header(sPayload);
+    mTransmit_Specified_Session(iSlot, header.iSession, header.sPlatform);
+}
+
+void mDelete_Session(std::string& sPayload) {
+    const UploadHeader header = gRead_Upload_Header(sPayload);
+    if (header.bOverflow)
+        gReport_Error(kFrm + "mRemove_Session_Files", 6, "Overflow");
+    else
+        mRemove_Session_Files(header.iSession, header.sPlatform);
+    mRefresh_Session_List();
+    gTLY_Transmit_Session_Status();
+}
+
+} // namespace
+
+bool gbHeader_Names_Open_Session() {
+    return giPending_Session_Number > 0 && giPending_Session_Number == giSession_Number &&
+           gsPending_Session_Platform == gsSession_Platform;
+}
+
+void mTake_Upload_Header(std::string& sPayload) {
+    if (giPending_Session_Number != 0)
+        return;
+    const UploadHeader header = gRead_Upload_Header(sPayload);
+    if (header.bOverflow) {
+        gReport_Error(kData_Item_Procedure, 6, "Overflow");
+        return;
+    }
+    if (header.iSession == 0) {
+        gsPending_Session_Platform = header.sPlatform;
+        return;
+    }
+    std::string sWhy;
+    if (!gbValid_Session_Name(header.iSession, header.sPlatform, sWhy)) {
+        gReport_Error(kData_Item_Procedure, 75, "Upload refused: " + sWhy);
+        return;
+    }
+    giPending_Session_Number = header.iSession;
+    gsPending_Session_Platform = header.sPlatform;
+    giPending_Refused_Rows = 0;
+    giPending_B_Refused_Rows = 0;
+}
+
+void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
+    gNet_Trap(kFrm + "mAdd_Athlete_to_Pending", [&] {
+        if (giPending_Session_Number == 0)
+            return;
+        std::vector<AthleteRecord>& buffer = bCompanion ? gPENDING_B : gPENDING;
+        int16_t& iRefused = bCompanion ? giPending_B_Refused_Rows : giPending_Refused_Rows;
+        AthleteRecord athlete;
+        if (buffer.size() >= giMAX_UPLOAD_ROWS ||
+            !gbRead_Uploaded_Athlete(sData, giPending_Session_Number, gsPending_Session_Platform, athlete)) {
+            if (iRefused < INT16_MAX)
+                ++iRefused;
+            return;
+        }
+        gAdd_by_Adding_Rule(buffer, athlete, [](const AthleteRecord& a) { return a.iSession <= 0; });
+    });
+}
+
+void mProcess_Pending_Session() {
+    gNet_Trap(kFrm + "mProcess_Pending_Session", [] { mComplete_Main_Group(); });
+    gEmpty_Array(gPENDING);
+    giPending_Refused_Rows = 0;
+}
+
+void mProcess_Pending_B_Session() {
+    gNet_Trap(kFrm + "mProcess_Pending_B_Session", [] { mComplete_Companion_Group(); });
+    giPending_Session_Number = 0;
+    gsPending_Session_Platform.clear();
+    gEmpty_Array(gPENDING);
+    gEmpty_Array(gPENDING_B);
+    giPending_Refused_Rows = 0;
+    giPending_B_Refused_Rows = 0;
+}
+
+void gTLY_Transmit_Session_Status() {
+    gNet_Trap(kFrm + "gTLY_Transmit_Session_Status", [] {
+        gTLY_Transmit_to_DIR("[SRS]");
+        for (std::size_t i = 0; i < gSession_Status_Table.size(); ++i) {
+            const SessionStatus row = gSession_Status_Table[i];
+            if (row.iSession > 0)
+                gTLY_Transmit_to_DIR(gsSession_Status_Item(row));
+        }
+    });
+}
+
+void mTransmit_Specified_Session(int16_t iSlot, int16_t iSession, const std::string& sPlatform) {
+    const std::string sProcedure = "'" + kFrm + "mTransmit_Specified_Session'";
+    gNet_Trap(sProcedure, [&] {
+        if (!gbNetwork_Valid || iSession < 1)
+            return;
+        if (iSession == giSession_Number && sPlatform == gsSession_Platform)
+            return;
+        std::string sWhy;
+        if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
+            gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
+            return;
+        }
+        gTLY_Transmit_to_CLIENT(iSlot, "[SNW]" + gsNet_Integer(iSession) + ":" + sPlatform);
+        std::vector<AthleteRecord> group(1);
+        if (!gRead_Stored_Session(iSession, sPlatform, group)) {
+            const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
+            if (!mbExists(sPath))
+                gReport_Error(sProcedure, 53, "File not found: " + sPath);
+            else if (!gbFile_Exists(sPath))
+                gReport_Error(sProcedure, 75, "Path/File access error: " + sPath);
+            return;
+        }
+        if (!group[0].sFamily_Name.empty()) {
+            std::string sLine;
+            for (const AthleteRecord& athlete : group) {
+                if (athlete.sFamily_Name.empty())
+                    continue;
+                gWrite_Athlete_Data_to_String(athlete, sLine);
+                gTLY_Transmit_to_CLIENT(iSlot, "[AIN]" + sLine);
+            }
+        }
+        gTLY_Transmit_to_CLIENT(iSlot, "[ASC]");
+    });
+}
+
+void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
+    const std::string sProcedure = kFrm + "mRemove_Session_Files";
+    gNet_Trap(sProcedure, [&] {
+        std::string sWhy;
+        if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
+            gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
+            return;
+        }
+        // The open session's companion group and records are never written again while it
+        // runs: deleting its files would lose them.
+        if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform) {
+            gReport_Error(sProcedure, 75,
+                          mSession_Text(iSession, sPlatform) +
+                              " is open on this master; its files were not deleted.");
+            return;
+        }
+        for (const char* sSuffix : {"_D", "_B", "_R", "_J", "_U", "_T"}) {
+            const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, sSuffix);
+            std::error_code ec;
+            const fs::file_status status = fs::symlink_status(sPath, ec);
+            if (ec || !fs::exists(status))
+                continue;
+            if (!fs::is_regular_file(status) || !gbPath_In_Data_Folder(sPath)) {
+                gReport_Error(sProcedure, 75,
+                              sPath + " is not a session file of the data folder; it was kept.");
+                continue;
+            }
+            fs::remove(sPath, ec);
+            if (ec)
+                gReport_Error(sProcedure, 75, "Could not delete " + sPath + ": " + ec.message());
+        }
+    });
+}
+
+void mRefresh_Session_List() {
+    gRefresh_Stored_Sessions();
+}
+
+void gAbandon_Director_Upload() {
+    giPending_Session_Number = 0;
+    gsPending_Session_Platform.clear();
+    gEmpty_Array(gPENDING);
+    gEmpty_Array(gPENDING_B);
+    giPending_Refused_Rows = 0;
+    giPending_B_Refused_Rows = 0;
+    gAbandon_Director_Officials_Upload();
+}
+
+bool gbProcess_Item_from_DIR(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+    if (gbDemo_Mode)
+        return true;
+    if (sTag == "[RQ1]") {
+        gTLY_Transmit_Session_Status();
+    } else if (sTag == "[SNW]" || sTag == "[BSN]") {
+        mTake_Upload_Header(sPayload);
+    } else if (sTag == "[AIN]") {
+        mAdd_Athlete_to_Pending(sPayload, false);
+    } else if (sTag == "[ASC]") {
+        mProcess_Pending_Session();
+        mRefresh_Session_List();
+        gTLY_Transmit_Session_Status();
+    } else if (sTag == "[BAI]") {
+        mAdd_Athlete_to_Pending(sPayload, true);
+    } else if (sTag == "[BSC]") {
+        mProcess_Pending_B_Session();
+        mRefresh_Session_List();
+    } else if (sTag == "[TSN]") {
+        mBegin_Officials_Upload();
+    } else if (sTag == "[TON]") {
+        mProcess_Technical_Official(sPayload, false);
+    } else if (sTag == "[TSC]") {
+        mComplete_Officials_Upload();
+    } else if (sTag == "[TOU]") {
+        mProcess_Technical_Official(sPayload, true);
+    } else if (sTag == "[DRN]") {
+        mBegin_Duty_Roster_Upload(sPayload);
+    } else if (sTag == "[DUN]") {
+        mAdd_Duty_to_Received_Roster(sPayload);
+    } else if (sTag == "[DRC]") {
+        mProcess_Pending_Duty_Roster();
+    } else if (sTag == "[DUU]") {
+        mProcess_Duty_Roster_Update(sPayload);
+    } else if (sTag == "[SND]") {
+        mSend_Session_Request(iSlot, sPayload);
+    } else if (sTag == "[DMP]") {
+        mDelete_Session(sPayload);
+    } else if (sTag == "[CMP]" || sTag == "[SDT]") {
+        // Known to the Director's protocol; nothing for the master to do.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void gWire_Director_Link() {
+    gNet_Hooks.gProcess_Item_from_DIR = [](int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+        return gbProcess_Item_from_DIR(iSlot, sTag, sPayload);
+    };
+    gServices.gTLY_Transmit_Session_Status = [] { gTLY_Transmit_Session_Status(); };
+}
+
+} // namespace ty

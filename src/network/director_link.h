@@ -1,0 +1,51 @@
+#pragma once
+// The master's side of the link with the Director: its uploads of sessions (main group,
+// companion group), the list of stored sessions, a stored session fetched, and a stored session
+// deleted. Officials and the duty roster are director_officials.h.
+//
+// An upload names one session in its header and is stored only at its closing items: rows that
+// were refused on the way, a header that cannot name a session file, or a Director that left
+// before the end keep the stored files as they were.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/athlete_record.h"
+
+namespace ty {
+
+// Rows of the upload in hand that were refused (unreadable, another session, too many): the
+// main group's and the companion group's.
+inline int16_t giPending_Refused_Rows = 0;
+inline int16_t giPending_B_Refused_Rows = 0;
+
+// The Director link's handling of one item from the Director's slot; false when the item is
+// none of the link's, for the common receiver. Nothing is done in demonstration mode.
+bool gbProcess_Item_from_DIR(int16_t iSlot, const std::string& sTag, std::string& sPayload);
+
+// "[SRS]" and one "[SST]" per stored session to the Director.
+void gTLY_Transmit_Session_Status();
+
+// Takes the upload header from "number:platform" when none is held. A header that cannot name
+// session files is refused and reported; the number 0 keeps the platform but holds nothing.
+void mTake_Upload_Header(std::string& sPayload);
+// True while the header names the session open on this master.
+bool gbHeader_Names_Open_Session();
+
+void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion);
+void mProcess_Pending_Session();
+void mProcess_Pending_B_Session();
+void mTransmit_Specified_Session(int16_t iSlot, int16_t iSession, const std::string& sPlatform);
+void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform);
+
+// The session manager's list when it is shown, else the session-status table, rebuilt.
+void mRefresh_Session_List();
+
+// The Director has gone: an upload it left unfinished is dropped, header and buffers with it.
+void gAbandon_Director_Upload();
+
+// Gives the master's network the link: the Director's items and the session list's sender.
+void gWire_Director_Link();
+
+} // namespace ty

@@ -1,0 +1,420 @@
+#include "network/director_link.h"
+
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "engine/session_status.h"
+#include "network/director_fixture.h"
+#include "network/director_upload.h"
+
+namespace ty {
+namespace {
+
+using test::DirectorNet;
+using test::FakeStation;
+using test::gbWait_Until;
+
+class DirectorLink : public DirectorNet {
+protected:
+    std::vector<std::string> mUpload(const std::string& sTag, const std::vector<AthleteRecord>& rows) {
+        std::vector<std::string> items;
+        for (const AthleteRecord& a : rows)
+            items.push_back(sTag + mLine(a));
+        return items;
+    }
+};
+
+TEST_F(DirectorLink, NewSessionIsStoredOnlyAtItsCloseThenListedAndTheCompanionEndsTheUpload) {
+    FakeStation& dir = mDirector();
+    mSend(dir, {"[SNW]5:A"});
+    EXPECT_EQ(giPending_Session_Number, 5);
+    EXPECT_EQ(gsPending_Session_Platform, "A");
+    mSend(dir, mUpload("[AIN]", {mAthlete(5, "A", 21, "Alpha"), mAthlete(5, "A", 22, "Bravo"),
+                                 mAthlete(5, "A", 23, "Charlie")}));
+    EXPECT_FALSE(std::filesystem::exists(mPath(5, "A", "_D"))) << "nothing is written before the close";
+
+    mSync();
+    mSend(dir, {"[ASC]"});
+    mSync();
+    const std::vector<std::string> got = dir.mBetween_Markers();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "[SRS]");
+    EXPECT_TRUE(mbHas(got, "[SST]5:A:False:False:True"));
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_D"))),
+              (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+    EXPECT_EQ(giPending_Session_Number, 5) << "the header is held until the companion group";
+    EXPECT_EQ(gPENDING.size(), 1u);
+
+    mSend(dir, {"[BSN]5:A", "[BSC]"});
+    EXPECT_TRUE(std::filesystem::exists(mPath(5, "A", "_B")));
+    EXPECT_EQ(mBytes(mPath(5, "A", "_B")), "");
+    EXPECT_EQ(giPending_Session_Number, 0);
+    EXPECT_EQ(gsPending_Session_Platform, "");
+    mExpect_No_Temporary_Files();
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(DirectorLink, HeldHeaderIgnoresOtherHeadersAndAForeignRowKeepsTheStoredGroup) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored")});
+    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
+    FakeStation& dir = mDirector();
+    mSend(dir, {"[SNW]3:A", "[SNW]4:B", "[BSN]4:B", "[DRN]4:B"});
+    EXPECT_EQ(giPending_Session_Number, 3);
+    EXPECT_EQ(gsPending_Session_Platform, "A");
+
+    // The platform text is compared exactly: "a" is another session's row.
+    mSend(dir, mUpload("[AIN]", {mAthlete(3, "A", 21, "New"), mAthlete(3, "a", 22, "Lower")}));
+    EXPECT_EQ(gPENDING.size(), 1u);
+    mSend(dir, {"[ASC]"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
+    EXPECT_TRUE(mbError_Has("1 athlete rows of the upload were refused"))
+        << testing::PrintToString(fake.errors);
+    EXPECT_FALSE(std::filesystem::exists(mPath(4, "B", "_D")));
+}
+
+TEST_F(DirectorLink, GarbageRowsNeverReplaceAStoredGroup) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored"), mAthlete(3, "A", 22, "Kept")});
+    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
+    FakeStation& dir = mDirector();
+    mSend(dir, {"[SNW]3:A", "[AIN]" + mLine(mAthlete(3, "A", 21, "New")), "[AIN]garbage", "[AIN]",
+                "[AIN]3:A:99999999:1:", "[ASC]", "[BSN]3:A", "[BAI]junk", "[BSC]"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
+    EXPECT_FALSE(std::filesystem::exists(mPath(3, "A", "_B"))) << "the companion group had a refused row too";
+    EXPECT_TRUE(mbError_Has("3 athlete rows of the upload were refused"))
+        << testing::PrintToString(fake.errors);
+    EXPECT_TRUE(mbError_Has("1 athlete rows of the companion group were refused"));
+    EXPECT_EQ(giPending_Session_Number, 0);
+}
+
+TEST_F(DirectorLink, AnEmptyMainGroupKeepsTheStoredOne) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored")});
+    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
+    FakeStation& dir = mDirector();
+    mSend(dir, {"[SNW]3:A", "[ASC]"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
+    EXPECT_TRUE(mbError_Has("the upload holds no athlete"));
+}
+
+TEST_F(DirectorLink, UploadCutOffByTheDirectorLeavingIsDroppedAndTheNextUploadStandsAlone) {
+    mStore(3, "A", "_D",
+           {mAthlete(3, "A", 21, "Old1"), mAthlete(3, "A", 22, "Old2"), mAthlete(3, "A", 23, "Old3")});
+    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
+    FakeStation& first = mDirector(5);
+    mSend(first, {"[SNW]3:A", "[AIN]" + mLine(mAthlete(3, "A", 21, "Half"))});
+    mSend(first, {"[TSN]", "[TON]17:M:I:R:f:Smith:Anna:GBR:1", "[DRN]3:A", "[DUN]17:3:A:Referee 1:0:1:R1"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore) << "a partial upload writes nothing";
+    first.sock.disconnectFromHost();
+    ASSERT_TRUE(gbWait_Until([] { return !gbDIR_Connected; }));
+    EXPECT_EQ(giPending_Session_Number, 0);
+    EXPECT_EQ(gPENDING.size(), 1u);
+    EXPECT_EQ(gPENDING[0].iSession, 0);
+
+    EXPECT_EQ(gDuty_Roster_Received.size(), 1u) << "nor does its roster";
+    EXPECT_FALSE(gbOfficials_Upload_Begun) << "nor its officials";
+    EXPECT_EQ(gTechnical_Officials_Received.size(), 1u);
+
+    FakeStation& second = mDirector(6);
+    mSend(second, {"[SNW]4:B", "[AIN]" + mLine(mAthlete(4, "B", 31, "Bee")), "[ASC]", "[BSN]4:B", "[BSC]"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(4, "B", "_D"))), (std::vector<std::string>{"Bee"}));
+    EXPECT_FALSE(std::filesystem::exists(mPath(3, "A", "_J")));
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+}
+
+TEST_F(DirectorLink, HeadersThatCannotNameASessionFileAreRefused) {
+    const std::vector<std::string> bad = {"3:../evil", "3:a/b",  "3:a\\b", "3:" + std::string(41, 'x'),
+                                          "-2:A",      "70000:A"};
+    FakeStation& dir = mDirector();
+    const std::vector<std::string> before = mFolder_Names();
+    for (const std::string& sHeader : bad) {
+        fake.clear();
+        mSend(dir, {"[SNW]" + sHeader});
+        EXPECT_EQ(giPending_Session_Number, 0) << sHeader;
+        EXPECT_EQ(fake.errors.size(), 1u) << sHeader;
+        mSend(dir, {"[AIN]" + mLine(mAthlete(3, "A", 21, "X")), "[ASC]", "[BSN]" + sHeader, "[BSC]"});
+    }
+    EXPECT_EQ(mFolder_Names(), before);
+
+    // Number 0 holds no header: it keeps the platform and leaves the header free.
+    fake.clear();
+    mSend(dir, {"[SNW]0:Z"});
+    EXPECT_EQ(giPending_Session_Number, 0);
+    EXPECT_EQ(gsPending_Session_Platform, "Z");
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(DirectorLink, NotStartedStoredSessionIsReplacedWhole) {
+    mStore(3, "A", "_D",
+           {mAthlete(3, "A", 21, "Alpha"), mAthlete(3, "A", 22, "Bravo"), mAthlete(3, "A", 23, "Charlie")});
+    FakeStation& dir = mDirector();
+    AthleteRecord renamed = mAthlete(3, "A", 21, "Alpha2");
+    renamed.sngSN1_Declaration = 90;
+    mSend(dir,
+          {"[SNW]3:A", "[AIN]" + mLine(renamed), "[AIN]" + mLine(mAthlete(3, "A", 24, "Delta")), "[ASC]"});
+    const std::vector<AthleteRecord> stored = mGroup_File(mPath(3, "A", "_D"));
+    EXPECT_EQ(mFamilies(stored), (std::vector<std::string>{"Alpha2", "Delta"}));
+    EXPECT_EQ(stored[0].sngSN1_Declaration, 90);
+    mExpect_No_Temporary_Files();
+}
+
+TEST_F(DirectorLink, StartedStoredSessionKeepsResultsTakesNewIdentityAndAddsNewLots) {
+    AthleteRecord lifted = mAthlete(3, "A", 21, "Alpha");
+    lifted.sngSN_Result_1 = 100;
+    lifted.sngSN2_Automatic = 101;
+    mStore(3, "A", "_D", {lifted, mAthlete(3, "A", 22, "Bravo")});
+    FakeStation& dir = mDirector();
+    AthleteRecord renamed = mAthlete(3, "A", 21, "Alpha2");
+    renamed.sNation = "NOR";
+    renamed.sTeam = "Oslo";
+    renamed.sGroup = "B";
+    renamed.iBirth_Year = 1999;
+    renamed.sngEntry_Total = 250;
+    renamed.sngSN1_Declaration = 80; // not an identity field: the stored one stays
+    mSend(dir,
+          {"[SNW]3:A", "[AIN]" + mLine(renamed), "[AIN]" + mLine(mAthlete(3, "A", 25, "Echo")), "[ASC]"});
+
+    const std::vector<AthleteRecord> stored = mGroup_File(mPath(3, "A", "_D"));
+    EXPECT_EQ(mFamilies(stored), (std::vector<std::string>{"Alpha2", "Bravo", "Echo"}));
+    const AthleteRecord* a = mBy_Lot(stored, 21);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->sngSN_Result_1, 100);
+    EXPECT_EQ(a->sngSN2_Automatic, 101);
+    EXPECT_EQ(a->sngSN1_Declaration, 100);
+    EXPECT_EQ(a->sNation, "NOR");
+    EXPECT_EQ(a->sTeam, "Oslo");
+    EXPECT_EQ(a->sGroup, "B");
+    EXPECT_EQ(a->iBirth_Year, 1999);
+    EXPECT_EQ(a->sngEntry_Total, 250);
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(DirectorLink, OpenSessionUploadIsMergedReSortedWrittenAndSentToEveryStationButTheDirector) {
+    mOpen_Red_Session();
+    FakeStation& board = mIdentify(1, "SBR");
+    FakeStation& dir = mDirector();
+    mSync();
+    AthleteRecord renamed = mAthlete(3, "RED", 22, "Bravissimo", 300);
+    renamed.sNation = "NOR";
+    AthleteRecord newcomer = mAthlete(3, "RED", 24, "Delta", 95);
+    mSend(dir, {"[SNW]3:RED", "[AIN]" + mLine(renamed), "[AIN]" + mLine(newcomer), "[ASC]"});
+    mSync();
+
+    EXPECT_EQ(giAthlete_Count, 4);
+    EXPECT_EQ(gCURRENT[0].iLot, 24) << "the newcomer's lighter opener puts him first";
+    const int16_t iRow = giCurrent_Row_Number(2);
+    EXPECT_EQ(gCURRENT[iRow].sFamily_Name, "Bravissimo");
+    EXPECT_EQ(gCURRENT[iRow].sNation, "NOR");
+    EXPECT_EQ(gCURRENT[iRow].sngSN1_Declaration, 105) << "the declaration is the master's";
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "RED", "_D"))),
+              (std::vector<std::string>{"Delta", "Alpha", "Bravissimo", "Charlie"}));
+    EXPECT_EQ(mFamilies(mGroup_File(gsData_Folder + "/CURRENT_D.txt")),
+              (std::vector<std::string>{"Delta", "Alpha", "Bravissimo", "Charlie"}));
+    EXPECT_TRUE(mbHas(fake.calls, "gCopy_Current_to_Display(-1,False)"))
+        << testing::PrintToString(fake.calls);
+
+    const std::vector<std::string> seen = board.mBetween_Markers();
+    EXPECT_EQ(board.mTags(seen),
+              (std::vector<std::string>{"[SNW]", "[AIN]", "[AIN]", "[AIN]", "[AIN]", "[ASC]"}));
+    EXPECT_EQ(seen[0], "[SNW]3:RED");
+    const std::vector<std::string> told = dir.mBetween_Markers();
+    EXPECT_EQ(dir.mTags(told), (std::vector<std::string>{"[SRS]", "[SST]"}));
+    EXPECT_EQ(told[1], "[SST]3:RED:True:False:True");
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+}
+
+TEST_F(DirectorLink, CompanionGroupOfTheOpenSessionHoldsExactlyTheUpload) {
+    mOpen_Red_Session();
+    mStore(3, "RED", "_B", {mAthlete(3, "RED", 40, "OldB")});
+    FakeStation& board = mIdentify(1, "SBR");
+    FakeStation& dir = mDirector();
+    mSync();
+    mSend(dir, {"[BSN]3:RED", "[BAI]" + mLine(mAthlete(3, "RED", 31, "Bee1")),
+                "[BAI]" + mLine(mAthlete(3, "RED", 32, "Bee2")), "[BSC]"});
+    mSync();
+    EXPECT_EQ(mFamilies(gSESSION_B), (std::vector<std::string>{"Bee1", "Bee2"}));
+    EXPECT_TRUE(gbB_Session_Present);
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "RED", "_B"))), (std::vector<std::string>{"Bee1", "Bee2"}));
+    EXPECT_EQ(giPending_Session_Number, 0);
+    const std::vector<std::string> seen = board.mBetween_Markers();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "[ASC]"), 1);
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& s) { return s.rfind("[AIN]", 0) == 0; }),
+              5)
+        << "both groups of the session";
+    EXPECT_EQ(giAthlete_Count, 3) << "the platform's group is unchanged";
+
+    // A companion upload without athletes leaves the session without companion group.
+    mSend(dir, {"[BSN]3:RED", "[BSC]"});
+    EXPECT_EQ(mFamilies(gSESSION_B), std::vector<std::string>{});
+    EXPECT_EQ(mBytes(mPath(3, "RED", "_B")), "");
+}
+
+TEST_F(DirectorLink, AthletesBeyondTheFiftyStayInTheFilesAndOffThePlatformAfterAnUpload) {
+    std::vector<AthleteRecord> rows;
+    for (int16_t i = 0; i < 52; ++i)
+        rows.push_back(mAthlete(3, "RED", static_cast<int16_t>(101 + i), "Name" + std::to_string(101 + i)));
+    mStore(3, "RED", "_D", rows);
+    ASSERT_TRUE(gRead_Session(3, "RED"));
+    gTidy_and_Sort_CURRENT();
+    ASSERT_EQ(giAthlete_Count, 50);
+    ASSERT_EQ(gGroup_Overflow().size(), 2u);
+    fake.clear();
+
+    FakeStation& dir = mDirector();
+    AthleteRecord extra = mAthlete(3, "RED", 152, "RenamedExtra");
+    AthleteRecord on_platform = mAthlete(3, "RED", 101, "RenamedFirst");
+    mSend(dir, {"[SNW]3:RED", "[AIN]" + mLine(extra), "[AIN]" + mLine(on_platform), "[ASC]"});
+
+    EXPECT_EQ(giAthlete_Count, 50);
+    EXPECT_EQ(giNamed_Athletes(gCURRENT), 50u);
+    for (const std::string& sPath : {mPath(3, "RED", "_D"), gsData_Folder + "/CURRENT_D.txt"}) {
+        const std::vector<AthleteRecord> stored = mGroup_File(sPath);
+        EXPECT_EQ(mFamilies(stored).size(), 52u) << sPath;
+        ASSERT_NE(mBy_Lot(stored, 152), nullptr) << sPath;
+        EXPECT_EQ(mBy_Lot(stored, 152)->sFamily_Name, "RenamedExtra");
+        ASSERT_NE(mBy_Lot(stored, 101), nullptr) << sPath;
+        EXPECT_EQ(mBy_Lot(stored, 101)->sFamily_Name, "RenamedFirst");
+    }
+    EXPECT_TRUE(mbError_Has("platform takes 50"));
+
+    // A later save of the open group keeps both extras once each.
+    ASSERT_TRUE(gWrite_Session(3, "RED", false, false));
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "RED", "_D"))).size(), 52u);
+}
+
+TEST_F(DirectorLink, SessionListOnRequestAndFromTheConsole) {
+    FakeStation& dir = mDirector();
+    mSync();
+    mSend(dir, {"[RQ1]"});
+    mSync();
+    EXPECT_EQ(dir.mBetween_Markers(), std::vector<std::string>{"[SRS]"});
+
+    AthleteRecord done = mAthlete(4, "B", 21, "Done");
+    done.sngSN_Result_1 = 100;
+    done.sngCJ_Result_3 = -130;
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Fresh")});
+    mStore(4, "B", "_D", {done});
+    mSend(dir, {"[RQ1]"});
+    mSync();
+    EXPECT_EQ(dir.mBetween_Markers(), std::vector<std::string>{"[SRS]"}) << "the table as it stands";
+
+    gReAccess_Session_Status_All();
+    ASSERT_TRUE(gServices.gTLY_Transmit_Session_Status);
+    gServices.gTLY_Transmit_Session_Status();
+    mSync();
+    EXPECT_EQ(dir.mBetween_Markers(),
+              (std::vector<std::string>{"[SRS]", "[SST]3:A:False:False:True", "[SST]4:B:False:True:False"}));
+}
+
+TEST_F(DirectorLink, StoredSessionIsFetchedOnTheDirectorsSlotOnly) {
+    AthleteRecord nameless = mAthlete(3, "A", 23, "");
+    nameless.sDisplay_Name = "Shown";
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Alpha"), nameless, mAthlete(3, "A", 22, "Bravo")});
+    FakeStation& board = mIdentify(1, "SBR");
+    FakeStation& dir = mDirector();
+    mSync();
+    mSend(dir, {"[SND]3:A"});
+    mSync();
+    const std::vector<std::string> got = dir.mBetween_Markers();
+    EXPECT_EQ(dir.mTags(got), (std::vector<std::string>{"[SNW]", "[AIN]", "[AIN]", "[ASC]"}));
+    EXPECT_EQ(got[0], "[SNW]3:A");
+    EXPECT_EQ(got[1].rfind("[AIN]3:A:21:1:m:Given:Alpha:Alpha Given:", 0), 0u) << got[1];
+    EXPECT_EQ(got[2].rfind("[AIN]3:A:22:2:m:Given:Bravo:Bravo Given:", 0), 0u) << got[2];
+    EXPECT_TRUE(board.mBetween_Markers().empty());
+}
+
+TEST_F(DirectorLink, FetchOfTheOpenSessionAMissingOneOrABadNameSendsNoSession) {
+    mOpen_Red_Session();
+    FakeStation& dir = mDirector();
+    struct Case {
+        std::string sPayload;
+        std::vector<std::string> items;
+        std::string sError; // a part of the error box's title and text; empty: no box
+    };
+    const Case cases[] = {
+        {"3:RED", {}, ""},
+        {"0:A", {}, ""},
+        {"", {}, ""},
+        {"9:Z", {"[SNW]9:Z"}, "'frmNet_TLY: mTransmit_Specified_Session'|Error number 53: File not found"},
+        {"3:a/b", {}, "'frmNet_TLY: mTransmit_Specified_Session'|Error number 75: Session refused"},
+    };
+    for (const Case& c : cases) {
+        fake.clear();
+        mSync();
+        mSend(dir, {"[SND]" + c.sPayload});
+        mSync();
+        EXPECT_EQ(dir.mBetween_Markers(), c.items) << c.sPayload;
+        if (c.sError.empty())
+            EXPECT_TRUE(fake.errors.empty()) << c.sPayload << testing::PrintToString(fake.errors);
+        else
+            EXPECT_TRUE(mbError_Has(c.sError)) << c.sPayload << testing::PrintToString(fake.errors);
+    }
+}
+
+TEST_F(DirectorLink, DeletionRemovesOnlyTheNamedSessionsFilesAndListsTheRest) {
+    for (const char* s : {"_D", "_B", "_J", "_T"})
+        mStore(3, "A", s, {mAthlete(3, "A", 21, "Alpha")});
+    mStore(4, "A", "_D", {mAthlete(4, "A", 21, "Other")});
+    mStore(3, "AB", "_D", {mAthlete(3, "AB", 21, "Longer")});
+    mWrite_Bytes(gsData_Folder + "/notes.txt", "keep");
+    FakeStation& dir = mDirector();
+    mSync();
+    mSend(dir, {"[DMP]3:A"});
+    mSync();
+    EXPECT_EQ(mFolder_Names(), (std::vector<std::string>{"SESS03AB_D.txt", "SESS04A_D.txt", "notes.txt"}));
+    EXPECT_EQ(dir.mBetween_Markers(),
+              (std::vector<std::string>{"[SRS]", "[SST]3:AB:False:False:True", "[SST]4:A:False:False:True"}));
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+}
+
+TEST_F(DirectorLink, DeletionRefusesTheOpenSessionBadNamesAndWhatIsNotAPlainFile) {
+    mOpen_Red_Session();
+    mStore(3, "RED", "_B", {mAthlete(3, "RED", 40, "B")});
+    const std::filesystem::path outside =
+        folder.parent_path() / (folder.filename().string() + "_outside.txt");
+    mWrite_Bytes(outside.string(), "precious");
+    mStore(5, "A", "_D", {mAthlete(5, "A", 21, "Five")});
+    std::filesystem::create_symlink(outside, mPath(5, "A", "_B"));
+    std::filesystem::create_directory(mPath(5, "A", "_J"));
+    FakeStation& dir = mDirector();
+
+    mSend(dir, {"[DMP]3:RED"});
+    EXPECT_TRUE(std::filesystem::exists(mPath(3, "RED", "_D")));
+    EXPECT_TRUE(std::filesystem::exists(mPath(3, "RED", "_B")));
+    EXPECT_TRUE(mbError_Has("is open on this master"));
+
+    fake.clear();
+    mSend(dir, {"[DMP]3:../RED", "[DMP]0:A"});
+    EXPECT_EQ(fake.errors.size(), 2u);
+
+    fake.clear();
+    mSend(dir, {"[DMP]5:A"});
+    EXPECT_FALSE(std::filesystem::exists(mPath(5, "A", "_D")));
+    EXPECT_TRUE(std::filesystem::is_symlink(mPath(5, "A", "_B")));
+    EXPECT_TRUE(std::filesystem::is_directory(mPath(5, "A", "_J")));
+    EXPECT_EQ(mBytes(outside.string()), "precious");
+    EXPECT_EQ(fake.errors.size(), 2u);
+    std::filesystem::remove(outside);
+}
+
+TEST_F(DirectorLink, DemonstrationModeHearsNothingFromTheDirector) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Alpha")});
+    gbDemo_Mode = true;
+    std::string sPayload = "3:A";
+    EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[SNW]", sPayload));
+    EXPECT_EQ(giPending_Session_Number, 0);
+    sPayload = "3:A";
+    EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[DMP]", sPayload));
+    EXPECT_TRUE(std::filesystem::exists(mPath(3, "A", "_D")));
+    gbDemo_Mode = false;
+}
+
+TEST_F(DirectorLink, ItemsOfOtherKindsGoToTheCommonReceiver) {
+    std::string sPayload;
+    EXPECT_FALSE(gbProcess_Item_from_DIR(0, "[KAL]", sPayload));
+    EXPECT_FALSE(gbProcess_Item_from_DIR(0, "", sPayload));
+    EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[CMP]", sPayload));
+    EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[SDT]", sPayload));
+}
+
+} // namespace
+} // namespace ty
