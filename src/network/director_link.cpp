@@ -59,6 +59,8 @@ void mFold_Extras_into_Current() {
     const std::vector<AthleteRecord> extras = gGroup_Overflow();
     mCompact_Current();
     for (const AthleteRecord& extra : extras) {
+        if (extra.iSession != giSession_Number || extra.sPlatform != gsSession_Platform)
+            continue;
         const bool bOn_Platform = std::any_of(gCURRENT.begin(), gCURRENT.end(), [&](const AthleteRecord& a) {
             return !a.sDisplay_Name.empty() && a.iStart_Number == extra.iStart_Number;
         });
