@@ -14,6 +14,7 @@
 
 #include "attempt_boards/board_banners.h"
 #include "attempt_boards/board_flag.h"
+#include "platform/drawing_frozen.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 
@@ -25,21 +26,6 @@ struct BoardColorItem {
     const char* sName;
     int iText;
     int iBack;
-};
-
-// Stops a window from drawing while its colours are set, so it redraws once.
-class DrawingFrozen {
-public:
-    explicit DrawingFrozen(QWidget* w) : mWidget(w), mbWas(w->updatesEnabled()) {
-        w->setUpdatesEnabled(false);
-    }
-    ~DrawingFrozen() { mWidget->setUpdatesEnabled(mbWas); }
-    DrawingFrozen(const DrawingFrozen&) = delete;
-    DrawingFrozen& operator=(const DrawingFrozen&) = delete;
-
-private:
-    QWidget* mWidget;
-    bool mbWas;
 };
 
 class DisplayBoard : public TaskWindow {

@@ -20,6 +20,7 @@
 #include "engine/session_predicates.h"
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
+#include "platform/drawing_frozen.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
@@ -65,21 +66,6 @@ void mPlace(QWidget* w, const ControlPlace& p) {
 QString msClock_Text(int16_t iMinutes, int16_t iSeconds) {
     return QString::number(iMinutes) + ":" + QString::number(iSeconds).rightJustified(2, '0');
 }
-
-// Holds a widget's drawing off for the life of the guard, also when a step fails.
-class DrawingFrozen {
-public:
-    explicit DrawingFrozen(QWidget* w) : mWidget(w), mbWas(w->updatesEnabled()) {
-        w->setUpdatesEnabled(false);
-    }
-    ~DrawingFrozen() { mWidget->setUpdatesEnabled(mbWas); }
-    DrawingFrozen(const DrawingFrozen&) = delete;
-    DrawingFrozen& operator=(const DrawingFrozen&) = delete;
-
-private:
-    QWidget* mWidget;
-    bool mbWas;
-};
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/marshal_layout.h"
 #include "platform/colors.h"
+#include "platform/drawing_frozen.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
@@ -84,21 +85,6 @@ void mSet_Look(QPushButton* b, const SignalButtonLook& look) {
     b->setText(QString::fromLatin1(look.sCaption));
     gSet_Back_Color(b, look.lColor);
 }
-
-// Holds a widget's drawing off for the life of the guard, also when a step fails.
-class DrawingFrozen {
-public:
-    explicit DrawingFrozen(QWidget* w) : mWidget(w), mbWas(w->updatesEnabled()) {
-        w->setUpdatesEnabled(false);
-    }
-    ~DrawingFrozen() { mWidget->setUpdatesEnabled(mbWas); }
-    DrawingFrozen(const DrawingFrozen&) = delete;
-    DrawingFrozen& operator=(const DrawingFrozen&) = delete;
-
-private:
-    QWidget* mWidget;
-    bool mbWas;
-};
 
 } // namespace
 
