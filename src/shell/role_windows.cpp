@@ -7,6 +7,7 @@
 #include "attempt_boards/frm_attempt_board.h"
 #include "attempt_boards/frm_attempt_board_small.h"
 #include "console/frm_tally_master.h"
+#include "displays/frm_score_board.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_marshal.h"
@@ -54,6 +55,9 @@ TaskWindow* gNew_Board_Window(int16_t iTask) {
         return new frmAttemptBoard;
     case 5:
         return new frmAttemptBoardSmall;
+    case 6:
+    case 7:
+        return new frmScoreBoard;
     default:
         return new frmRole_Placeholder;
     }

@@ -1,0 +1,157 @@
+#include "displays/score_board_colors.h"
+
+#include <stdexcept>
+
+#include "console/tally_master_colors.h"
+#include "engine/conversions.h"
+#include "engine/error_report.h"
+#include "engine/text_files.h"
+#include "engine/text_utilities.h"
+
+namespace ty {
+
+ScoreBoardColors gSB_Default_Colors(bool bProjector) {
+    ScoreBoardColors c;
+    if (!bProjector)
+        return c;
+    c.mlBackground_Color = 0xFFFFFF;
+    c.mlClock_Text_Color = 0x000000;
+    c.mlClock_Background_Color = 0xFFFFFF;
+    c.mlTitle_Text_Color = 0x02686D;
+    c.mlOdd_Row_Text_Color = 0x000000;
+    c.mlEven_Row_Text_Color = 0x005F00;
+    c.mlNext_Weight_Color = 0x404041;
+    c.mlAttempt_Color = 0x003000;
+    c.mlGood_Lift_Text_Color = 0x000000;
+    c.mlGood_Lift_Background_Color = 0xFFFFFF;
+    c.mlNo_Lift_Text_Color = 0x000000;
+    c.mlNo_Lift_Background_Color = 0x0000FF;
+    c.mlNext_Attempt_Text_Color = 0x000000;
+    c.mlHighlight_Color = 0x808080;
+    return c;
+}
+
+int32_t& glSB_Color_of_Line(ScoreBoardColors& c, int iLine) {
+    switch (iLine) {
+    case 1:
+        return c.mlBackground_Color;
+    case 2:
+        return c.mlClock_Text_Color;
+    case 3:
+        return c.mlClock_Background_Color;
+    case 4:
+        return c.mlTitle_Text_Color;
+    case 5:
+        return c.mlOdd_Row_Text_Color;
+    case 6:
+        return c.mlEven_Row_Text_Color;
+    case 7:
+        return c.mlNext_Weight_Color;
+    case 8:
+        return c.mlAttempt_Color;
+    case 9:
+        return c.mlGood_Lift_Text_Color;
+    case 10:
+        return c.mlGood_Lift_Background_Color;
+    case 11:
+        return c.mlNo_Lift_Text_Color;
+    case 12:
+        return c.mlNo_Lift_Background_Color;
+    case 13:
+        return c.mlHighlight_Color;
+    case 14:
+        return c.mlNext_Attempt_Text_Color;
+    default:
+        throw EngineError{9, "Subscript out of range"};
+    }
+}
+
+const std::array<ScoreColorElement, kSB_Color_Elements>& gSB_Color_Elements() {
+    using C = ScoreBoardColors;
+    static const std::array<ScoreColorElement, kSB_Color_Elements> elements{{
+        {"Title Row", &C::mlTitle_Text_Color, &C::mlBackground_Color, 0x80FFFF, 0},
+        {"Odd Row", &C::mlOdd_Row_Text_Color, &C::mlBackground_Color, 0xFFFFFF, 0},
+        {"Even Row", &C::mlEven_Row_Text_Color, &C::mlBackground_Color, 0x80FF80, 0},
+        {"Good Lift", &C::mlGood_Lift_Text_Color, &C::mlGood_Lift_Background_Color, 0, 0xFFFFFF},
+        {"No Lift", &C::mlNo_Lift_Text_Color, &C::mlNo_Lift_Background_Color, 0, 0xFF},
+        {"Clock", &C::mlClock_Text_Color, &C::mlClock_Background_Color, 0, 0xFFFFFF},
+        {"Athlete Highlight", nullptr, &C::mlHighlight_Color, 0, 0x606060},
+        {"Next Attempt", &C::mlNext_Attempt_Text_Color, &C::mlBackground_Color, 0xFFFFFF, 0},
+    }};
+    return elements;
+}
+
+std::vector<std::string> gSB_Color_File_Lines(const ScoreBoardColors& colors) {
+    ScoreBoardColors c = colors;
+    std::vector<std::string> lines;
+    for (int k = 1; k <= kSB_Color_File_Lines; ++k)
+        lines.push_back(gsColor_to_Hex_Text(glSB_Color_of_Line(c, k)) + "&");
+    return lines;
+}
+
+int giSB_Read_Color_Lines(const std::vector<std::string>& sLines, ScoreBoardColors& colors) {
+    int iRead = 0;
+    for (const std::string& sRaw : sLines) {
+        if (iRead >= kSB_Color_File_Lines)
+            break;
+        std::string sLine = sRaw;
+        if (sLine.empty())
+            break;
+        glSB_Color_of_Line(colors, iRead + 1) = glString_to_Color(sLine);
+        ++iRead;
+    }
+    return iRead;
+}
+
+std::string gsSB_Color_File_Path(const std::string& sData_Folder, int16_t iSlot) {
+    const std::string sSlot = (iSlot < 10 ? "0" : "") + std::to_string(iSlot);
+    return sData_Folder + "/Colors_SBx_" + sSlot + ".txt";
+}
+
+bool gbSB_Write_Color_File(const std::string& sPath, const ScoreBoardColors& colors) {
+    EngineError error{};
+    if (gbWrite_Text_Lines(sPath, gSB_Color_File_Lines(colors), error))
+        return true;
+    gReport_Error("'frmScoreBoard: gWrite_Color_File'", error, "Color File Name: " + sPath);
+    return false;
+}
+
+void gSB_Read_Color_File(const std::string& sPath, ScoreBoardColors& colors) {
+    if (!gbFile_Exists(sPath))
+        return;
+    std::vector<std::string> lines;
+    EngineError error{};
+    if (!gbRead_Text_Lines(sPath, lines, error)) {
+        // Gone since the probe: nothing to read, and nothing to tell.
+        if (error.iNumber != 53)
+            gReport_Error("'frmScoreBoard: mRead_Color_File'", error);
+        return;
+    }
+    giSB_Read_Color_Lines(lines, colors);
+}
+
+std::vector<MenuButton> gSB_Menu_Buttons(const ScoreBoardMenuState& s) {
+    std::vector<MenuButton> b;
+    const bool bMain = s.iTask_Position == 0;
+    if (bMain) {
+        b.push_back({"View Network Status", 0xFFFF00});
+        b.push_back({"View USB Devices", 0xFFFF00});
+    }
+    b.push_back({s.bShow_Next_Attempt ? "Hide Next Attempt" : "Show Next Attempt", 0xCBC0FF});
+    if (s.iMy_Task == 7)
+        b.push_back({"Lift Order", 0x00FFFF});
+    else if (s.iMy_Task == 6)
+        b.push_back({"Start # Order", 0x00FFFF});
+    if (s.iTask_Position == 1 || s.iTask_Position == 2)
+        b.push_back({"Change to New Task", 0x00FFFF});
+    b.push_back({s.bHas_Border ? "Remove Window Border" : "Restore Window Border", 0xFF00FF});
+    if (bMain && s.iTask_Window_Count < 3)
+        b.push_back({"Launch Task Window", 0x00FFFF});
+    if (bMain)
+        b.push_back({"Set Flag Folder", 0x00FFFF});
+    b.push_back({"Adjust Window Colors", 0x00A5FF});
+    b.push_back({s.bPlatform_Visible ? "Hide Platform Name" : "Show Platform Name", 0x00FFFF});
+    return b;
+}
+
+} // namespace ty
