@@ -116,15 +116,18 @@ TEST_F(BoardRoles, EveryBoardKindRunsAsThePrimaryRoleAndStopsBackToTheSelectionW
         }
         TaskWindow* w = gTask_Windows[0];
         ASSERT_TRUE(w) << sCode;
-        // Both attempt boards are captioned alike.
-        EXPECT_EQ(w->windowTitle().toStdString(),
-                  iTask == 4 || iTask == 5 ? "Attempt Board" : gsTask_Number_to_Name(iTask));
+        // Both attempt boards are captioned alike; a score board by its session, once it has one.
+        const bool bScore_Board = iTask == 6 || iTask == 7;
+        EXPECT_EQ(w->windowTitle().toStdString(), iTask == 4 || iTask == 5 ? "Attempt Board"
+                                                  : bScore_Board           ? "Display of Athletes"
+                                                                           : gsTask_Number_to_Name(iTask));
         EXPECT_EQ(giTask_Numbers[0], iTask);
         EXPECT_EQ(gsTask_Codes[0], sCode);
         EXPECT_EQ(giTask_Window_Count, 1);
         EXPECT_EQ(w->lblMy_Task->text(), QString::number(iTask));
         EXPECT_EQ(w->lblTask_Position->text(), "0");
-        EXPECT_EQ(w->lblTask_Parameters->text(), "");
+        // A score board writes its next-attempt option back into its parameter text.
+        EXPECT_EQ(w->lblTask_Parameters->text(), bScore_Board ? "Yes" : "");
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(giWindow_State(w), 2) << sCode;
         EXPECT_EQ(banners(w), "No Connection to TallyMaster") << sCode;
