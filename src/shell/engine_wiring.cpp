@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <ctime>
 
+#include "admin/admin_wiring.h"
 #include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
 #include "engine/engine_services.h"
@@ -81,6 +82,7 @@ void gWire_Engine_Services() {
     gWire_Jury();
     gWire_Client_Network();
     gWire_Marshal();
+    gWire_Admin();
 }
 
 } // namespace ty
