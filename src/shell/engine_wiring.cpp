@@ -6,6 +6,7 @@
 #include "admin/admin_wiring.h"
 #include "cards/card_access.h"
 #include "console/tally_master_wiring.h"
+#include "devices/device_wiring.h"
 #include "engine/engine_services.h"
 #include "network/client_wiring.h"
 #include "network/network_wiring.h"
@@ -83,6 +84,7 @@ void gWire_Engine_Services() {
     gWire_Client_Network();
     gWire_Marshal();
     gWire_Admin();
+    gWire_Devices();
 }
 
 } // namespace ty
