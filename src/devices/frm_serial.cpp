@@ -29,9 +29,11 @@ namespace ty {
 
 namespace {
 
-constexpr double kOption_Left = 900;
+constexpr double kOption_Left = 240;
 constexpr double kOption_Top = 1170;
-constexpr double kOption_Width = 2200;
+constexpr double kOption_Width = 3300;
+constexpr double kButton_Left = 715;
+constexpr double kButton_Width = 2200;
 constexpr double kOption_Height = 330;
 constexpr double kButton_Gap = 45;
 constexpr double kButton_Height = 420;
