@@ -5,6 +5,7 @@
 #include "console/tally_master_state.h"
 #include "devices/frm_arduino_usb.h"
 #include "devices/frm_serial.h"
+#include "displays/display_hooks.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
 #include "network/network_hooks.h"
@@ -22,6 +23,7 @@ void gWire_Devices() {
     gTMK_Hooks.gShow_USB_Devices = [] { gShow_USB_Devices(); };
     gJUR_Hooks.gShow_USB_Devices = [] { gShow_USB_Devices(); };
     gBoard_Hooks.gShow_USB_Devices = [] { gShow_USB_Devices(); };
+    gDisplay_Hooks.gShow_USB_Devices = [] { gShow_USB_Devices(); };
 
     gTMK_Hooks.gSend_to_TKconsole = [](const std::string& sData) {
         if (frmArduinoUSB* w = gfrmArduinoUSB_If_Loaded())

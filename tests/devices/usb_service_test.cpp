@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QTest>
 
+#include "attempt_boards/board_hooks.h"
+#include "console/frm_tally_master_menu.h"
 #include "console/tally_master_state.h"
 #include "device_fixture.h"
 #include "devices/com_ports.h"
 #include "devices/device_flags.h"
+#include "displays/display_hooks.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "network/rjb_relay.h"
@@ -420,7 +423,9 @@ TEST_F(DeviceService, EveryMenuAndRoleReachesTheTable) {
     gShell_Hooks.gLoad_USB_Device_Window();
     frmArduinoUSB* w = gfrmArduinoUSB_If_Loaded();
     ASSERT_NE(w, nullptr);
-    for (auto* show : {&gTMK_Hooks.gShow_USB_Devices, &gJUR_Hooks.gShow_USB_Devices}) {
+    for (auto* show :
+         {&gTMK_Hooks.gShow_USB_Devices, &gJUR_Hooks.gShow_USB_Devices, &gTLY_Menu_Hooks.gShow_USB_Devices,
+          &gBoard_Hooks.gShow_USB_Devices, &gDisplay_Hooks.gShow_USB_Devices}) {
         w->hide();
         ASSERT_TRUE(*show);
         (*show)();
