@@ -5,6 +5,7 @@
 
 #include "console/label_click.h"
 #include "console/tally_master_banners.h"
+#include "console/task_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -41,17 +42,9 @@ QFrame* mNew_Frame(QWidget* window, const char* sName) {
     return f;
 }
 
-void mPlace(QWidget* w, const BannerRect& r) {
-    gPlace_Control(w, r.dLeft, r.dTop, r.dWidth, r.dHeight);
-}
-
 void mSet_Top(QWidget* w, double dTop) {
     const QRectF r = gTwips_Geometry(w);
     gPlace_Control(w, r.left(), dTop, r.width(), r.height());
-}
-
-void mSet_Font_Size(QWidget* w, int16_t iSize) {
-    w->setFont(gFont("Arial", iSize, true));
 }
 
 int16_t miRounded_Points(const QWidget* w) {
@@ -148,24 +141,46 @@ void DisplayBanners::mSet_Initial_Dimensions() {
     });
 }
 
+BannerView DisplayBanners::mView() {
+    return BannerView{mWindow,
+                      fraMsgMinor,
+                      lblMsg,
+                      lblRemoveMsg,
+                      miMsg_Numbers,
+                      miMsg_Status,
+                      mbMsg_Blink,
+                      mbMsg_Removable,
+                      mlMsg_Frame_Height,
+                      mlMsg_Top,
+                      mlMsg_Frame_Left,
+                      mlMsg_Remove_Width,
+                      miMsg_Font_Size,
+                      miMsg_Remove_Font_Size,
+                      fraMsgMajor,
+                      lblMsgMajor,
+                      lblRemoveMsgMajor,
+                      miMsg_Major_Numbers,
+                      mbMsg_Major_Removable,
+                      miMsg_Major_Font_Size,
+                      miMsg_Major_Remove_Font_Size,
+                      mlNominal_Width,
+                      mlNominal_Height};
+}
+
 void DisplayBanners::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap(msWhere("gMsg_Update_Display"), [&] {
-        const int i = giStrip_Slot(miMsg_Numbers, iMsgNumber);
-        if (i < 0 || static_cast<size_t>(i) >= lblMsg.size()) {
+        if (!gbStrip_Banner_Update(mView(), iMsgNumber, sMessage, bHide))
             mMsg_Major_Update_Display(iMsgNumber, sMessage, bHide);
-            return;
-        }
-        bool bTake_Text = false;
-        if (gbStrip_Request(miMsg_Status.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
-            if (bTake_Text && !sMessage.empty())
-                lblMsg[static_cast<size_t>(i)]->setText(QString::fromLatin1(sMessage));
-            gStart_Scroll_Timer();
-        }
     });
 }
 
 void DisplayBanners::gScroll(bool& bMovement, bool& bBlink) {
     gTrap(msWhere("gScroll"), [&] {
+        if (!mbTop_Strip) {
+            gScroll_Strip(mView(), bMovement, bBlink);
+            return;
+        }
+        // The strip hanging from the top edge: a message slides down into view and back up.
         bool bOn_Show = false;
         for (size_t i = 0; i < miMsg_Status.size(); ++i) {
             int16_t& iState = miMsg_Status[i];
@@ -173,29 +188,22 @@ void DisplayBanners::gScroll(bool& bMovement, bool& bBlink) {
             if (iState == 1) {
                 fraMsgMinor->show();
                 fraMsgMinor->raise();
-                if (mbTop_Strip)
-                    gMsg_Open_Downward(mlMsg_Frame_Height, mlMsg_Top, 510, iSlot, iState, bMovement);
-                else
-                    gMsg_Open_Upward(mlMsg_Frame_Height, mlMsg_Top, 510, iSlot, iState, bMovement);
+                gMsg_Open_Downward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, iSlot, iState,
+                                   bMovement);
                 lblMsg[i]->show();
                 lblRemoveMsg[i]->setVisible(mbMsg_Removable[i]);
-                if (mbMsg_Removable[i])
-                    lblRemoveMsg[i]->raise();
                 mMsg_Translate_Nominal_Frame_Parameters();
             } else if (iState == -1) {
                 lblRemoveMsg[i]->hide();
-                if (mbTop_Strip)
-                    gMsg_Close_Upward(mlMsg_Frame_Height, mlMsg_Top, 510, iSlot, iState, bMovement);
-                else
-                    gMsg_Close_Downward(mlMsg_Frame_Height, mlMsg_Top, 510, iSlot, iState, bMovement);
+                gMsg_Close_Upward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, iSlot, iState,
+                                  bMovement);
                 if (iState == 0)
                     lblMsg[i]->hide();
                 mMsg_Translate_Nominal_Frame_Parameters();
             }
             if (iState != 0) {
                 bOn_Show = true;
-                if (mbMsg_Blink[i])
-                    bBlink = true;
+                bBlink = bBlink || mbMsg_Blink[i];
             }
         }
         if (bBlink)
@@ -205,13 +213,7 @@ void DisplayBanners::gScroll(bool& bMovement, bool& bBlink) {
 }
 
 void DisplayBanners::gBlink(bool bTurn_Off) {
-    gTrap(msWhere("gBlink"), [&] {
-        if (fraMsgMinor->isHidden())
-            return;
-        for (size_t i = 0; i < mbMsg_Blink.size() && i < lblMsg.size(); ++i)
-            if (mbMsg_Blink[i])
-                gSet_Text_Color(lblMsg[i], bTurn_Off ? glBack_Color(lblMsg[i]) : 0x000000);
-    });
+    gTrap(msWhere("gBlink"), [&] { gBlink_Strip(mView(), bTurn_Off); });
 }
 
 void DisplayBanners::lblRemoveMsg_Click(int16_t iIndex) {
@@ -225,101 +227,43 @@ void DisplayBanners::lblRemoveMsgMajor_Click(int16_t iIndex) {
 
 void DisplayBanners::mMsg_Translate_Nominal_Frame_Parameters() {
     gTrap(msWhere("mMsg_Translate_Nominal_Frame_Parameters"), [&] {
+        if (!mbTop_Strip) {
+            gPlace_Strip(mView());
+            return;
+        }
+        // The strip's left edge and width, and the labels' sizes and fonts, follow the
+        // window's proportional re-layout; only the slide's own values are placed here.
         const QSizeF inner = gInner_Twips(mWindow);
         const BannerRatios r =
             gBanner_Ratios(inner.width(), inner.height(), mlNominal_Width, mlNominal_Height);
-        if (mbTop_Strip) {
-            // The strip's left edge and width, and the labels' sizes and fonts, follow the
-            // window's proportional re-layout; only the slide's own values are placed here.
-            const QRectF f = gTwips_Geometry(fraMsgMinor);
-            const double dHeight = mlMsg_Frame_Height < 16 ? 15 : r.dHeight * mlMsg_Frame_Height;
-            gPlace_Control(fraMsgMinor, f.left(), r.dHeight * mlMsg_Frame_Top, f.width(), dHeight);
-            for (size_t i = 0; i < lblMsg.size() && i < mlMsg_Top.size(); ++i) {
-                mSet_Top(lblMsg[i], r.dHeight * mlMsg_Top[i]);
-                mSet_Top(lblRemoveMsg[i], r.dHeight * mlMsg_Top[i]);
-            }
-            return;
-        }
-        const MinorStripPlace p =
-            gPlace_Minor_Strip(inner.height(), r, mlMsg_Frame_Height, mlMsg_Frame_Left, mlMsg_Top,
-                               mlMsg_Remove_Width, miMsg_Font_Size, miMsg_Remove_Font_Size);
-        mPlace(fraMsgMinor, p.frame);
-        for (size_t i = 0; i < p.label.size() && i < lblMsg.size(); ++i) {
-            mPlace(lblMsg[i], p.label[i]);
-            mPlace(lblRemoveMsg[i], p.box[i]);
-            mSet_Font_Size(lblMsg[i], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsg[i], p.iX_Font_Size);
+        const QRectF f = gTwips_Geometry(fraMsgMinor);
+        const double dHeight = mlMsg_Frame_Height < 16 ? 15 : r.dHeight * mlMsg_Frame_Height;
+        gPlace_Control(fraMsgMinor, f.left(), r.dHeight * mlMsg_Frame_Top, f.width(), dHeight);
+        for (size_t i = 0; i < lblMsg.size() && i < mlMsg_Top.size(); ++i) {
+            mSet_Top(lblMsg[i], r.dHeight * mlMsg_Top[i]);
+            mSet_Top(lblRemoveMsg[i], r.dHeight * mlMsg_Top[i]);
         }
     });
 }
 
+void DisplayBanners::mMajor_on_Bottom_Edge() {
+    if (!mbMajor_On_Bottom || fraMsgMajor->isHidden())
+        return;
+    const QRectF f = gTwips_Geometry(fraMsgMajor);
+    gPlace_Control(fraMsgMajor, f.left(), gInner_Twips(mWindow).height() - f.height(), f.width(), f.height());
+}
+
 void DisplayBanners::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap(msWhere("mMsg_Major_Update_Display"), [&] {
-        std::vector<bool> bVisible(miMsg_Major_Numbers.size());
-        std::vector<double> dHeight(miMsg_Major_Numbers.size());
-        for (size_t j = 0; j < miMsg_Major_Numbers.size(); ++j) {
-            QLabel* label = lblMsgMajor.at(j);
-            QLabel* box = lblRemoveMsgMajor.at(j);
-            if (miMsg_Major_Numbers[j] == iMsgNumber) {
-                if (bHide) {
-                    label->hide();
-                    box->hide();
-                } else {
-                    label->show();
-                    box->setVisible(mbMsg_Major_Removable[j]);
-                    if (mbMsg_Major_Removable[j])
-                        box->raise();
-                    if (!sMessage.empty())
-                        label->setText(QString::fromLatin1(sMessage));
-                    if (iMsgNumber >= 18 && iMsgNumber <= 21) {
-                        const int32_t lColor = glChange_Banner_Color(iMsgNumber, glBack_Color(label));
-                        gSet_Back_Color(label, lColor);
-                        gSet_Back_Color(box, lColor);
-                    }
-                }
-            }
-            bVisible[j] = !label->isHidden();
-            dHeight[j] = gTwips_Geometry(label).height();
-        }
-        const MajorStack s = gStack_Major(bVisible, dHeight, gOuter_Twips(mWindow).height());
-        for (size_t j = 0; j < bVisible.size(); ++j)
-            if (bVisible[j]) {
-                mSet_Top(lblMsgMajor[j], s.dTop[j]);
-                mSet_Top(lblRemoveMsgMajor[j], s.dTop[j]);
-            }
-        if (!s.bShown) {
-            fraMsgMajor->hide();
-            return;
-        }
-        const double dTop =
-            mbMajor_On_Bottom ? gInner_Twips(mWindow).height() - s.dFrame_Height : s.dFrame_Top;
-        const QRectF f = gTwips_Geometry(fraMsgMajor);
-        gPlace_Control(fraMsgMajor, f.left(), dTop, f.width(), s.dFrame_Height);
-        fraMsgMajor->show();
-        fraMsgMajor->raise();
+        gUpdate_Major_Banner(mView(), iMsgNumber, sMessage, bHide);
+        mMajor_on_Bottom_Edge();
     });
 }
 
 void DisplayBanners::mMsg_Resize_Major_Frame() {
     gTrap(msWhere("mMsg_Resize_Major_Frame"), [&] {
-        const QSizeF inner = gInner_Twips(mWindow);
-        const QSizeF outer = gOuter_Twips(mWindow);
-        const BannerRatios r =
-            gBanner_Ratios(inner.width(), inner.height(), mlNominal_Width, mlNominal_Height);
-        std::vector<bool> bVisible;
-        for (QLabel* l : lblMsgMajor)
-            bVisible.push_back(!l->isHidden());
-        MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), r, bVisible,
-                                               miMsg_Major_Font_Size, miMsg_Major_Remove_Font_Size);
-        if (mbMajor_On_Bottom)
-            p.frame.dTop = inner.height() - p.frame.dHeight;
-        mPlace(fraMsgMajor, p.frame);
-        for (size_t j = 0; j < lblMsgMajor.size() && j < p.label.size(); ++j) {
-            mPlace(lblMsgMajor[j], p.label[j]);
-            mPlace(lblRemoveMsgMajor[j], p.box[j]);
-            mSet_Font_Size(lblMsgMajor[j], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsgMajor[j], p.iX_Font_Size);
-        }
+        gResize_Major_Banners(mView());
+        mMajor_on_Bottom_Edge();
     });
 }
 

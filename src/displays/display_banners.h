@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "console/task_banners.h"
+
 namespace ty {
 
 class DisplayBanners {
@@ -58,6 +60,9 @@ public:
 
 private:
     std::string msWhere(const char* sProcedure) const;
+    BannerView mView();
+    // A shown stack stands on the window's bottom edge when the window wants it there.
+    void mMajor_on_Bottom_Edge();
 
     QWidget* mWindow;
     std::string msWindow;

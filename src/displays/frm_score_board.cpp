@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "console/platform_color.h"
 #include "displays/display_hooks.h"
@@ -58,24 +57,6 @@ std::string msClock_Text(int16_t iMinutes, int16_t iSeconds) {
 
 } // namespace
 
-RefereeCircle::RefereeCircle(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void RefereeCircle::gSet_Fill_Color(int32_t lColor) {
-    mlFill = lColor;
-    update();
-}
-
-void RefereeCircle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int d = std::min(width(), height());
-    p.setPen(Qt::NoPen);
-    p.setBrush(gQColor(mlFill));
-    p.drawEllipse((width() - d) / 2, (height() - d) / 2, d, d);
-}
-
 frmScoreBoard::frmScoreBoard()
     : mBanners(this, "frmScoreBoard", false, true, mlNominal_ScaleWidth, mlNominal_ScaleHeight) {
     setObjectName("frmScoreBoard");
@@ -107,7 +88,7 @@ void frmScoreBoard::mCreate_Controls() {
     gPlace_Control(lblDecision_Caption, 120, 0, 3000, 285);
     const std::array<int, 3> lLeft{120, 1500, 2820};
     for (int i = 1; i <= 3; ++i) {
-        shpRef[i] = new RefereeCircle(fraDecision);
+        shpRef[i] = new ShapeCircle(fraDecision);
         shpRef[i]->setObjectName(QString("shpRef_%1").arg(i));
         gPlace_Control(shpRef[i], lLeft[i - 1], 300, 1200, 1200);
         lblRefNumber[i] = mNew_Label(fraDecision, "lblRefNumber", "", 27.75, true);

@@ -16,27 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "attempt_boards/shape_circle.h"
 #include "displays/display_banners.h"
 #include "displays/score_board_colors.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 
 namespace ty {
-
-// A filled circle as wide as the smaller side of its box, centred in it: a referee's light.
-class RefereeCircle : public QWidget {
-    Q_OBJECT
-public:
-    explicit RefereeCircle(QWidget* parent);
-    void gSet_Fill_Color(int32_t lColor);
-    int32_t glFill_Color() const { return mlFill; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int32_t mlFill = 0x000000;
-};
 
 class frmScoreBoard : public TaskWindow {
     Q_OBJECT
@@ -89,8 +75,8 @@ public:
     QLabel* lblInitialClock = nullptr;
     QFrame* fraDecision = nullptr;
     QLabel* lblDecision_Caption = nullptr;
-    std::array<RefereeCircle*, 4> shpRef{}; // 1 to 3
-    std::array<QLabel*, 4> lblRefNumber{};  // 1 to 3
+    std::array<ShapeCircle*, 4> shpRef{};  // 1 to 3
+    std::array<QLabel*, 4> lblRefNumber{}; // 1 to 3
     QLabel* lblPlatform = nullptr;
     QTableWidget* grdTitle1 = nullptr;
     QTableWidget* grdTitle2 = nullptr;

@@ -10,30 +10,12 @@
 #include "engine/engine_state.h"
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
+#include "platform/drawing_frozen.h"
 #include "shell/color_exchange.h"
 #include "shell/error_trap.h"
 #include "shell/frm_color_adjust.h"
 
 namespace ty {
-
-namespace {
-
-// Stops the window from drawing while its colours change, so it redraws once.
-class DrawingLocked {
-public:
-    explicit DrawingLocked(QWidget* w) : mWidget(w), mbWas(w->updatesEnabled()) {
-        w->setUpdatesEnabled(false);
-    }
-    ~DrawingLocked() { mWidget->setUpdatesEnabled(mbWas); }
-    DrawingLocked(const DrawingLocked&) = delete;
-    DrawingLocked& operator=(const DrawingLocked&) = delete;
-
-private:
-    QWidget* mWidget;
-    bool mbWas;
-};
-
-} // namespace
 
 void frmScoreBoard::gSet_Color_Variables_to_Default_Values(bool bProjector) {
     gTrap("frmScoreBoard: gSet_Color_Variables_to_Default_Values", [&] {
@@ -48,7 +30,7 @@ void frmScoreBoard::mPaint_Row(QTableWidget* grd, int iRow, int32_t lText, int32
 }
 
 void frmScoreBoard::gSet_Display_Colors() {
-    DrawingLocked lock(this);
+    DrawingFrozen frozen(this);
     gTrap("frmScoreBoard: gSet_Display_Colors", [&] {
         const ScoreBoardColors& k = mColors;
         const int32_t lBack = glFlexGrid_Color(k.mlBackground_Color);

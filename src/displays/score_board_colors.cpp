@@ -1,8 +1,6 @@
 #include "displays/score_board_colors.h"
 
-#include <stdexcept>
-
-#include "console/tally_master_colors.h"
+#include "console/color_files.h"
 #include "engine/conversions.h"
 #include "engine/error_report.h"
 #include "engine/text_files.h"
@@ -31,39 +29,14 @@ ScoreBoardColors gSB_Default_Colors(bool bProjector) {
     return c;
 }
 
-int32_t& glSB_Color_of_Line(ScoreBoardColors& c, int iLine) {
-    switch (iLine) {
-    case 1:
-        return c.mlBackground_Color;
-    case 2:
-        return c.mlClock_Text_Color;
-    case 3:
-        return c.mlClock_Background_Color;
-    case 4:
-        return c.mlTitle_Text_Color;
-    case 5:
-        return c.mlOdd_Row_Text_Color;
-    case 6:
-        return c.mlEven_Row_Text_Color;
-    case 7:
-        return c.mlNext_Weight_Color;
-    case 8:
-        return c.mlAttempt_Color;
-    case 9:
-        return c.mlGood_Lift_Text_Color;
-    case 10:
-        return c.mlGood_Lift_Background_Color;
-    case 11:
-        return c.mlNo_Lift_Text_Color;
-    case 12:
-        return c.mlNo_Lift_Background_Color;
-    case 13:
-        return c.mlHighlight_Color;
-    case 14:
-        return c.mlNext_Attempt_Text_Color;
-    default:
-        throw EngineError{9, "Subscript out of range"};
-    }
+std::vector<int32_t*> gSB_Color_Line_Order(ScoreBoardColors& c) {
+    return {&c.mlBackground_Color,       &c.mlClock_Text_Color,
+            &c.mlClock_Background_Color, &c.mlTitle_Text_Color,
+            &c.mlOdd_Row_Text_Color,     &c.mlEven_Row_Text_Color,
+            &c.mlNext_Weight_Color,      &c.mlAttempt_Color,
+            &c.mlGood_Lift_Text_Color,   &c.mlGood_Lift_Background_Color,
+            &c.mlNo_Lift_Text_Color,     &c.mlNo_Lift_Background_Color,
+            &c.mlHighlight_Color,        &c.mlNext_Attempt_Text_Color};
 }
 
 const std::array<ScoreColorElement, kSB_Color_Elements>& gSB_Color_Elements() {
@@ -83,24 +56,18 @@ const std::array<ScoreColorElement, kSB_Color_Elements>& gSB_Color_Elements() {
 
 std::vector<std::string> gSB_Color_File_Lines(const ScoreBoardColors& colors) {
     ScoreBoardColors c = colors;
-    std::vector<std::string> lines;
-    for (int k = 1; k <= kSB_Color_File_Lines; ++k)
-        lines.push_back(gsColor_to_Hex_Text(glSB_Color_of_Line(c, k)) + "&");
+    std::vector<int32_t> lValues;
+    for (const int32_t* p : gSB_Color_Line_Order(c))
+        lValues.push_back(*p);
+    std::vector<std::string> lines = gColor_File_Lines(lValues);
+    // The boards close every colour with "&".
+    for (std::string& sLine : lines)
+        sLine += "&";
     return lines;
 }
 
 int giSB_Read_Color_Lines(const std::vector<std::string>& sLines, ScoreBoardColors& colors) {
-    int iRead = 0;
-    for (const std::string& sRaw : sLines) {
-        if (iRead >= kSB_Color_File_Lines)
-            break;
-        std::string sLine = sRaw;
-        if (sLine.empty())
-            break;
-        glSB_Color_of_Line(colors, iRead + 1) = glString_to_Color(sLine);
-        ++iRead;
-    }
-    return iRead;
+    return giRead_Color_Lines(sLines, gSB_Color_Line_Order(colors));
 }
 
 std::string gsSB_Color_File_Path(const std::string& sData_Folder, int16_t iSlot) {
@@ -117,17 +84,7 @@ bool gbSB_Write_Color_File(const std::string& sPath, const ScoreBoardColors& col
 }
 
 void gSB_Read_Color_File(const std::string& sPath, ScoreBoardColors& colors) {
-    if (!gbFile_Exists(sPath))
-        return;
-    std::vector<std::string> lines;
-    EngineError error{};
-    if (!gbRead_Text_Lines(sPath, lines, error)) {
-        // Gone since the probe: nothing to read, and nothing to tell.
-        if (error.iNumber != 53)
-            gReport_Error("'frmScoreBoard: mRead_Color_File'", error);
-        return;
-    }
-    giSB_Read_Color_Lines(lines, colors);
+    gRead_Color_File(sPath, gSB_Color_Line_Order(colors), "'frmScoreBoard: mRead_Color_File'");
 }
 
 std::vector<MenuButton> gSB_Menu_Buttons(const ScoreBoardMenuState& s) {

@@ -36,9 +36,9 @@ struct ScoreBoardColors {
 ScoreBoardColors gSB_Default_Colors(bool bProjector);
 
 inline constexpr int kSB_Color_File_Lines = 14;
-// The colour of file line k (1 to 14): lines 1 to 12 the first twelve colours in order,
-// line 13 the highlight, line 14 the next-attempt text colour.
-int32_t& glSB_Color_of_Line(ScoreBoardColors& colors, int iLine);
+// The colours in the colour file's line order: lines 1 to 12 the first twelve colours in
+// order, line 13 the highlight, line 14 the next-attempt text colour.
+std::vector<int32_t*> gSB_Color_Line_Order(ScoreBoardColors& colors);
 
 // One element of the colour dialog. An element without a text colour (pText null) shows and
 // changes its background alone.
