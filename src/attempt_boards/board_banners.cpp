@@ -242,7 +242,8 @@ void BoardBanners::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::stri
             return;
         }
         const QRectF f = gTwips_Geometry(fraMsgMajor);
-        gPlace_Control(fraMsgMajor, f.left(), s.dFrame_Top, f.width(), s.dFrame_Height);
+        gPlace_Control(fraMsgMajor, f.left(), mbMajor_Update_At_Top ? 0 : s.dFrame_Top, f.width(),
+                       s.dFrame_Height);
         fraMsgMajor->show();
     });
 }

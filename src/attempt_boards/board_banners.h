@@ -1,7 +1,8 @@
 #pragma once
 // The two banner panels of a display board: the strip of minor messages on the window's
 // bottom edge, which slides open upward one step a scroll tick, and the stack of major
-// messages across the window's middle. The minor list holds message 3 in task slot 0 and
+// messages across the window's middle (or, on a board that asks for it, put on the window's
+// top edge by every show or hide request). The minor list holds message 3 in task slot 0 and
 // nothing a request can match elsewhere; the major list is the board's own, and no major
 // banner offers a close box. The panels' controls are children of the board window and
 // count among its controls, so the window's general rescaling sizes them like the rest.
@@ -26,6 +27,9 @@ public:
     // Element 0 of each panel at its design place, hidden. Call where the panels belong in
     // the window's control order: after the content, so that open banners lie over it.
     void gCreate_Panels();
+    // A show or hide request puts the major stack on the window's top edge instead of centring
+    // it; a re-layout of the window centres it either way.
+    void gSet_Major_Update_At_Top(bool bAt_Top) { mbMajor_Update_At_Top = bAt_Top; }
     // The lists for task slot iSlot, each panel populated from its list.
     void mMsg_Numbers_Specific_to_Task(int16_t iSlot, const std::vector<int16_t>& miMajor_Numbers);
     // The nominal geometry, in plain twips after the window's scaling to the screen and
@@ -63,6 +67,7 @@ private:
     std::string msWindow;
     const WindowScaling& mScaling;
     bool mbMajor_Takes_Text;
+    bool mbMajor_Update_At_Top = false;
 
     std::vector<int16_t> miMsg_Numbers;
     std::vector<int16_t> miMsg_State;

@@ -75,7 +75,8 @@ BoardFlag::Outcome BoardFlag::gLoad_Flag(const std::string& sNation, const std::
         msngFlag_Aspect = static_cast<float>(picture.width()) / static_cast<float>(picture.height());
         const QRectF box = gTwips_Geometry(picFlag);
         const double dWidth = box.height() * msngFlag_Aspect;
-        gPlace_Control(picFlag, gInner_Twips(mWindow).width() - dWidth, box.top(), dWidth, box.height());
+        const double dLeft = mbKeep_Left ? box.left() : gInner_Twips(mWindow).width() - dWidth;
+        gPlace_Control(picFlag, dLeft, box.top(), dWidth, box.height());
         picFlag->gSet_Picture(picture);
         picFlag->show();
         outcome = Outcome::Shown;
@@ -89,12 +90,13 @@ void BoardFlag::gClear() {
     picFlagRaw->clear();
 }
 
-void BoardFlag::gFit(double dHeight) {
+void BoardFlag::gFit(double dHeight, bool bFlush_Right) {
     if (!(msngFlag_Aspect > 0))
         return;
     const double dWidth = dHeight * msngFlag_Aspect;
     const QRectF box = gTwips_Geometry(picFlag);
-    gPlace_Control(picFlag, gInner_Twips(mWindow).width() - dWidth, box.top(), dWidth, dHeight);
+    const double dLeft = bFlush_Right ? gInner_Twips(mWindow).width() - dWidth : box.left();
+    gPlace_Control(picFlag, dLeft, box.top(), dWidth, dHeight);
     picFlag->update();
 }
 

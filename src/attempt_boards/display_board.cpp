@@ -146,18 +146,22 @@ void DisplayBoard::resizeEvent(QResizeEvent* event) {
 }
 
 void DisplayBoard::gAdjust_Display_Size_Parameters() {
-    mForm_Resize();
+    mForm_Resize(true);
 }
 
-void DisplayBoard::mForm_Resize() {
+void DisplayBoard::mForm_Resize(bool bPlacement) {
     if (isMinimized() || !mScaling.mbResize_Enabled)
         return;
-    gTrap(msWhere("Form_Resize"), [&] {
+    gTrap(msWhere(bPlacement ? "gAdjust_Display_Size_Parameters" : "Form_Resize"), [&] {
         mScaling.mForm_Resize(this, 0.4);
         mBanners.mMsg_Translate_Nominal_Frame_Parameters();
         mBanners.mMsg_Resize_Major_Frame();
-        if (mFlag.msngFlag_Aspect > 0)
-            mFit_Flag();
+        if (mFlag.msngFlag_Aspect > 0) {
+            if (bPlacement)
+                mFit_Flag_After_Placement();
+            else
+                mFit_Flag();
+        }
     });
 }
 

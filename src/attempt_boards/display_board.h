@@ -96,6 +96,9 @@ protected:
     // The board's own: the flag's place and the rows beside it while a flag is shown (the
     // last step of every re-layout), and what a flag lookup changes beyond the flag box.
     virtual void mFit_Flag() = 0;
+    // The same after the shell restored the window's placement; the plain re-layout's unless
+    // the board places its flag otherwise then.
+    virtual void mFit_Flag_After_Placement() { mFit_Flag(); }
     virtual void mFlag_Looked_Up(BoardFlag::Outcome outcome) = 0;
     // The clock texts the board shows from its set-up on (the station's time displays write
     // them afterwards).
@@ -103,7 +106,8 @@ protected:
     static void mShow_Clock_Texts(QLabel* lblClock, QLabel* lblInitialClock);
 
     std::string msWhere(const char* sProcedure) const;
-    void mForm_Resize();
+    // bPlacement: the re-layout the shell asks for after restoring the window's placement.
+    void mForm_Resize(bool bPlacement = false);
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

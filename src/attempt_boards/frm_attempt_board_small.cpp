@@ -73,6 +73,7 @@ frmAttemptBoardSmall::frmAttemptBoardSmall()
     fraDecision->hide();
 
     mBanners.gCreate_Panels();
+    mBanners.gSet_Major_Update_At_Top(true);
     lblActivate = mNew_Label(this, "lblActivate", 0, 0, 1575, 735, 0, false, centred);
     mCreate_Menu_Controls();
 

@@ -3,7 +3,8 @@
 // it and the flag beside it, the attempt as an ordinal and the barbell weight in kilograms,
 // the start number, family and given names and team of the athlete up, and a "Referee
 // Decision" frame with three circular lamps while the decisions are shown. It fills itself
-// (gCopy_Current_to_ATS) when the shell pushes the current data.
+// (gCopy_Current_to_ATS) when the shell pushes the current data. A show or hide request puts
+// its major banners on the window's top edge; a re-layout centres them again.
 
 #include <QGroupBox>
 #include <QLabel>

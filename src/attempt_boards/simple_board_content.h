@@ -1,7 +1,7 @@
 #pragma once
-// What the simple attempt board shows of the athlete up (row 0 of gCURRENT), decided without
-// the window: start number, names, team, flag codes, the attempt as an ordinal and the
-// barbell weight with its unit, by the phase of the competition.
+// What the simple attempt board and the broadcast board show of the athlete up (row 0 of
+// gCURRENT), decided without the window: start number, names, team, flag codes, the attempt
+// as an ordinal and the barbell weight with its unit, by the phase of the competition.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "attempt_boards/frm_attempt_board.h"
 #include "attempt_boards/frm_attempt_board_small.h"
+#include "attempt_boards/frm_broadcast_board.h"
 #include "console/frm_tally_master.h"
 #include "displays/frm_score_board.h"
 #include "engine/engine_state.h"
@@ -58,6 +59,8 @@ TaskWindow* gNew_Board_Window(int16_t iTask) {
     case 6:
     case 7:
         return new frmScoreBoard;
+    case 11:
+        return new frmBroadcastBoard;
     default:
         return new frmRole_Placeholder;
     }

@@ -57,20 +57,28 @@ DisplayBoard* BoardTest::gStart_Board(int16_t iTask, int16_t iSlot, bool bDesign
     DisplayBoard* w = nullptr;
     if (iTask == 4)
         w = new frmAttemptBoard;
-    else
+    else if (iTask == 5)
         w = new frmAttemptBoardSmall;
+    else
+        w = new frmBroadcastBoard;
     const size_t s = static_cast<size_t>(iSlot);
     gTask_Windows[s] = w;
     giTask_Numbers[s] = iTask;
-    gsTask_Codes[s] = iTask == 4 ? "ATT" : "ATS";
+    gsTask_Codes[s] = iTask == 4 ? "ATT" : iTask == 5 ? "ATS" : "WEB";
     ++giTask_Window_Count;
     w->lblMy_Task->setText(QString::number(iTask));
     w->lblTask_Position->setText(QString::number(iSlot));
     w->gInitialize();
     w->gActivate();
     if (bDesign_Size)
-        gSet_Inner_Twips(w, QSizeF(16080, 10950));
+        gSet_Inner_Twips(w, gDesign_Size(iTask));
     return w;
+}
+
+QSizeF BoardTest::gDesign_Size(int16_t iTask) {
+    if (iTask == 11)
+        return QSizeF(frmBroadcastBoard::kDesign_Width, frmBroadcastBoard::kDesign_Height);
+    return QSizeF(16080, 10950);
 }
 
 AthleteRecord BoardTest::gAthlete(int16_t iStart, const std::string& sName) {

@@ -12,6 +12,7 @@
 
 #include "attempt_boards/frm_attempt_board.h"
 #include "attempt_boards/frm_attempt_board_small.h"
+#include "attempt_boards/frm_broadcast_board.h"
 #include "engine/athlete_record.h"
 #include "platform/message_box.h"
 #include "support/recording_services.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A board of task 4 or 5 in slot iSlot (0 to 2) as the role start leaves it: in the slot
-    // table, set up and activated; then (bDesign_Size) at the design client size.
+    // A board of task 4, 5 or 11 in slot iSlot (0 to 2) as the role start leaves it: in the
+    // slot table, set up and activated; then (bDesign_Size) at its design client size.
     DisplayBoard* gStart_Board(int16_t iTask, int16_t iSlot, bool bDesign_Size = true);
     frmAttemptBoard* gStart_Detailed(int16_t iSlot = 1) {
         return static_cast<frmAttemptBoard*>(gStart_Board(4, iSlot));
@@ -32,6 +33,11 @@ protected:
     frmAttemptBoardSmall* gStart_Simple(int16_t iSlot = 1) {
         return static_cast<frmAttemptBoardSmall*>(gStart_Board(5, iSlot));
     }
+    frmBroadcastBoard* gStart_Broadcast(int16_t iSlot = 1, bool bDesign_Size = true) {
+        return static_cast<frmBroadcastBoard*>(gStart_Board(11, iSlot, bDesign_Size));
+    }
+    // The client area a board of task iTask is designed for.
+    static QSizeF gDesign_Size(int16_t iTask);
 
     // A group in gCURRENT, row 0 the athlete up; giAthlete_Count its size.
     static AthleteRecord gAthlete(int16_t iStart, const std::string& sName);

@@ -1,6 +1,7 @@
-// What both attempt boards do alike: their menus and the Menu button under the pointer, the
-// change to another board, the window border, the minimum and reduced sizes, the banners, the
-// colour dialog's default buttons and the colour file around the operator's close.
+// What the attempt boards and the broadcast board do alike: their menus and the Menu button
+// under the pointer, the change to another board, the window border, the minimum and reduced
+// sizes, the banners, the colour dialog's default buttons and the colour file around the
+// operator's close.
 
 #include "attempt_boards/display_board.h"
 
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "attempt_boards/board_fixture.h"
 #include "attempt_boards/board_hooks.h"
@@ -56,7 +58,8 @@ protected:
             ++iTicks;
         }
     }
-    static constexpr int16_t kTasks[] = {4, 5};
+    static constexpr int16_t kTasks[] = {4, 5, 11};
+    static constexpr int16_t kAttempt_Tasks[] = {4, 5};
 };
 
 TEST_F(DisplayBoards, TheMenuOfAPrimaryBoardAndOfAnExtraOne) {
@@ -93,12 +96,14 @@ TEST_F(DisplayBoards, TheMenuOfAPrimaryBoardAndOfAnExtraOne) {
 TEST_F(DisplayBoards, TheBorderEntriesTakeTheBorderAwayAndBackKeepingTheMaximisedState) {
     for (int16_t iTask : kTasks) {
         DisplayBoard* w = gStart_Board(iTask, 0);
+        const QString sTitle = w->windowTitle();
+        EXPECT_EQ(sTitle, iTask == 11 ? "Display Components for Broadcasters" : "Attempt Board");
         w->showMaximized();
         w->gExecute_Menu_Selection("Remove Window Border");
         EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->isMaximized());
-        EXPECT_EQ(w->windowTitle(), "Attempt Board");
+        EXPECT_EQ(w->windowTitle(), sTitle);
         w->cmdMenu_Click();
         EXPECT_EQ(captions()[3], "Restore Window Border");
         w->gExecute_Menu_Selection("Restore Window Border");
@@ -111,13 +116,18 @@ TEST_F(DisplayBoards, TheBorderEntriesTakeTheBorderAwayAndBackKeepingTheMaximise
 
 TEST_F(DisplayBoards, ChangeToNewTaskOffersEveryOtherBoardAndReplacesThisOne) {
     gWire_Board_Roles();
-    const std::vector<std::string> others[] = {
-        {"Simple Attempt Board", "Dynamic Score Board", "Static Score Board", "Display Clock",
-         "Decision Lights Board", "Loader Board", "Broadcast Board"},
-        {"Attempt Board", "Dynamic Score Board", "Static Score Board", "Display Clock",
-         "Decision Lights Board", "Loader Board", "Broadcast Board"}};
+    const std::map<int16_t, std::vector<std::string>> others{
+        {4,
+         {"Simple Attempt Board", "Dynamic Score Board", "Static Score Board", "Display Clock",
+          "Decision Lights Board", "Loader Board", "Broadcast Board"}},
+        {5,
+         {"Attempt Board", "Dynamic Score Board", "Static Score Board", "Display Clock",
+          "Decision Lights Board", "Loader Board", "Broadcast Board"}},
+        {11,
+         {"Attempt Board", "Simple Attempt Board", "Dynamic Score Board", "Static Score Board",
+          "Display Clock", "Decision Lights Board", "Loader Board"}}};
     for (int16_t iTask : kTasks) {
-        const std::vector<std::string>& offered = others[iTask - 4];
+        const std::vector<std::string>& offered = others.at(iTask);
         for (const std::string& sEntry : offered) {
             giTask_Numbers[0] = 1; // a Marshal's station
             giTask_Window_Count = 1;
@@ -287,14 +297,15 @@ TEST_F(DisplayBoards, MinorMessage3OpensUpwardInSlot0Only) {
     for (int16_t iTask : kTasks) {
         DisplayBoard* w = gStart_Board(iTask, 0);
         BoardBanners& b = w->mBanners;
+        const double dHeight = gDesign_Size(iTask).height();
         const QRectF closed = gTwips_Geometry(b.fraMsgMinor);
-        EXPECT_EQ(closed, QRectF(4440, 10950 - 15, 7200, 15)) << iTask;
+        EXPECT_EQ(closed, QRectF(4440, dHeight - 15, 7200, 15)) << iTask;
         w->gMsg_Update_Display(3, "", false);
         EXPECT_TRUE(gfrmTimers().tmrScroll->isActive());
         EXPECT_EQ(scroll_until_still(w), 21);
         EXPECT_EQ(b.giMsg_State()[0], 2);
         const QRectF open = gTwips_Geometry(b.fraMsgMinor);
-        EXPECT_EQ(open, QRectF(4440, 10950 - 510, 7200, 510));
+        EXPECT_EQ(open, QRectF(4440, dHeight - 510, 7200, 510));
         EXPECT_TRUE(b.lblMsg[0]->isVisibleTo(w));
         EXPECT_EQ(b.lblMsg[0]->text(), "USB Referee Junction Attached");
         EXPECT_EQ(glBack_Color(b.lblMsg[0]), 0xFFFFC0);
@@ -320,32 +331,40 @@ TEST_F(DisplayBoards, MinorMessage3OpensUpwardInSlot0Only) {
     }
 }
 
-TEST_F(DisplayBoards, MajorBannersStackInListOrderCentredWithoutCloseBoxes) {
+TEST_F(DisplayBoards, MajorBannersStackInListOrderWithoutCloseBoxes) {
+    const std::map<int16_t, std::vector<int16_t>> lists{{4, {11, 12, 13, 14, 16, 15, 20, 18, 24, 25}},
+                                                        {5, {11, 12, 13, 14, 16, 15, 20, 18, 24, 25}},
+                                                        {11, {11, 12, 13, 14, 16, 15, 25}}};
     for (int16_t iTask : kTasks) {
         DisplayBoard* w = gStart_Board(iTask, 1);
         BoardBanners& b = w->mBanners;
-        EXPECT_EQ(b.giMsgMajor_Numbers(), (std::vector<int16_t>{11, 12, 13, 14, 16, 15, 20, 18, 24, 25}));
-        for (int16_t n : {17, 19, 21, 22, 23}) {
+        EXPECT_EQ(b.giMsgMajor_Numbers(), lists.at(iTask));
+        std::vector<int16_t> unlisted{17, 19, 21, 22, 23};
+        if (iTask == 11)
+            unlisted.insert(unlisted.end(), {18, 20, 24});
+        for (int16_t n : unlisted) {
             w->gMsg_Update_Display(n, "text", false);
             EXPECT_FALSE(b.fraMsgMajor->isVisibleTo(w)) << n;
         }
-        w->gMsg_Update_Display(24, "", false);
+        w->gMsg_Update_Display(25, "", false);
         w->gMsg_Update_Display(13, "", false);
         const QLabel* l13 = b.lblMsgMajor[2];
-        const QLabel* l24 = b.lblMsgMajor[8];
+        const QLabel* l25 = b.lblMsgMajor.back();
         EXPECT_EQ(l13->text(), "Tech Stop - Jury");
-        EXPECT_EQ(l24->text(), "Decision Challenged");
+        EXPECT_EQ(l25->text(), "Tech stop - Speaker");
         EXPECT_EQ(gTwips_Geometry(l13).top(), 0);
-        EXPECT_EQ(gTwips_Geometry(l24).top(), 990);
+        EXPECT_EQ(gTwips_Geometry(l25).top(), 990);
         const QRectF frame = gTwips_Geometry(b.fraMsgMajor);
         EXPECT_EQ(frame.height(), 1980);
-        EXPECT_EQ(frame.top(), std::floor((gOuter_Twips(w).height() - 1980) / 2));
+        // The simple board puts its stack on the top edge; the others centre it.
+        const double dCentred = std::floor((gOuter_Twips(w).height() - 1980) / 2);
+        EXPECT_EQ(frame.top(), iTask == 5 ? 0 : dCentred) << iTask;
         EXPECT_TRUE(b.fraMsgMajor->isVisibleTo(w));
         for (QLabel* x : b.lblRemoveMsgMajor)
             EXPECT_FALSE(x->isVisibleTo(w));
         w->gMsg_Update_Display(13, "", true);
-        EXPECT_EQ(gTwips_Geometry(l24).top(), 0);
-        w->gMsg_Update_Display(24, "", true);
+        EXPECT_EQ(gTwips_Geometry(l25).top(), 0);
+        w->gMsg_Update_Display(25, "", true);
         EXPECT_FALSE(b.fraMsgMajor->isVisibleTo(w));
         gUnload_All();
         gClear_Task_Slots();
@@ -353,7 +372,7 @@ TEST_F(DisplayBoards, MajorBannersStackInListOrderCentredWithoutCloseBoxes) {
 }
 
 TEST_F(DisplayBoards, EachShowingOfAChangeBannerSwapsItsColour) {
-    for (int16_t iTask : kTasks) {
+    for (int16_t iTask : kAttempt_Tasks) {
         DisplayBoard* w = gStart_Board(iTask, 1);
         QLabel* l20 = w->mBanners.lblMsgMajor[6];
         QLabel* l18 = w->mBanners.lblMsgMajor[7];

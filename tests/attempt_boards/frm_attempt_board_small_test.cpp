@@ -219,8 +219,10 @@ TEST_F(SimpleAttemptBoard, TheSmallestWindowIsFourTenthsOfTheScreen) {
     QCoreApplication::processEvents();
     EXPECT_NEAR(gOuter_Twips(w).width(), 20000, 15);
     EXPECT_NEAR(gOuter_Twips(w).height(), 6300, 15);
-    // The banners follow the window: the strip on the bottom edge, the stack centred.
+    // A show request puts the major stack on the top edge.
     w->gMsg_Update_Display(13, "", false);
+    EXPECT_EQ(geo(w->mBanners.fraMsgMajor).top(), 0);
+    // The banners follow the window: the strip on the bottom edge, the stack centred.
     w->gAdjust_Display_Size_Parameters();
     const QRectF strip = geo(w->mBanners.fraMsgMinor);
     EXPECT_NEAR(strip.top() + strip.height(), gInner_Twips(w).height(), 1);
@@ -229,6 +231,15 @@ TEST_F(SimpleAttemptBoard, TheSmallestWindowIsFourTenthsOfTheScreen) {
     EXPECT_NEAR(stack.width(), 10800 * inner.width() / 16080.0, 1);
     EXPECT_NEAR(stack.height(), 990 * inner.height() / 10950.0, 1);
     EXPECT_NEAR(stack.top(), std::floor((gOuter_Twips(w).height() - stack.height()) / 2), 1);
+    // Until the next show or hide request, which puts it back on the top edge.
+    w->gMsg_Update_Display(25, "", false);
+    EXPECT_EQ(geo(w->mBanners.fraMsgMajor).top(), 0);
+    EXPECT_NEAR(geo(w->mBanners.fraMsgMajor).height(), 2 * stack.height(), 1);
+    w->gMsg_Update_Display(25, "", true);
+    w->gAdjust_Display_Size_Parameters();
+    EXPECT_GT(geo(w->mBanners.fraMsgMajor).top(), 0);
+    w->gMsg_Update_Display(25, "", true); // a hide request for a hidden banner moves the stack too
+    EXPECT_EQ(geo(w->mBanners.fraMsgMajor).top(), 0);
 }
 
 TEST_F(SimpleAttemptBoard, TheDefaultColoursWriteEightLinesThatReadBackTheSame) {

@@ -116,11 +116,14 @@ TEST_F(BoardRoles, EveryBoardKindRunsAsThePrimaryRoleAndStopsBackToTheSelectionW
         }
         TaskWindow* w = gTask_Windows[0];
         ASSERT_TRUE(w) << sCode;
-        // Both attempt boards are captioned alike; a score board by its session, once it has one.
+        // Both attempt boards are captioned alike; a score board by its session, once it has one;
+        // the broadcast board has a caption of its own.
         const bool bScore_Board = iTask == 6 || iTask == 7;
-        EXPECT_EQ(w->windowTitle().toStdString(), iTask == 4 || iTask == 5 ? "Attempt Board"
-                                                  : bScore_Board           ? "Display of Athletes"
-                                                                           : gsTask_Number_to_Name(iTask));
+        const std::string sTitle = iTask == 4 || iTask == 5 ? "Attempt Board"
+                                   : bScore_Board           ? "Display of Athletes"
+                                   : iTask == 11            ? "Display Components for Broadcasters"
+                                                            : gsTask_Number_to_Name(iTask);
+        EXPECT_EQ(w->windowTitle().toStdString(), sTitle);
         EXPECT_EQ(giTask_Numbers[0], iTask);
         EXPECT_EQ(gsTask_Codes[0], sCode);
         EXPECT_EQ(giTask_Window_Count, 1);
