@@ -537,5 +537,33 @@ TEST_F(BroadcastBoard, TheShellStartsItAsAnExtraWindowFilledAtOnce) {
     EXPECT_TRUE(fake.errors.empty());
 }
 
+TEST_F(BroadcastBoard, AChangeOfTaskKeepsTheColourFileAndHandsOverThePlacement) {
+    gWire_Board_Roles();
+    giTask_Numbers[0] = 1;
+    giTask_Window_Count = 1;
+    gStart_BroadcastBoard(true, false);
+    TaskWindow* w = gTask_Windows[1];
+    ASSERT_TRUE(qobject_cast<frmBroadcastBoard*>(w));
+    QCoreApplication::processEvents();
+    w->move(120, 80);
+    gSet_Outer_Twips(w, QSizeF(14000, 9000));
+    QCoreApplication::processEvents();
+    const QPointF place = gWindow_Position_Twips(w);
+    const QSizeF size = gOuter_Twips(w);
+    w->gWrite_Color_File();
+    w->gExecute_Menu_Selection("Simple Attempt Board");
+    gProcess_Deletes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(giTask_Numbers[1], 5);
+    TaskWindow* simple = gTask_Windows[1];
+    ASSERT_TRUE(qobject_cast<frmAttemptBoardSmall*>(simple));
+    EXPECT_NEAR(gWindow_Position_Twips(simple).x(), place.x(), 15);
+    EXPECT_NEAR(gWindow_Position_Twips(simple).y(), place.y(), 15);
+    EXPECT_NEAR(gOuter_Twips(simple).width(), size.width(), 15);
+    EXPECT_NEAR(gOuter_Twips(simple).height(), size.height(), 15);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(gsData_Folder + "/Colors_WEB_01.txt")));
+    EXPECT_TRUE(fake.errors.empty());
+}
+
 } // namespace
 } // namespace ty
