@@ -11,6 +11,7 @@
 #include "engine/text_utilities.h"
 #include "network/network_globals.h"
 #include "platform/colors.h"
+#include "platform/screen.h"
 #include "platform/twips.h"
 #include "shell/board_roles.h"
 #include "shell/color_exchange.h"
@@ -515,6 +516,27 @@ TEST_F(ScoreBoardTest, FitFollowsTheWindowSize) {
     EXPECT_EQ(glFlex_Row_Height(w->grdSession, 1), 600);
     EXPECT_EQ(w->giGrid_Font_Size(), 14); // 24 x 0.6
     gSave_Picture(w, "score_board_reduced");
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+} // namespace ty::test
+
+namespace ty::test {
+namespace {
+
+TEST_F(ScoreBoardTest, ReducedAndResizedWindowsKeepTheirFloors) {
+    gSet_Screen_Size_Pixels(QSize(1920, 1080));
+    frmScoreBoard* w = gNew_Score_Board(6, 1);
+    w->gActivate();
+    w->gReduce_Window_Size();
+    EXPECT_NEAR(gOuter_Twips(w).width(), 17280, 15);
+    EXPECT_NEAR(gOuter_Twips(w).height(), 9720, 15);
+    // A window made smaller than 0.4 of the screen grows back to it.
+    gSet_Outer_Twips(w, QSizeF(6000, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_GE(gOuter_Twips(w).width(), 0.4 * 28800 - 15);
+    EXPECT_GE(gOuter_Twips(w).height(), 0.4 * 16200 - 15);
     EXPECT_TRUE(boxes.empty());
 }
 
