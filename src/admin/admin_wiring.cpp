@@ -1,9 +1,13 @@
 #include "admin/admin_wiring.h"
 
+#include <QPointer>
+
+#include "admin/frm_awards.h"
 #include "admin/frm_duty_roster.h"
 #include "admin/frm_official.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
+#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "network/network_hooks.h"
 #include "officials_consoles/jury_hooks.h"
@@ -39,6 +43,14 @@ void gWire_Admin() {
             gfrmDutyRoster().gActivate();
     };
     gJUR_Hooks.gActivate_Duty_Roster = gTLY_Menu_Hooks.gActivate_Duty_Roster;
+    // The master's "Awards" button; the window is modal.
+    gTLY_Hooks.gShow_Awards = [] {
+        QPointer<frmAwards> f = &gfrmAwards();
+        f->gInitialize();
+        f->gActivate();
+        if (f)
+            f->gDeactivate();
+    };
     gCard_Hooks.gHide_Duty_Roster_Window = [] {
         if (frmDutyRoster* f = mShown_Roster())
             f->hide();
