@@ -9,32 +9,12 @@ namespace ty {
 
 namespace {
 
-// A new element of a control array: a copy of element 0 with its font, border, alignment,
-// colours and size, in the same container.
-QLabel* mNew_Element(QLabel* l0) {
-    auto* l = new QLabel(l0->parentWidget());
-    l->setObjectName(l0->objectName());
-    l->setFont(l0->font());
-    l->setFrameShape(l0->frameShape());
-    l->setFrameShadow(l0->frameShadow());
-    l->setLineWidth(l0->lineWidth());
-    l->setAlignment(l0->alignment());
-    l->setWordWrap(l0->wordWrap());
-    l->setPalette(l0->palette());
-    l->setAutoFillBackground(l0->autoFillBackground());
-    l->setText(l0->text());
-    QRectF r = gTwips_Geometry(l0);
-    gPlace_Control(l, r.left(), r.top(), r.width(), r.height());
-    l->hide();
-    return l;
-}
-
 // Element i of a label array, made when it does not exist yet.
 QLabel* mElement(std::vector<QLabel*>& array, size_t i) {
     if (array.empty() || !array[0])
         throw EngineError{91, "Object variable or With block variable not set"};
     while (array.size() <= i)
-        array.push_back(mNew_Element(array[0]));
+        array.push_back(gNew_Label_Element(array[0]));
     return array[i];
 }
 
@@ -58,6 +38,24 @@ void mPlace_Close_Box(QFrame* frame, QLabel* label, QLabel* box) {
 }
 
 } // namespace
+
+QLabel* gNew_Label_Element(QLabel* l0) {
+    auto* l = new QLabel(l0->parentWidget());
+    l->setObjectName(l0->objectName());
+    l->setFont(l0->font());
+    l->setFrameShape(l0->frameShape());
+    l->setFrameShadow(l0->frameShadow());
+    l->setLineWidth(l0->lineWidth());
+    l->setAlignment(l0->alignment());
+    l->setWordWrap(l0->wordWrap());
+    l->setPalette(l0->palette());
+    l->setAutoFillBackground(l0->autoFillBackground());
+    l->setText(l0->text());
+    QRectF r = gTwips_Geometry(l0);
+    gPlace_Control(l, r.left(), r.top(), r.width(), r.height());
+    l->hide();
+    return l;
+}
 
 void gMsg_Populate_Minor_Frame(QFrame* fraMsgMinor, std::vector<QLabel*>& lblMsg,
                                std::vector<QLabel*>& lblRemoveMsg, const std::vector<int16_t>& miMsg_Numbers,

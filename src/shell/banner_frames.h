@@ -13,6 +13,10 @@
 
 namespace ty {
 
+// A new element of a label control array: a copy of element 0 (font, border, alignment,
+// colours, caption and size) in the same container, hidden.
+QLabel* gNew_Label_Element(QLabel* l0);
+
 // bOpen_Downward: the strip hangs from the window's top edge (slot 0 starts just above the
 // frame, later slots lie behind earlier ones); otherwise it sits at the bottom (slot 0 at the
 // frame's top, later slots in front of earlier ones). miMsg_State, mbMsg_Blink and

@@ -8,6 +8,7 @@
 #include "attempt_boards/frm_attempt_board_small.h"
 #include "attempt_boards/frm_broadcast_board.h"
 #include "console/frm_tally_master.h"
+#include "displays/frm_loader_board.h"
 #include "displays/frm_score_board.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_jury.h"
@@ -59,6 +60,8 @@ TaskWindow* gNew_Board_Window(int16_t iTask) {
     case 6:
     case 7:
         return new frmScoreBoard;
+    case 10:
+        return new frmLoaderBoard;
     case 11:
         return new frmBroadcastBoard;
     default:
