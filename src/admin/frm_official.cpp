@@ -142,24 +142,32 @@ int mIndex_of_ID(int32_t lID) {
     return -1;
 }
 
+// A ':' would split the official's text form into one field too many; it goes as it is typed,
+// so the station's own list holds what every other station receives.
+QString mNo_Colons(const QString& sText) {
+    QString s = sText;
+    s.remove(QLatin1Char(':'));
+    return s;
+}
+
 } // namespace
 
 QString gsFamily_Name_Entry(const QString& sText) {
-    QString s = sText;
+    QString s = mNo_Colons(sText);
     for (QChar& c : s)
         c = mUpper(c);
     return mOne_Trailing_Blank(mRemove_Leading_Blanks(s));
 }
 
 QString gsGiven_Name_Entry(const QString& sText) {
-    QString s = mRemove_Leading_Blanks(sText);
+    QString s = mRemove_Leading_Blanks(mNo_Colons(sText));
     if (!s.isEmpty())
         s[0] = mUpper(s[0]);
     return mOne_Trailing_Blank(s);
 }
 
 QString gsID_Entry(const QString& sText) {
-    return mRemove_Trailing_Blanks(mRemove_Leading_Blanks(sText));
+    return mRemove_Trailing_Blanks(mRemove_Leading_Blanks(mNo_Colons(sText)));
 }
 
 frmOfficial::frmOfficial() : QWidget(nullptr, Qt::Window) {

@@ -35,6 +35,9 @@ TEST(OfficialEntryRules, RewritesWhatWasTyped) {
         {gsID_Entry, " 12", "12"},
         {gsID_Entry, "12 ", "12"},
         {gsID_Entry, "1 2", "1 2"},
+        {gsFamily_Name_Entry, "o:brien", "OBRIEN"},
+        {gsGiven_Name_Entry, ":ann", "Ann"},
+        {gsID_Entry, "12:34", "1234"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.rule(QString::fromLatin1(c.sTyped)), QString::fromLatin1(c.sShown)) << c.sTyped;
