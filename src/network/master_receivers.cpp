@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "admin/duty_roster_rules.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/declarations.h"
@@ -105,8 +106,24 @@ void mTech_Stop_Clock(bool bOn) {
     gCall(gServices.gTMK_Adjust_Buttons);
 }
 
-void mDuty_Update(std::string& sPayload) {
+// A station may only put an official on a duty of the open roster that its role may assign,
+// as its own roster window allows: the duty must exist under that title, keep its code, and be
+// assignable by the sender. Anything else is dropped without a reply, like any request that is
+// not allowed, so a Marshal cannot assign a jury member or invent a duty.
+bool mbDuty_Update_Allowed(const DutyRecord& duty, int16_t iTask) {
+    const std::vector<bool> assignable = gbAssignable_Rows(gDuty_Roster, iTask);
+    for (std::size_t i = 0; i < gDuty_Roster.size(); ++i)
+        if (!gDuty_Roster[i].sTitle.empty() && gDuty_Roster[i].sTitle == duty.sTitle)
+            return gDuty_Roster[i].sDuty_Code == duty.sDuty_Code && assignable[i];
+    return false;
+}
+
+void mDuty_Update(std::string& sPayload, int16_t iTask) {
     gExtract_Duty_from_String(sPayload, gDuty_Update);
+    if (!mbDuty_Update_Allowed(gDuty_Update, iTask)) {
+        gErase_Duty(gDuty_Update);
+        return;
+    }
     gUpdate_Duty_Roster(gDuty_Update);
     gAdd_Duty_to_Update_Pending_Array(gDuty_Update);
     mTransmit_Duty_Update(gDuty_Update, false, true);
@@ -189,7 +206,7 @@ void mMarshal_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload
                 gReverse_Lift(iStart, iLift, iAttempt);
         }
     } else if (sTag == "[DUU]") {
-        mDuty_Update(sPayload);
+        mDuty_Update(sPayload, 1);
     } else if (sTag == "[TOU]") {
         mOfficial_Update(sPayload);
     } else {
@@ -281,7 +298,7 @@ void mJury_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
         else if (gbRJB_Network_Enabled && giRJB_Host_Slot >= 0)
             gTLY_Transmit_to_CLIENT(giRJB_Host_Slot, sTag + sPayload);
     } else if (sTag == "[DUU]") {
-        mDuty_Update(sPayload);
+        mDuty_Update(sPayload, 3);
     } else if (sTag == "[TOU]") {
         mOfficial_Update(sPayload);
     } else {

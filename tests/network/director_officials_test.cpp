@@ -138,7 +138,10 @@ TEST_F(DirectorOfficials, StationChangesReachTheDirectorOneASecondOldestFirst) {
     FakeStation& marshal = mIdentify(2, "MAR");
     FakeStation& dir = mDirector();
     const std::vector<std::string> officials = {"31:::::One:A:X:1", "32:::::Two:B:X:1", "33:::::Three:C:X:1"};
-    const std::vector<std::string> duties = {"31:3:RED:Referee 1:0:1:R1", "32:3:RED:Referee 2:0:2:R2"};
+    // duties the Marshal may assign
+    gDuty_Roster = {DutyRecord{0, 3, "RED", "Marshal 1", 0, 1, "MA"},
+                    DutyRecord{0, 3, "RED", "Marshal 2", 0, 2, "MA"}};
+    const std::vector<std::string> duties = {"31:3:RED:Marshal 1:0:1:MA", "32:3:RED:Marshal 2:0:2:MA"};
     for (const std::string& s : officials)
         mSend(marshal, {"[TOU]" + s});
     for (const std::string& s : duties)

@@ -351,8 +351,9 @@ TEST_F(Receivers, ADutyUpdateReachesEveryStationButTheDirectorAndWaitsForTheDire
     FakeStation& dir = mIdentify(4, "DIR", "d");
     giSession_Number = 3;
     gsSession_Platform = "RED";
+    gDuty_Roster = {DutyRecord{0, 3, "RED", "Referee 1", 0, 1, "RF"}};
     mSync();
-    const std::string sDuty = "77:3:RED:Referee 1:0:1:R1";
+    const std::string sDuty = "77:3:RED:Referee 1:0:1:RF";
     jury.mSend_Item("[DUU]" + sDuty);
     mWait_Handled(jury);
     mSync();
@@ -366,6 +367,37 @@ TEST_F(Receivers, ADutyUpdateReachesEveryStationButTheDirectorAndWaitsForTheDire
     EXPECT_EQ(gDuty_Update.sTitle, "") << "emptied after use";
     EXPECT_NE(std::find(hooks.begin(), hooks.end(), "gUpdate_Roster"), hooks.end());
     EXPECT_TRUE(std::filesystem::exists(folder / "SESS03RED_J.txt"));
+}
+
+TEST_F(Receivers, ADutyUpdateOutsideTheSendersRightsIsDropped) {
+    FakeStation& jury = mIdentify(1, "JUR", "j");
+    FakeStation& mar = mIdentify(2, "MAR", "m");
+    giSession_Number = 3;
+    gsSession_Platform = "RED";
+    const std::vector<DutyRecord> roster = {DutyRecord{0, 3, "RED", "Jury 1", 0, 1, "JR"},
+                                            DutyRecord{0, 3, "RED", "Marshal", 0, 2, "MA"}};
+    gDuty_Roster = roster;
+    mSync();
+    struct Case {
+        FakeStation* from;
+        std::string sDuty;
+        const char* why;
+    } const cases[] = {
+        {&mar, "77:3:RED:Jury 1:0:1:JR", "the Marshal may not assign the jury"},
+        {&mar, "77:3:RED:Jury 1:0:1:MA", "nor by giving the duty another code"},
+        {&jury, "77:3:RED:Chief Steward:0:3:MA", "no station invents a duty"},
+    };
+    for (const Case& c : cases) {
+        c.from->mSend_Item("[DUU]" + c.sDuty);
+        mWait_Handled(*c.from);
+        mSync();
+        EXPECT_EQ(gDuty_Roster, roster) << c.why;
+        EXPECT_FALSE(gbDuty_Update_Pending) << c.why;
+        EXPECT_TRUE(jury.mBetween_Markers().empty()) << c.why;
+    }
+    mar.mSend_Item("[DUU]88:3:RED:Marshal:0:2:MA");
+    mWait_Handled(mar);
+    EXPECT_EQ(gDuty_Roster[1].lOfficial_ID, 88) << "its own duty goes through";
 }
 
 TEST_F(Receivers, AnOfficialUpdateFromTheMarshalGoesTheSameWay) {
