@@ -253,33 +253,31 @@ void frmLoaderBoard::mMsg_Numbers_Specific_to_Task() {
 
 void frmLoaderBoard::mSet_Initial_Dimensions() {
     gTrap("frmLoaderBoard: mSet_Initial_Dimensions", [&] {
-        gGet_Screen_Resolution(this);
-        mScaling.mbResize_Enabled = false;
-        gScale_Controls(this, gsngScreen_Factor());
-        const double dScale_Height = std::nearbyint(gInner_Twips(this).height());
-        gSet_Twips_Geometry(fraMsgMinor, QRectF(0, dScale_Height, 7200, 15));
-        mlMinor_Frame_Height = 15;
-        for (size_t i = 0; i < lblMsg.size(); ++i) {
-            gSet_Twips_Geometry(lblMsg[i], QRectF(0, 0, 7200, kMinor_Msg_Height));
-            gSet_Twips_Geometry(lblRemoveMsg[i], QRectF(7200 - 345, 0, 345, kMinor_Msg_Height));
-            lblMsg[i]->hide();
-            lblRemoveMsg[i]->hide();
-        }
-        mlMinor_Msg_Top.assign(lblMsg.size(), 0);
-        fraMsgMinor->hide();
-        QRectF major = gTwips_Geometry(fraMsgMajor);
-        gSet_Twips_Geometry(fraMsgMajor, QRectF(major.left(), major.top(), 10800, 990));
-        for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
-            gSet_Twips_Geometry(lblMsgMajor[i], QRectF(0, 0, 10800, 990));
-            gSet_Twips_Geometry(lblRemoveMsgMajor[i], QRectF(10800 - 345, 0, 345, 495));
-            lblMsgMajor[i]->hide();
-            lblRemoveMsgMajor[i]->hide();
-        }
-        fraMsgMajor->hide();
-        miMajor_Font_Size = static_cast<int16_t>(mlWhole(lblMsgMajor[0]->font().pointSizeF()));
-        miMajor_Remove_Font_Size = static_cast<int16_t>(mlWhole(lblRemoveMsgMajor[0]->font().pointSizeF()));
-        mScaling.mSave(this);
-        mScaling.mbResize_Enabled = true;
+        mScaling.mScale_at_Creation(this, 0, [&] {
+            const double dScale_Height = std::nearbyint(gInner_Twips(this).height());
+            gSet_Twips_Geometry(fraMsgMinor, QRectF(0, dScale_Height, 7200, 15));
+            mlMinor_Frame_Height = 15;
+            for (size_t i = 0; i < lblMsg.size(); ++i) {
+                gSet_Twips_Geometry(lblMsg[i], QRectF(0, 0, 7200, kMinor_Msg_Height));
+                gSet_Twips_Geometry(lblRemoveMsg[i], QRectF(7200 - 345, 0, 345, kMinor_Msg_Height));
+                lblMsg[i]->hide();
+                lblRemoveMsg[i]->hide();
+            }
+            mlMinor_Msg_Top.assign(lblMsg.size(), 0);
+            fraMsgMinor->hide();
+            QRectF major = gTwips_Geometry(fraMsgMajor);
+            gSet_Twips_Geometry(fraMsgMajor, QRectF(major.left(), major.top(), 10800, 990));
+            for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
+                gSet_Twips_Geometry(lblMsgMajor[i], QRectF(0, 0, 10800, 990));
+                gSet_Twips_Geometry(lblRemoveMsgMajor[i], QRectF(10800 - 345, 0, 345, 495));
+                lblMsgMajor[i]->hide();
+                lblRemoveMsgMajor[i]->hide();
+            }
+            fraMsgMajor->hide();
+            miMajor_Font_Size = static_cast<int16_t>(mlWhole(lblMsgMajor[0]->font().pointSizeF()));
+            miMajor_Remove_Font_Size =
+                static_cast<int16_t>(mlWhole(lblRemoveMsgMajor[0]->font().pointSizeF()));
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <utility>
 
 #include "displays/display_hooks.h"
@@ -262,6 +263,39 @@ bool SmallDisplay::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TaskWindow::eventFilter(watched, event);
+}
+
+BannerDisplay::BannerDisplay(const char* sWindow, int16_t iKind_Task, double dMinimum_Fraction)
+    : SmallDisplay(sWindow, iKind_Task),
+      mBanners(this, sWindow, true, false, mScaling.mlNominal_ScaleWidth, mScaling.mlNominal_ScaleHeight),
+      mdMinimum_Fraction(dMinimum_Fraction) {}
+
+void BannerDisplay::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+    mBanners.gMsg_Update_Display(iMsgNumber, sMessage, bHide);
+}
+
+void BannerDisplay::gScroll(bool& bMovement, bool& bBlink) {
+    mBanners.gScroll(bMovement, bBlink);
+}
+
+void BannerDisplay::gBlink(bool bTurn_Off) {
+    mBanners.gBlink(bTurn_Off);
+}
+
+void BannerDisplay::mSet_Initial_Dimensions() {
+    gTrap(msWhere("mSet_Initial_Dimensions"),
+          [&] { mScaling.mScale_at_Creation(this, 0, [&] { mBanners.mSet_Initial_Dimensions(); }); });
+}
+
+void BannerDisplay::resizeEvent(QResizeEvent* event) {
+    SmallDisplay::resizeEvent(event);
+    if (!mScaling.mbResize_Enabled || isMinimized())
+        return;
+    gTrap(msWhere("Form_Resize"), [&] {
+        mScaling.mForm_Resize(this, mdMinimum_Fraction);
+        mBanners.mMsg_Translate_Nominal_Frame_Parameters();
+        mBanners.mMsg_Resize_Major_Frame();
+    });
 }
 
 } // namespace ty

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "attempt_boards/shape_circle.h"
+#include "displays/display_banners.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 
@@ -95,6 +96,30 @@ private:
     void mLoad_Menu();
     void mSet_Border(bool bBorder);
     void mStop_My_Slot();
+};
+
+// The clock display and the decision lights board: a small display with the banner panels the
+// score board shares (the strip hanging from the top edge, the major stack centred), scaled to
+// the screen at its set-up and laid out again on every resize, kept at least a fraction of the
+// screen each way.
+class BannerDisplay : public SmallDisplay {
+    Q_OBJECT
+public:
+    void gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) override;
+    void gScroll(bool& bMovement, bool& bBlink) override;
+    void gBlink(bool bTurn_Off) override;
+
+    DisplayBanners mBanners;
+
+protected:
+    BannerDisplay(const char* sWindow, int16_t iKind_Task, double dMinimum_Fraction);
+    // Scales the window to the screen, gives the banners their nominal geometry and records
+    // every control's.
+    void mSet_Initial_Dimensions();
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    double mdMinimum_Fraction;
 };
 
 // A task number for a caption of the change-of-task sub-menu ("Attempt Board" 4 to

@@ -8,6 +8,8 @@
 #include "attempt_boards/frm_attempt_board_small.h"
 #include "attempt_boards/frm_broadcast_board.h"
 #include "console/frm_tally_master.h"
+#include "displays/frm_clock_display.h"
+#include "displays/frm_decision_lights.h"
 #include "displays/frm_loader_board.h"
 #include "displays/frm_score_board.h"
 #include "engine/engine_state.h"
@@ -60,6 +62,10 @@ TaskWindow* gNew_Board_Window(int16_t iTask) {
     case 6:
     case 7:
         return new frmScoreBoard;
+    case 8:
+        return new frmClockDisplay;
+    case 9:
+        return new frmLights;
     case 10:
         return new frmLoaderBoard;
     case 11:

@@ -138,10 +138,13 @@ void gResize_Controls(QWidget* window, const std::vector<ControlSize>& sizes, in
     }
 }
 
-void WindowScaling::mScale_at_Creation(QWidget* window, float sngFactor) {
+void WindowScaling::mScale_at_Creation(QWidget* window, float sngFactor,
+                                       const std::function<void()>& fnNominal) {
     gGet_Screen_Resolution(window);
     mbResize_Enabled = false;
     gScale_Controls(window, sngFactor > 0 ? sngFactor : gsngScreen_Factor());
+    if (fnNominal)
+        fnNominal();
     mSave(window);
     mbResize_Enabled = true;
 }

@@ -6,6 +6,7 @@
 // by its height ratio and fonts by the smaller of the two.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -46,8 +47,11 @@ struct WindowScaling {
     int32_t mlNominal_ScaleHeight = 0;
     bool mbResize_Enabled = false;
 
-    // Measures the screen, scales by sngFactor (the screen factor when 0) and records.
-    void mScale_at_Creation(QWidget* window, float sngFactor = 0);
+    // Measures the screen, scales by sngFactor (the screen factor when 0) and records; a given
+    // fnNominal runs between the scaling and the record (it sets controls whose nominal
+    // geometry is plain twips, such as banner panels).
+    void mScale_at_Creation(QWidget* window, float sngFactor = 0,
+                            const std::function<void()>& fnNominal = {});
     // Records the present layout as the nominal one (after controls were added or removed).
     void mSave(QWidget* window);
     // The resize handler: nothing while minimised or disabled; else keeps the window at

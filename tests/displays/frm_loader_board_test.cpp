@@ -30,13 +30,6 @@ protected:
     frmLoaderBoard* start_extra() { return gStart<frmLoaderBoard>(10, true); }
     frmLoaderBoard* start_primary() { return gStart<frmLoaderBoard>(10, false); }
 
-    static std::vector<std::string> menu_captions() {
-        std::vector<std::string> v;
-        for (QPushButton* b : gfrmMenu().cmdMenu)
-            if (!b->text().isEmpty())
-                v.push_back(b->text().toStdString());
-        return v;
-    }
     static std::string weights(const frmLoaderBoard* w) {
         std::string s;
         for (QLabel* l : w->lblWeight)
@@ -423,7 +416,7 @@ TEST_F(LoaderBoard, MenuOfThePrimaryAndOfAnExtraBoard) {
     w->cmdMenu_Click();
     const std::vector<std::string> primary{"View Network Status", "View USB Devices", "Launch Task Window",
                                            "Remove Window Border", "Set Flag Folder"};
-    EXPECT_EQ(menu_captions(), primary);
+    EXPECT_EQ(gsMenu_Captions(), primary);
     EXPECT_EQ(gfrmMenu().windowTitle(), "Loader Board Menu");
     EXPECT_EQ(gfrmMenu().giDelay(), 5);
 
@@ -431,14 +424,14 @@ TEST_F(LoaderBoard, MenuOfThePrimaryAndOfAnExtraBoard) {
     ASSERT_NE(extra, nullptr);
     extra->cmdMenu_Click();
     const std::vector<std::string> expected{"Change to New Task", "Remove Window Border"};
-    EXPECT_EQ(menu_captions(), expected);
+    EXPECT_EQ(gsMenu_Captions(), expected);
 
     // Three windows open: no more launching.
     start_extra();
     w->cmdMenu_Click();
     const std::vector<std::string> full{"View Network Status", "View USB Devices", "Remove Window Border",
                                         "Set Flag Folder"};
-    EXPECT_EQ(menu_captions(), full);
+    EXPECT_EQ(gsMenu_Captions(), full);
 }
 
 TEST_F(LoaderBoard, MenuCommands) {
@@ -448,7 +441,7 @@ TEST_F(LoaderBoard, MenuCommands) {
     EXPECT_EQ(steps, std::vector<std::string>{"gShow_USB_Devices"});
 
     w->gExecute_Menu_Selection("Launch Task Window");
-    EXPECT_EQ(menu_captions().front(), "Launch Attempt Board");
+    EXPECT_EQ(gsMenu_Captions().front(), "Launch Attempt Board");
     EXPECT_EQ(gfrmMenu().giDelay(), 10);
     w->gExecute_Menu_Selection("Launch Loader Board");
     EXPECT_EQ(giTask_Numbers[1], 10);
@@ -456,7 +449,7 @@ TEST_F(LoaderBoard, MenuCommands) {
     auto* extra = dynamic_cast<frmLoaderBoard*>(gTask_Windows[1].data());
     ASSERT_NE(extra, nullptr);
     extra->gExecute_Menu_Selection("Change to New Task");
-    const std::vector<std::string> change = menu_captions();
+    const std::vector<std::string> change = gsMenu_Captions();
     EXPECT_EQ(std::count(change.begin(), change.end(), "Loader Board"), 0);
     EXPECT_EQ(change.size(), 7u);
     extra->gExecute_Menu_Selection("Decision Lights Board");
@@ -496,7 +489,7 @@ TEST_F(LoaderBoard, BorderRemovedFromAMaximisedWindowAndRestored) {
     EXPECT_TRUE(w->isMaximized());
     EXPECT_TRUE(w->isVisible());
     w->cmdMenu_Click();
-    EXPECT_EQ(menu_captions()[3], "Restore Window Border");
+    EXPECT_EQ(gsMenu_Captions()[3], "Restore Window Border");
     w->gExecute_Menu_Selection("Restore Window Border");
     EXPECT_TRUE(w->gbHas_Border());
     EXPECT_TRUE(w->isVisible());

@@ -9,6 +9,7 @@
 #include "platform/folder_dialog.h"
 #include "platform/tick_count.h"
 #include "shell/board_roles.h"
+#include "shell/frm_menu.h"
 #include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
@@ -80,6 +81,14 @@ void SmallDisplayTest::gSet_Group(const std::vector<std::pair<float, float>>& we
 
 bool SmallDisplayTest::gbExists(const std::string& sPath) {
     return std::filesystem::exists(sPath);
+}
+
+std::vector<std::string> SmallDisplayTest::gsMenu_Captions() {
+    std::vector<std::string> v;
+    for (QPushButton* b : gfrmMenu().cmdMenu)
+        if (!b->text().isEmpty())
+            v.push_back(b->text().toStdString());
+    return v;
 }
 
 } // namespace ty::test

@@ -31,6 +31,8 @@ protected:
     // minimum barbell weight sngMinimum, followed by the empty record.
     static void gSet_Group(const std::vector<std::pair<float, float>>& weights, float sngMinimum = 26);
     static bool gbExists(const std::string& sPath);
+    // The captions of the pop-up menu's buttons, top to bottom.
+    static std::vector<std::string> gsMenu_Captions();
 
     std::vector<std::string> steps;
 

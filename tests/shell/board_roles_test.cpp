@@ -117,10 +117,11 @@ TEST_F(BoardRoles, EveryBoardKindRunsAsThePrimaryRoleAndStopsBackToTheSelectionW
         TaskWindow* w = gTask_Windows[0];
         ASSERT_TRUE(w) << sCode;
         // Both attempt boards are captioned alike; a score board by its session, once it has one;
-        // the loader board and the broadcast board have captions of their own.
+        // the clock display, the loader board and the broadcast board have captions of their own.
         const bool bScore_Board = iTask == 6 || iTask == 7;
         const std::string sTitle = iTask == 4 || iTask == 5 ? "Attempt Board"
                                    : bScore_Board           ? "Display of Athletes"
+                                   : iTask == 8             ? "Competition Clock"
                                    : iTask == 10            ? "Loader Disc Guide"
                                    : iTask == 11            ? "Display Components for Broadcasters"
                                                             : gsTask_Number_to_Name(iTask);
