@@ -17,6 +17,7 @@
 #include "shell/color_exchange.h"
 #include "shell/error_trap.h"
 #include "shell/frm_color_adjust.h"
+#include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
 #include "shell/station_globals.h"
 
@@ -282,25 +283,11 @@ bool DisplayBoard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DisplayBoard::mPointer_Reveals(double X, double Y) {
-    const QRectF r = gTwips_Geometry(cmdMenu);
-    const bool bInside =
-        r.left() <= X && X <= r.left() + r.width() && r.top() <= Y && Y <= r.top() + r.height();
-    if (!bInside) {
-        mPointer_Hides();
-        return;
-    }
-    if (mbMenu_Button_Shown)
-        return;
-    cmdMenu->show();
-    gStop_Inactivity_Timer();
-    gStart_Inactivity_Timer();
-    mbMenu_Button_Shown = true;
+    gMenu_Button_Pointer(cmdMenu, mbMenu_Button_Shown, X, Y);
 }
 
 void DisplayBoard::mPointer_Hides() {
-    cmdMenu->hide();
-    gStop_Inactivity_Timer();
-    mbMenu_Button_Shown = false;
+    gMenu_Button_Away(cmdMenu, mbMenu_Button_Shown);
 }
 
 void DisplayBoard::cmdMenu_LostFocus() {

@@ -130,7 +130,6 @@ private:
     void mSet_Initial_Colors();
     void mLoad_Menu();
     void mRemove_Color_File();
-    void mSet_Border(bool bBorder);
 
     std::vector<QWidget*> mReveal_Elements;
     std::vector<QWidget*> mHide_Elements;

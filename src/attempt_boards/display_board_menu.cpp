@@ -30,21 +30,8 @@ void DisplayBoard::mLoad_Menu() {
     gTrap(msWhere("mLoad_Menu"), [&] {
         frmMenu& menu = gfrmMenu();
         menu.gRemove_All_Buttons();
-        const bool bPrimary = miTask_Position == 0;
-        if (bPrimary) {
-            menu.gAdd_Button("View Network Status", 0xFFFF00);
-            menu.gAdd_Button("View USB Devices", 0xFFFF00);
-        } else {
-            menu.gAdd_Button("Change to New Task", 0x00FFFF);
-        }
-        if (bPrimary && giTask_Window_Count < 3)
-            menu.gAdd_Button("Launch Task Window", 0x00FFFF);
-        if (windowFlags() & Qt::FramelessWindowHint)
-            menu.gAdd_Button("Restore Window Border", 0xFF00FF);
-        else
-            menu.gAdd_Button("Remove Window Border", 0xFF00FF);
-        if (bPrimary)
-            menu.gAdd_Button("Set Flag Folder", 0x00FFFF);
+        gAdd_Board_Menu_Head(menu, miTask_Position);
+        gAdd_Board_Menu_Border_and_Flag(menu, miTask_Position, !(windowFlags() & Qt::FramelessWindowHint));
         menu.gAdd_Button("Adjust Window Colors", 0x00A5FF);
     });
 }
@@ -62,37 +49,19 @@ void DisplayBoard::gExecute_Menu_Selection(const std::string& sSelection) {
             gLoad_Change_Task_SubMenu(miMy_Task);
             gfrmMenu().gActivate(miTask_Position, 10);
         } else if (sSelection == "Remove Window Border") {
-            mSet_Border(false);
+            gSet_Window_Border(this, false);
         } else if (sSelection == "Restore Window Border") {
-            mSet_Border(true);
+            gSet_Window_Border(this, true);
         } else if (sSelection == "Adjust Window Colors") {
             mActivate_ColorAdjust_Form();
         } else if (sSelection == "Set Flag Folder") {
-            const std::string sChosen =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            // A cancelled browser gives the folder back as it was.
-            if (sChosen != gsFlag_Folder && !sChosen.empty())
-                gsFlag_Folder = sChosen.back() == '/' ? sChosen : sChosen + "/";
+            gSet_Flag_Folder();
         } else if (!gbLaunch_Task_Window(sSelection)) {
             const int16_t iTask = giChange_Task_Number(sSelection);
             if (iTask >= 4 && iTask != miMy_Task)
                 gChange_Task_to(miTask_Position, iTask);
         }
     });
-}
-
-void DisplayBoard::mSet_Border(bool bBorder) {
-    const bool bShown = isVisible();
-    const bool bMaximized = isMaximized();
-    if (bMaximized && !bBorder)
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    // A change of the window's kind hides it; it comes back as it was.
-    setWindowFlag(Qt::FramelessWindowHint, !bBorder);
-    setWindowTitle(windowTitle());
-    if (bShown)
-        show();
-    if (bMaximized && !bBorder)
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 } // namespace ty

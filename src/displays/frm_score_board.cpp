@@ -255,25 +255,11 @@ void frmScoreBoard::gHide_My_Menu_Button() {
 }
 
 void frmScoreBoard::lblClock_MouseMove(double X, double Y) {
-    const QRectF b = gTwips_Geometry(cmdMenu);
-    const bool bInside =
-        X >= b.left() && X <= b.left() + b.width() && Y >= b.top() && Y <= b.top() + b.height();
-    if (!bInside) {
-        Form_MouseMove();
-        return;
-    }
-    if (mbMenu_Button_Shown)
-        return;
-    cmdMenu->show();
-    cmdMenu->raise();
-    gStart_Inactivity_Timer();
-    mbMenu_Button_Shown = true;
+    gMenu_Button_Pointer(cmdMenu, mbMenu_Button_Shown, X, Y);
 }
 
 void frmScoreBoard::Form_MouseMove() {
-    cmdMenu->hide();
-    gStop_Inactivity_Timer();
-    mbMenu_Button_Shown = false;
+    gMenu_Button_Away(cmdMenu, mbMenu_Button_Shown);
 }
 
 void frmScoreBoard::grdSession_MouseMove() {
@@ -379,11 +365,7 @@ void frmScoreBoard::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (s == "Restore Window Border") {
             mSet_Border(true);
         } else if (s == "Set Flag Folder") {
-            std::string sFolder =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            if (!sFolder.empty() && sFolder.back() != '/')
-                sFolder += "/";
-            gsFlag_Folder = sFolder;
+            gSet_Flag_Folder();
         } else if (s == "Hide Platform Name") {
             lblPlatform->hide();
         } else if (s == "Show Platform Name") {
@@ -430,15 +412,8 @@ void frmScoreBoard::mSave_Task_Parameters() {
 }
 
 void frmScoreBoard::mSet_Border(bool bBorder) {
-    const bool bMaximized = isMaximized();
-    if (bMaximized)
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    setWindowFlag(Qt::FramelessWindowHint, !bBorder);
     mbHas_Border = bBorder;
-    setWindowTitle(windowTitle());
-    if (bMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    show();
+    gSet_Window_Border(this, bBorder);
 }
 
 } // namespace ty

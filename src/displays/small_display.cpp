@@ -26,27 +26,6 @@
 
 namespace ty {
 
-namespace {
-
-struct ChangeItem {
-    const char* sCaption;
-    int16_t iTask;
-};
-
-constexpr ChangeItem kChange_Items[] = {
-    {"Attempt Board", 4}, {"Simple Attempt Board", 5},  {"Dynamic Score Board", 6}, {"Static Score Board", 7},
-    {"Display Clock", 8}, {"Decision Lights Board", 9}, {"Loader Board", 10},       {"Broadcast Board", 11},
-};
-
-} // namespace
-
-int16_t giBoard_for_Change_Caption(const std::string& sCaption) {
-    for (const ChangeItem& item : kChange_Items)
-        if (sCaption == item.sCaption)
-            return item.iTask;
-    return -1;
-}
-
 SmallDisplay::SmallDisplay(const char* sWindow, int16_t iKind_Task)
     : msWindow(sWindow), miKind_Task(iKind_Task) {
     setMouseTracking(true);
@@ -116,26 +95,11 @@ void SmallDisplay::gReduce_Window_Size() {
 }
 
 void SmallDisplay::Form_MouseMove(double X, double Y) {
-    const QRectF r = gTwips_Geometry(cmdMenu);
-    if (X >= r.left() && X <= r.left() + r.width() && Y >= r.top() && Y <= r.top() + r.height()) {
-        if (mbMenu_Button_Shown)
-            return;
-        cmdMenu->show();
-        gStart_Inactivity_Timer();
-        mbMenu_Button_Shown = true;
-        return;
-    }
-    cmdMenu->hide();
-    gStop_Inactivity_Timer();
-    mbMenu_Button_Shown = false;
+    gMenu_Button_Pointer(cmdMenu, mbMenu_Button_Shown, X, Y);
 }
 
 void SmallDisplay::cmdMenu_LostFocus() {
-    gTrap(msWhere("cmdMenu_LostFocus"), [&] {
-        cmdMenu->hide();
-        gStop_Inactivity_Timer();
-        mbMenu_Button_Shown = false;
-    });
+    gTrap(msWhere("cmdMenu_LostFocus"), [&] { gMenu_Button_Away(cmdMenu, mbMenu_Button_Shown); });
 }
 
 void SmallDisplay::gHide_My_Menu_Button() {
@@ -160,22 +124,9 @@ void SmallDisplay::mLoad_Menu() {
     gTrap(msWhere("mLoad_Menu"), [&] {
         frmMenu& menu = gfrmMenu();
         menu.gRemove_All_Buttons();
-        const bool bPrimary = miTask_Position == 0;
-        if (bPrimary) {
-            menu.gAdd_Button("View Network Status", 0xFFFF00);
-            menu.gAdd_Button("View USB Devices", 0xFFFF00);
-        } else {
-            menu.gAdd_Button("Change to New Task", 0x00FFFF);
-        }
-        if (bPrimary && giTask_Window_Count < 3)
-            menu.gAdd_Button("Launch Task Window", 0x00FFFF);
+        gAdd_Board_Menu_Head(menu, miTask_Position);
         mAdd_Own_Menu_Items(menu);
-        if (gbHas_Border())
-            menu.gAdd_Button("Remove Window Border", 0xFF00FF);
-        else
-            menu.gAdd_Button("Restore Window Border", 0xFF00FF);
-        if (bPrimary)
-            menu.gAdd_Button("Set Flag Folder", 0x00FFFF);
+        gAdd_Board_Menu_Border_and_Flag(menu, miTask_Position, gbHas_Border());
         mAdd_Last_Menu_Items(menu);
     });
 }
@@ -193,36 +144,17 @@ void SmallDisplay::gExecute_Menu_Selection(const std::string& sSelection) {
             gLoad_Change_Task_SubMenu(miMy_Task);
             gfrmMenu().gActivate(miTask_Position, 10);
         } else if (sSelection == "Remove Window Border") {
-            mSet_Border(false);
+            gSet_Window_Border(this, false);
         } else if (sSelection == "Restore Window Border") {
-            mSet_Border(true);
+            gSet_Window_Border(this, true);
         } else if (sSelection == "Set Flag Folder") {
-            // A cancelled browser gives the folder back as it was, already ended by "/".
-            std::string sFolder =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            if (!sFolder.empty() && sFolder.back() != '/')
-                sFolder += '/';
-            gsFlag_Folder = sFolder;
+            gSet_Flag_Folder();
         } else if (!mbExecute_Own_Selection(sSelection) && !gbLaunch_Task_Window(sSelection)) {
-            const int16_t iTask = giBoard_for_Change_Caption(sSelection);
+            const int16_t iTask = giChange_Task_Number(sSelection);
             if (iTask >= 0 && iTask != miKind_Task)
                 gChange_Task_to(miTask_Position, iTask);
         }
     });
-}
-
-void SmallDisplay::mSet_Border(bool bBorder) {
-    const bool bShown = isVisible();
-    const bool bMaximized = isMaximized();
-    if (bMaximized && !bBorder)
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    // A change of the window's kind hides it; it comes back as it was.
-    setWindowFlag(Qt::FramelessWindowHint, !bBorder);
-    setWindowTitle(windowTitle());
-    if (bShown)
-        show();
-    if (bMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void SmallDisplay::mPaint_Decision_Circles(const std::array<ShapeCircle*, 3>& shpRef, QWidget* fraDecision) {

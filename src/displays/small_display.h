@@ -94,7 +94,6 @@ protected:
 
 private:
     void mLoad_Menu();
-    void mSet_Border(bool bBorder);
     void mStop_My_Slot();
 };
 
@@ -121,9 +120,5 @@ protected:
 private:
     double mdMinimum_Fraction;
 };
-
-// A task number for a caption of the change-of-task sub-menu ("Attempt Board" 4 to
-// "Broadcast Board" 11); -1 for any other caption.
-int16_t giBoard_for_Change_Caption(const std::string& sCaption);
 
 } // namespace ty

@@ -1,5 +1,6 @@
 #include "network/client_wiring.h"
 
+#include "attempt_boards/board_hooks.h"
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -70,6 +71,8 @@ void gWire_Client_Network() {
         else
             gfrmNet_Client().gActivate();
     };
+    // A display board offers the network status only as a client station's primary window.
+    gBoard_Hooks.gActivate_Net_Client = [] { gfrmNet_Client().gActivate(); };
     // The end of the master's network takes its window down with it.
     gShell_Hooks.gTLY_Deactivate_Network = [end_network = gShell_Hooks.gTLY_Deactivate_Network] {
         gCall(end_network);

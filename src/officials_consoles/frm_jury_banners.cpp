@@ -311,12 +311,7 @@ void frmJury::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (sSelection == "View Lift Sequence") {
             gfrmSequence().gActivate();
         } else if (sSelection == "Set Flag Folder") {
-            // A cancelled dialog gives the folder back as it was, already ended by "/".
-            std::string sFolder =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            if (!sFolder.empty() && sFolder.back() != '/')
-                sFolder += '/';
-            gsFlag_Folder = sFolder;
+            gSet_Flag_Folder();
         } else {
             gbLaunch_Task_Window(sSelection);
         }

@@ -636,12 +636,7 @@ void frmMarshal::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (s == "View Lift Sequence") {
             gfrmSequence().gActivate();
         } else if (s == "Set Flag Folder") {
-            // A cancelled dialog gives the folder back as it was, already ended by "/".
-            std::string sFolder =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            if (!sFolder.empty() && sFolder.back() != '/')
-                sFolder += '/';
-            gsFlag_Folder = sFolder;
+            gSet_Flag_Folder();
         } else if (s == "Adjust Window Colors") {
             mActivate_ColorAdjust_Form();
         } else {

@@ -318,22 +318,7 @@ void frmTimeKeeper::lblRemoveMsgMajor_Click(int iIndex) {
 // The Menu button.
 
 void frmTimeKeeper::Form_MouseMove(double X, double Y) {
-    const QRectF r = gTwips_Geometry(cmdMenu);
-    const bool bInside =
-        r.left() <= X && X <= r.left() + r.width() && r.top() <= Y && Y <= r.top() + r.height();
-    if (bInside) {
-        if (mbMenu_Button_Shown)
-            return;
-        cmdMenu->show();
-        cmdMenu->raise();
-        gStop_Inactivity_Timer();
-        gStart_Inactivity_Timer();
-        mbMenu_Button_Shown = true;
-        return;
-    }
-    cmdMenu->hide();
-    gStop_Inactivity_Timer();
-    mbMenu_Button_Shown = false;
+    gMenu_Button_Pointer(cmdMenu, mbMenu_Button_Shown, X, Y);
 }
 
 void frmTimeKeeper::gHide_My_Menu_Button() {
@@ -380,10 +365,7 @@ void frmTimeKeeper::gExecute_Menu_Selection(const std::string& sSelection) {
             gLoad_Launch_SubMenu();
             gfrmMenu().gActivate(miTask_Position, 10);
         } else if (sSelection == "Set Flag Folder") {
-            const std::string sChosen =
-                gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
-            if (sChosen != gsFlag_Folder && !sChosen.empty())
-                gsFlag_Folder = sChosen.back() == '/' ? sChosen : sChosen + "/";
+            gSet_Flag_Folder();
         } else {
             gbLaunch_Task_Window(sSelection);
         }

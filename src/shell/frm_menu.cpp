@@ -231,6 +231,60 @@ void frmMenu::resizeEvent(QResizeEvent* event) {
     });
 }
 
+void gMenu_Button_Pointer(QPushButton* cmdMenu, bool& mbMenu_Button_Shown, double X, double Y) {
+    const QRectF r = gTwips_Geometry(cmdMenu);
+    const bool bInside =
+        r.left() <= X && X <= r.left() + r.width() && r.top() <= Y && Y <= r.top() + r.height();
+    if (!bInside) {
+        gMenu_Button_Away(cmdMenu, mbMenu_Button_Shown);
+        return;
+    }
+    if (mbMenu_Button_Shown)
+        return;
+    cmdMenu->show();
+    cmdMenu->raise();
+    gStart_Inactivity_Timer();
+    mbMenu_Button_Shown = true;
+}
+
+void gMenu_Button_Away(QPushButton* cmdMenu, bool& mbMenu_Button_Shown) {
+    cmdMenu->hide();
+    gStop_Inactivity_Timer();
+    mbMenu_Button_Shown = false;
+}
+
+void gAdd_Board_Menu_Head(frmMenu& menu, int16_t iTask_Position) {
+    const bool bPrimary = iTask_Position == 0;
+    if (bPrimary) {
+        menu.gAdd_Button("View Network Status", 0xFFFF00);
+        menu.gAdd_Button("View USB Devices", 0xFFFF00);
+    } else {
+        menu.gAdd_Button("Change to New Task", 0x00FFFF);
+    }
+    if (bPrimary && giTask_Window_Count < 3)
+        menu.gAdd_Button("Launch Task Window", 0x00FFFF);
+}
+
+void gAdd_Board_Menu_Border_and_Flag(frmMenu& menu, int16_t iTask_Position, bool bHas_Border) {
+    menu.gAdd_Button(bHas_Border ? "Remove Window Border" : "Restore Window Border", 0xFF00FF);
+    if (iTask_Position == 0)
+        menu.gAdd_Button("Set Flag Folder", 0x00FFFF);
+}
+
+void gSet_Window_Border(QWidget* window, bool bBorder) {
+    const bool bShown = window->isVisible();
+    const bool bMaximized = window->isMaximized();
+    if (bMaximized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    // A change of the window's kind hides it; it comes back as it was, with its frame drawn anew.
+    window->setWindowFlag(Qt::FramelessWindowHint, !bBorder);
+    window->setWindowTitle(window->windowTitle());
+    if (bShown)
+        window->show();
+    if (bMaximized)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
 frmMenu& gfrmMenu() {
     QPointer<frmMenu>& p = instance();
     if (!p || gbUnloading_By_Code(p) || p->gbClosed())

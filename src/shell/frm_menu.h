@@ -58,6 +58,27 @@ private:
     WindowScaling mScaling;
 };
 
+// A task window's Menu button, hidden until the pointer passes over its place. The pointer at
+// X, Y (twips of the window's client area) over a part of the window that reveals the button:
+// inside the button's rectangle (edges included) the button shows, raised, once, with the
+// shared inactivity timer restarted and mbMenu_Button_Shown set; outside it the button is put
+// away. Once the timer has hidden it the flag stays set, so the pointer must leave the place
+// and come back to bring it up again.
+void gMenu_Button_Pointer(QPushButton* cmdMenu, bool& mbMenu_Button_Shown, double X, double Y);
+// The Menu button put away: hidden, the inactivity timer stopped, mbMenu_Button_Shown cleared.
+void gMenu_Button_Away(QPushButton* cmdMenu, bool& mbMenu_Button_Shown);
+
+// The first items of a display board's menu: in slot 0 "View Network Status" and "View USB
+// Devices", in slot 1 or 2 "Change to New Task"; then, in slot 0 while fewer than three task
+// windows are open, "Launch Task Window".
+void gAdd_Board_Menu_Head(frmMenu& menu, int16_t iTask_Position);
+// The border item ("Remove Window Border" while the window has one, else "Restore Window
+// Border") and, in slot 0, "Set Flag Folder".
+void gAdd_Board_Menu_Border_and_Flag(frmMenu& menu, int16_t iTask_Position, bool bHas_Border);
+// "Remove Window Border" and "Restore Window Border": the window loses or gets back its
+// border and title bar; a maximised window stays maximised and a shown one stays shown.
+void gSet_Window_Border(QWidget* window, bool bBorder);
+
 // The menu window, created at its first use (again after it was closed).
 frmMenu& gfrmMenu();
 frmMenu* gfrmMenu_If_Loaded();

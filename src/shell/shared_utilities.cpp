@@ -43,6 +43,13 @@ std::string gsBrowse_For_Folder(QWidget* owner, const std::string& sInitial_Fold
     return QDir::toNativeSeparators(sChosen).toLocal8Bit().toStdString();
 }
 
+void gSet_Flag_Folder() {
+    std::string sFolder = gsBrowse_For_Folder(nullptr, gsFlag_Folder, "Select Folder with Flag Images");
+    if (!sFolder.empty() && sFolder.back() != '/')
+        sFolder += '/';
+    gsFlag_Folder = sFolder;
+}
+
 void gSet_Default_Flag_Folder() {
     try {
         gsFlag_Folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString() + "/flags";

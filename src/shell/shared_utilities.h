@@ -23,6 +23,11 @@ bool gbCOMAvailable(const std::string& sPort_Name);
 std::string gsBrowse_For_Folder(QWidget* owner, const std::string& sInitial_Folder,
                                 const std::string& sPrompt);
 
+// A task window's "Set Flag Folder": the operator chooses the folder of the flag pictures,
+// starting at the present one; the choice is kept ended by exactly one "/", and a cancelled
+// choice leaves the folder as it was.
+void gSet_Flag_Folder();
+
 // gsFlag_Folder := the program's own "flags" folder when a file can be written there, else
 // "/flags" when one can be written there, else empty; a folder ends with "/".
 void gSet_Default_Flag_Folder();

@@ -9,6 +9,7 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/folder_dialog.h"
 #include "platform/screen.h"
@@ -87,6 +88,33 @@ TEST_F(LoaderBoard, PrimaryBoardOfAClientShowsNoConnectionUntilTheMasterAnswers)
     // The master answers.
     w->gMsg_Update_Display(11, "", true);
     EXPECT_FALSE(w->fraMsgMajor->isVisible());
+}
+
+TEST_F(LoaderBoard, UntilItsFirstRefreshThePrimaryBoardShowsItsDesign) {
+    frmLoaderBoard* w = start_primary();
+    EXPECT_EQ(weights(w), "[249 kg][250 kg][250 kg][250 kg][250 kg]");
+    EXPECT_TRUE(w->fraBarbell->isVisible());
+    EXPECT_FALSE(w->lblQuestion->isVisible());
+    EXPECT_TRUE(w->disc25[0]->isVisible());
+    for (size_t k = 0; k < kSmall_Disc_Count; ++k)
+        EXPECT_TRUE(w->gSmall_Disc(static_cast<SmallDisc>(k))->isVisible()) << k;
+    EXPECT_FALSE(w->fraDecision->isVisible());
+    for (QLabel* l : w->lblRefNumber)
+        EXPECT_FALSE(l->isHidden());
+    // A resize before the first refresh keeps the design's load.
+    gSet_Inner_Twips(w, QSizeF(20000, 12000));
+    EXPECT_TRUE(w->disc25[0]->isVisible());
+    EXPECT_TRUE(w->gSmall_Disc(SmallDisc::d0_5)->isVisible());
+}
+
+TEST_F(LoaderBoard, AnExtraBoardOfAClientShowsNoConnectionOnlyWhileTheLinkIsDown) {
+    start_primary();
+    frmLoaderBoard* down = start_extra();
+    EXPECT_TRUE(down->lblMsgMajor[0]->isVisibleTo(down));
+    gbTLY_Connected = true;
+    frmLoaderBoard* up = start_extra();
+    EXPECT_FALSE(up->lblMsgMajor[0]->isVisibleTo(up));
+    EXPECT_FALSE(up->fraMsgMajor->isVisible());
 }
 
 TEST_F(LoaderBoard, DrawsTheDiscsOfTheAthleteUp) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "attempt_boards/board_hooks.h"
+#include "displays/display_hooks.h"
 #include "engine/declarations.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
@@ -117,6 +119,15 @@ TEST_F(EngineWiring, TheEngineSetsTheClockThroughTheStationsClockSetting) {
     giMy_Task = iMy_Task;
     giTimeKeeper_Control = 0;
     gbClock_Is_Attempt_Clock = false;
+}
+
+TEST_F(EngineWiring, EveryBoardsMenuReachesTheNetworkStatusAndTheDeviceTable) {
+    gBoard_Hooks = BoardHooks{};
+    gDisplay_Hooks = DisplayHooks{};
+    gWire_Engine_Services();
+    EXPECT_TRUE(gBoard_Hooks.gActivate_Net_Client);
+    EXPECT_TRUE(gBoard_Hooks.gShow_USB_Devices);
+    EXPECT_TRUE(gDisplay_Hooks.gShow_USB_Devices);
 }
 
 } // namespace ty
