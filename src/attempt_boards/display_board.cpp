@@ -26,9 +26,10 @@ namespace ty {
 DisplayBoard::DisplayBoard(const char* sWindow, const char* sCode, std::vector<int32_t> lDefaults,
                            std::vector<BoardColorItem> items, std::vector<int16_t> miMajor,
                            bool bMajor_Takes_Text)
-    : mBanners(this, sWindow, mScaling, bMajor_Takes_Text), mFlag(this, sWindow), msWindow(sWindow),
-      msCode(sCode), mlDefaults(std::move(lDefaults)), mlColors(mlDefaults), mItems(std::move(items)),
-      miMajor_Numbers(std::move(miMajor)) {
+    : mBanners(this, sWindow, mScaling.mlNominal_ScaleWidth, mScaling.mlNominal_ScaleHeight,
+               BannerPanelsLayout{false, BannerPanelsLayout::Major::Centred, bMajor_Takes_Text}),
+      mFlag(this, sWindow), msWindow(sWindow), msCode(sCode), mlDefaults(std::move(lDefaults)),
+      mlColors(mlDefaults), mItems(std::move(items)), miMajor_Numbers(std::move(miMajor)) {
     setObjectName(QString::fromLatin1(sWindow));
     setWindowTitle("Attempt Board");
     setMouseTracking(true);

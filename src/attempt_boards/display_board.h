@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "attempt_boards/board_banners.h"
+#include "shell/banner_panels.h"
 #include "attempt_boards/board_flag.h"
 #include "platform/drawing_frozen.h"
 #include "shell/task_window.h"
@@ -58,7 +58,7 @@ public:
 
     QPushButton* cmdMenu = nullptr;
     QLineEdit* txtDummyFocus = nullptr;
-    BoardBanners mBanners;
+    BannerPanels mBanners;
     BoardFlag mFlag;
 
     // Read by tests and by the windows that work with this one.

@@ -58,7 +58,8 @@ std::string msClock_Text(int16_t iMinutes, int16_t iSeconds) {
 } // namespace
 
 frmScoreBoard::frmScoreBoard()
-    : mBanners(this, "frmScoreBoard", false, true, mlNominal_ScaleWidth, mlNominal_ScaleHeight) {
+    : mBanners(this, "frmScoreBoard", mlNominal_ScaleWidth, mlNominal_ScaleHeight,
+               BannerPanelsLayout{false, BannerPanelsLayout::Major::Bottom_Edge, true}) {
     setObjectName("frmScoreBoard");
     setWindowTitle("Display of Athletes");
     gRegister_Window(this);

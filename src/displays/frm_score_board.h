@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "attempt_boards/shape_circle.h"
-#include "displays/display_banners.h"
+#include "shell/banner_panels.h"
 #include "displays/score_board_colors.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
@@ -84,7 +84,7 @@ public:
     QLabel* lblPrevious = nullptr;
     QTableWidget* grdPrevious = nullptr;
     QTimer* tmr_NextLifter = nullptr;
-    DisplayBanners mBanners;
+    BannerPanels mBanners;
 
     // Read by tests and by the windows that work with this one.
     int16_t giMy_Task() const { return miMy_Task; }

@@ -199,7 +199,8 @@ bool SmallDisplay::eventFilter(QObject* watched, QEvent* event) {
 
 BannerDisplay::BannerDisplay(const char* sWindow, int16_t iKind_Task, double dMinimum_Fraction)
     : SmallDisplay(sWindow, iKind_Task),
-      mBanners(this, sWindow, true, false, mScaling.mlNominal_ScaleWidth, mScaling.mlNominal_ScaleHeight),
+      mBanners(this, sWindow, mScaling.mlNominal_ScaleWidth, mScaling.mlNominal_ScaleHeight,
+               BannerPanelsLayout{true, BannerPanelsLayout::Major::Centred, true}),
       mdMinimum_Fraction(dMinimum_Fraction) {}
 
 void BannerDisplay::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "attempt_boards/shape_circle.h"
-#include "displays/display_banners.h"
+#include "shell/banner_panels.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 
@@ -108,7 +108,7 @@ public:
     void gScroll(bool& bMovement, bool& bBlink) override;
     void gBlink(bool bTurn_Off) override;
 
-    DisplayBanners mBanners;
+    BannerPanels mBanners;
 
 protected:
     BannerDisplay(const char* sWindow, int16_t iKind_Task, double dMinimum_Fraction);

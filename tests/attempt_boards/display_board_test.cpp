@@ -296,7 +296,7 @@ TEST_F(DisplayBoards, AMinimisedWindowIsNotLaidOut) {
 TEST_F(DisplayBoards, MinorMessage3OpensUpwardInSlot0Only) {
     for (int16_t iTask : kTasks) {
         DisplayBoard* w = gStart_Board(iTask, 0);
-        BoardBanners& b = w->mBanners;
+        BannerPanels& b = w->mBanners;
         const double dHeight = gDesign_Size(iTask).height();
         const QRectF closed = gTwips_Geometry(b.fraMsgMinor);
         EXPECT_EQ(closed, QRectF(4440, dHeight - 15, 7200, 15)) << iTask;
@@ -337,7 +337,7 @@ TEST_F(DisplayBoards, MajorBannersStackInListOrderWithoutCloseBoxes) {
                                                         {11, {11, 12, 13, 14, 16, 15, 25}}};
     for (int16_t iTask : kTasks) {
         DisplayBoard* w = gStart_Board(iTask, 1);
-        BoardBanners& b = w->mBanners;
+        BannerPanels& b = w->mBanners;
         EXPECT_EQ(b.giMsgMajor_Numbers(), lists.at(iTask));
         std::vector<int16_t> unlisted{17, 19, 21, 22, 23};
         if (iTask == 11)

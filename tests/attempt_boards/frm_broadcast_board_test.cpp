@@ -494,7 +494,7 @@ TEST_F(BroadcastBoard, TheFiveColourItemsAndTheColoursNoSettingReaches) {
 
 TEST_F(BroadcastBoard, MajorBannersStackInListOrderCentredOnTheOuterHeight) {
     frmBroadcastBoard* w = gStart_Broadcast(0);
-    BoardBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     ASSERT_TRUE(b.lblMsgMajor[0]->isVisibleTo(w)); // no connection yet
     w->gMsg_Update_Display(11, "", true);
     w->gMsg_Update_Display(16, "sent text", false);

@@ -1,11 +1,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "displays/display_banners.h"
 #include "displays_fixture.h"
 #include "platform/colors.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
+#include "shell/banner_panels.h"
 #include "shell/window_scaling.h"
 
 namespace ty::test {
@@ -15,7 +15,9 @@ namespace {
 // stands in the middle.
 class TopStripWindow : public QWidget {
 public:
-    TopStripWindow() : mBanners(this, "frmlights", true, false, mlWidth, mlHeight) {
+    TopStripWindow()
+        : mBanners(this, "frmlights", mlWidth, mlHeight,
+                   BannerPanelsLayout{true, BannerPanelsLayout::Major::Centred, true}) {
         gRegister_Window(this);
         gSet_Inner_Twips(this, QSizeF(12000, 9000));
         mBanners.gCreate_Panels();
@@ -27,7 +29,7 @@ public:
     }
     int32_t mlWidth = 0;
     int32_t mlHeight = 0;
-    DisplayBanners mBanners;
+    BannerPanels mBanners;
 };
 
 using DisplayBannersTest = DisplaysTest;
@@ -35,7 +37,7 @@ using DisplayBannersTest = DisplaysTest;
 TEST_F(DisplayBannersTest, TopStripSlidesDownFromTheTopEdgeAndBackUp) {
     auto* w = new TopStripWindow;
     w->show();
-    DisplayBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     EXPECT_EQ(b.glMsg_Top()[0], -510);
     b.gMsg_Update_Display(3, "", false);
     bool bMovement = false, bBlink = false;
@@ -47,7 +49,7 @@ TEST_F(DisplayBannersTest, TopStripSlidesDownFromTheTopEdgeAndBackUp) {
     b.gScroll(bMovement, bBlink);
     EXPECT_EQ(b.glMsg_Top()[0], 0);
     EXPECT_EQ(b.glMsg_Frame_Height(), 510);
-    EXPECT_EQ(b.giMsg_Status()[0], 2);
+    EXPECT_EQ(b.giMsg_State()[0], 2);
     EXPECT_NEAR(gTwips_Geometry(b.fraMsgMinor).top(), 0, 15);
     // Halfway through closing a show reverses it from where it stands.
     b.gMsg_Update_Display(3, "", true);
@@ -55,13 +57,13 @@ TEST_F(DisplayBannersTest, TopStripSlidesDownFromTheTopEdgeAndBackUp) {
         b.gScroll(bMovement, bBlink);
     EXPECT_EQ(b.glMsg_Top()[0], -125);
     b.gMsg_Update_Display(3, "again", false);
-    EXPECT_EQ(b.giMsg_Status()[0], 1);
+    EXPECT_EQ(b.giMsg_State()[0], 1);
     EXPECT_EQ(b.lblMsg[0]->text(), "again");
     b.gScroll(bMovement, bBlink);
     EXPECT_EQ(b.glMsg_Top()[0], -100);
     QTest::mouseClick(b.lblRemoveMsg[0], Qt::LeftButton);
     int iSteps = 0;
-    while (b.giMsg_Status()[0] != 0 && iSteps < 50) {
+    while (b.giMsg_State()[0] != 0 && iSteps < 50) {
         b.gScroll(bMovement, bBlink);
         ++iSteps;
     }
@@ -73,7 +75,7 @@ TEST_F(DisplayBannersTest, TopStripSlidesDownFromTheTopEdgeAndBackUp) {
 TEST_F(DisplayBannersTest, MajorStackIsCentredAndIgnoresNumbersOutsideItsList) {
     auto* w = new TopStripWindow;
     w->show();
-    DisplayBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     for (int16_t n : {17, 18, 19, 20, 21, 4, 23})
         b.gMsg_Update_Display(n, "", false);
     EXPECT_TRUE(b.fraMsgMajor->isHidden());

@@ -56,7 +56,7 @@ TEST_F(ClockDisplay, PrimaryRoleOpensMaximisedWithNoConnectionCentred) {
     EXPECT_EQ(l11->text(), "No Connection to TallyMaster");
     EXPECT_EQ(w->mBanners.giMsg_Numbers(), std::vector<int16_t>{3});
     const std::vector<int16_t> major{11, 12, 13, 14, 16, 15, 24, 25};
-    EXPECT_EQ(w->mBanners.giMsg_Major_Numbers(), major);
+    EXPECT_EQ(w->mBanners.giMsgMajor_Numbers(), major);
 }
 
 TEST_F(ClockDisplay, ALaunchedClockKeepsTheCornerOfTheCentredDesignWindowAtThreeFifths) {
@@ -322,7 +322,7 @@ TEST_F(ClockDisplay, BannersOfTheTopStripAndTheCentredStack) {
     w->gMsg_Update_Display(11, "", true);
     w->gMsg_Update_Display(3, "", false);
     EXPECT_EQ(scroll_until_still(w), 21);
-    EXPECT_EQ(w->mBanners.giMsg_Status(), std::vector<int16_t>{2});
+    EXPECT_EQ(w->mBanners.giMsg_State(), std::vector<int16_t>{2});
     const QRectF strip = gTwips_Geometry(w->mBanners.fraMsgMinor);
     EXPECT_NEAR(strip.top(), 0, 1);
     EXPECT_EQ(w->mBanners.lblMsg[0]->text(), "USB Referee Junction Attached");

@@ -377,7 +377,7 @@ TEST_F(ScoreBoardTest, DecisionLightsShowOnlyWhileRevealed) {
 TEST_F(ScoreBoardTest, MinorMessageRisesFromTheBottomEdgeAndSinksBack) {
     frmScoreBoard* w = gNew_Score_Board(6, 0);
     w->gActivate();
-    DisplayBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     w->gMsg_Update_Display(3, "", false);
     bool bMovement = false, bBlink = false;
     for (int k = 1; k <= 20; ++k) {
@@ -386,7 +386,7 @@ TEST_F(ScoreBoardTest, MinorMessageRisesFromTheBottomEdgeAndSinksBack) {
     }
     w->gScroll(bMovement, bBlink);
     EXPECT_EQ(b.glMsg_Frame_Height(), 510);
-    EXPECT_EQ(b.giMsg_Status()[0], 2);
+    EXPECT_EQ(b.giMsg_State()[0], 2);
     EXPECT_TRUE(bMovement);
     EXPECT_FALSE(bBlink);
     const QRectF strip = gTwips_Geometry(b.fraMsgMinor);
@@ -397,9 +397,9 @@ TEST_F(ScoreBoardTest, MinorMessageRisesFromTheBottomEdgeAndSinksBack) {
     w->gMsg_Update_Display(3, "changed", false); // open: nothing changes
     EXPECT_EQ(b.lblMsg[0]->text(), "USB Referee Junction Attached");
     QTest::mouseClick(b.lblRemoveMsg[0], Qt::LeftButton);
-    EXPECT_EQ(b.giMsg_Status()[0], -1);
+    EXPECT_EQ(b.giMsg_State()[0], -1);
     int iSteps = 0;
-    while (b.giMsg_Status()[0] != 0 && iSteps < 50) {
+    while (b.giMsg_State()[0] != 0 && iSteps < 50) {
         w->gScroll(bMovement, bBlink);
         ++iSteps;
     }
@@ -411,10 +411,10 @@ TEST_F(ScoreBoardTest, MinorMessageRisesFromTheBottomEdgeAndSinksBack) {
 TEST_F(ScoreBoardTest, AnExtraBoardNeverOpensTheStripButShowsMajorBanners) {
     frmScoreBoard* w = gNew_Score_Board(7, 1);
     w->gActivate();
-    DisplayBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     EXPECT_EQ(b.giMsg_Numbers(), (std::vector<int16_t>{-1}));
     w->gMsg_Update_Display(3, "", false);
-    EXPECT_EQ(b.giMsg_Status()[0], 0);
+    EXPECT_EQ(b.giMsg_State()[0], 0);
     EXPECT_TRUE(b.fraMsgMajor->isHidden());
     for (int16_t i : {1, 2, 4, 5, 6, 7, 22, 23})
         w->gMsg_Update_Display(i, "", false);
@@ -424,14 +424,14 @@ TEST_F(ScoreBoardTest, AnExtraBoardNeverOpensTheStripButShowsMajorBanners) {
 TEST_F(ScoreBoardTest, MajorBannersStackInListOrderOnTheBottomEdge) {
     frmScoreBoard* w = gNew_Score_Board(6, 0);
     w->gActivate();
-    DisplayBanners& b = w->mBanners;
+    BannerPanels& b = w->mBanners;
     EXPECT_FALSE(b.fraMsgMajor->isHidden()); // message 11 of the main window
     w->gMsg_Update_Display(21, "SMITH John", false);
     w->gMsg_Update_Display(24, "", false);
     w->gMsg_Update_Display(17, "", false);
     w->gMsg_Update_Display(20, "", false);
     w->gMsg_Update_Display(11, "", true);
-    const auto& numbers = b.giMsg_Major_Numbers();
+    const auto& numbers = b.giMsgMajor_Numbers();
     auto label = [&](int16_t n) {
         for (size_t j = 0; j < numbers.size(); ++j)
             if (numbers[j] == n)

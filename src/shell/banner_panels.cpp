@@ -1,4 +1,4 @@
-#include "displays/display_banners.h"
+#include "shell/banner_panels.h"
 
 #include <QVariant>
 #include <cmath>
@@ -61,17 +61,20 @@ void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
 
 } // namespace
 
-DisplayBanners::DisplayBanners(QWidget* window, std::string sWindow, bool bTop_Strip, bool bMajor_On_Bottom,
-                               const int32_t& lNominal_Width, const int32_t& lNominal_Height)
-    : mWindow(window), msWindow(std::move(sWindow)), mbTop_Strip(bTop_Strip),
-      mbMajor_On_Bottom(bMajor_On_Bottom), mlNominal_Width(lNominal_Width),
-      mlNominal_Height(lNominal_Height) {}
+BannerPanels::BannerPanels(QWidget* window, std::string sWindow, const int32_t& lNominal_Width,
+                           const int32_t& lNominal_Height, BannerPanelsLayout layout)
+    : mWindow(window), msWindow(std::move(sWindow)), mlNominal_Width(lNominal_Width),
+      mlNominal_Height(lNominal_Height), mLayout(layout) {}
 
-std::string DisplayBanners::msWhere(const char* sProcedure) const {
+void BannerPanels::gSet_Major_Update_At_Top(bool bAt_Top) {
+    mLayout.eMajor = bAt_Top ? BannerPanelsLayout::Major::Top_On_Update : BannerPanelsLayout::Major::Centred;
+}
+
+std::string BannerPanels::msWhere(const char* sProcedure) const {
     return msWindow + ": " + sProcedure;
 }
 
-void DisplayBanners::gCreate_Panels() {
+void BannerPanels::gCreate_Panels() {
     fraMsgMinor = mNew_Frame(mWindow, "fraMsgMinor");
     gPlace_Control(fraMsgMinor, 0, 0, 7200, 15);
     lblMsg = {mNew_Banner_Label(fraMsgMinor, "lblMsg", 18, "")};
@@ -88,31 +91,31 @@ void DisplayBanners::gCreate_Panels() {
     gPlace_Control(lblRemoveMsgMajor[0], 10455, 0, 345, 495);
 }
 
-void DisplayBanners::mMsg_Numbers_Specific_to_Task(int16_t iTask_Position,
-                                                   const std::vector<int16_t>& miMajor_Numbers) {
+void BannerPanels::mMsg_Numbers_Specific_to_Task(int16_t iTask_Position,
+                                                 const std::vector<int16_t>& miMajor_Numbers) {
     gTrap(msWhere("mMsg_Numbers_Specific_to_Task"), [&] {
         miMsg_Numbers = {static_cast<int16_t>(iTask_Position == 0 ? 3 : -1)};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_Status, mbMsg_Blink,
-                                  mbMsg_Removable, mbTop_Strip);
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
+                                  mbMsg_Removable, mLayout.bTop_Strip);
         mlMsg_Top.assign(miMsg_Numbers.size(), 0);
-        miMsg_Major_Numbers = miMajor_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsg_Major_Numbers,
-                                  mbMsg_Major_Removable, false);
+        miMsgMajor_Numbers = miMajor_Numbers;
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
+                                  mbMsgMajor_Removable, false);
         for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
-            mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
+            mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int>(i)); });
         for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
             mOn_Close_Box_Click(lblRemoveMsgMajor[j],
-                                [this, j] { lblRemoveMsgMajor_Click(static_cast<int16_t>(j)); });
+                                [this, j] { lblRemoveMsgMajor_Click(static_cast<int>(j)); });
     });
 }
 
-void DisplayBanners::mSet_Initial_Dimensions() {
+void BannerPanels::mSet_Initial_Dimensions() {
     gTrap(msWhere("mSet_Initial_Dimensions"), [&] {
         const QSizeF inner = gInner_Twips(mWindow);
         const double dLeft = (inner.width() - 7200) / 2;
-        const double dTop = mbTop_Strip ? 0 : inner.height();
+        const double dTop = mLayout.bTop_Strip ? 0 : inner.height();
         gPlace_Control(fraMsgMinor, dLeft, dTop, 7200, 15);
-        const double dLabel_Top = mbTop_Strip ? -510 : 0;
+        const double dLabel_Top = mLayout.bTop_Strip ? -510 : 0;
         for (size_t i = 0; i < lblMsg.size(); ++i) {
             gPlace_Control(lblMsg[i], 0, dLabel_Top, 7200, 510);
             gPlace_Control(lblRemoveMsg[i], 7200 - 345, dLabel_Top, 345, 510);
@@ -131,59 +134,57 @@ void DisplayBanners::mSet_Initial_Dimensions() {
         mlMsg_Frame_Height = 15;
         mlMsg_Frame_Top = static_cast<int32_t>(std::lround(dTop));
         mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dLeft));
-        mlMsg_Frame_Width = 7200;
-        mlMsg_Remove_Width = 345;
         mlMsg_Top.assign(lblMsg.size(), static_cast<int32_t>(dLabel_Top));
         miMsg_Font_Size = miRounded_Points(lblMsg[0]);
-        miMsg_Remove_Font_Size = miRounded_Points(lblRemoveMsg[0]);
-        miMsg_Major_Font_Size = miRounded_Points(lblMsgMajor[0]);
-        miMsg_Major_Remove_Font_Size = miRounded_Points(lblRemoveMsgMajor[0]);
+        miMsg_X_Font_Size = miRounded_Points(lblRemoveMsg[0]);
+        miMsgMajor_Font_Size = miRounded_Points(lblMsgMajor[0]);
+        miMsgMajor_X_Font_Size = miRounded_Points(lblRemoveMsgMajor[0]);
     });
 }
 
-BannerView DisplayBanners::mView() {
+BannerView BannerPanels::mView() {
     return BannerView{mWindow,
                       fraMsgMinor,
                       lblMsg,
                       lblRemoveMsg,
                       miMsg_Numbers,
-                      miMsg_Status,
+                      miMsg_State,
                       mbMsg_Blink,
                       mbMsg_Removable,
                       mlMsg_Frame_Height,
                       mlMsg_Top,
                       mlMsg_Frame_Left,
-                      mlMsg_Remove_Width,
+                      kMinor_X_Width,
                       miMsg_Font_Size,
-                      miMsg_Remove_Font_Size,
+                      miMsg_X_Font_Size,
                       fraMsgMajor,
                       lblMsgMajor,
                       lblRemoveMsgMajor,
-                      miMsg_Major_Numbers,
-                      mbMsg_Major_Removable,
-                      miMsg_Major_Font_Size,
-                      miMsg_Major_Remove_Font_Size,
+                      miMsgMajor_Numbers,
+                      mbMsgMajor_Removable,
+                      miMsgMajor_Font_Size,
+                      miMsgMajor_X_Font_Size,
                       mlNominal_Width,
                       mlNominal_Height};
 }
 
-void DisplayBanners::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+void BannerPanels::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap(msWhere("gMsg_Update_Display"), [&] {
         if (!gbStrip_Banner_Update(mView(), iMsgNumber, sMessage, bHide))
             mMsg_Major_Update_Display(iMsgNumber, sMessage, bHide);
     });
 }
 
-void DisplayBanners::gScroll(bool& bMovement, bool& bBlink) {
+void BannerPanels::gScroll(bool& bMovement, bool& bBlink) {
     gTrap(msWhere("gScroll"), [&] {
-        if (!mbTop_Strip) {
+        if (!mLayout.bTop_Strip) {
             gScroll_Strip(mView(), bMovement, bBlink);
             return;
         }
         // The strip hanging from the top edge: a message slides down into view and back up.
         bool bOn_Show = false;
-        for (size_t i = 0; i < miMsg_Status.size(); ++i) {
-            int16_t& iState = miMsg_Status[i];
+        for (size_t i = 0; i < miMsg_State.size(); ++i) {
+            int16_t& iState = miMsg_State[i];
             const auto iSlot = static_cast<int16_t>(i);
             if (iState == 1) {
                 fraMsgMinor->show();
@@ -212,22 +213,26 @@ void DisplayBanners::gScroll(bool& bMovement, bool& bBlink) {
     });
 }
 
-void DisplayBanners::gBlink(bool bTurn_Off) {
+void BannerPanels::gBlink(bool bTurn_Off) {
     gTrap(msWhere("gBlink"), [&] { gBlink_Strip(mView(), bTurn_Off); });
 }
 
-void DisplayBanners::lblRemoveMsg_Click(int16_t iIndex) {
-    miMsg_Status.at(static_cast<size_t>(iIndex)) = -1;
+void BannerPanels::lblRemoveMsg_Click(int iIndex) {
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsg_State.size())
+        return;
+    miMsg_State[static_cast<size_t>(iIndex)] = -1;
     gStart_Scroll_Timer();
 }
 
-void DisplayBanners::lblRemoveMsgMajor_Click(int16_t iIndex) {
-    mMsg_Major_Update_Display(miMsg_Major_Numbers.at(static_cast<size_t>(iIndex)), std::string(), true);
+void BannerPanels::lblRemoveMsgMajor_Click(int iIndex) {
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsgMajor_Numbers.size())
+        return;
+    mMsg_Major_Update_Display(miMsgMajor_Numbers[static_cast<size_t>(iIndex)], std::string(), true);
 }
 
-void DisplayBanners::mMsg_Translate_Nominal_Frame_Parameters() {
+void BannerPanels::mMsg_Translate_Nominal_Frame_Parameters() {
     gTrap(msWhere("mMsg_Translate_Nominal_Frame_Parameters"), [&] {
-        if (!mbTop_Strip) {
+        if (!mLayout.bTop_Strip) {
             gPlace_Strip(mView());
             return;
         }
@@ -246,24 +251,29 @@ void DisplayBanners::mMsg_Translate_Nominal_Frame_Parameters() {
     });
 }
 
-void DisplayBanners::mMajor_on_Bottom_Edge() {
-    if (!mbMajor_On_Bottom || fraMsgMajor->isHidden())
+void BannerPanels::mMajor_on_Edge(bool bUpdate) {
+    if (fraMsgMajor->isHidden())
         return;
     const QRectF f = gTwips_Geometry(fraMsgMajor);
-    gPlace_Control(fraMsgMajor, f.left(), gInner_Twips(mWindow).height() - f.height(), f.width(), f.height());
+    if (mLayout.eMajor == BannerPanelsLayout::Major::Bottom_Edge)
+        gPlace_Control(fraMsgMajor, f.left(), gInner_Twips(mWindow).height() - f.height(), f.width(),
+                       f.height());
+    else if (mLayout.eMajor == BannerPanelsLayout::Major::Top_On_Update && bUpdate)
+        gPlace_Control(fraMsgMajor, f.left(), 0, f.width(), f.height());
 }
 
-void DisplayBanners::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
+void BannerPanels::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap(msWhere("mMsg_Major_Update_Display"), [&] {
-        gUpdate_Major_Banner(mView(), iMsgNumber, sMessage, bHide);
-        mMajor_on_Bottom_Edge();
+        gUpdate_Major_Banner(mView(), iMsgNumber, mLayout.bMajor_Takes_Text ? sMessage : std::string(),
+                             bHide);
+        mMajor_on_Edge(true);
     });
 }
 
-void DisplayBanners::mMsg_Resize_Major_Frame() {
+void BannerPanels::mMsg_Resize_Major_Frame() {
     gTrap(msWhere("mMsg_Resize_Major_Frame"), [&] {
         gResize_Major_Banners(mView());
-        mMajor_on_Bottom_Edge();
+        mMajor_on_Edge(false);
     });
 }
 
