@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/task_banners.h"
 #include "officials_consoles/jury_votes.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
@@ -121,6 +122,7 @@ private:
     void mLoad_Menu();
     void mMsg_Numbers_Specific_to_Task();
     void mSet_Initial_Dimensions();
+    BannerView mBanners();
     void mMsg_Translate_Minor_Frame();
     void mMsg_Major_Update_Display(int16_t iMsgNumber, bool bHide);
     void mMsg_Resize_Major_Frame();

@@ -8,6 +8,7 @@
 #include "console/frm_lift_history.h"
 #include "console/label_click.h"
 #include "console/tally_master_banners.h"
+#include "console/task_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_status.h"
@@ -30,19 +31,6 @@
 namespace ty {
 
 namespace {
-
-void mPlace(QWidget* w, const BannerRect& r) {
-    gPlace_Control(w, r.dLeft, r.dTop, r.dWidth, r.dHeight);
-}
-
-void mSet_Top(QWidget* w, double dTop) {
-    const QRectF r = gTwips_Geometry(w);
-    gPlace_Control(w, r.left(), dTop, r.width(), r.height());
-}
-
-void mSet_Font_Size(QWidget* w, int16_t iSize) {
-    w->setFont(gFont("Arial", iSize, true));
-}
 
 int16_t miWhole_Points(const QWidget* w) {
     return static_cast<int16_t>(std::lround(w->font().pointSizeF()));
@@ -122,64 +110,46 @@ void frmJury::mSet_Initial_Dimensions() {
     });
 }
 
+BannerView frmJury::mBanners() {
+    return BannerView{this,
+                      fraMsgMinor,
+                      lblMsg,
+                      lblRemoveMsg,
+                      miMsg_Numbers,
+                      miMsg_State,
+                      mbMsg_Blink,
+                      mbMsg_Removable,
+                      mlMsg_Frame_Height,
+                      mlMsg_Top,
+                      mlMsg_Frame_Left,
+                      mlMsg_X_Width,
+                      miMsg_Font_Size,
+                      miMsg_X_Font_Size,
+                      fraMsgMajor,
+                      lblMsgMajor,
+                      lblRemoveMsgMajor,
+                      miMsgMajor_Numbers,
+                      mbMsgMajor_Removable,
+                      miMsgMajor_Font_Size,
+                      miMsgMajor_X_Font_Size,
+                      mScaling.mlNominal_ScaleWidth,
+                      mScaling.mlNominal_ScaleHeight};
+}
+
 void frmJury::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap("frmJury: gMsg_Update_Display", [&] {
-        const int i = giStrip_Slot(miMsg_Numbers, iMsgNumber);
-        if (i >= 0) {
-            bool bTake_Text = false;
-            if (gbStrip_Request(miMsg_State.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
-                if (bTake_Text && !sMessage.empty())
-                    lblMsg.at(static_cast<size_t>(i))->setText(QString::fromLatin1(sMessage));
-                gStart_Scroll_Timer();
-            }
-            return;
-        }
         // A major banner keeps its table text.
-        mMsg_Major_Update_Display(iMsgNumber, bHide);
+        if (!gbStrip_Banner_Update(mBanners(), iMsgNumber, sMessage, bHide))
+            mMsg_Major_Update_Display(iMsgNumber, bHide);
     });
 }
 
 void frmJury::gScroll(bool& bMovement, bool& bBlink) {
-    gTrap("frmJury: gScroll", [&] {
-        bool bOn_Show = false;
-        for (size_t i = 0; i < miMsg_State.size(); ++i) {
-            int16_t& iState = miMsg_State[i];
-            if (iState == 1) {
-                fraMsgMinor->show();
-                fraMsgMinor->raise();
-                gMsg_Open_Upward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
-                                 iState, bMovement);
-                lblMsg[i]->show();
-                lblRemoveMsg[i]->setVisible(mbMsg_Removable[i]);
-                mMsg_Translate_Minor_Frame();
-            } else if (iState == -1) {
-                lblRemoveMsg[i]->hide();
-                gMsg_Close_Downward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height,
-                                    static_cast<int16_t>(i), iState, bMovement);
-                if (iState == 0)
-                    lblMsg[i]->hide();
-                mMsg_Translate_Minor_Frame();
-            }
-            if (iState != 0) {
-                bOn_Show = true;
-                if (mbMsg_Blink[i])
-                    bBlink = true;
-            }
-        }
-        if (bBlink)
-            gStart_Blink_Timer();
-        fraMsgMinor->setVisible(bOn_Show);
-    });
+    gTrap("frmJury: gScroll", [&] { gScroll_Strip(mBanners(), bMovement, bBlink); });
 }
 
 void frmJury::gBlink(bool bTurn_Off) {
-    gTrap("frmJury: gBlink", [&] {
-        if (gTwips_Geometry(fraMsgMinor).height() <= 0)
-            return;
-        for (size_t i = 0; i < mbMsg_Blink.size() && i < lblMsg.size(); ++i)
-            if (mbMsg_Blink[i])
-                gSet_Text_Color(lblMsg[i], bTurn_Off ? glBack_Color(lblMsg[i]) : 0x000000);
-    });
+    gTrap("frmJury: gBlink", [&] { gBlink_Strip(mBanners(), bTurn_Off); });
 }
 
 void frmJury::lblRemoveMsg_Click(int16_t iIndex) {
@@ -190,73 +160,16 @@ void frmJury::lblRemoveMsg_Click(int16_t iIndex) {
 }
 
 void frmJury::mMsg_Translate_Minor_Frame() {
-    gTrap("frmJury: mMsg_Translate_MINOR_NOMINAL_Frame_Parameters", [&] {
-        const QSizeF inner = gInner_Twips(this);
-        const BannerRatios r = gBanner_Ratios(inner.width(), inner.height(), mScaling.mlNominal_ScaleWidth,
-                                              mScaling.mlNominal_ScaleHeight);
-        const MinorStripPlace p =
-            gPlace_Minor_Strip(inner.height(), r, mlMsg_Frame_Height, mlMsg_Frame_Left, mlMsg_Top,
-                               mlMsg_X_Width, miMsg_Font_Size, miMsg_X_Font_Size);
-        mPlace(fraMsgMinor, p.frame);
-        for (size_t i = 0; i < p.label.size() && i < lblMsg.size(); ++i) {
-            mPlace(lblMsg[i], p.label[i]);
-            mPlace(lblRemoveMsg[i], p.box[i]);
-            mSet_Font_Size(lblMsg[i], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsg[i], p.iX_Font_Size);
-        }
-    });
+    gTrap("frmJury: mMsg_Translate_MINOR_NOMINAL_Frame_Parameters", [&] { gPlace_Strip(mBanners()); });
 }
 
 void frmJury::mMsg_Major_Update_Display(int16_t iMsgNumber, bool bHide) {
-    gTrap("frmJury: mMsg_Major_Update_Display", [&] {
-        std::vector<bool> bVisible(miMsgMajor_Numbers.size());
-        std::vector<double> dHeight(miMsgMajor_Numbers.size());
-        for (size_t j = 0; j < miMsgMajor_Numbers.size(); ++j) {
-            QLabel* label = lblMsgMajor.at(j);
-            QLabel* box = lblRemoveMsgMajor.at(j);
-            if (miMsgMajor_Numbers[j] == iMsgNumber) {
-                label->setVisible(!bHide);
-                box->setVisible(!bHide && mbMsgMajor_Removable[j]);
-            }
-            bVisible[j] = !label->isHidden();
-            dHeight[j] = gTwips_Geometry(label).height();
-        }
-        const MajorStack s = gStack_Major(bVisible, dHeight, gOuter_Twips(this).height());
-        for (size_t j = 0; j < bVisible.size(); ++j)
-            if (bVisible[j]) {
-                mSet_Top(lblMsgMajor[j], s.dTop[j]);
-                mSet_Top(lblRemoveMsgMajor[j], s.dTop[j]);
-            }
-        if (s.bShown) {
-            const QRectF f = gTwips_Geometry(fraMsgMajor);
-            gPlace_Control(fraMsgMajor, f.left(), s.dFrame_Top, f.width(), s.dFrame_Height);
-            fraMsgMajor->show();
-            fraMsgMajor->raise();
-        } else {
-            fraMsgMajor->hide();
-        }
-    });
+    gTrap("frmJury: mMsg_Major_Update_Display",
+          [&] { gUpdate_Major_Banner(mBanners(), iMsgNumber, std::string(), bHide); });
 }
 
 void frmJury::mMsg_Resize_Major_Frame() {
-    gTrap("frmJury: mMsg_Resize_Major_Frame", [&] {
-        const QSizeF inner = gInner_Twips(this);
-        const QSizeF outer = gOuter_Twips(this);
-        const BannerRatios r = gBanner_Ratios(inner.width(), inner.height(), mScaling.mlNominal_ScaleWidth,
-                                              mScaling.mlNominal_ScaleHeight);
-        std::vector<bool> bVisible;
-        for (QLabel* l : lblMsgMajor)
-            bVisible.push_back(!l->isHidden());
-        const MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), r, bVisible,
-                                                     miMsgMajor_Font_Size, miMsgMajor_X_Font_Size);
-        mPlace(fraMsgMajor, p.frame);
-        for (size_t j = 0; j < lblMsgMajor.size(); ++j) {
-            mPlace(lblMsgMajor[j], p.label[j]);
-            mPlace(lblRemoveMsgMajor[j], p.box[j]);
-            mSet_Font_Size(lblMsgMajor[j], p.iFont_Size);
-            mSet_Font_Size(lblRemoveMsgMajor[j], p.iX_Font_Size);
-        }
-    });
+    gTrap("frmJury: mMsg_Resize_Major_Frame", [&] { gResize_Major_Banners(mBanners()); });
 }
 
 // The Menu button and the menu.
