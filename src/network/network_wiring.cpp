@@ -1,5 +1,6 @@
 #include "network/network_wiring.h"
 
+#include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
 #include "network/director_link.h"
 #include "network/host_table.h"
@@ -61,6 +62,11 @@ void gWire_Network_Master() {
     h.gTLY_Transmit_ID = [](int16_t iSlot) { gTLY_Transmit_ID(iSlot); };
     h.gTLY_Transmit_Platform = [] { gTLY_Transmit_Platform(); };
     h.gRefresh_Host_Table_Window = [] { gTLY_Update_Host_Table_Display(); };
+
+    TallyMasterMenuHooks& m = gTLY_Menu_Hooks;
+    m.gTLY_Transmit_Usurp_Request = [] { gTLY_Transmit_Usurp_Request(); };
+    m.gTLY_Transmit_Relinquish_Request = [] { gTLY_Transmit_Relinquish_Request(); };
+    m.gTLY_Transmit_Follow_Oneself_Time = [] { gTLY_Transmit_Follow_Oneself_Time(); };
 }
 
 } // namespace ty

@@ -30,6 +30,9 @@ void gWire_Engine_Services() {
         // The engine's texts are 8-bit Windows-1252; Latin-1 is its printable subset here.
         gMsgBox(MsgBoxKind::Critical, QString::fromLatin1(sTitle), QString::fromLatin1(sText));
     };
+    gServices.gTLY_Show_Message = [](const std::string& sText) {
+        gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText));
+    };
     gServices.gNow = [] {
         std::time_t t = std::time(nullptr);
         std::tm local{};

@@ -131,3 +131,15 @@ TEST_F(EngineWiring, EveryBoardsMenuReachesTheNetworkStatusAndTheDeviceTable) {
 }
 
 } // namespace ty
+
+namespace ty {
+
+TEST_F(EngineWiring, TheEnginesNoticesReachTheOperatorAsAPlainMessage) {
+    gWire_Engine_Services();
+    gServices.gTLY_Show_Message("Referee decision not applied");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, MsgBoxKind::Information);
+    EXPECT_EQ(boxes[0].sText, "Referee decision not applied");
+}
+
+} // namespace ty
