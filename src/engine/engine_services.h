@@ -36,10 +36,6 @@ struct EngineServices {
     std::function<void()> gStart_Clock_Start_Disable;
     std::function<void()> gStop_Clock_Start_Disable;
     std::function<void()> gMsg_Update_Challenge;
-    std::function<void(bool bHide)> gMsg_Update_Athlete_Change;
-    std::function<void(bool bHide)> gMsg_Update_Weight_Change;
-    std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Athlete;
-    std::function<void(bool bHide, const std::string& sText)> gMsg_Update_New_Weight;
     std::function<void()> gMsg_Update_TLY_Tech_Stop;
 
     // The master console.
@@ -55,7 +51,6 @@ struct EngineServices {
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;
     std::function<void()> gTMK_Adjust_Buttons;
-    std::function<void(int16_t iMin, int16_t iSec, int16_t iSetMin, int16_t iSetSec)> gSet_Countdown_Clock;
     std::function<void(int16_t iMsgNumber, const std::string& sMessage, bool bHide)> gTMK_Msg_Update_Display;
 
     // The station's task slots (0 to 2): the task running in a slot (-1 when free), and the
@@ -72,9 +67,8 @@ struct EngineServices {
     // slots 0 to count - 1, free ones included).
     std::function<int16_t()> giHost_Table_Count;
     std::function<void(int16_t iClient_Index, const std::string& sData)> gTLY_Transmit_to_CLIENT;
-    std::function<void(const std::string& sData)> gTLY_Transmit_to_DIR;
-    // The same send, telling whether it really went out on the Director's connection; the
-    // Director's upload queues drop an entry only then.
+    // A send to the Director, telling whether it really went out on the Director's connection;
+    // the Director's upload queues drop an entry only then.
     std::function<bool(const std::string& sData)> gbTLY_Send_to_DIR;
     std::function<void()> gTLY_Transmit_Attempt_Taken;
     std::function<void(const std::string& sTag, int16_t iStart, int16_t iLift, int16_t iAttempt,

@@ -17,7 +17,6 @@ void gWire_Network_Master() {
     EngineServices& s = gServices;
     s.giHost_Table_Count = [] { return static_cast<int16_t>(gHost_Table.size()); };
     s.gTLY_Transmit_to_CLIENT = [](int16_t i, const std::string& d) { gTLY_Transmit_to_CLIENT(i, d); };
-    s.gTLY_Transmit_to_DIR = [](const std::string& d) { gTLY_Transmit_to_DIR(d); };
     s.gbTLY_Send_to_DIR = [](const std::string& d) { return gbTLY_Send_to_DIR(d); };
     s.gTLY_Transmit_Attempt_Taken = [] { gTLY_Transmit_Attempt_Taken(); };
     s.gTLY_Transmit_Update_to_MAR = [](const std::string& sTag, int16_t iStart, int16_t iLift,

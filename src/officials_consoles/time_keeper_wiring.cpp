@@ -79,10 +79,6 @@ void gWire_Time_Keeper() {
         if (frmTimeKeeper* w = gTime_Keeper_Form())
             w->gTMK_Adjust_Buttons();
     };
-    gServices.gSet_Countdown_Clock = [](int16_t iMin, int16_t iSec, int16_t iSetMin, int16_t iSetSec) {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gSet_Countdown_Clock(iMin, iSec, iSetMin, iSetSec);
-    };
     gServices.gTMK_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
         if (frmTimeKeeper* w = gTime_Keeper_Form())
             w->gMsg_Update_Display(iMsgNumber, sMessage, bHide);

@@ -68,14 +68,6 @@ void gWire_Engine_Services() {
     gServices.gUpdate_My_Time_Displays = [] { gUpdate_My_Time_Displays(); };
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
-    gServices.gMsg_Update_Athlete_Change = [](bool bHide) { gMsg_Update_Athlete_Change(bHide); };
-    gServices.gMsg_Update_Weight_Change = [](bool bHide) { gMsg_Update_Weight_Change(bHide); };
-    gServices.gMsg_Update_New_Athlete = [](bool bHide, const std::string& s) {
-        gMsg_Update_New_Athlete(bHide, s);
-    };
-    gServices.gMsg_Update_New_Weight = [](bool bHide, const std::string& s) {
-        gMsg_Update_New_Weight(bHide, s);
-    };
     gWire_Network_Master();
     gWire_Master_Console();
     gWire_Board_Roles();

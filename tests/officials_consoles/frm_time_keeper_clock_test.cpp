@@ -393,7 +393,7 @@ TEST_F(TimeKeeperClock, ASetFromElsewhereReplacesATimeBeingTyped) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QTest::mouseClick(w->cmdChooseTime, Qt::LeftButton);
     QTest::keyClicks(w->txtNewTime, "9:09");
-    gServices.gSet_Countdown_Clock(2, 0, -1, -1);
+    w->gSet_Countdown_Clock(2, 0, -1, -1);
     EXPECT_EQ(mLeft(w), "2:00");
     EXPECT_EQ(giClock_State, 1);
     EXPECT_FALSE(w->gbEntering_Time());

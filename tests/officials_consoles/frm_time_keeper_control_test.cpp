@@ -318,14 +318,13 @@ TEST_F(TimeKeeperControl, TheStationsServicesReachTheWindowInUseOrNothing) {
     fake.clear();
     gServices.gTMK_Stop_Timer();
     gServices.gTMK_Adjust_Buttons();
-    gServices.gSet_Countdown_Clock(5, 0, -1, -1);
     gServices.gTMK_Msg_Update_Display(13, "", false);
     gNet_Hooks.gTMK_Start_Timer();
     EXPECT_EQ(giClock_Minutes, 1);
     EXPECT_TRUE(fake.calls.empty());
 
     frmTimeKeeper* w = gStart_Master_Window();
-    gServices.gSet_Countdown_Clock(5, 0, -1, -1);
+    w->gSet_Countdown_Clock(5, 0, -1, -1);
     EXPECT_EQ(w->lblClockDisplay->text(), "5:00");
     gNet_Hooks.gTMK_Start_Timer(); // "[TKC]" with 3
     EXPECT_TRUE(gbClock_Running);

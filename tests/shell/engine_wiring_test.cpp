@@ -8,6 +8,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/master_clock.h"
+#include "shell/banner_raising.h"
 #include "shell/frm_timers.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(EngineWiring, TheChallengeRaisesItsBannerOnEveryOccupiedSlot) {
     EXPECT_EQ(log, (std::vector<std::string>{
                        "slot0:gMsg_Update_Display(24,,False)", "slot2:gMsg_Update_Display(24,,False)",
                        "slot0:gMsg_Update_Display(24,,True)", "slot2:gMsg_Update_Display(24,,True)"}));
-    gServices.gMsg_Update_New_Weight(false, "Barbell Weight = 120 kg");
+    gMsg_Update_New_Weight(false, "Barbell Weight = 120 kg");
     EXPECT_EQ(log.back(), "slot2:gMsg_Update_Display(19,Barbell Weight = 120 kg,False)");
 }
 

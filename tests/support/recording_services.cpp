@@ -68,10 +68,6 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gStart_Clock_Start_Disable);
     TY_HOOK(gStop_Clock_Start_Disable);
     TY_HOOK(gMsg_Update_Challenge);
-    TY_HOOK(gMsg_Update_Athlete_Change);
-    TY_HOOK(gMsg_Update_Weight_Change);
-    TY_HOOK(gMsg_Update_New_Athlete);
-    TY_HOOK(gMsg_Update_New_Weight);
     TY_HOOK(gMsg_Update_TLY_Tech_Stop);
     TY_HOOK(gTLY_Msg_Update_Display);
     TY_HOOK(gNotify_User);
@@ -82,13 +78,11 @@ RecordingServices::RecordingServices() {
     TY_HOOK(gTLY_Show_Message);
     TY_HOOK(gTMK_Stop_Timer);
     TY_HOOK(gTMK_Adjust_Buttons);
-    TY_HOOK(gSet_Countdown_Clock);
     TY_HOOK(gTMK_Msg_Update_Display);
     TY_HOOK(gClear_Board);
     TY_HOOK(gClose_Slave_Session);
     TY_HOOK(gTask_Msg_Update_Display);
     TY_HOOK(gTLY_Transmit_to_CLIENT);
-    TY_HOOK(gTLY_Transmit_to_DIR);
     TY_HOOK(gTLY_Transmit_Attempt_Taken);
     TY_HOOK(gTLY_Transmit_Update_to_MAR);
     TY_HOOK(gTLY_Transmit_Athlete_to_All_Clients);
