@@ -51,15 +51,23 @@ void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
         if (iState == 1) {
             b.fraMsgMinor->show();
             b.fraMsgMinor->raise();
-            gMsg_Open_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
-                             iState, bMovement);
+            if (b.bTop_Strip)
+                gMsg_Open_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
+                                   static_cast<int16_t>(i), iState, bMovement);
+            else
+                gMsg_Open_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
+                                 static_cast<int16_t>(i), iState, bMovement);
             b.lblMsg[i]->show();
             b.lblRemoveMsg[i]->setVisible(b.mbMsg_Removable[i]);
             gPlace_Strip(b);
         } else if (iState == -1) {
             b.lblRemoveMsg[i]->hide();
-            gMsg_Close_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
-                                static_cast<int16_t>(i), iState, bMovement);
+            if (b.bTop_Strip)
+                gMsg_Close_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
+                                  static_cast<int16_t>(i), iState, bMovement);
+            else
+                gMsg_Close_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
+                                    static_cast<int16_t>(i), iState, bMovement);
             if (iState == 0)
                 b.lblMsg[i]->hide();
             gPlace_Strip(b);
@@ -84,9 +92,11 @@ void gBlink_Strip(const BannerView& b, bool bTurn_Off) {
 }
 
 void gPlace_Strip(const BannerView& b) {
-    const MinorStripPlace p = gPlace_Minor_Strip(gInner_Twips(b.window).height(), mRatios(b),
-                                                 b.mlMsg_Frame_Height, b.mlMsg_Frame_Left, b.mlMsg_Top,
-                                                 b.mlMsg_X_Width, b.miMsg_Font_Size, b.miMsg_X_Font_Size);
+    MinorStripPlace p = gPlace_Minor_Strip(gInner_Twips(b.window).height(), mRatios(b), b.mlMsg_Frame_Height,
+                                           b.mlMsg_Frame_Left, b.mlMsg_Top, b.mlMsg_X_Width,
+                                           b.miMsg_Font_Size, b.miMsg_X_Font_Size);
+    if (b.bTop_Strip)
+        p.frame.dTop = 0;
     mPlace(b.fraMsgMinor, p.frame);
     for (size_t i = 0; i < p.label.size() && i < b.lblMsg.size(); ++i) {
         mPlace(b.lblMsg[i], p.label[i]);

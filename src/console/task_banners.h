@@ -40,6 +40,9 @@ struct BannerView {
     // The client size the nominal figures were recorded at.
     int32_t lNominal_Width;
     int32_t lNominal_Height;
+    // The strip hangs from the top edge and slides down open, instead of standing on the
+    // bottom edge and sliding up.
+    bool bTop_Strip = false;
 };
 
 // A show or hide request for a strip number: the slot starts to move (a text given with a show
@@ -49,7 +52,7 @@ bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::s
 void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink);
 // The blinking slots' text in their back colour (bTurn_Off) or black again.
 void gBlink_Strip(const BannerView& b, bool bTurn_Off);
-// The strip on the client area's bottom edge for the window's present size.
+// The strip on the client area's bottom or top edge for the window's present size.
 void gPlace_Strip(const BannerView& b);
 // Shows or hides the major banner of a number, then stacks the visible ones in list order and
 // centres the stack on the window (hidden when none is visible).

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/task_banners.h"
 #include "shell/time_keeper_window.h"
 #include "shell/window_scaling.h"
 
@@ -114,6 +115,8 @@ private:
     void mSet_Initial_Dimensions();
     void mSet_Initial_Colors() {}
     void mLoad_Menu();
+    BannerView mBanners();
+    bool mbNominal_Recorded() const;
     void mMsg_Translate_Nominal_Frame_Parameters();
     void mMsg_Resize_Major_Frame();
     void mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide);
@@ -135,9 +138,7 @@ private:
     std::vector<bool> mbMsg_Removable;
     std::vector<int32_t> mlMsg_Top;
     int32_t mlMsg_Frame_Height = 15;
-    int32_t mlMsg_Frame_Top = 0;
     int32_t mlMsg_Frame_Left = 0;
-    int32_t mlMsg_Frame_Width = 7200;
     int32_t mlMsg_X_Width = 345;
     int16_t miMsg_Font_Size = 18;
     int16_t miMsg_X_Font_Size = 18;

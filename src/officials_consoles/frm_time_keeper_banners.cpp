@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "console/tally_master_banners.h"
+#include "console/task_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
@@ -24,36 +26,12 @@ namespace ty {
 
 namespace {
 
-constexpr int32_t kStrip_Width = 7200;
-constexpr int32_t kStrip_Banner_Height = 510;
-constexpr int32_t kStrip_X_Width = 345;
-constexpr int32_t kMajor_Width = 10800;
-constexpr int32_t kMajor_Height = 990;
-constexpr int32_t kMajor_X_Width = 345;
-constexpr int32_t kMajor_X_Height = 495;
-
 void mSet_Geometry(QWidget* w, double dLeft, double dTop, double dWidth, double dHeight) {
     gPlace_Control(w, dLeft, dTop, dWidth, dHeight);
 }
 
-int16_t miScaled_Points(int16_t iRecorded, double dRatio) {
-    const double d = std::nearbyint(iRecorded * dRatio);
-    return d < 1 ? int16_t{1} : static_cast<int16_t>(d);
-}
-
-void mSet_Points(QWidget* w, int16_t iPoints) {
-    QFont f = w->font();
-    f.setPointSizeF(iPoints);
-    w->setFont(f);
-}
-
 int16_t miWhole_Points(const QWidget* w) {
     return static_cast<int16_t>(std::nearbyint(w->font().pointSizeF()));
-}
-
-// Whole twips of an outer size less a height or width, halved with integer division.
-int32_t mlCentred(double dOuter, double dInner) {
-    return static_cast<int32_t>(std::lround(dOuter - dInner)) / 2;
 }
 
 } // namespace
@@ -99,22 +77,20 @@ void frmTimeKeeper::mSet_Initial_Dimensions() {
         gScale_Controls(this, gsngScreen_Factor());
 
         const double dInner_Width = gInner_Twips(this).width();
-        const double dStrip_Left = (dInner_Width - kStrip_Width) / 2;
-        mSet_Geometry(fraMsgMinor, dStrip_Left, 0, kStrip_Width, 15);
+        const double dStrip_Left = (dInner_Width - kMinor_Frame_Width) / 2;
+        mSet_Geometry(fraMsgMinor, dStrip_Left, 0, kMinor_Frame_Width, 15);
         for (size_t i = 0; i < lblMsg.size(); ++i) {
-            mSet_Geometry(lblMsg[i], 0, -kStrip_Banner_Height, kStrip_Width, kStrip_Banner_Height);
-            mSet_Geometry(lblRemoveMsg[i], kStrip_Width - kStrip_X_Width, -kStrip_Banner_Height,
-                          kStrip_X_Width, kStrip_Banner_Height);
+            mSet_Geometry(lblMsg[i], 0, -kMinor_Line_Height, kMinor_Frame_Width, kMinor_Line_Height);
+            mSet_Geometry(lblRemoveMsg[i], kMinor_Frame_Width - kMinor_X_Width, -kMinor_Line_Height,
+                          kMinor_X_Width, kMinor_Line_Height);
             lblMsg[i]->hide();
             lblRemoveMsg[i]->hide();
         }
         fraMsgMinor->hide();
         mlMsg_Frame_Height = 15;
-        mlMsg_Frame_Width = kStrip_Width;
-        mlMsg_Frame_Top = 0;
         mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dStrip_Left));
-        mlMsg_Top.assign(lblMsg.size(), -kStrip_Banner_Height);
-        mlMsg_X_Width = kStrip_X_Width;
+        mlMsg_Top.assign(lblMsg.size(), -kMinor_Line_Height);
+        mlMsg_X_Width = kMinor_X_Width;
         miMsg_Font_Size = miWhole_Points(lblMsg[0]);
         miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
 
@@ -140,166 +116,72 @@ void frmTimeKeeper::mSet_Initial_Dimensions() {
     });
 }
 
+BannerView frmTimeKeeper::mBanners() {
+    BannerView b{this,
+                 fraMsgMinor,
+                 lblMsg,
+                 lblRemoveMsg,
+                 miMsg_Numbers,
+                 miMsg_State,
+                 mbMsg_Blink,
+                 mbMsg_Removable,
+                 mlMsg_Frame_Height,
+                 mlMsg_Top,
+                 mlMsg_Frame_Left,
+                 mlMsg_X_Width,
+                 miMsg_Font_Size,
+                 miMsg_X_Font_Size,
+                 fraMsgMajor,
+                 lblMsgMajor,
+                 lblRemoveMsgMajor,
+                 miMsgMajor_Numbers,
+                 mbMsgMajor_Removable,
+                 miMsgMajor_Font_Size,
+                 miMsgMajor_X_Font_Size,
+                 mScaling.mlNominal_ScaleWidth,
+                 mScaling.mlNominal_ScaleHeight};
+    b.bTop_Strip = true;
+    return b;
+}
+
+// Before the window has recorded its size there is nothing to scale from.
+bool frmTimeKeeper::mbNominal_Recorded() const {
+    return mScaling.mlNominal_ScaleWidth > 0 && mScaling.mlNominal_ScaleHeight > 0;
+}
+
 void frmTimeKeeper::mMsg_Translate_Nominal_Frame_Parameters() {
     gTrap("frmTimeKeeper: mMsg_Translate_Nominal_Frame_Parameters", [&] {
-        if (mScaling.mlNominal_ScaleWidth <= 0 || mScaling.mlNominal_ScaleHeight <= 0)
-            return;
-        const QSizeF inner = gInner_Twips(this);
-        const double rw = inner.width() / mScaling.mlNominal_ScaleWidth;
-        const double rh = inner.height() / mScaling.mlNominal_ScaleHeight;
-        const double rf = std::min(rw, rh);
-        const double dHeight = mlMsg_Frame_Height < 16 ? 15.0 : rh * mlMsg_Frame_Height;
-        const double dWidth = rw * mlMsg_Frame_Width;
-        mSet_Geometry(fraMsgMinor, rw * mlMsg_Frame_Left, rh * mlMsg_Frame_Top, dWidth, dHeight);
-        const double dX_Width = rw * mlMsg_X_Width;
-        const int16_t iFont = miScaled_Points(miMsg_Font_Size, rf);
-        const int16_t iX_Font = miScaled_Points(miMsg_X_Font_Size, rf);
-        for (size_t i = 0; i < lblMsg.size() && i < mlMsg_Top.size(); ++i) {
-            const double dTop = rh * mlMsg_Top[i];
-            mSet_Geometry(lblMsg[i], 0, dTop, dWidth, rh * kStrip_Banner_Height);
-            mSet_Geometry(lblRemoveMsg[i], dWidth - dX_Width, dTop, dX_Width, rh * kStrip_Banner_Height);
-            mSet_Points(lblMsg[i], iFont);
-            mSet_Points(lblRemoveMsg[i], iX_Font);
-        }
+        if (mbNominal_Recorded())
+            gPlace_Strip(mBanners());
     });
 }
 
 void frmTimeKeeper::mMsg_Resize_Major_Frame() {
     gTrap("frmTimeKeeper: mMsg_Resize_Major_Frame", [&] {
-        if (mScaling.mlNominal_ScaleWidth <= 0 || mScaling.mlNominal_ScaleHeight <= 0)
-            return;
-        const QSizeF inner = gInner_Twips(this);
-        const QSizeF outer = gOuter_Twips(this);
-        const double rw = inner.width() / mScaling.mlNominal_ScaleWidth;
-        const double rh = inner.height() / mScaling.mlNominal_ScaleHeight;
-        const double rf = std::min(rw, rh);
-        const double dWidth = rw * kMajor_Width;
-        const double dLeft = mlCentred(outer.width(), dWidth);
-        const double h = rh * kMajor_Height;
-        const double dX_Width = rw * kMajor_X_Width;
-        const int16_t iFont = miScaled_Points(miMsgMajor_Font_Size, rf);
-        const int16_t iX_Font = miScaled_Points(miMsgMajor_X_Font_Size, rf);
-        int iVisible = 0;
-        for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
-            const double dTop = h * iVisible;
-            mSet_Geometry(lblMsgMajor[i], 0, dTop, dWidth, h);
-            mSet_Geometry(lblRemoveMsgMajor[i], dWidth - dX_Width, dTop, dX_Width, rh * kMajor_X_Height);
-            mSet_Points(lblMsgMajor[i], iFont);
-            mSet_Points(lblRemoveMsgMajor[i], iX_Font);
-            if (!lblMsgMajor[i]->isHidden())
-                ++iVisible;
-        }
-        const double dFrame_Height = iVisible > 0 ? h * iVisible : h;
-        mSet_Geometry(fraMsgMajor, dLeft, mlCentred(outer.height(), dFrame_Height), dWidth, dFrame_Height);
+        if (mbNominal_Recorded())
+            gResize_Major_Banners(mBanners());
     });
 }
 
 void frmTimeKeeper::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     gTrap("frmTimeKeeper: gMsg_Update_Display", [&] {
-        for (size_t i = 0; i < miMsg_Numbers.size(); ++i) {
-            if (miMsg_Numbers[i] != iMsgNumber)
-                continue;
-            if (bHide) {
-                if (miMsg_State[i] != 0) {
-                    miMsg_State[i] = -1;
-                    gStart_Scroll_Timer();
-                }
-            } else if (miMsg_State[i] != 2) {
-                miMsg_State[i] = 1;
-                if (!sMessage.empty())
-                    lblMsg[i]->setText(QString::fromLatin1(sMessage));
-                gStart_Scroll_Timer();
-            }
-            return;
-        }
         // A centre banner always shows its own text.
-        mMsg_Major_Update_Display(iMsgNumber, "", bHide);
+        if (!gbStrip_Banner_Update(mBanners(), iMsgNumber, sMessage, bHide))
+            mMsg_Major_Update_Display(iMsgNumber, "", bHide);
     });
 }
 
 void frmTimeKeeper::mMsg_Major_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
-    gTrap("frmTimeKeeper: mMsg_Major_Update_Display", [&] {
-        for (size_t i = 0; i < miMsgMajor_Numbers.size() && i < lblMsgMajor.size(); ++i) {
-            if (miMsgMajor_Numbers[i] != iMsgNumber)
-                continue;
-            if (bHide) {
-                lblMsgMajor[i]->hide();
-                lblRemoveMsgMajor[i]->hide();
-            } else {
-                lblMsgMajor[i]->show();
-                if (mbMsgMajor_Removable[i]) {
-                    lblRemoveMsgMajor[i]->show();
-                    lblRemoveMsgMajor[i]->raise();
-                }
-                if (!sMessage.empty())
-                    lblMsgMajor[i]->setText(QString::fromLatin1(sMessage));
-            }
-        }
-        double dTop = 0;
-        int iVisible = 0;
-        for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
-            if (lblMsgMajor[i]->isHidden())
-                continue;
-            const QRectF r = gTwips_Geometry(lblMsgMajor[i]);
-            mSet_Geometry(lblMsgMajor[i], r.left(), dTop, r.width(), r.height());
-            const QRectF x = gTwips_Geometry(lblRemoveMsgMajor[i]);
-            mSet_Geometry(lblRemoveMsgMajor[i], x.left(), dTop, x.width(), x.height());
-            dTop += std::lround(r.height());
-            ++iVisible;
-        }
-        if (iVisible == 0) {
-            fraMsgMajor->hide();
-            return;
-        }
-        const QRectF f = gTwips_Geometry(fraMsgMajor);
-        const double dHeight = iVisible * gTwips_Geometry(lblMsgMajor[0]).height();
-        mSet_Geometry(fraMsgMajor, f.left(), mlCentred(gOuter_Twips(this).height(), dHeight), f.width(),
-                      dHeight);
-        fraMsgMajor->show();
-    });
+    gTrap("frmTimeKeeper: mMsg_Major_Update_Display",
+          [&] { gUpdate_Major_Banner(mBanners(), iMsgNumber, sMessage, bHide); });
 }
 
 void frmTimeKeeper::gScroll(bool& bMovement, bool& bBlink) {
-    gTrap("frmTimeKeeper: gScroll", [&] {
-        bool bSomething = false;
-        for (size_t i = 0; i < miMsg_Numbers.size(); ++i) {
-            const int16_t iSlot = static_cast<int16_t>(i);
-            if (miMsg_State[i] == 1) {
-                fraMsgMinor->show();
-                gMsg_Open_Downward(mlMsg_Frame_Height, mlMsg_Top, kStrip_Banner_Height, iSlot, miMsg_State[i],
-                                   bMovement);
-                lblMsg[i]->show();
-                if (mbMsg_Removable[i])
-                    lblRemoveMsg[i]->show();
-                mMsg_Translate_Nominal_Frame_Parameters();
-            } else if (miMsg_State[i] == -1) {
-                lblRemoveMsg[i]->hide();
-                gMsg_Close_Upward(mlMsg_Frame_Height, mlMsg_Top, kStrip_Banner_Height, iSlot, miMsg_State[i],
-                                  bMovement);
-                if (miMsg_State[i] == 0)
-                    lblMsg[i]->hide();
-                mMsg_Translate_Nominal_Frame_Parameters();
-            }
-            if (miMsg_State[i] != 0) {
-                bSomething = true;
-                if (mbMsg_Blink[i])
-                    bBlink = true;
-            }
-        }
-        if (bBlink)
-            gStart_Blink_Timer();
-        fraMsgMinor->setVisible(bSomething);
-    });
+    gTrap("frmTimeKeeper: gScroll", [&] { gScroll_Strip(mBanners(), bMovement, bBlink); });
 }
 
 void frmTimeKeeper::gBlink(bool bTurn_Off) {
-    gTrap("frmTimeKeeper: gBlink", [&] {
-        if (mlMsg_Frame_Height <= 0)
-            return;
-        for (size_t i = 0; i < mbMsg_Blink.size() && i < lblMsg.size(); ++i)
-            if (mbMsg_Blink[i])
-                gSet_Text_Color(lblMsg[i], bTurn_Off ? glBack_Color(lblMsg[i]) : 0x000000);
-    });
+    gTrap("frmTimeKeeper: gBlink", [&] { gBlink_Strip(mBanners(), bTurn_Off); });
 }
 
 void frmTimeKeeper::lblRemoveMsg_Click(int iIndex) {
