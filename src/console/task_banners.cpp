@@ -45,29 +45,23 @@ bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::s
 }
 
 void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
+    auto* mOpen = b.bTop_Strip ? gMsg_Open_Downward : gMsg_Open_Upward;
+    auto* mClose = b.bTop_Strip ? gMsg_Close_Upward : gMsg_Close_Downward;
     bool bOn_Show = false;
     for (size_t i = 0; i < b.miMsg_State.size(); ++i) {
         int16_t& iState = b.miMsg_State[i];
         if (iState == 1) {
             b.fraMsgMinor->show();
             b.fraMsgMinor->raise();
-            if (b.bTop_Strip)
-                gMsg_Open_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
-                                   static_cast<int16_t>(i), iState, bMovement);
-            else
-                gMsg_Open_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
-                                 static_cast<int16_t>(i), iState, bMovement);
+            mOpen(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i), iState,
+                  bMovement);
             b.lblMsg[i]->show();
             b.lblRemoveMsg[i]->setVisible(b.mbMsg_Removable[i]);
             gPlace_Strip(b);
         } else if (iState == -1) {
             b.lblRemoveMsg[i]->hide();
-            if (b.bTop_Strip)
-                gMsg_Close_Upward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
-                                  static_cast<int16_t>(i), iState, bMovement);
-            else
-                gMsg_Close_Downward(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height,
-                                    static_cast<int16_t>(i), iState, bMovement);
+            mClose(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i), iState,
+                   bMovement);
             if (iState == 0)
                 b.lblMsg[i]->hide();
             gPlace_Strip(b);

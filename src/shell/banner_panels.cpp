@@ -42,11 +42,6 @@ QFrame* mNew_Frame(QWidget* window, const char* sName) {
     return f;
 }
 
-void mSet_Top(QWidget* w, double dTop) {
-    const QRectF r = gTwips_Geometry(w);
-    gPlace_Control(w, r.left(), dTop, r.width(), r.height());
-}
-
 int16_t miRounded_Points(const QWidget* w) {
     return static_cast<int16_t>(std::nearbyint(w->font().pointSizeF()));
 }
@@ -132,7 +127,6 @@ void BannerPanels::mSet_Initial_Dimensions() {
         }
         fraMsgMajor->hide();
         mlMsg_Frame_Height = 15;
-        mlMsg_Frame_Top = static_cast<int32_t>(std::lround(dTop));
         mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dLeft));
         mlMsg_Top.assign(lblMsg.size(), static_cast<int32_t>(dLabel_Top));
         miMsg_Font_Size = miRounded_Points(lblMsg[0]);
@@ -143,29 +137,31 @@ void BannerPanels::mSet_Initial_Dimensions() {
 }
 
 BannerView BannerPanels::mView() {
-    return BannerView{mWindow,
-                      fraMsgMinor,
-                      lblMsg,
-                      lblRemoveMsg,
-                      miMsg_Numbers,
-                      miMsg_State,
-                      mbMsg_Blink,
-                      mbMsg_Removable,
-                      mlMsg_Frame_Height,
-                      mlMsg_Top,
-                      mlMsg_Frame_Left,
-                      kMinor_X_Width,
-                      miMsg_Font_Size,
-                      miMsg_X_Font_Size,
-                      fraMsgMajor,
-                      lblMsgMajor,
-                      lblRemoveMsgMajor,
-                      miMsgMajor_Numbers,
-                      mbMsgMajor_Removable,
-                      miMsgMajor_Font_Size,
-                      miMsgMajor_X_Font_Size,
-                      mlNominal_Width,
-                      mlNominal_Height};
+    BannerView b{mWindow,
+                 fraMsgMinor,
+                 lblMsg,
+                 lblRemoveMsg,
+                 miMsg_Numbers,
+                 miMsg_State,
+                 mbMsg_Blink,
+                 mbMsg_Removable,
+                 mlMsg_Frame_Height,
+                 mlMsg_Top,
+                 mlMsg_Frame_Left,
+                 kMinor_X_Width,
+                 miMsg_Font_Size,
+                 miMsg_X_Font_Size,
+                 fraMsgMajor,
+                 lblMsgMajor,
+                 lblRemoveMsgMajor,
+                 miMsgMajor_Numbers,
+                 mbMsgMajor_Removable,
+                 miMsgMajor_Font_Size,
+                 miMsgMajor_X_Font_Size,
+                 mlNominal_Width,
+                 mlNominal_Height};
+    b.bTop_Strip = mLayout.bTop_Strip;
+    return b;
 }
 
 void BannerPanels::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
@@ -176,41 +172,7 @@ void BannerPanels::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sM
 }
 
 void BannerPanels::gScroll(bool& bMovement, bool& bBlink) {
-    gTrap(msWhere("gScroll"), [&] {
-        if (!mLayout.bTop_Strip) {
-            gScroll_Strip(mView(), bMovement, bBlink);
-            return;
-        }
-        // The strip hanging from the top edge: a message slides down into view and back up.
-        bool bOn_Show = false;
-        for (size_t i = 0; i < miMsg_State.size(); ++i) {
-            int16_t& iState = miMsg_State[i];
-            const auto iSlot = static_cast<int16_t>(i);
-            if (iState == 1) {
-                fraMsgMinor->show();
-                fraMsgMinor->raise();
-                gMsg_Open_Downward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, iSlot, iState,
-                                   bMovement);
-                lblMsg[i]->show();
-                lblRemoveMsg[i]->setVisible(mbMsg_Removable[i]);
-                mMsg_Translate_Nominal_Frame_Parameters();
-            } else if (iState == -1) {
-                lblRemoveMsg[i]->hide();
-                gMsg_Close_Upward(mlMsg_Frame_Height, mlMsg_Top, kMinor_Line_Height, iSlot, iState,
-                                  bMovement);
-                if (iState == 0)
-                    lblMsg[i]->hide();
-                mMsg_Translate_Nominal_Frame_Parameters();
-            }
-            if (iState != 0) {
-                bOn_Show = true;
-                bBlink = bBlink || mbMsg_Blink[i];
-            }
-        }
-        if (bBlink)
-            gStart_Blink_Timer();
-        fraMsgMinor->setVisible(bOn_Show);
-    });
+    gTrap(msWhere("gScroll"), [&] { gScroll_Strip(mView(), bMovement, bBlink); });
 }
 
 void BannerPanels::gBlink(bool bTurn_Off) {
@@ -231,24 +193,7 @@ void BannerPanels::lblRemoveMsgMajor_Click(int iIndex) {
 }
 
 void BannerPanels::mMsg_Translate_Nominal_Frame_Parameters() {
-    gTrap(msWhere("mMsg_Translate_Nominal_Frame_Parameters"), [&] {
-        if (!mLayout.bTop_Strip) {
-            gPlace_Strip(mView());
-            return;
-        }
-        // The strip's left edge and width, and the labels' sizes and fonts, follow the
-        // window's proportional re-layout; only the slide's own values are placed here.
-        const QSizeF inner = gInner_Twips(mWindow);
-        const BannerRatios r =
-            gBanner_Ratios(inner.width(), inner.height(), mlNominal_Width, mlNominal_Height);
-        const QRectF f = gTwips_Geometry(fraMsgMinor);
-        const double dHeight = mlMsg_Frame_Height < 16 ? 15 : r.dHeight * mlMsg_Frame_Height;
-        gPlace_Control(fraMsgMinor, f.left(), r.dHeight * mlMsg_Frame_Top, f.width(), dHeight);
-        for (size_t i = 0; i < lblMsg.size() && i < mlMsg_Top.size(); ++i) {
-            mSet_Top(lblMsg[i], r.dHeight * mlMsg_Top[i]);
-            mSet_Top(lblRemoveMsg[i], r.dHeight * mlMsg_Top[i]);
-        }
-    });
+    gTrap(msWhere("mMsg_Translate_Nominal_Frame_Parameters"), [&] { gPlace_Strip(mView()); });
 }
 
 void BannerPanels::mMajor_on_Edge(bool bUpdate) {

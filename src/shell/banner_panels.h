@@ -93,7 +93,6 @@ private:
     std::vector<bool> mbMsg_Removable;
     std::vector<int32_t> mlMsg_Top;
     int32_t mlMsg_Frame_Height = 15;
-    int32_t mlMsg_Frame_Top = 0;
     int32_t mlMsg_Frame_Left = 0;
     int16_t miMsg_Font_Size = 18;
     int16_t miMsg_X_Font_Size = 18;
