@@ -1,7 +1,7 @@
 #pragma once
-// Steps of the display boards' menus that other windows carry out and that are not part of
-// this program yet: the station's network status window and the USB device table. An empty
-// member is skipped where the menu calls it; the subsystem that brings the window fills it.
+// Steps of the display boards' menus that other windows carry out: the station's network
+// status window and the USB device table. The start-up wiring fills them; an empty member
+// (in tests) is skipped.
 
 #include <functional>
 

@@ -35,7 +35,7 @@ void gTLY_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cel
 void gMAR_Activate_Card_Form(int16_t iClicked_Row, const std::string& sStart_Cell,
                              const std::string& sName_Cell);
 
-// The windows that give way to the card on the master; not part of the program yet.
+// The windows that give way to the card on the master.
 struct CardHooks {
     std::function<void()> gHide_Duty_Roster_Window;
     std::function<void()> gHide_Official_Window;

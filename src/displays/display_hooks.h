@@ -1,7 +1,6 @@
 #pragma once
-// Steps of the display windows' menus that another subsystem's window carries out and that is
-// not part of this program yet: the USB device table. An empty member is skipped where the
-// menu calls it; the subsystem that brings the window fills it.
+// Steps of the display windows' menus that another subsystem's window carries out: the USB
+// device table. The start-up wiring fills it; an empty member (in tests) is skipped.
 
 #include <functional>
 

@@ -1,10 +1,9 @@
 #pragma once
 // Steps of the client network's routines that windows and devices of a client station carry
-// out and that are not part of this program yet: the Marshal's, Time Keeper's and Jury's windows and the
-// referee junction box's grant. An empty member is skipped where the network calls it; the subsystem that
-// brings the window or device fills its members at start-up. (The athlete card and the notification list are
-// reached through gTLY_Hooks, executive control, the officials windows and the box's data through gNet_Hooks:
-// the same windows and devices on every station.)
+// out: the Marshal's, Time Keeper's and Jury's windows and the referee junction box's grant.
+// The start-up wiring fills every member; an empty one (in tests) is skipped. (The athlete card
+// and the notification list are reached through gTLY_Hooks, executive control, the officials
+// windows and the box's data through gNet_Hooks: the same windows and devices on every station.)
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
-// Steps of the network's routines that windows and devices not yet in this program carry out:
+// Steps of the network's routines that other subsystems' windows and devices carry out:
 // the network status window, the athlete card, the master's Time Keeper
 // window, the officials and duty-roster windows, the USB device window, the referee decision
-// relay and the Director link's requests. An empty member is skipped; the subsystem that
-// arrives fills it.
+// relay and the Director link's requests. The start-up wiring fills every member; tests fill
+// them with recorders, and an empty member is skipped.
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,7 @@
 #pragma once
 // The Jury window's outward steps: its requests to the master, which the client network's
-// senders carry (filled at start-up), and steps that windows and devices not yet in this
-// program carry out. An empty member is skipped where the window calls it; the subsystem that
-// brings the window or device fills its member.
+// senders carry, and steps that other windows and devices carry out. The start-up wiring
+// fills them; an empty member (in tests) is skipped.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,6 @@
 #pragma once
-// Steps of the Marshal window's routines that other windows carry out and that are not part
-// of this program yet. An empty member is skipped where the window calls it; the subsystem
-// that brings the window fills its member.
+// Steps of the Marshal window's routines that other windows carry out. The start-up wiring
+// fills them; an empty member (in tests) is skipped.
 
 #include <functional>
 

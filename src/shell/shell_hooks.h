@@ -1,9 +1,8 @@
 #pragma once
-// Steps of the shell's routines that other subsystems carry out and that are not part of
-// this program yet: the network windows, the athlete card, the notification list, the USB
-// device table, the restore offer, the display colours and the clocks' windows. Each member is called
-// where its routine takes that step; an empty member is skipped. A subsystem that arrives
-// fills its members at start-up (or the call site calls it directly).
+// Steps of the shell's routines that other subsystems carry out: the network windows, the
+// athlete card, the notification list, the USB device table, the restore offer, the display
+// colours and the clocks' windows. Each member is called where its routine takes that step;
+// the start-up wiring fills every member, and an empty one (in tests) is skipped.
 
 #include <cstdint>
 #include <functional>
