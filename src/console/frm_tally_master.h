@@ -18,7 +18,7 @@
 #include "console/frm_notification.h"
 #include "console/tally_master_colors.h"
 #include "console/tally_master_layout.h"
-#include "console/task_banners.h"
+#include "shell/task_banners.h"
 #include "shell/task_window.h"
 
 namespace ty {

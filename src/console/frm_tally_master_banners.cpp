@@ -7,7 +7,6 @@
 #include "console/frm_tally_master.h"
 #include "console/label_click.h"
 #include "console/tally_master_banners.h"
-#include "console/task_banners.h"
 #include "engine/engine_services.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -16,6 +15,7 @@
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/task_banners.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/task_banners.h"
 #include "officials_consoles/jury_votes.h"
+#include "shell/task_banners.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 

@@ -17,8 +17,8 @@
 #include "attempt_boards/shape_circle.h"
 #include "console/athlete_grid.h"
 #include "console/frm_notification.h"
-#include "console/task_banners.h"
 #include "officials_consoles/marshal_colors.h"
+#include "shell/task_banners.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 

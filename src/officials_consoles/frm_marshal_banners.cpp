@@ -4,11 +4,11 @@
 
 #include "cards/card_window.h"
 #include "console/label_click.h"
-#include "console/task_banners.h"
 #include "officials_consoles/frm_marshal.h"
 #include "shell/banner_frames.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/task_banners.h"
 
 namespace ty {
 

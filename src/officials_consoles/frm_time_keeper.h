@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/task_banners.h"
+#include "shell/task_banners.h"
 #include "shell/time_keeper_window.h"
 #include "shell/window_scaling.h"
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "console/tally_master_banners.h"
-#include "console/task_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
@@ -19,6 +18,7 @@
 #include "shell/frm_timers.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_settings.h"
+#include "shell/task_banners.h"
 #include "shell/task_placement.h"
 #include "shell/task_slots.h"
 

@@ -5,7 +5,6 @@
 
 #include "console/label_click.h"
 #include "console/tally_master_banners.h"
-#include "console/task_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -13,6 +12,7 @@
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/task_banners.h"
 
 namespace ty {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/task_banners.h"
+#include "shell/task_banners.h"
 
 namespace ty {
 

@@ -1,9 +1,10 @@
 #pragma once
-// The banner members that the task windows with their small banners on the bottom edge share
-// (the master window, the reference copy, and the Marshal's): a strip of small banners that
-// slides open and shut with the shared scroll timer, and a stack of major banners across the
-// window's middle. The window keeps the controls and their state; it hands a view of them to
-// each routine, which moves and colours the controls with the figures of tally_master_banners.h.
+// The banner routines every task window shares (the master window, the Marshal, the Jury, the
+// Time Keeper, and the boards and displays through their banner panels): a strip of small
+// banners that slides open and shut with the shared scroll timer on the window's bottom or top
+// edge, and a stack of major banners across the window's middle. The window keeps the controls
+// and their state; it hands a view of them to each routine, which moves and colours the
+// controls with the figures of tally_master_banners.h.
 
 #include <QFrame>
 #include <QLabel>

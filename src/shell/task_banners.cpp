@@ -1,4 +1,4 @@
-#include "console/task_banners.h"
+#include "shell/task_banners.h"
 
 #include "console/tally_master_banners.h"
 #include "platform/colors.h"
