@@ -6,7 +6,6 @@
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
 #include "network/network_hooks.h"
-#include "network/network_status.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/time_keeper_hooks.h"
 #include "shell/error_trap.h"
@@ -104,7 +103,6 @@ void gWire_Time_Keeper() {
             w->lblTLYasTMK->hide();
     };
     gTMK_Hooks.gTMK_Send_Clock_Event = [](bool bStart, bool bStop) { gTMK_Send_Clock_Event(bStart, bStop); };
-    gTMK_Hooks.gActivate_Net_Client = [] { gfrmNet_Client().gActivate(); };
     gShell_Hooks.gTLY_Clock_Second = [] { gTLY_Clock_Second(); };
     gShell_Hooks.gTMK_Second = [](int16_t&) { gTMK_Clock_Second(); };
 }

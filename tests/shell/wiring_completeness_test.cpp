@@ -13,8 +13,10 @@
 #include "console/tally_master_state.h"
 #include "displays/display_hooks.h"
 #include "engine/engine_services.h"
+#include "engine/engine_state.h"
 #include "network/client_hooks.h"
 #include "network/network_hooks.h"
+#include "network/network_status.h"
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
@@ -255,6 +257,19 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
     mCheck<DisplayHooks>(gDisplay_Hooks, {
                                              M(gDisplay_Hooks, gShow_USB_Devices),
                                          });
+}
+
+// The Time Keeper window serves the master too: there its menu brings up the master's network
+// window, not a client's.
+TEST_F(WiringCompleteness, TheMastersTimeKeeperWindowShowsTheMastersNetworkWindow) {
+    mClear_All_Tables();
+    gWire_Engine_Services();
+    const int16_t iMy_Task = giMy_Task;
+    giMy_Task = 0;
+    gTMK_Hooks.gActivate_Net_Client();
+    giMy_Task = iMy_Task;
+    EXPECT_NE(gfrmNet_TLY_If_Loaded(), nullptr);
+    EXPECT_EQ(gfrmNet_Client_If_Loaded(), nullptr);
 }
 
 } // namespace ty
