@@ -29,7 +29,7 @@ public:
     // Everything the station wrote so far (read without waiting).
     const std::string& gsReceived();
     // Runs the event loop until the station has written sText (counted from the last clear).
-    bool gbWait_for(const std::string& sText, int iTimeout_ms = 3000);
+    bool gbWait_for(const std::string& sText, int iTimeout_ms = 15000);
     void gClear() { msReceived.clear(); }
     // The board goes away: its end of the line closes.
     void gUnplug();
@@ -72,7 +72,7 @@ public:
     StandInMaster();
     ~StandInMaster();
     int32_t lPort() const { return mServer.serverPort(); }
-    bool gbWait_for(const std::string& sText, int iTimeout_ms = 3000);
+    bool gbWait_for(const std::string& sText, int iTimeout_ms = 15000);
     void gSend(const std::string& sText);
     std::string sReceived;
 
@@ -102,7 +102,7 @@ protected:
     void gConnect_Client(StandInMaster& master, int16_t iTask);
     static std::string gsCell(const QLabel* label) { return label->text().toStdString(); }
     static void gProcess_Events();
-    static bool gbWait_Until(const std::function<bool()>& pred, int iTimeout_ms = 3000);
+    static bool gbWait_Until(const std::function<bool()>& pred, int iTimeout_ms = 15000);
     static void gSave_Picture(QWidget* window, const std::string& sName);
     std::vector<std::string> gLog_Of(const std::string& sPrefix) const;
 

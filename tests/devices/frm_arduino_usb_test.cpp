@@ -312,6 +312,7 @@ TEST_F(DeviceTable, ResizingScalesEveryRow) {
     gPlug_In(w, a, "A");
     gPlug_In(w, b, "B");
     w->show();
+    ASSERT_GE(w->giRow_Count(), 2);
     const QRectF before = gTwips_Geometry(w->lblArduinoSerial[1]);
     const QSizeF inner = gInner_Twips(w);
     gSet_Inner_Twips(w, QSizeF(inner.width() * 1.5, inner.height() * 1.5));

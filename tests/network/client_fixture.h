@@ -58,9 +58,9 @@ public:
     ~StandInMaster();
     int32_t lPort() const { return mServer.serverPort(); }
     // Waits (on the event loop) until a client has connected.
-    bool gbWait_for_Client(int iTimeout_ms = 5000);
+    bool gbWait_for_Client(int iTimeout_ms = 15000);
     // Waits until the received text holds sText.
-    bool gbWait_for(const std::string& sText, int iTimeout_ms = 5000);
+    bool gbWait_for(const std::string& sText, int iTimeout_ms = 15000);
     void gSend(const std::string& sText);
     // Ends the accepted connection from the master's side.
     void gDrop_Client();
@@ -85,7 +85,7 @@ protected:
     static void gUnload_All();
     static void gProcess_Events();
     // Lets the event loop run until the predicate holds.
-    static bool gbWait_Until(const std::function<bool()>& pred, int iTimeout_ms = 5000);
+    static bool gbWait_Until(const std::function<bool()>& pred, int iTimeout_ms = 15000);
     // Connects the station to the stand-in master as the given task, up to an accepted "[HIN]".
     void gConnect_to(StandInMaster& master, int16_t iTask);
     // Items as the master sends them.

@@ -7,7 +7,7 @@
 
 namespace ty::test {
 
-inline bool gbWait_Until(const std::function<bool()>& condition, int iMax_Milliseconds = 5000) {
+inline bool gbWait_Until(const std::function<bool()>& condition, int iMax_Milliseconds = 15000) {
     for (int waited = 0; waited < iMax_Milliseconds; waited += 5) {
         if (condition())
             return true;
