@@ -325,12 +325,12 @@ void frmTallyMaster::mSet_Initial_Dimensions() {
         lblRemoveMsg[i]->hide();
     }
     fraMsgMinor->hide();
-    mlMsg_Frame_Height = 15;
-    mlMsg_Frame_Left = 0;
-    mlMsg_Top.assign(lblMsg.size(), 0);
-    mlMsg_X_Width = 345;
-    miMsg_Font_Size = static_cast<int16_t>(lblMsg[0]->font().pointSizeF() + 0.5);
-    miMsg_X_Font_Size = static_cast<int16_t>(lblRemoveMsg[0]->font().pointSizeF() + 0.5);
+    mMsg.mlMsg_Frame_Height = 15;
+    mMsg.mlMsg_Frame_Left = 0;
+    mMsg.mlMsg_Top.assign(lblMsg.size(), 0);
+    mMsg.mlMsg_X_Width = 345;
+    mMsg.miMsg_Font_Size = static_cast<int16_t>(lblMsg[0]->font().pointSizeF() + 0.5);
+    mMsg.miMsg_X_Font_Size = static_cast<int16_t>(lblRemoveMsg[0]->font().pointSizeF() + 0.5);
 
     gPlace_Control(fraMsgMajor, 0, 0, 10800, 990);
     for (size_t i = 0; i < lblMsgMajor.size(); ++i) {
@@ -340,8 +340,8 @@ void frmTallyMaster::mSet_Initial_Dimensions() {
         lblRemoveMsgMajor[i]->hide();
     }
     fraMsgMajor->hide();
-    miMsgMajor_Font_Size = static_cast<int16_t>(lblMsgMajor[0]->font().pointSizeF() + 0.5);
-    miMsgMajor_X_Font_Size = static_cast<int16_t>(lblRemoveMsgMajor[0]->font().pointSizeF() + 0.5);
+    mMsg.miMsgMajor_Font_Size = static_cast<int16_t>(lblMsgMajor[0]->font().pointSizeF() + 0.5);
+    mMsg.miMsgMajor_X_Font_Size = static_cast<int16_t>(lblRemoveMsgMajor[0]->font().pointSizeF() + 0.5);
 
     if (miWindow_State() == kWindowStateNormal) {
         gGet_Screen_Resolution(this);

@@ -152,8 +152,8 @@ public:
     void lblRemoveMsg_Click(int16_t iIndex);
     void lblRemoveMsgMajor_Click(int16_t iIndex);
     bool gbShow_IP_Address() const { return mbShow_IP_Address; }
-    const std::vector<int16_t>& giMsg_States() const { return miMsg_State; }
-    int32_t glMsg_Frame_Height() const { return mlMsg_Frame_Height; }
+    const std::vector<int16_t>& giMsg_States() const { return mMsg.miMsg_State; }
+    int32_t glMsg_Frame_Height() const { return mMsg.mlMsg_Frame_Height; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -203,20 +203,7 @@ private:
     int32_t mlBorder_Height = 0;
     int32_t mlNominal_ScaleWidth = 0;
     int32_t mlNominal_ScaleHeight = 0;
-    std::vector<int16_t> miMsg_Numbers;
-    std::vector<int16_t> miMsg_State;
-    std::vector<bool> mbMsg_Blink;
-    std::vector<bool> mbMsg_Removable;
-    std::vector<int16_t> miMsgMajor_Numbers;
-    std::vector<bool> mbMsgMajor_Removable;
-    int32_t mlMsg_Frame_Left = 0;
-    int32_t mlMsg_Frame_Height = 0;
-    std::vector<int32_t> mlMsg_Top;
-    int32_t mlMsg_X_Width = 0;
-    int16_t miMsg_Font_Size = 0;
-    int16_t miMsg_X_Font_Size = 0;
-    int16_t miMsgMajor_Font_Size = 0;
-    int16_t miMsgMajor_X_Font_Size = 0;
+    BannerState mMsg;
     bool mbRight_Button = false;
     int16_t miGrid_Row = 0;
     bool mbMerge_Title_Row = false;

@@ -34,13 +34,13 @@ void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
 
 void frmTallyMaster::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmTallyMaster: mMsg_Numbers_Specific_to_Task", [&] {
-        miMsg_Numbers = kTLY_Minor_Msg_Numbers;
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
-                                  mbMsg_Removable, false);
-        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
-        miMsgMajor_Numbers = kTLY_Major_Msg_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
-                                  mbMsgMajor_Removable, true);
+        mMsg.miMsg_Numbers = kTLY_Minor_Msg_Numbers;
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
+                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
+        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
+        mMsg.miMsgMajor_Numbers = kTLY_Major_Msg_Numbers;
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
+                                  mMsg.mbMsgMajor_Removable, true);
         for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
             mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
         for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
@@ -50,29 +50,8 @@ void frmTallyMaster::mMsg_Numbers_Specific_to_Task() {
 }
 
 BannerView frmTallyMaster::mBanners() {
-    return BannerView{this,
-                      fraMsgMinor,
-                      lblMsg,
-                      lblRemoveMsg,
-                      miMsg_Numbers,
-                      miMsg_State,
-                      mbMsg_Blink,
-                      mbMsg_Removable,
-                      mlMsg_Frame_Height,
-                      mlMsg_Top,
-                      mlMsg_Frame_Left,
-                      mlMsg_X_Width,
-                      miMsg_Font_Size,
-                      miMsg_X_Font_Size,
-                      fraMsgMajor,
-                      lblMsgMajor,
-                      lblRemoveMsgMajor,
-                      miMsgMajor_Numbers,
-                      mbMsgMajor_Removable,
-                      miMsgMajor_Font_Size,
-                      miMsgMajor_X_Font_Size,
-                      mlNominal_ScaleWidth,
-                      mlNominal_ScaleHeight};
+    return BannerView{this,        fraMsgMinor,       lblMsg, lblRemoveMsg,         fraMsgMajor,
+                      lblMsgMajor, lblRemoveMsgMajor, mMsg,   mlNominal_ScaleWidth, mlNominal_ScaleHeight};
 }
 
 void frmTallyMaster::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
@@ -94,16 +73,16 @@ void frmTallyMaster::gBlink(bool bTurn_Off) {
 
 void frmTallyMaster::lblRemoveMsg_Click(int16_t iIndex) {
     gTrap("frmTallyMaster: lblRemoveMsg_Click", [&] {
-        miMsg_State.at(iIndex) = -1;
+        mMsg.miMsg_State.at(iIndex) = -1;
         gStart_Scroll_Timer();
-        if (miMsg_Numbers.at(iIndex) == 1)
+        if (mMsg.miMsg_Numbers.at(iIndex) == 1)
             mbShow_IP_Address = false;
     });
 }
 
 void frmTallyMaster::lblRemoveMsgMajor_Click(int16_t iIndex) {
     gTrap("frmTallyMaster: lblRemoveMsgMajor_Click",
-          [&] { mMsg_Major_Update_Display(miMsgMajor_Numbers.at(iIndex), std::string(), true); });
+          [&] { mMsg_Major_Update_Display(mMsg.miMsgMajor_Numbers.at(iIndex), std::string(), true); });
 }
 
 void frmTallyMaster::mMsg_Translate_MINOR_NOMINAL_Frame_Parameters() {

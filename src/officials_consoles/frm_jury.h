@@ -101,10 +101,10 @@ public:
     // Read by tests.
     const JuryPanel& gPanel() const { return mPanel; }
     bool gbFeatures_Set() const { return mbFeatures_Set; }
-    const std::vector<int16_t>& giMsg_Numbers() const { return miMsg_Numbers; }
-    const std::vector<int16_t>& giMsg_State() const { return miMsg_State; }
-    int32_t glMsg_Frame_Height() const { return mlMsg_Frame_Height; }
-    const std::vector<int16_t>& giMsgMajor_Numbers() const { return miMsgMajor_Numbers; }
+    const std::vector<int16_t>& giMsg_Numbers() const { return mMsg.miMsg_Numbers; }
+    const std::vector<int16_t>& giMsg_State() const { return mMsg.miMsg_State; }
+    int32_t glMsg_Frame_Height() const { return mMsg.mlMsg_Frame_Height; }
+    const std::vector<int16_t>& giMsgMajor_Numbers() const { return mMsg.miMsgMajor_Numbers; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -132,21 +132,7 @@ private:
     bool mbFeatures_Set = false;
     JuryPanel mPanel;
     WindowScaling mScaling;
-
-    std::vector<int16_t> miMsg_Numbers;
-    std::vector<int16_t> miMsg_State;
-    std::vector<bool> mbMsg_Blink;
-    std::vector<bool> mbMsg_Removable;
-    std::vector<int32_t> mlMsg_Top;
-    int32_t mlMsg_Frame_Height = 15;
-    int32_t mlMsg_Frame_Left = 0;
-    int32_t mlMsg_X_Width = 345;
-    int16_t miMsg_Font_Size = 18;
-    int16_t miMsg_X_Font_Size = 18;
-    std::vector<int16_t> miMsgMajor_Numbers;
-    std::vector<bool> mbMsgMajor_Removable;
-    int16_t miMsgMajor_Font_Size = 36;
-    int16_t miMsgMajor_X_Font_Size = 18;
+    BannerState mMsg;
 };
 
 } // namespace ty

@@ -47,13 +47,13 @@ void frmJury::mMsg_Numbers_Specific_to_Task() {
                 list->pop_back();
             }
         }
-        miMsg_Numbers = kJury_Minor_Msg_Numbers;
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
-                                  mbMsg_Removable, false);
-        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
-        miMsgMajor_Numbers = kJury_Major_Msg_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
-                                  mbMsgMajor_Removable, false);
+        mMsg.miMsg_Numbers = kJury_Minor_Msg_Numbers;
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
+                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
+        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
+        mMsg.miMsgMajor_Numbers = kJury_Major_Msg_Numbers;
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
+                                  mMsg.mbMsgMajor_Removable, false);
         for (size_t i = 0; i < lblRemoveMsg.size(); ++i) {
             QLabel* box = lblRemoveMsg[i];
             if (box->property("tyCloseBox").toBool())
@@ -82,12 +82,12 @@ void frmJury::mSet_Initial_Dimensions() {
             lblRemoveMsg[i]->hide();
         }
         fraMsgMinor->hide();
-        mlMsg_Frame_Height = kMinor_Closed_Height;
-        mlMsg_Frame_Left = static_cast<int32_t>(dStrip_Left);
-        mlMsg_Top.assign(lblMsg.size(), 0);
-        mlMsg_X_Width = kMinor_X_Width;
-        miMsg_Font_Size = miWhole_Points(lblMsg[0]);
-        miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
+        mMsg.mlMsg_Frame_Height = kMinor_Closed_Height;
+        mMsg.mlMsg_Frame_Left = static_cast<int32_t>(dStrip_Left);
+        mMsg.mlMsg_Top.assign(lblMsg.size(), 0);
+        mMsg.mlMsg_X_Width = kMinor_X_Width;
+        mMsg.miMsg_Font_Size = miWhole_Points(lblMsg[0]);
+        mMsg.miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
 
         const QRectF major = gTwips_Geometry(fraMsgMajor);
         gPlace_Control(fraMsgMajor, major.left(), major.top(), kMajor_Width, major.height());
@@ -100,8 +100,8 @@ void frmJury::mSet_Initial_Dimensions() {
             lblRemoveMsgMajor[i]->hide();
         }
         fraMsgMajor->hide();
-        miMsgMajor_Font_Size = miWhole_Points(lblMsgMajor[0]);
-        miMsgMajor_X_Font_Size = miWhole_Points(lblRemoveMsgMajor[0]);
+        mMsg.miMsgMajor_Font_Size = miWhole_Points(lblMsgMajor[0]);
+        mMsg.miMsgMajor_X_Font_Size = miWhole_Points(lblRemoveMsgMajor[0]);
         fraMsgMinor->raise();
         fraMsgMajor->raise();
 
@@ -115,23 +115,10 @@ BannerView frmJury::mBanners() {
                       fraMsgMinor,
                       lblMsg,
                       lblRemoveMsg,
-                      miMsg_Numbers,
-                      miMsg_State,
-                      mbMsg_Blink,
-                      mbMsg_Removable,
-                      mlMsg_Frame_Height,
-                      mlMsg_Top,
-                      mlMsg_Frame_Left,
-                      mlMsg_X_Width,
-                      miMsg_Font_Size,
-                      miMsg_X_Font_Size,
                       fraMsgMajor,
                       lblMsgMajor,
                       lblRemoveMsgMajor,
-                      miMsgMajor_Numbers,
-                      mbMsgMajor_Removable,
-                      miMsgMajor_Font_Size,
-                      miMsgMajor_X_Font_Size,
+                      mMsg,
                       mScaling.mlNominal_ScaleWidth,
                       mScaling.mlNominal_ScaleHeight};
 }
@@ -154,7 +141,7 @@ void frmJury::gBlink(bool bTurn_Off) {
 
 void frmJury::lblRemoveMsg_Click(int16_t iIndex) {
     gTrap("frmJury: lblRemoveMsg_Click", [&] {
-        miMsg_State.at(static_cast<size_t>(iIndex)) = -1;
+        mMsg.miMsg_State.at(static_cast<size_t>(iIndex)) = -1;
         gStart_Scroll_Timer();
     });
 }

@@ -290,9 +290,9 @@ void frmMarshal::mSet_Initial_Dimensions() {
         gSet_Outer_Twips(this, QSizeF(kDesign_Screen_Width, kDesign_Screen_Height));
         const QSizeF inner = gInner_Twips(this);
 
-        mlMsg_Frame_Left = static_cast<int32_t>(std::lround((inner.width() - 7200) / 2));
-        mlMsg_Frame_Height = 15;
-        gPlace_Control(fraMsgMinor, mlMsg_Frame_Left, inner.height(), 7200, 15);
+        mMsg.mlMsg_Frame_Left = static_cast<int32_t>(std::lround((inner.width() - 7200) / 2));
+        mMsg.mlMsg_Frame_Height = 15;
+        gPlace_Control(fraMsgMinor, mMsg.mlMsg_Frame_Left, inner.height(), 7200, 15);
         for (size_t i = 0; i < lblMsg.size(); ++i) {
             gPlace_Control(lblMsg[i], 0, 0, 7200, 510);
             gPlace_Control(lblRemoveMsg[i], 7200 - 345, 0, 345, 510);
@@ -300,10 +300,10 @@ void frmMarshal::mSet_Initial_Dimensions() {
             lblRemoveMsg[i]->hide();
         }
         fraMsgMinor->hide();
-        mlMsg_Top.assign(lblMsg.size(), 0);
-        mlMsg_X_Width = 345;
-        miMsg_Font_Size = static_cast<int16_t>(std::lround(lblMsg[0]->font().pointSizeF()));
-        miMsg_X_Font_Size = static_cast<int16_t>(std::lround(lblRemoveMsg[0]->font().pointSizeF()));
+        mMsg.mlMsg_Top.assign(lblMsg.size(), 0);
+        mMsg.mlMsg_X_Width = 345;
+        mMsg.miMsg_Font_Size = static_cast<int16_t>(std::lround(lblMsg[0]->font().pointSizeF()));
+        mMsg.miMsg_X_Font_Size = static_cast<int16_t>(std::lround(lblRemoveMsg[0]->font().pointSizeF()));
 
         gPlace_Control(fraMsgMajor, 5400, 4320, 10800, 990);
         for (size_t j = 0; j < lblMsgMajor.size(); ++j) {
@@ -313,8 +313,9 @@ void frmMarshal::mSet_Initial_Dimensions() {
             lblRemoveMsgMajor[j]->hide();
         }
         fraMsgMajor->hide();
-        miMsgMajor_Font_Size = static_cast<int16_t>(std::lround(lblMsgMajor[0]->font().pointSizeF()));
-        miMsgMajor_X_Font_Size = static_cast<int16_t>(std::lround(lblRemoveMsgMajor[0]->font().pointSizeF()));
+        mMsg.miMsgMajor_Font_Size = static_cast<int16_t>(std::lround(lblMsgMajor[0]->font().pointSizeF()));
+        mMsg.miMsgMajor_X_Font_Size =
+            static_cast<int16_t>(std::lround(lblRemoveMsgMajor[0]->font().pointSizeF()));
 
         const QRectF ntf = gTwips_Geometry(fraNTF);
         gPlace_Control(fraNTF, inner.width() - ntf.width(), inner.height() - ntf.height(), ntf.width(),

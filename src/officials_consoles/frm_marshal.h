@@ -114,10 +114,10 @@ public:
     int32_t glBorder_Width() const { return mlBorder_Width; }
     int32_t glNominal_Scale_Width() const { return mScaling.mlNominal_ScaleWidth; }
     int32_t glNominal_Scale_Height() const { return mScaling.mlNominal_ScaleHeight; }
-    const std::vector<int16_t>& giMsg_States() const { return miMsg_State; }
-    const std::vector<int16_t>& giMsg_Numbers() const { return miMsg_Numbers; }
-    const std::vector<int16_t>& giMsgMajor_Numbers() const { return miMsgMajor_Numbers; }
-    int32_t glMsg_Frame_Height() const { return mlMsg_Frame_Height; }
+    const std::vector<int16_t>& giMsg_States() const { return mMsg.miMsg_State; }
+    const std::vector<int16_t>& giMsg_Numbers() const { return mMsg.miMsg_Numbers; }
+    const std::vector<int16_t>& giMsgMajor_Numbers() const { return mMsg.miMsgMajor_Numbers; }
+    int32_t glMsg_Frame_Height() const { return mMsg.mlMsg_Frame_Height; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -158,21 +158,7 @@ private:
     int32_t mlGrid_Line_Width = 0;
     WindowScaling mScaling;
     MarshalColors mColors;
-
-    std::vector<int16_t> miMsg_Numbers;
-    std::vector<int16_t> miMsg_State;
-    std::vector<bool> mbMsg_Blink;
-    std::vector<bool> mbMsg_Removable;
-    std::vector<int16_t> miMsgMajor_Numbers;
-    std::vector<bool> mbMsgMajor_Removable;
-    int32_t mlMsg_Frame_Left = 0;
-    int32_t mlMsg_Frame_Height = 15;
-    std::vector<int32_t> mlMsg_Top;
-    int32_t mlMsg_X_Width = 345;
-    int16_t miMsg_Font_Size = 18;
-    int16_t miMsg_X_Font_Size = 18;
-    int16_t miMsgMajor_Font_Size = 36;
-    int16_t miMsgMajor_X_Font_Size = 18;
+    BannerState mMsg;
 };
 
 } // namespace ty

@@ -14,13 +14,13 @@ namespace ty {
 
 void frmMarshal::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmMarshal: mMsg_Numbers_Specific_to_Task", [&] {
-        miMsg_Numbers = {3};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
-                                  mbMsg_Removable, false);
-        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
-        miMsgMajor_Numbers = {11, 12, 13, 14, 24, 25};
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
-                                  mbMsgMajor_Removable, true);
+        mMsg.miMsg_Numbers = {3};
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
+                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
+        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
+        mMsg.miMsgMajor_Numbers = {11, 12, 13, 14, 24, 25};
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
+                                  mMsg.mbMsgMajor_Removable, true);
         for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
             gOn_Label_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
         for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
@@ -34,23 +34,10 @@ BannerView frmMarshal::mBanners() {
                       fraMsgMinor,
                       lblMsg,
                       lblRemoveMsg,
-                      miMsg_Numbers,
-                      miMsg_State,
-                      mbMsg_Blink,
-                      mbMsg_Removable,
-                      mlMsg_Frame_Height,
-                      mlMsg_Top,
-                      mlMsg_Frame_Left,
-                      mlMsg_X_Width,
-                      miMsg_Font_Size,
-                      miMsg_X_Font_Size,
                       fraMsgMajor,
                       lblMsgMajor,
                       lblRemoveMsgMajor,
-                      miMsgMajor_Numbers,
-                      mbMsgMajor_Removable,
-                      miMsgMajor_Font_Size,
-                      miMsgMajor_X_Font_Size,
+                      mMsg,
                       mScaling.mlNominal_ScaleWidth,
                       mScaling.mlNominal_ScaleHeight};
 }
@@ -71,16 +58,16 @@ void frmMarshal::gBlink(bool bTurn_Off) {
 }
 
 void frmMarshal::lblRemoveMsg_Click(int16_t iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsg_State.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
         return;
-    miMsg_State[static_cast<size_t>(iIndex)] = -1;
+    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
     gStart_Scroll_Timer();
 }
 
 void frmMarshal::lblRemoveMsgMajor_Click(int16_t iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsgMajor_Numbers.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsgMajor_Numbers.size())
         return;
-    mMsg_Major_Update_Display(miMsgMajor_Numbers[static_cast<size_t>(iIndex)], std::string(), true);
+    mMsg_Major_Update_Display(mMsg.miMsgMajor_Numbers[static_cast<size_t>(iIndex)], std::string(), true);
 }
 
 void frmMarshal::mMsg_Translate_Nominal_Frame_Parameters() {

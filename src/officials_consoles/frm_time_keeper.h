@@ -93,11 +93,11 @@ public:
     // Read by tests and by the windows that work with this one.
     bool gbEntering_Time() const { return mbEntering_Time; }
     bool gbMenu_Button_Shown() const { return mbMenu_Button_Shown; }
-    const std::vector<int16_t>& giMsg_Numbers() const { return miMsg_Numbers; }
-    const std::vector<int16_t>& giMsg_State() const { return miMsg_State; }
-    const std::vector<int32_t>& glMsg_Top() const { return mlMsg_Top; }
-    int32_t glMsg_Frame_Height() const { return mlMsg_Frame_Height; }
-    const std::vector<int16_t>& giMsgMajor_Numbers() const { return miMsgMajor_Numbers; }
+    const std::vector<int16_t>& giMsg_Numbers() const { return mMsg.miMsg_Numbers; }
+    const std::vector<int16_t>& giMsg_State() const { return mMsg.miMsg_State; }
+    const std::vector<int32_t>& glMsg_Top() const { return mMsg.mlMsg_Top; }
+    int32_t glMsg_Frame_Height() const { return mMsg.mlMsg_Frame_Height; }
+    const std::vector<int16_t>& giMsgMajor_Numbers() const { return mMsg.miMsgMajor_Numbers; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -131,21 +131,7 @@ private:
     bool mbMenu_Button_Shown = false;
     bool mbShown_Before = false;
     WindowScaling mScaling;
-
-    std::vector<int16_t> miMsg_Numbers;
-    std::vector<int16_t> miMsg_State;
-    std::vector<bool> mbMsg_Blink;
-    std::vector<bool> mbMsg_Removable;
-    std::vector<int32_t> mlMsg_Top;
-    int32_t mlMsg_Frame_Height = 15;
-    int32_t mlMsg_Frame_Left = 0;
-    int32_t mlMsg_X_Width = 345;
-    int16_t miMsg_Font_Size = 18;
-    int16_t miMsg_X_Font_Size = 18;
-    std::vector<int16_t> miMsgMajor_Numbers;
-    std::vector<bool> mbMsgMajor_Removable;
-    int16_t miMsgMajor_Font_Size = 24;
-    int16_t miMsgMajor_X_Font_Size = 18;
+    BannerState mMsg;
 };
 
 } // namespace ty

@@ -45,25 +45,25 @@ void frmTimeKeeper::mMsg_Numbers_Specific_to_Task() {
                 list->pop_back();
             }
         }
-        miMsg_Numbers = {3, 7, 20, 18, 17};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
-                                  mbMsg_Removable, true);
+        mMsg.miMsg_Numbers = {3, 7, 20, 18, 17};
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
+                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, true);
         // The change notices keep their own texts and colours in the strip, without blinking.
-        for (size_t i = 0; i < miMsg_Numbers.size(); ++i) {
-            const int16_t n = miMsg_Numbers[i];
+        for (size_t i = 0; i < mMsg.miMsg_Numbers.size(); ++i) {
+            const int16_t n = mMsg.miMsg_Numbers[i];
             if (n >= 1 && n <= 7)
                 continue;
             const BannerMessage& m = gMajor_Banner(n);
             lblMsg[i]->setText(QString::fromLatin1(m.sText));
             gSet_Back_Color(lblMsg[i], m.lColor);
             gSet_Back_Color(lblRemoveMsg[i], m.lColor);
-            mbMsg_Blink[i] = false;
+            mMsg.mbMsg_Blink[i] = false;
         }
-        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
+        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
 
-        miMsgMajor_Numbers = {11, 12, 13, 14, 16, 15, 24, 25};
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
-                                  mbMsgMajor_Removable, true);
+        mMsg.miMsgMajor_Numbers = {11, 12, 13, 14, 16, 15, 24, 25};
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
+                                  mMsg.mbMsgMajor_Removable, true);
         for (auto* list : {&lblRemoveMsg, &lblRemoveMsgMajor})
             for (QLabel* l : *list)
                 l->installEventFilter(this);
@@ -87,12 +87,12 @@ void frmTimeKeeper::mSet_Initial_Dimensions() {
             lblRemoveMsg[i]->hide();
         }
         fraMsgMinor->hide();
-        mlMsg_Frame_Height = 15;
-        mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dStrip_Left));
-        mlMsg_Top.assign(lblMsg.size(), -kMinor_Line_Height);
-        mlMsg_X_Width = kMinor_X_Width;
-        miMsg_Font_Size = miWhole_Points(lblMsg[0]);
-        miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
+        mMsg.mlMsg_Frame_Height = 15;
+        mMsg.mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dStrip_Left));
+        mMsg.mlMsg_Top.assign(lblMsg.size(), -kMinor_Line_Height);
+        mMsg.mlMsg_X_Width = kMinor_X_Width;
+        mMsg.miMsg_Font_Size = miWhole_Points(lblMsg[0]);
+        mMsg.miMsg_X_Font_Size = miWhole_Points(lblRemoveMsg[0]);
 
         const QRectF major = gTwips_Geometry(fraMsgMajor);
         mSet_Geometry(fraMsgMajor, major.left(), major.top(), kMajor_Width, kMajor_Height);
@@ -105,8 +105,8 @@ void frmTimeKeeper::mSet_Initial_Dimensions() {
             lblRemoveMsgMajor[i]->hide();
         }
         fraMsgMajor->hide();
-        miMsgMajor_Font_Size = miWhole_Points(lblMsgMajor[0]);
-        miMsgMajor_X_Font_Size = miWhole_Points(lblRemoveMsgMajor[0]);
+        mMsg.miMsgMajor_Font_Size = miWhole_Points(lblMsgMajor[0]);
+        mMsg.miMsgMajor_X_Font_Size = miWhole_Points(lblRemoveMsgMajor[0]);
         // Open banners lie over the clock display.
         fraMsgMinor->raise();
         fraMsgMajor->raise();
@@ -117,31 +117,17 @@ void frmTimeKeeper::mSet_Initial_Dimensions() {
 }
 
 BannerView frmTimeKeeper::mBanners() {
-    BannerView b{this,
-                 fraMsgMinor,
-                 lblMsg,
-                 lblRemoveMsg,
-                 miMsg_Numbers,
-                 miMsg_State,
-                 mbMsg_Blink,
-                 mbMsg_Removable,
-                 mlMsg_Frame_Height,
-                 mlMsg_Top,
-                 mlMsg_Frame_Left,
-                 mlMsg_X_Width,
-                 miMsg_Font_Size,
-                 miMsg_X_Font_Size,
-                 fraMsgMajor,
-                 lblMsgMajor,
-                 lblRemoveMsgMajor,
-                 miMsgMajor_Numbers,
-                 mbMsgMajor_Removable,
-                 miMsgMajor_Font_Size,
-                 miMsgMajor_X_Font_Size,
-                 mScaling.mlNominal_ScaleWidth,
-                 mScaling.mlNominal_ScaleHeight};
-    b.bTop_Strip = true;
-    return b;
+    return BannerView{this,
+                      fraMsgMinor,
+                      lblMsg,
+                      lblRemoveMsg,
+                      fraMsgMajor,
+                      lblMsgMajor,
+                      lblRemoveMsgMajor,
+                      mMsg,
+                      mScaling.mlNominal_ScaleWidth,
+                      mScaling.mlNominal_ScaleHeight,
+                      true};
 }
 
 // Before the window has recorded its size there is nothing to scale from.
@@ -185,16 +171,16 @@ void frmTimeKeeper::gBlink(bool bTurn_Off) {
 }
 
 void frmTimeKeeper::lblRemoveMsg_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsg_State.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
         return;
-    miMsg_State[static_cast<size_t>(iIndex)] = -1;
+    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
     gStart_Scroll_Timer();
 }
 
 void frmTimeKeeper::lblRemoveMsgMajor_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsgMajor_Numbers.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsgMajor_Numbers.size())
         return;
-    mMsg_Major_Update_Display(miMsgMajor_Numbers[static_cast<size_t>(iIndex)], "", true);
+    mMsg_Major_Update_Display(mMsg.miMsgMajor_Numbers[static_cast<size_t>(iIndex)], "", true);
 }
 
 // The Menu button.

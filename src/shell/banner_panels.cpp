@@ -89,13 +89,13 @@ void BannerPanels::gCreate_Panels() {
 void BannerPanels::mMsg_Numbers_Specific_to_Task(int16_t iTask_Position,
                                                  const std::vector<int16_t>& miMajor_Numbers) {
     gTrap(msWhere("mMsg_Numbers_Specific_to_Task"), [&] {
-        miMsg_Numbers = {static_cast<int16_t>(iTask_Position == 0 ? 3 : -1)};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, miMsg_Numbers, miMsg_State, mbMsg_Blink,
-                                  mbMsg_Removable, mLayout.bTop_Strip);
-        mlMsg_Top.assign(miMsg_Numbers.size(), 0);
-        miMsgMajor_Numbers = miMajor_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, miMsgMajor_Numbers,
-                                  mbMsgMajor_Removable, false);
+        mMsg.miMsg_Numbers = {static_cast<int16_t>(iTask_Position == 0 ? 3 : -1)};
+        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
+                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, mLayout.bTop_Strip);
+        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
+        mMsg.miMsgMajor_Numbers = miMajor_Numbers;
+        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
+                                  mMsg.mbMsgMajor_Removable, false);
         for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
             mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int>(i)); });
         for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
@@ -126,42 +126,20 @@ void BannerPanels::mSet_Initial_Dimensions() {
             lblRemoveMsgMajor[j]->hide();
         }
         fraMsgMajor->hide();
-        mlMsg_Frame_Height = 15;
-        mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dLeft));
-        mlMsg_Top.assign(lblMsg.size(), static_cast<int32_t>(dLabel_Top));
-        miMsg_Font_Size = miRounded_Points(lblMsg[0]);
-        miMsg_X_Font_Size = miRounded_Points(lblRemoveMsg[0]);
-        miMsgMajor_Font_Size = miRounded_Points(lblMsgMajor[0]);
-        miMsgMajor_X_Font_Size = miRounded_Points(lblRemoveMsgMajor[0]);
+        mMsg.mlMsg_Frame_Height = 15;
+        mMsg.mlMsg_Frame_Left = static_cast<int32_t>(std::lround(dLeft));
+        mMsg.mlMsg_Top.assign(lblMsg.size(), static_cast<int32_t>(dLabel_Top));
+        mMsg.miMsg_Font_Size = miRounded_Points(lblMsg[0]);
+        mMsg.miMsg_X_Font_Size = miRounded_Points(lblRemoveMsg[0]);
+        mMsg.miMsgMajor_Font_Size = miRounded_Points(lblMsgMajor[0]);
+        mMsg.miMsgMajor_X_Font_Size = miRounded_Points(lblRemoveMsgMajor[0]);
     });
 }
 
 BannerView BannerPanels::mView() {
-    BannerView b{mWindow,
-                 fraMsgMinor,
-                 lblMsg,
-                 lblRemoveMsg,
-                 miMsg_Numbers,
-                 miMsg_State,
-                 mbMsg_Blink,
-                 mbMsg_Removable,
-                 mlMsg_Frame_Height,
-                 mlMsg_Top,
-                 mlMsg_Frame_Left,
-                 kMinor_X_Width,
-                 miMsg_Font_Size,
-                 miMsg_X_Font_Size,
-                 fraMsgMajor,
-                 lblMsgMajor,
-                 lblRemoveMsgMajor,
-                 miMsgMajor_Numbers,
-                 mbMsgMajor_Removable,
-                 miMsgMajor_Font_Size,
-                 miMsgMajor_X_Font_Size,
-                 mlNominal_Width,
-                 mlNominal_Height};
-    b.bTop_Strip = mLayout.bTop_Strip;
-    return b;
+    return BannerView{mWindow,           fraMsgMinor,       lblMsg, lblRemoveMsg,    fraMsgMajor,
+                      lblMsgMajor,       lblRemoveMsgMajor, mMsg,   mlNominal_Width, mlNominal_Height,
+                      mLayout.bTop_Strip};
 }
 
 void BannerPanels::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
@@ -180,16 +158,16 @@ void BannerPanels::gBlink(bool bTurn_Off) {
 }
 
 void BannerPanels::lblRemoveMsg_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsg_State.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
         return;
-    miMsg_State[static_cast<size_t>(iIndex)] = -1;
+    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
     gStart_Scroll_Timer();
 }
 
 void BannerPanels::lblRemoveMsgMajor_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsgMajor_Numbers.size())
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsgMajor_Numbers.size())
         return;
-    mMsg_Major_Update_Display(miMsgMajor_Numbers[static_cast<size_t>(iIndex)], std::string(), true);
+    mMsg_Major_Update_Display(mMsg.miMsgMajor_Numbers[static_cast<size_t>(iIndex)], std::string(), true);
 }
 
 void BannerPanels::mMsg_Translate_Nominal_Frame_Parameters() {

@@ -32,11 +32,11 @@ BannerRatios mRatios(const BannerView& b) {
 } // namespace
 
 bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
-    const int i = giStrip_Slot(b.miMsg_Numbers, iMsgNumber);
+    const int i = giStrip_Slot(b.state.miMsg_Numbers, iMsgNumber);
     if (i < 0)
         return false;
     bool bTake_Text = false;
-    if (gbStrip_Request(b.miMsg_State.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
+    if (gbStrip_Request(b.state.miMsg_State.at(static_cast<size_t>(i)), bHide, bTake_Text)) {
         if (bTake_Text && !sMessage.empty())
             b.lblMsg.at(static_cast<size_t>(i))->setText(QString::fromLatin1(sMessage));
         gStart_Scroll_Timer();
@@ -48,27 +48,27 @@ void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
     auto* mOpen = b.bTop_Strip ? gMsg_Open_Downward : gMsg_Open_Upward;
     auto* mClose = b.bTop_Strip ? gMsg_Close_Upward : gMsg_Close_Downward;
     bool bOn_Show = false;
-    for (size_t i = 0; i < b.miMsg_State.size(); ++i) {
-        int16_t& iState = b.miMsg_State[i];
+    for (size_t i = 0; i < b.state.miMsg_State.size(); ++i) {
+        int16_t& iState = b.state.miMsg_State[i];
         if (iState == 1) {
             b.fraMsgMinor->show();
             b.fraMsgMinor->raise();
-            mOpen(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i), iState,
-                  bMovement);
+            mOpen(b.state.mlMsg_Frame_Height, b.state.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
+                  iState, bMovement);
             b.lblMsg[i]->show();
-            b.lblRemoveMsg[i]->setVisible(b.mbMsg_Removable[i]);
+            b.lblRemoveMsg[i]->setVisible(b.state.mbMsg_Removable[i]);
             gPlace_Strip(b);
         } else if (iState == -1) {
             b.lblRemoveMsg[i]->hide();
-            mClose(b.mlMsg_Frame_Height, b.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i), iState,
-                   bMovement);
+            mClose(b.state.mlMsg_Frame_Height, b.state.mlMsg_Top, kMinor_Line_Height, static_cast<int16_t>(i),
+                   iState, bMovement);
             if (iState == 0)
                 b.lblMsg[i]->hide();
             gPlace_Strip(b);
         }
         if (iState != 0) {
             bOn_Show = true;
-            if (b.mbMsg_Blink[i])
+            if (b.state.mbMsg_Blink[i])
                 bBlink = true;
         }
     }
@@ -80,15 +80,15 @@ void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
 void gBlink_Strip(const BannerView& b, bool bTurn_Off) {
     if (gTwips_Geometry(b.fraMsgMinor).height() <= 0)
         return;
-    for (size_t i = 0; i < b.mbMsg_Blink.size(); ++i)
-        if (b.mbMsg_Blink[i])
+    for (size_t i = 0; i < b.state.mbMsg_Blink.size(); ++i)
+        if (b.state.mbMsg_Blink[i])
             gSet_Text_Color(b.lblMsg[i], bTurn_Off ? glBack_Color(b.lblMsg[i]) : 0x000000);
 }
 
 void gPlace_Strip(const BannerView& b) {
-    MinorStripPlace p = gPlace_Minor_Strip(gInner_Twips(b.window).height(), mRatios(b), b.mlMsg_Frame_Height,
-                                           b.mlMsg_Frame_Left, b.mlMsg_Top, b.mlMsg_X_Width,
-                                           b.miMsg_Font_Size, b.miMsg_X_Font_Size);
+    MinorStripPlace p = gPlace_Minor_Strip(
+        gInner_Twips(b.window).height(), mRatios(b), b.state.mlMsg_Frame_Height, b.state.mlMsg_Frame_Left,
+        b.state.mlMsg_Top, b.state.mlMsg_X_Width, b.state.miMsg_Font_Size, b.state.miMsg_X_Font_Size);
     if (b.bTop_Strip)
         p.frame.dTop = 0;
     mPlace(b.fraMsgMinor, p.frame);
@@ -101,19 +101,19 @@ void gPlace_Strip(const BannerView& b) {
 }
 
 void gUpdate_Major_Banner(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
-    std::vector<bool> bVisible(b.miMsgMajor_Numbers.size());
-    std::vector<double> dHeight(b.miMsgMajor_Numbers.size());
-    for (size_t j = 0; j < b.miMsgMajor_Numbers.size(); ++j) {
+    std::vector<bool> bVisible(b.state.miMsgMajor_Numbers.size());
+    std::vector<double> dHeight(b.state.miMsgMajor_Numbers.size());
+    for (size_t j = 0; j < b.state.miMsgMajor_Numbers.size(); ++j) {
         QLabel* label = b.lblMsgMajor.at(j);
         QLabel* box = b.lblRemoveMsgMajor.at(j);
-        if (b.miMsgMajor_Numbers[j] == iMsgNumber) {
+        if (b.state.miMsgMajor_Numbers[j] == iMsgNumber) {
             if (bHide) {
                 label->hide();
                 box->hide();
             } else {
                 label->show();
-                box->setVisible(b.mbMsgMajor_Removable[j]);
-                if (b.mbMsgMajor_Removable[j])
+                box->setVisible(b.state.mbMsgMajor_Removable[j]);
+                if (b.state.mbMsgMajor_Removable[j])
                     box->raise();
                 if (!sMessage.empty())
                     label->setText(QString::fromLatin1(sMessage));
@@ -148,8 +148,9 @@ void gResize_Major_Banners(const BannerView& b) {
     for (QLabel* l : b.lblMsgMajor)
         bVisible.push_back(!l->isHidden());
     const QSizeF outer = gOuter_Twips(b.window);
-    const MajorFramePlace p = gPlace_Major_Frame(outer.width(), outer.height(), mRatios(b), bVisible,
-                                                 b.miMsgMajor_Font_Size, b.miMsgMajor_X_Font_Size);
+    const MajorFramePlace p =
+        gPlace_Major_Frame(outer.width(), outer.height(), mRatios(b), bVisible, b.state.miMsgMajor_Font_Size,
+                           b.state.miMsgMajor_X_Font_Size);
     mPlace(b.fraMsgMajor, p.frame);
     for (size_t j = 0; j < b.lblMsgMajor.size(); ++j) {
         mPlace(b.lblMsgMajor[j], p.label[j]);

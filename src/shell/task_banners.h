@@ -14,30 +14,35 @@
 
 namespace ty {
 
+// What a window records of its banners beside the controls, in nominal twips and points.
+struct BannerState {
+    // The strip.
+    std::vector<int16_t> miMsg_Numbers;
+    std::vector<int16_t> miMsg_State;
+    std::vector<bool> mbMsg_Blink;
+    std::vector<bool> mbMsg_Removable;
+    std::vector<int32_t> mlMsg_Top;
+    int32_t mlMsg_Frame_Height = 15;
+    int32_t mlMsg_Frame_Left = 0;
+    int32_t mlMsg_X_Width = 345;
+    int16_t miMsg_Font_Size = 18;
+    int16_t miMsg_X_Font_Size = 18;
+    // The major stack.
+    std::vector<int16_t> miMsgMajor_Numbers;
+    std::vector<bool> mbMsgMajor_Removable;
+    int16_t miMsgMajor_Font_Size = 36;
+    int16_t miMsgMajor_X_Font_Size = 18;
+};
+
 struct BannerView {
     QWidget* window;
-    // The strip.
     QFrame* fraMsgMinor;
     std::vector<QLabel*>& lblMsg;
     std::vector<QLabel*>& lblRemoveMsg;
-    const std::vector<int16_t>& miMsg_Numbers;
-    std::vector<int16_t>& miMsg_State;
-    const std::vector<bool>& mbMsg_Blink;
-    const std::vector<bool>& mbMsg_Removable;
-    int32_t& mlMsg_Frame_Height;
-    std::vector<int32_t>& mlMsg_Top;
-    int32_t mlMsg_Frame_Left;
-    int32_t mlMsg_X_Width;
-    int16_t miMsg_Font_Size;
-    int16_t miMsg_X_Font_Size;
-    // The major stack.
     QFrame* fraMsgMajor;
     std::vector<QLabel*>& lblMsgMajor;
     std::vector<QLabel*>& lblRemoveMsgMajor;
-    const std::vector<int16_t>& miMsgMajor_Numbers;
-    const std::vector<bool>& mbMsgMajor_Removable;
-    int16_t miMsgMajor_Font_Size;
-    int16_t miMsgMajor_X_Font_Size;
+    BannerState& state;
     // The client size the nominal figures were recorded at.
     int32_t lNominal_Width;
     int32_t lNominal_Height;
