@@ -5,13 +5,11 @@
 #include <QVariant>
 
 #include "console/frm_tally_master.h"
-#include "console/label_click.h"
 #include "console/tally_master_banners.h"
 #include "engine/engine_services.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
@@ -20,32 +18,12 @@
 
 namespace ty {
 
-namespace {
-
-// Connects a close box once, whatever number of times the banners are built.
-void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
-    if (box->property("tyCloseBox").toBool())
-        return;
-    box->setProperty("tyCloseBox", true);
-    gOn_Label_Click(box, std::move(onClick));
-}
-
-} // namespace
-
 void frmTallyMaster::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmTallyMaster: mMsg_Numbers_Specific_to_Task", [&] {
-        mMsg.miMsg_Numbers = kTLY_Minor_Msg_Numbers;
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
-                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
-        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
-        mMsg.miMsgMajor_Numbers = kTLY_Major_Msg_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
-                                  mMsg.mbMsgMajor_Removable, true);
-        for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
-            mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
-        for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
-            mOn_Close_Box_Click(lblRemoveMsgMajor[j],
-                                [this, j] { lblRemoveMsgMajor_Click(static_cast<int16_t>(j)); });
+        gPopulate_Banners(mBanners(), kTLY_Minor_Msg_Numbers, kTLY_Major_Msg_Numbers, true);
+        gConnect_Close_Boxes(
+            mBanners(), [this](int i) { lblRemoveMsg_Click(static_cast<int16_t>(i)); },
+            [this](int j) { lblRemoveMsgMajor_Click(static_cast<int16_t>(j)); });
     });
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "console/frm_lift_history.h"
-#include "console/label_click.h"
 #include "console/tally_master_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -17,7 +16,6 @@
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
@@ -41,26 +39,9 @@ int16_t miWhole_Points(const QWidget* w) {
 void frmJury::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmJury: mMsg_Numbers_Specific_to_Task", [&] {
         // A window set up again builds its banners afresh from element 0.
-        for (auto* list : {&lblMsg, &lblRemoveMsg, &lblMsgMajor, &lblRemoveMsgMajor}) {
-            while (list->size() > 1) {
-                delete list->back();
-                list->pop_back();
-            }
-        }
-        mMsg.miMsg_Numbers = kJury_Minor_Msg_Numbers;
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
-                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
-        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
-        mMsg.miMsgMajor_Numbers = kJury_Major_Msg_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
-                                  mMsg.mbMsgMajor_Removable, false);
-        for (size_t i = 0; i < lblRemoveMsg.size(); ++i) {
-            QLabel* box = lblRemoveMsg[i];
-            if (box->property("tyCloseBox").toBool())
-                continue;
-            box->setProperty("tyCloseBox", true);
-            gOn_Label_Click(box, [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
-        }
+        gDrop_Banner_Copies(mBanners());
+        gPopulate_Banners(mBanners(), kJury_Minor_Msg_Numbers, kJury_Major_Msg_Numbers, false);
+        gConnect_Close_Boxes(mBanners(), [this](int i) { lblRemoveMsg_Click(static_cast<int16_t>(i)); }, {});
     });
 }
 

@@ -3,9 +3,7 @@
 // its middle. The Marshal's own signals (15, 16, 23) are not listed: its buttons show them.
 
 #include "cards/card_window.h"
-#include "console/label_click.h"
 #include "officials_consoles/frm_marshal.h"
-#include "shell/banner_frames.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
 #include "shell/task_banners.h"
@@ -14,18 +12,10 @@ namespace ty {
 
 void frmMarshal::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmMarshal: mMsg_Numbers_Specific_to_Task", [&] {
-        mMsg.miMsg_Numbers = {3};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
-                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, false);
-        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
-        mMsg.miMsgMajor_Numbers = {11, 12, 13, 14, 24, 25};
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
-                                  mMsg.mbMsgMajor_Removable, true);
-        for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
-            gOn_Label_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int16_t>(i)); });
-        for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
-            gOn_Label_Click(lblRemoveMsgMajor[j],
-                            [this, j] { lblRemoveMsgMajor_Click(static_cast<int16_t>(j)); });
+        gPopulate_Banners(mBanners(), {3}, {11, 12, 13, 14, 24, 25}, true);
+        gConnect_Close_Boxes(
+            mBanners(), [this](int i) { lblRemoveMsg_Click(static_cast<int16_t>(i)); },
+            [this](int j) { lblRemoveMsgMajor_Click(static_cast<int16_t>(j)); });
     });
 }
 

@@ -11,7 +11,6 @@
 #include "officials_consoles/time_keeper_hooks.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
-#include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
@@ -39,15 +38,8 @@ int16_t miWhole_Points(const QWidget* w) {
 void frmTimeKeeper::mMsg_Numbers_Specific_to_Task() {
     gTrap("frmTimeKeeper: mMsg_Numbers_Specific_to_Task", [&] {
         // A window set up again builds its banners afresh from element 0.
-        for (auto* list : {&lblMsg, &lblRemoveMsg, &lblMsgMajor, &lblRemoveMsgMajor}) {
-            while (list->size() > 1) {
-                delete list->back();
-                list->pop_back();
-            }
-        }
-        mMsg.miMsg_Numbers = {3, 7, 20, 18, 17};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
-                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, true);
+        gDrop_Banner_Copies(mBanners());
+        gPopulate_Banners(mBanners(), {3, 7, 20, 18, 17}, {11, 12, 13, 14, 16, 15, 24, 25}, true);
         // The change notices keep their own texts and colours in the strip, without blinking.
         for (size_t i = 0; i < mMsg.miMsg_Numbers.size(); ++i) {
             const int16_t n = mMsg.miMsg_Numbers[i];
@@ -59,11 +51,6 @@ void frmTimeKeeper::mMsg_Numbers_Specific_to_Task() {
             gSet_Back_Color(lblRemoveMsg[i], m.lColor);
             mMsg.mbMsg_Blink[i] = false;
         }
-        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
-
-        mMsg.miMsgMajor_Numbers = {11, 12, 13, 14, 16, 15, 24, 25};
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
-                                  mMsg.mbMsgMajor_Removable, true);
         for (auto* list : {&lblRemoveMsg, &lblRemoveMsgMajor})
             for (QLabel* l : *list)
                 l->installEventFilter(this);

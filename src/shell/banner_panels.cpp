@@ -3,12 +3,10 @@
 #include <QVariant>
 #include <cmath>
 
-#include "console/label_click.h"
 #include "console/tally_master_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
@@ -46,14 +44,6 @@ int16_t miRounded_Points(const QWidget* w) {
     return static_cast<int16_t>(std::nearbyint(w->font().pointSizeF()));
 }
 
-// Connects a close box once, however often the panels are populated.
-void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
-    if (box->property("tyCloseBox").toBool())
-        return;
-    box->setProperty("tyCloseBox", true);
-    gOn_Label_Click(box, std::move(onClick));
-}
-
 } // namespace
 
 BannerPanels::BannerPanels(QWidget* window, std::string sWindow, const int32_t& lNominal_Width,
@@ -89,18 +79,10 @@ void BannerPanels::gCreate_Panels() {
 void BannerPanels::mMsg_Numbers_Specific_to_Task(int16_t iTask_Position,
                                                  const std::vector<int16_t>& miMajor_Numbers) {
     gTrap(msWhere("mMsg_Numbers_Specific_to_Task"), [&] {
-        mMsg.miMsg_Numbers = {static_cast<int16_t>(iTask_Position == 0 ? 3 : -1)};
-        gMsg_Populate_Minor_Frame(fraMsgMinor, lblMsg, lblRemoveMsg, mMsg.miMsg_Numbers, mMsg.miMsg_State,
-                                  mMsg.mbMsg_Blink, mMsg.mbMsg_Removable, mLayout.bTop_Strip);
-        mMsg.mlMsg_Top.assign(mMsg.miMsg_Numbers.size(), 0);
-        mMsg.miMsgMajor_Numbers = miMajor_Numbers;
-        gMsg_Populate_Major_Frame(fraMsgMajor, lblMsgMajor, lblRemoveMsgMajor, mMsg.miMsgMajor_Numbers,
-                                  mMsg.mbMsgMajor_Removable, false);
-        for (size_t i = 0; i < lblRemoveMsg.size(); ++i)
-            mOn_Close_Box_Click(lblRemoveMsg[i], [this, i] { lblRemoveMsg_Click(static_cast<int>(i)); });
-        for (size_t j = 0; j < lblRemoveMsgMajor.size(); ++j)
-            mOn_Close_Box_Click(lblRemoveMsgMajor[j],
-                                [this, j] { lblRemoveMsgMajor_Click(static_cast<int>(j)); });
+        gPopulate_Banners(mView(), {static_cast<int16_t>(iTask_Position == 0 ? 3 : -1)}, miMajor_Numbers,
+                          false);
+        gConnect_Close_Boxes(
+            mView(), [this](int i) { lblRemoveMsg_Click(i); }, [this](int j) { lblRemoveMsgMajor_Click(j); });
     });
 }
 

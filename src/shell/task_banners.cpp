@@ -1,9 +1,13 @@
 #include "shell/task_banners.h"
 
+#include <QVariant>
+
+#include "console/label_click.h"
 #include "console/tally_master_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/frm_timers.h"
 
@@ -29,7 +33,43 @@ BannerRatios mRatios(const BannerView& b) {
     return gBanner_Ratios(inner.width(), inner.height(), b.lNominal_Width, b.lNominal_Height);
 }
 
+void mOn_Close_Box_Click(QLabel* box, std::function<void()> onClick) {
+    if (box->property("tyCloseBox").toBool())
+        return;
+    box->setProperty("tyCloseBox", true);
+    gOn_Label_Click(box, std::move(onClick));
+}
+
 } // namespace
+
+void gDrop_Banner_Copies(const BannerView& b) {
+    for (auto* list : {&b.lblMsg, &b.lblRemoveMsg, &b.lblMsgMajor, &b.lblRemoveMsgMajor}) {
+        while (list->size() > 1) {
+            delete list->back();
+            list->pop_back();
+        }
+    }
+}
+
+void gPopulate_Banners(const BannerView& b, const std::vector<int16_t>& miMinor_Numbers,
+                       const std::vector<int16_t>& miMajor_Numbers, bool bClosable) {
+    BannerState& s = b.state;
+    s.miMsg_Numbers = miMinor_Numbers;
+    gMsg_Populate_Minor_Frame(b.fraMsgMinor, b.lblMsg, b.lblRemoveMsg, s.miMsg_Numbers, s.miMsg_State,
+                              s.mbMsg_Blink, s.mbMsg_Removable, b.bTop_Strip);
+    s.mlMsg_Top.assign(s.miMsg_Numbers.size(), 0);
+    s.miMsgMajor_Numbers = miMajor_Numbers;
+    gMsg_Populate_Major_Frame(b.fraMsgMajor, b.lblMsgMajor, b.lblRemoveMsgMajor, s.miMsgMajor_Numbers,
+                              s.mbMsgMajor_Removable, bClosable);
+}
+
+void gConnect_Close_Boxes(const BannerView& b, const std::function<void(int)>& onMinor,
+                          const std::function<void(int)>& onMajor) {
+    for (size_t i = 0; i < b.lblRemoveMsg.size(); ++i)
+        mOn_Close_Box_Click(b.lblRemoveMsg[i], [onMinor, i] { onMinor(static_cast<int>(i)); });
+    for (size_t j = 0; onMajor && j < b.lblRemoveMsgMajor.size(); ++j)
+        mOn_Close_Box_Click(b.lblRemoveMsgMajor[j], [onMajor, j] { onMajor(static_cast<int>(j)); });
+}
 
 bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
     const int i = giStrip_Slot(b.state.miMsg_Numbers, iMsgNumber);

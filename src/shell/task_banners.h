@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,16 @@ struct BannerView {
     bool bTop_Strip = false;
 };
 
+// Deletes every banner control but element 0 of each array.
+void gDrop_Banner_Copies(const BannerView& b);
+// Both panels populated from the window's lists (see banner_frames.h), every strip slot
+// closed. bClosable: whether the change banners offer their close box.
+void gPopulate_Banners(const BannerView& b, const std::vector<int16_t>& miMinor_Numbers,
+                       const std::vector<int16_t>& miMajor_Numbers, bool bClosable);
+// Each close box runs its handler with its slot's index; a box is connected once, however often
+// the panels are populated. An empty onMajor leaves the major boxes unconnected.
+void gConnect_Close_Boxes(const BannerView& b, const std::function<void(int)>& onMinor,
+                          const std::function<void(int)>& onMajor);
 // A show or hide request for a strip number: the slot starts to move (a text given with a show
 // becomes its caption) and the scroll timer runs. False when the strip does not hold the number.
 bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide);
