@@ -12,24 +12,24 @@ TEST(ValidIPAddress, Table) {
         const char* sIn;
         bool bValid;
     } cases[] = {
-        {"192.168.1.20", true},
+        {"10.200.1.20", true},
         {"255.255.255.255", true},
         {"10.200.0.1", true},
         {"0.0.0.1", true},
-        {"10.0.0.256", false},
-        {"10.0.0.-1", false},
-        {"10.0.0", false},
-        {"10.0.0.1.2", false},
-        {"10..0.1", false},
+        {"10.200.0.256", false},
+        {"10.200.0.-1", false},
+        {"10.200.0", false},
+        {"10.200.0.1.2", false},
+        {"10..200.1", false},
         {"169.254.3.4", false},
         {"127.0.0.1", false},
         {"0.0.0.0", false},
         {"", false},
-        {"10.0.0.70000", false},
-        {"10.0.0.1.", false},
+        {"10.200.0.70000", false},
+        {"10.200.0.1.", false},
         {"a.b.c.d", false},
         {"1000.0.0.1", false},
-        {"10.0.0.1x", false},
+        {"10.200.0.1x", false},
     };
     for (const Case& c : cases) {
         std::string s = c.sIn;
@@ -38,9 +38,9 @@ TEST(ValidIPAddress, Table) {
 }
 
 TEST(ValidIPAddress, TrimsTheCallersText) {
-    std::string s = " 192.168.1.20 ";
+    std::string s = " 10.200.1.20 ";
     EXPECT_TRUE(gbValid_IP_Address(s));
-    EXPECT_EQ(s, "192.168.1.20");
+    EXPECT_EQ(s, "10.200.1.20");
 }
 
 TEST(Colors, GridAndValid) {
