@@ -465,10 +465,7 @@ void frmAwards::reject() {
 }
 
 frmAwards& gfrmAwards() {
-    QPointer<frmAwards>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmAwards;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmAwards* gfrmAwards_If_Loaded() {

@@ -408,10 +408,7 @@ void frmDutyRoster::closeEvent(QCloseEvent* event) {
 }
 
 frmDutyRoster& gfrmDutyRoster() {
-    QPointer<frmDutyRoster>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmDutyRoster;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmDutyRoster* gfrmDutyRoster_If_Loaded() {

@@ -598,10 +598,7 @@ void frmOfficial::closeEvent(QCloseEvent* event) {
 }
 
 frmOfficial& gfrmOfficial() {
-    QPointer<frmOfficial>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmOfficial;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmOfficial* gfrmOfficial_If_Loaded() {

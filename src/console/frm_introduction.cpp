@@ -292,10 +292,7 @@ QPointer<frmIntroduction>& mInstance() {
 } // namespace
 
 frmIntroduction& gfrmIntroduction() {
-    QPointer<frmIntroduction>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmIntroduction;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmIntroduction* gfrmIntroduction_If_Loaded() {

@@ -264,10 +264,7 @@ QPointer<frmSequence>& mInstance() {
 } // namespace
 
 frmSequence& gfrmSequence() {
-    QPointer<frmSequence>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmSequence;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmSequence* gfrmSequence_If_Loaded() {

@@ -274,17 +274,11 @@ void frmNotification::closeEvent(QCloseEvent* event) {
 }
 
 frmNotification& gfrmNotification() {
-    QPointer<frmNotification>& p = instance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmNotification;
-    return *p;
+    return gLoad_Once(instance());
 }
 
 frmNotification* gfrmNotification_If_Loaded() {
-    QPointer<frmNotification>& p = instance();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(instance());
 }
 
 void gLoad_Notification_Window() {

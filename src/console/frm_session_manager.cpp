@@ -606,10 +606,7 @@ QPointer<frmTransfer>& mInstance() {
 } // namespace
 
 frmTransfer& gfrmTransfer() {
-    QPointer<frmTransfer>& p = mInstance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmTransfer;
-    return *p;
+    return gLoad_Once(mInstance());
 }
 
 frmTransfer* gfrmTransfer_If_Loaded() {

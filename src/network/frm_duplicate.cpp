@@ -121,17 +121,11 @@ QPointer<frmDuplicate>& mDuplicate_Window() {
 } // namespace
 
 frmDuplicate* gfrmDuplicate_If_Loaded() {
-    QPointer<frmDuplicate>& p = mDuplicate_Window();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(mDuplicate_Window());
 }
 
 frmDuplicate& gfrmDuplicate() {
-    QPointer<frmDuplicate>& p = mDuplicate_Window();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmDuplicate;
-    return *p;
+    return gLoad_Once(mDuplicate_Window());
 }
 
 void mDuplicate(const std::string& sHolder) {

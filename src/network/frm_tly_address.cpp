@@ -584,17 +584,11 @@ QPointer<frmTLYaddress>& mAddress_Window() {
 } // namespace
 
 frmTLYaddress* gfrmTLYaddress_If_Loaded() {
-    QPointer<frmTLYaddress>& p = mAddress_Window();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(mAddress_Window());
 }
 
 frmTLYaddress& gfrmTLYaddress() {
-    QPointer<frmTLYaddress>& p = mAddress_Window();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmTLYaddress;
-    return *p;
+    return gLoad_Once(mAddress_Window());
 }
 
 } // namespace ty

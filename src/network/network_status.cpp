@@ -233,17 +233,11 @@ QPointer<frmNet_Client>& mClient_Window() {
 } // namespace
 
 frmNet_Client* gfrmNet_Client_If_Loaded() {
-    QPointer<frmNet_Client>& p = mClient_Window();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(mClient_Window());
 }
 
 frmNet_Client& gfrmNet_Client() {
-    QPointer<frmNet_Client>& p = mClient_Window();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmNet_Client;
-    return *p;
+    return gLoad_Once(mClient_Window());
 }
 
 void gCLIENT_Update_Network_Display() {
@@ -495,17 +489,11 @@ QPointer<frmNet_TLY>& mMaster_Window() {
 } // namespace
 
 frmNet_TLY* gfrmNet_TLY_If_Loaded() {
-    QPointer<frmNet_TLY>& p = mMaster_Window();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(mMaster_Window());
 }
 
 frmNet_TLY& gfrmNet_TLY() {
-    QPointer<frmNet_TLY>& p = mMaster_Window();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmNet_TLY;
-    return *p;
+    return gLoad_Once(mMaster_Window());
 }
 
 } // namespace ty

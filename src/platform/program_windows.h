@@ -4,6 +4,7 @@
 // the program makes itself.
 
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -20,6 +21,18 @@ QList<QWidget*> gLoaded_Windows();
 void gUnload_Window(QWidget* window);
 // Inside a close handler: true when the program itself is unloading the window.
 bool gbUnloading_By_Code(const QWidget* window);
+
+// A window the program keeps one of, made at its first use: none while it is not loaded or
+// is being unloaded.
+template <class W> W* gLoaded_If(const QPointer<W>& window) {
+    return window && !gbUnloading_By_Code(window) ? window.data() : nullptr;
+}
+// The same window, made anew when it is not loaded or is being unloaded.
+template <class W> W& gLoad_Once(QPointer<W>& window) {
+    if (!gLoaded_If(window))
+        window = new W;
+    return *window;
+}
 
 // Ends the program: the event loop stops and no window handles its closing any more.
 void gQuit_Program();

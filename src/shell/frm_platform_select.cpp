@@ -169,9 +169,7 @@ void frmPlatformSelect::resizeEvent(QResizeEvent* event) {
 
 frmPlatformSelect& gfrmPlatformSelect() {
     static QPointer<frmPlatformSelect> p;
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmPlatformSelect;
-    return *p;
+    return gLoad_Once(p);
 }
 
 } // namespace ty

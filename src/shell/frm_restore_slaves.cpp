@@ -196,9 +196,7 @@ void frmRestoreSlaves::resizeEvent(QResizeEvent* event) {
 
 frmRestoreSlaves& gfrmRestoreSlaves() {
     static QPointer<frmRestoreSlaves> p;
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmRestoreSlaves;
-    return *p;
+    return gLoad_Once(p);
 }
 
 } // namespace ty

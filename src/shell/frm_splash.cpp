@@ -96,9 +96,7 @@ void frmSplash::resizeEvent(QResizeEvent* event) {
 
 frmSplash& gfrmSplash() {
     static QPointer<frmSplash> p;
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmSplash;
-    return *p;
+    return gLoad_Once(p);
 }
 
 } // namespace ty

@@ -262,17 +262,11 @@ void frmTimers::tmrClock_Start_Disable_Timer() {
 }
 
 frmTimers& gfrmTimers() {
-    QPointer<frmTimers>& p = instance();
-    if (!p || gbUnloading_By_Code(p))
-        p = new frmTimers;
-    return *p;
+    return gLoad_Once(instance());
 }
 
 frmTimers* gfrmTimers_If_Loaded() {
-    QPointer<frmTimers>& p = instance();
-    if (!p || gbUnloading_By_Code(p))
-        return nullptr;
-    return p;
+    return gLoaded_If(instance());
 }
 
 void gStart_Heartbeat(bool bMaster) {
