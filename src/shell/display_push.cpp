@@ -42,6 +42,27 @@ void mSet_Label(TaskWindow* w, const QString& sName, const std::string& sText) {
         l->setText(QString::fromLatin1(sText));
 }
 
+// The boards that hold a finished lift for the board-change delay: their fill. False for any
+// other task.
+bool mbCopy_to_Held_Board(TaskWindow* w, int16_t iSlot, int16_t iTask) {
+    switch (iTask) {
+    case 4:
+        gCopy_Current_to_AttemptBoard(iSlot);
+        return true;
+    case 5:
+        w->gCopy_Current_to_ATS();
+        return true;
+    case 7:
+        w->gCopy_Current_to_SBS();
+        return true;
+    case 11:
+        w->gCopy_Current_to_Web();
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string msWeight(float sngWeight) {
     return gsZero_to_Blank_Single(sngWeight, "0", true);
 }
@@ -70,25 +91,14 @@ void gCopy_Current_to_Display(int16_t iSlot, bool bForce) {
             case 3:
                 w->gCopy_Current_to_JUR();
                 break;
-            case 4:
-                gCopy_Current_to_AttemptBoard(s);
-                break;
-            case 5:
-                w->gCopy_Current_to_ATS();
-                break;
             case 6:
                 w->gCopy_Current_to_SBR();
-                break;
-            case 7:
-                w->gCopy_Current_to_SBS();
                 break;
             case 10:
                 w->gCopy_Current_to_LBD();
                 break;
-            case 11:
-                w->gCopy_Current_to_Web();
-                break;
             default:
+                mbCopy_to_Held_Board(w, s, iTask);
                 break;
             }
         });
@@ -142,25 +152,8 @@ void gCopy_Current_to_AttemptBoard(int16_t iSlot) {
 void gUpdate_SBS_ATT() {
     gTrap("General: gUpdate_SBS_ATT", [&] {
         mFor_Slots(-1, [&](int16_t s) {
-            TaskWindow* w = mWindow(s);
-            if (!w)
-                return;
-            switch (giTask_Numbers[static_cast<size_t>(s)]) {
-            case 7:
-                w->gCopy_Current_to_SBS();
-                break;
-            case 4:
-                gCopy_Current_to_AttemptBoard(s);
-                break;
-            case 5:
-                w->gCopy_Current_to_ATS();
-                break;
-            case 11:
-                w->gCopy_Current_to_Web();
-                break;
-            default:
-                break;
-            }
+            if (TaskWindow* w = mWindow(s))
+                mbCopy_to_Held_Board(w, s, giTask_Numbers[static_cast<size_t>(s)]);
         });
     });
 }
