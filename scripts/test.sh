@@ -19,4 +19,4 @@ if [ -x build-asan/bench/bench_engine ]; then
         { cat build-asan/bench-smoke.log; exit 1; }
 fi
 
-bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"${TY_JOBS:-$(nproc)}"
