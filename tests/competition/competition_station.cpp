@@ -1,0 +1,441 @@
+// One station of the whole-competition test: the program itself (the same start as app/main.cpp,
+// from the splash window on), plus a control pipe on stdin and stdout through which the test acts
+// on the real widgets and reads the station's copy of the session. Nothing of the program's
+// behaviour is replaced: the test clicks the same buttons an operator would.
+//
+// Commands, one a line: "<id> <verb> <arguments>"; each is answered by data lines "<id> = ..."
+// and one closing line "<id> OK [text]" or "<id> ERR <why>". A widget is named "window:object"
+// (the objectNames of the top-level window and of the widget) or "object"; of several widgets of
+// that name the visible one is taken. Every message box the program shows is written as a line
+// "BOX <kind>|<title>|<text>" the moment it is shown; questions are answered from the queue the
+// test fills ("answer yes|no"), Yes when it is empty.
+//
+// Verbs: click, dblclick, hover, set (type a text), key, cell (click a grid cell), text,
+// visible, enabled, back (back colour), grid, windows, menu (open the window's command menu and choose a
+// caption), close (the window's close box), answer, dump, ping.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSocketNotifier>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/lift_sequence.h"
+#include "network/network_globals.h"
+#include "platform/colors.h"
+#include "platform/message_box.h"
+#include "platform/program_windows.h"
+#include "platform/serial_port_list.h"
+#include "shell/engine_wiring.h"
+#include "shell/program_entry.h"
+
+namespace {
+
+void mWrite_Line(const std::string& sLine) {
+    std::string s = sLine;
+    for (char& c : s)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    s += '\n';
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(1, s.data() + done, s.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string msText(const QString& s) {
+    return s.toLatin1().toStdString();
+}
+
+std::deque<ty::MsgBoxAnswer> gAnswers;
+
+// Widgets named sName ("window:object" or "object"), the visible ones first.
+std::vector<QWidget*> mFind(const std::string& sSpec) {
+    QString window, object;
+    auto colon = sSpec.find(':');
+    if (colon == std::string::npos) {
+        object = QString::fromStdString(sSpec);
+    } else {
+        window = QString::fromStdString(sSpec.substr(0, colon));
+        object = QString::fromStdString(sSpec.substr(colon + 1));
+    }
+    std::vector<QWidget*> visible, hidden;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != object)
+            continue;
+        if (!window.isEmpty() && w->window()->objectName() != window)
+            continue;
+        (w->isVisible() ? visible : hidden).push_back(w);
+    }
+    visible.insert(visible.end(), hidden.begin(), hidden.end());
+    return visible;
+}
+
+QWidget* mOne(const std::string& sSpec, std::string& sWhy, bool bMust_Be_Visible = true) {
+    auto found = mFind(sSpec);
+    if (found.empty()) {
+        sWhy = "no widget " + sSpec;
+        return nullptr;
+    }
+    if (found.size() > 1 && found[1]->isVisible()) {
+        sWhy = "several visible widgets " + sSpec;
+        return nullptr;
+    }
+    if (bMust_Be_Visible && !found[0]->isVisible()) {
+        sWhy = "widget " + sSpec + " is hidden";
+        return nullptr;
+    }
+    return found[0];
+}
+
+std::string msWidget_Text(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return msText(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return msText(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return msText(e->text());
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return msText(t->toPlainText());
+    return msText(w->windowTitle());
+}
+
+void mDump(const std::string& sId) {
+    using namespace ty;
+    mWrite_Line(sId + " = TASK " + std::to_string(giMy_Task) + " " + (gbTLY_Connected ? "1" : "0"));
+    mWrite_Line(sId + " = SESSION " + std::to_string(giSession_Number) + " " + gsSession_Platform + " " +
+                std::to_string(giCompetition_Status));
+    std::string sLine;
+    for (const AthleteRecord& a : gCURRENT) {
+        if (a.iStart_Number == 0)
+            continue;
+        gWrite_Athlete_Data_to_String(a, sLine);
+        mWrite_Line(sId + " = ATH " + sLine);
+    }
+    for (const LiftSequenceRecord& r : gLift_Sequence)
+        if (r.iStart_Number != 0)
+            mWrite_Line(sId + " = SEQ " + gsLift_Sequence_to_String(r));
+    mWrite_Line(sId + " = CLOCK " + std::to_string(giClock_State) + " " + std::to_string(giClock_Minutes) +
+                " " + std::to_string(giClock_Seconds) + " " + std::to_string(giClock_Set_Minutes) + " " +
+                std::to_string(giClock_Set_Seconds) + " " + std::to_string(giTimeKeeper_Control) + " " +
+                (gbClock_Running ? "1" : "0"));
+    mWrite_Line(sId + " = REF " + std::to_string(giReferee_Decision[0]) + " " +
+                std::to_string(giReferee_Decision[1]) + " " + std::to_string(giReferee_Decision[2]) + " " +
+                (gbDecision_Lights_On ? "1" : "0"));
+}
+
+// Moves the pointer over a widget's place in its window, which is what brings up hidden
+// controls such as a task window's Menu button.
+void mHover(QWidget* w) {
+    QWidget* top = w->window();
+    QPoint at = w->mapTo(top, w->rect().center());
+    if (!w->isVisible() && w->parentWidget())
+        at = w->parentWidget()->mapTo(top, w->geometry().center());
+    QWidget* target = top->childAt(at);
+    if (!target)
+        target = top;
+    QPoint local = target->mapFrom(top, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+void mClick(QWidget* w, bool bDouble = false) {
+    QPoint at = w->rect().center();
+    // An option button or a check box takes a click on its mark or its caption only.
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+        at = QPoint(std::min(8, w->width() / 2), w->height() / 2);
+    if (bDouble)
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    else
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+std::vector<std::string> mWords(const std::string& sLine, size_t iMax) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < sLine.size() && words.size() + 1 < iMax) {
+        while (i < sLine.size() && sLine[i] == ' ')
+            ++i;
+        size_t j = sLine.find(' ', i);
+        if (j == std::string::npos)
+            j = sLine.size();
+        if (j > i)
+            words.push_back(sLine.substr(i, j - i));
+        i = j;
+    }
+    while (i < sLine.size() && sLine[i] == ' ')
+        ++i;
+    if (i < sLine.size())
+        words.push_back(sLine.substr(i));
+    return words;
+}
+
+Qt::Key mKey(const std::string& sName) {
+    if (sName == "Return")
+        return Qt::Key_Return;
+    if (sName == "Tab")
+        return Qt::Key_Tab;
+    if (sName == "Escape")
+        return Qt::Key_Escape;
+    if (sName == "Backspace")
+        return Qt::Key_Backspace;
+    return Qt::Key_unknown;
+}
+
+void mCommand(const std::string& sLine) {
+    auto words = mWords(sLine, 3);
+    if (words.size() < 2) {
+        mWrite_Line("? ERR bad command: " + sLine);
+        return;
+    }
+    const std::string sId = words[0], sVerb = words[1], sArgs = words.size() > 2 ? words[2] : "";
+    auto ok = [&](const std::string& s = "") { mWrite_Line(sId + " OK" + (s.empty() ? "" : " " + s)); };
+    auto err = [&](const std::string& s) { mWrite_Line(sId + " ERR " + s); };
+    std::string sWhy;
+
+    if (sVerb == "ping") {
+        ok("pong");
+    } else if (sVerb == "dump") {
+        mDump(sId);
+        ok();
+    } else if (sVerb == "answer") {
+        gAnswers.push_back(sArgs == "no" ? ty::MsgBoxAnswer::No : ty::MsgBoxAnswer::Yes);
+        ok();
+    } else if (sVerb == "windows") {
+        std::string s;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                s += msText(w->objectName()) + " ";
+        ok(s);
+    } else if (sVerb == "click" || sVerb == "dblclick") {
+        QWidget* w = mOne(sArgs, sWhy);
+        if (!w)
+            return err(sWhy);
+        if (!w->isEnabled() || !w->window()->isEnabled())
+            return err("widget " + sArgs + " is disabled");
+        // Answer first: a click may open a modal window, whose own event loop keeps this pipe
+        // working until it closes.
+        ok();
+        mClick(w, sVerb == "dblclick");
+    } else if (sVerb == "hover") {
+        QWidget* w = mOne(sArgs, sWhy, false);
+        if (!w)
+            return err(sWhy);
+        mHover(w);
+        ok();
+    } else if (sVerb == "set") {
+        auto a = mWords(sArgs, 2);
+        QWidget* w = a.empty() ? nullptr : mOne(a[0], sWhy);
+        if (!w)
+            return err(sWhy.empty() ? "set needs a widget" : sWhy);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!e)
+            return err(a[0] + " is no text box");
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        if (a.size() > 1)
+            QTest::keyClicks(e, QString::fromLatin1(a[1].c_str()));
+        ok(msText(e->text()));
+    } else if (sVerb == "key") {
+        auto a = mWords(sArgs, 2);
+        QWidget* w = a.empty() ? nullptr : mOne(a[0], sWhy);
+        if (!w)
+            return err(sWhy.empty() ? "key needs a widget" : sWhy);
+        Qt::Key k = a.size() > 1 ? mKey(a[1]) : Qt::Key_unknown;
+        if (k == Qt::Key_unknown)
+            return err("unknown key");
+        ok();
+        w->setFocus();
+        QTest::keyClick(w, k);
+    } else if (sVerb == "cell" || sVerb == "dblcell") {
+        auto a = mWords(sArgs, 3);
+        QWidget* w = a.size() == 3 ? mOne(a[0], sWhy) : nullptr;
+        auto* grid = qobject_cast<QTableWidget*>(w);
+        if (!grid)
+            return err(sWhy.empty() ? "cell needs a grid, a row and a column" : sWhy);
+        int iRow = std::stoi(a[1]), iCol = std::stoi(a[2]);
+        if (iRow < 0 || iRow >= grid->rowCount() || iCol < 0 || iCol >= grid->columnCount())
+            return err("no such cell");
+        grid->scrollTo(grid->model()->index(iRow, iCol));
+        QRect r = grid->visualRect(grid->model()->index(iRow, iCol));
+        ok();
+        if (sVerb == "dblcell")
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    } else if (sVerb == "grid") {
+        QWidget* w = mOne(sArgs, sWhy, false);
+        auto* grid = qobject_cast<QTableWidget*>(w);
+        if (!grid)
+            return err(sWhy.empty() ? sArgs + " is no grid" : sWhy);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            std::string s;
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QTableWidgetItem* item = grid->item(r, c);
+                s += (item ? msText(item->text()) : std::string()) + "|";
+            }
+            mWrite_Line(sId + " = " + s);
+        }
+        ok();
+    } else if (sVerb == "back") {
+        // The back colour in the program's blue-green-red form, and whether it is painted.
+        QWidget* w = mOne(sArgs, sWhy, false);
+        if (!w)
+            return err(sWhy);
+        char s[32];
+        std::snprintf(s, sizeof s, "%06X %s", static_cast<unsigned>(ty::glBack_Color(w)),
+                      w->autoFillBackground() ? "opaque" : "clear");
+        ok(s);
+    } else if (sVerb == "text" || sVerb == "visible" || sVerb == "enabled") {
+        QWidget* w = mOne(sArgs, sWhy, false);
+        if (!w)
+            return err(sWhy);
+        if (sVerb == "text")
+            ok(msWidget_Text(w));
+        else if (sVerb == "visible")
+            ok(w->isVisible() ? "1" : "0");
+        else
+            ok(w->isEnabled() ? "1" : "0");
+    } else if (sVerb == "menu") {
+        // "menu <window> <caption>": the pointer brings up the window's Menu button, a click
+        // opens the command menu, and a click on the caption chooses it.
+        auto a = mWords(sArgs, 2);
+        if (a.size() != 2)
+            return err("menu needs a window and a caption");
+        QWidget* button = mOne(a[0] + ":cmdMenu", sWhy, false);
+        if (!button)
+            return err(sWhy);
+        if (!button->isVisible())
+            mHover(button);
+        if (!button->isVisible())
+            return err("the Menu button did not come up");
+        mClick(button);
+        QAbstractButton* item = nullptr;
+        for (QWidget* w : mFind("frmMenu:cmdMenu"))
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible() && msText(b->text()) == a[1])
+                item = b;
+        if (!item) {
+            std::string s;
+            for (QWidget* w : mFind("frmMenu:cmdMenu"))
+                if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible())
+                    s += "'" + msText(b->text()) + "' ";
+            return err("no menu item '" + a[1] + "' among " + s);
+        }
+        ok();
+        mClick(item);
+    } else if (sVerb == "close") {
+        auto found = mFind(sArgs);
+        QWidget* w = nullptr;
+        for (QWidget* f : found)
+            if (f->isWindow() && f->isVisible())
+                w = f;
+        if (!w)
+            return err("no visible window " + sArgs);
+        ok();
+        w->close();
+    } else {
+        err("unknown verb " + sVerb);
+    }
+}
+
+class ControlPipe : public QObject {
+public:
+    ControlPipe() : mNotifier(0, QSocketNotifier::Read) {
+        connect(&mNotifier, &QSocketNotifier::activated, this, [this] { mRead(); });
+    }
+
+private:
+    void mRead() {
+        char buf[4096];
+        ssize_t n = ::read(0, buf, sizeof buf);
+        if (n <= 0) {
+            // The test has gone: no station outlives it.
+            mNotifier.setEnabled(false);
+            ty::gQuit_Program();
+            return;
+        }
+        mBuffer.append(buf, static_cast<size_t>(n));
+        size_t eol;
+        while ((eol = mBuffer.find('\n')) != std::string::npos) {
+            std::string sLine = mBuffer.substr(0, eol);
+            mBuffer.erase(0, eol + 1);
+            if (!sLine.empty() && sLine.back() == '\r')
+                sLine.pop_back();
+            if (!sLine.empty())
+                mCommand(sLine);
+        }
+    }
+
+    QSocketNotifier mNotifier;
+    std::string mBuffer;
+};
+
+const char* msKind(ty::MsgBoxKind kind) {
+    switch (kind) {
+    case ty::MsgBoxKind::Information:
+        return "Information";
+    case ty::MsgBoxKind::Warning:
+        return "Warning";
+    case ty::MsgBoxKind::Critical:
+        return "Critical";
+    case ty::MsgBoxKind::Question:
+        return "Question";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    ty::gSet_MsgBox_Handler([](const ty::MsgBoxRequest& r) {
+        mWrite_Line(std::string("BOX ") + msKind(r.kind) + "|" + msText(r.sTitle) + "|" + msText(r.sText));
+        if (r.kind != ty::MsgBoxKind::Question)
+            return ty::MsgBoxAnswer::Ok;
+        if (gAnswers.empty())
+            return ty::MsgBoxAnswer::Yes;
+        ty::MsgBoxAnswer a = gAnswers.front();
+        gAnswers.pop_front();
+        return a;
+    });
+
+    // The USB boards the test plays on pseudo-terminals, listed as the system lists a board.
+    if (const char* sPorts = std::getenv("TY_TEST_SERIAL_PORTS"); sPorts && *sPorts) {
+        std::vector<ty::SerialPortEntry> ports;
+        for (const QString& p : QString::fromLocal8Bit(sPorts).split(',', Qt::SkipEmptyParts))
+            ports.push_back(
+                {p.toStdString(), "Arduino Uno", "Arduino (www.arduino.cc)", "2341", "0043", "1"});
+        ty::gSet_Serial_Port_List_Provider([ports] { return ports; });
+    }
+
+    ControlPipe pipe;
+    ty::gWire_Engine_Services();
+    ty::Main();
+    mWrite_Line("READY");
+    if (ty::gbProgram_Ending())
+        return 0;
+    return app.exec();
+}

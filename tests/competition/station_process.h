@@ -1,0 +1,121 @@
+#pragma once
+// The test's side of a whole competition: a private network of station namespaces joined by a
+// bridge (as scripts/stations.sh makes it), station processes started in them and talked to
+// through their control pipes, and USB boards played on pseudo-terminals.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ty::competition {
+
+// Runs a shell command; its output goes to the test's log. False when it failed.
+bool gbRun(const std::string& sCommand);
+
+// A bridge in a hub namespace and one namespace a station, station i at 10.200.0.(10 + i)/24.
+class PrivateNetwork {
+public:
+    PrivateNetwork();
+    ~PrivateNetwork();
+    // The namespace of station i (made on first use).
+    std::string gsNamespace(int i);
+    static std::string gsAddress(int i) { return "10.200.0." + std::to_string(10 + i); }
+    // The station's link to the bridge, down or up again.
+    void gSet_Link(int i, bool bUp);
+
+private:
+    std::string mPrefix;
+    std::vector<int> mStations;
+};
+
+struct Reply {
+    bool bOK = false;
+    std::string sText;              // after "OK" or "ERR"
+    std::vector<std::string> lines; // the data lines
+};
+
+// One station process: the competition station program in a namespace of its own, with its own
+// data folder.
+class StationProcess {
+public:
+    StationProcess(std::string sName, std::string sProgram, std::string sNamespace, std::string sFolder,
+                   std::string sLog, std::vector<std::string> environment = {});
+    ~StationProcess();
+
+    void gStart();
+    bool gbRunning() const { return mPid > 0; }
+    pid_t gPid() const { return mPid; }
+    const std::string& gsName() const { return mName; }
+    const std::string& gsFolder() const { return mFolder; }
+
+    // Sends a command and waits for its answer (an ERR answer when the station is gone or does
+    // not answer in time).
+    Reply gCall(const std::string& sCommand, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The same, expecting OK; a failure is recorded against the test.
+    Reply gDo(const std::string& sCommand);
+
+    // kill -9, and the process reaped.
+    void gKill();
+    // Waits for the process to end by itself; its exit status, or -1 when it did not end in time
+    // (it is then killed).
+    int giWait_Exit(std::chrono::milliseconds timeout);
+
+    // Message boxes the station showed so far.
+    std::vector<std::string> gBoxes();
+    // The tail of the station's error output, for a failure message.
+    std::string gsLog_Tail(size_t iBytes = 4000) const;
+
+private:
+    void mReader(int fd);
+    void mClose_Pipes();
+
+    std::string mName, mProgram, mNamespace, mFolder, mLog;
+    std::vector<std::string> mEnvironment;
+    pid_t mPid = -1;
+    int mIn = -1;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::map<std::string, Reply> mReplies;
+    std::map<std::string, std::vector<std::string>> mData;
+    std::vector<std::string> mBoxes;
+    bool mbEnded = false;
+    long mNext_Id = 1;
+};
+
+// A USB board on a pseudo-terminal: answers "[GET]" with its identity and keeps every message
+// the station sent it; the test sends its messages.
+class PlayedBoard {
+public:
+    explicit PlayedBoard(std::string sIdentity);
+    ~PlayedBoard();
+    const std::string& gsPort() const { return mPort; }
+    void gSend(const std::string& sMessage);
+    // Messages received so far ("[ENA]", "[RSR]"...), without "[EOD]".
+    std::vector<std::string> gReceived();
+    size_t giCount(const std::string& sTag);
+
+private:
+    void mReader();
+    std::string mIdentity, mPort;
+    int mMaster = -1, mSlave = -1;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::vector<std::string> mReceived;
+    bool mbStop = false;
+};
+
+// Polls until the condition holds or the time runs out.
+bool gbWait_Until(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                  std::chrono::milliseconds step = std::chrono::milliseconds(200));
+
+} // namespace ty::competition

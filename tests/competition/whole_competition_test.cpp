@@ -1,0 +1,499 @@
+// A whole competition across real station processes: the master and its client stations, each
+// the program itself in a network namespace of its own on one private network, with its own data
+// folder. The script lifts a whole group (snatch and clean and jerk) with decisions from a referee
+// junction box played on a pseudo-terminal and from the master's buttons, weight changes from the
+// Marshal's card, the clock from the Time Keeper (usurped and ceded by the master), a reversal
+// from the Jury, and faults on the way: a board killed and restarted, a station's link cut for
+// longer than the keep-alive allows, the master killed and restarted, a station joining late.
+// At checkpoints and at the end every station's copy must equal the master's.
+//
+// TY_COMPETITION_ATHLETES (default 7, the demonstration group's size) and TY_COMPETITION_LIFTS
+// (default: the whole group) size the run; scripts/competition.sh runs a longer one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "competition/station_process.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
+#include "engine/engine_state.h"
+#include "engine/session_files.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace ty::competition {
+namespace {
+
+constexpr std::array<const char*, 77> kField_Names = {"iSession",
+                                                      "sPlatform",
+                                                      "iLot",
+                                                      "iStart_Number",
+                                                      "sSex",
+                                                      "sGiven_Name",
+                                                      "sFamily_Name",
+                                                      "sDisplay_Name",
+                                                      "sExtra_1",
+                                                      "dtBirth_Date",
+                                                      "iBirth_Year",
+                                                      "iAge",
+                                                      "sAge_Group",
+                                                      "sExtra_2",
+                                                      "sngBody_Weight",
+                                                      "sCategory",
+                                                      "sGroup",
+                                                      "sNation",
+                                                      "sTeam",
+                                                      "sAltFlag",
+                                                      "sngQualifying_Total",
+                                                      "sngEntry_Total",
+                                                      "sngStart_Total",
+                                                      "sngMinimum_Weight",
+                                                      "sngSN1_Declaration",
+                                                      "sngCJ1_Declaration",
+                                                      "sngSN1_Change1",
+                                                      "sngSN1_Change2",
+                                                      "sngSN2_Automatic",
+                                                      "sngSN2_Declaration",
+                                                      "sngSN2_Change1",
+                                                      "sngSN2_Change2",
+                                                      "sngSN3_Automatic",
+                                                      "sngSN3_Declaration",
+                                                      "sngSN3_Change1",
+                                                      "sngSN3_Change2",
+                                                      "iSN_Next_Attempt",
+                                                      "sngSN_Requested_Weight",
+                                                      "sngSN_Progression_2",
+                                                      "sngSN_Progression_3",
+                                                      "sngCJ1_Change1",
+                                                      "sngCJ1_Change2",
+                                                      "sngCJ2_Automatic",
+                                                      "sngCJ2_Declaration",
+                                                      "sngCJ2_Change1",
+                                                      "sngCJ2_Change2",
+                                                      "sngCJ3_Automatic",
+                                                      "sngCJ3_Declaration",
+                                                      "sngCJ3_Change1",
+                                                      "sngCJ3_Change2",
+                                                      "iCJ_Next_Attempt",
+                                                      "sngCJ_Requested_Weight",
+                                                      "sngCJ_Progression_2",
+                                                      "sngCJ_Progression_3",
+                                                      "sngSN_Result_1",
+                                                      "sngSN_Result_2",
+                                                      "sngSN_Result_3",
+                                                      "sngBest_Snatch",
+                                                      "sngCJ_Result_1",
+                                                      "sngCJ_Result_2",
+                                                      "sngCJ_Result_3",
+                                                      "sngBest_CJ",
+                                                      "sngTotal",
+                                                      "sngSinclair_Total",
+                                                      "sngSMF_Total",
+                                                      "iSN_Sort_Status",
+                                                      "iCJ_Sort_Status",
+                                                      "sSN_Status",
+                                                      "sCJ_Status",
+                                                      "iChange_Stamp",
+                                                      "iChange_Count",
+                                                      "iAthlete_Count",
+                                                      "iExtra_1",
+                                                      "iExtra_2",
+                                                      "iTotal_Place",
+                                                      "iSnatch_Place",
+                                                      "iCJ_Place"};
+
+std::vector<std::string> mSplit(const std::string& s, char c) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : s) {
+        if (ch == c) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+int miEnv(const char* sName, int iDefault) {
+    const char* s = std::getenv(sName);
+    return s && *s ? std::atoi(s) : iDefault;
+}
+
+// A station's copy of the session as its control pipe dumps it.
+struct Copy {
+    int iTask = -1;
+    bool bConnected = false;
+    std::string sSession;
+    std::vector<std::string> athletes; // athlete data strings in lift order
+    std::vector<std::string> sequence;
+    std::string sClock;
+    std::string sRef;
+    bool bRead = false;
+};
+
+Copy mRead_Copy(StationProcess& s) {
+    Copy c;
+    Reply r = s.gCall("dump", 20s);
+    if (!r.bOK)
+        return c;
+    c.bRead = true;
+    for (const std::string& line : r.lines) {
+        if (line.rfind("TASK ", 0) == 0) {
+            auto w = mSplit(line, ' ');
+            c.iTask = std::atoi(w[1].c_str());
+            c.bConnected = w.size() > 2 && w[2] == "1";
+        } else if (line.rfind("SESSION ", 0) == 0) {
+            c.sSession = line.substr(8);
+        } else if (line.rfind("ATH ", 0) == 0) {
+            c.athletes.push_back(line.substr(4));
+        } else if (line.rfind("SEQ ", 0) == 0) {
+            c.sequence.push_back(line.substr(4));
+        } else if (line.rfind("CLOCK ", 0) == 0) {
+            c.sClock = line.substr(6);
+        } else if (line.rfind("REF ", 0) == 0) {
+            c.sRef = line.substr(4);
+        }
+    }
+    return c;
+}
+
+AthleteRecord mRecord(const std::string& sLine) {
+    AthleteRecord a;
+    gExtract_Athlete_Data_from_String(sLine, a);
+    return a;
+}
+
+// The first difference between the master's copy and a station's, or "" when they agree.
+std::string msFirst_Difference(const Copy& master, const Copy& station, bool bClock) {
+    if (!station.bRead)
+        return "the station did not answer";
+    if (master.sSession != station.sSession)
+        return "session: master '" + master.sSession + "', station '" + station.sSession + "'";
+    for (size_t i = 0; i < std::max(master.athletes.size(), station.athletes.size()); ++i) {
+        if (i >= master.athletes.size() || i >= station.athletes.size())
+            return "lift order: master has " + std::to_string(master.athletes.size()) +
+                   " athletes, station " + std::to_string(station.athletes.size());
+        auto m = mSplit(master.athletes[i], ':'), s = mSplit(station.athletes[i], ':');
+        for (size_t f = 0; f < std::max(m.size(), s.size()); ++f) {
+            std::string mf = f < m.size() ? m[f] : "(none)", sf = f < s.size() ? s[f] : "(none)";
+            if (mf != sf)
+                return "lift order row " + std::to_string(i) + " (master's start number " +
+                       (m.size() > 3 ? m[3] : "?") + "), field " + std::to_string(f + 1) + " " +
+                       (f < kField_Names.size() ? kField_Names[f] : "") + ": master '" + mf + "', station '" +
+                       sf + "'";
+        }
+    }
+    for (size_t i = 0; i < std::max(master.sequence.size(), station.sequence.size()); ++i) {
+        std::string mf = i < master.sequence.size() ? master.sequence[i] : "(none)";
+        std::string sf = i < station.sequence.size() ? station.sequence[i] : "(none)";
+        if (mf != sf)
+            return "lift sequence row " + std::to_string(i) + ": master '" + mf + "', station '" + sf + "'";
+    }
+    if (bClock && master.sClock != station.sClock)
+        return "clock: master '" + master.sClock + "', station '" + station.sClock + "'";
+    return "";
+}
+
+// One decision the script made, as the master's files must keep it.
+struct Decision {
+    int16_t iStart = 0;
+    int iLift = 0; // 1 snatch, 2 clean and jerk
+    int iAttempt = 0;
+    float sngWeight = 0;
+    bool bGood = false;
+};
+
+class WholeCompetition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tycomp-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+        mNet = std::make_unique<PrivateNetwork>();
+        std::printf("stations' folders and logs: %s\n", mRoot.c_str());
+    }
+
+    void TearDown() override {
+        for (auto& [name, s] : mStations)
+            if (s->gbRunning()) {
+                std::printf("--- %s still running; its log ends:\n%s\n", name.c_str(),
+                            s->gsLog_Tail().c_str());
+                s->gKill();
+            }
+        mStations.clear();
+        mRJB.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    // The group of iCount athletes, written into the master's data folder by the engine's own
+    // writers as a session left open: the master reopens it from CURRENT_D.txt.
+    void mWrite_Session(const fs::path& folder, int iCount) {
+        fs::create_directories(folder);
+        gsData_Folder = folder.string();
+        gbDemo_Mode = false;
+        const auto& demo = gDemo_Group_A_Strings();
+        gCURRENT.clear();
+        for (int i = 0; i < iCount; ++i) {
+            AthleteRecord a;
+            ASSERT_TRUE(gExtract_Athlete_Data_from_String(demo[i % demo.size()], a));
+            a.iSession = 5;
+            a.sPlatform = "MAIN";
+            a.iStart_Number = static_cast<int16_t>(i + 1);
+            a.iLot = static_cast<int16_t>(10 + 7 * i);
+            if (i >= static_cast<int>(demo.size())) {
+                a.sFamily_Name += "-" + std::to_string(i / demo.size() + 1);
+                a.sDisplay_Name = a.sFamily_Name;
+                // Openers spread so that the lift order is not a copy of the first seven.
+                a.sngSN1_Declaration -= static_cast<float>(3 * (i / demo.size()));
+                a.sngCJ1_Declaration -= static_cast<float>(2 * (i / demo.size()));
+            }
+            gCURRENT.push_back(a);
+        }
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        giAthlete_Count = static_cast<int16_t>(gCURRENT.size());
+        mPrepare_Session();
+        ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
+        ASSERT_TRUE(gWrite_Current());
+    }
+
+    StationProcess& mLaunch(const std::string& sName, int iIndex, std::vector<std::string> environment = {}) {
+        fs::path folder = mRoot / sName;
+        fs::create_directories(folder);
+        auto& slot = mStations[sName];
+        if (!slot)
+            slot = std::make_unique<StationProcess>(sName, TY_STATION_PROGRAM, mNet->gsNamespace(iIndex),
+                                                    folder.string(), (mRoot / (sName + ".log")).string(),
+                                                    std::move(environment));
+        slot->gStart();
+        return *slot;
+    }
+
+    bool mbWait_Text(StationProcess& s, const std::string& sVerb, const std::string& sWidget,
+                     const std::string& sWant, std::chrono::milliseconds timeout = 30s) {
+        std::string last;
+        bool ok = gbWait_Until(
+            [&] {
+                Reply r = s.gCall(sVerb + " " + sWidget, 10s);
+                last = r.bOK ? r.sText : "ERR " + r.sText;
+                return r.bOK && r.sText == sWant;
+            },
+            timeout);
+        if (!ok)
+            ADD_FAILURE() << s.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
+                          << "', wanted '" << sWant << "'";
+        return ok;
+    }
+
+    // The operator's way from the splash window to the selection window's OK with role iTask.
+    void mChoose_Role(StationProcess& s, int iTask) {
+        ASSERT_TRUE(mbWait_Text(s, "visible", "frmSplash:cmdGO", "1"));
+        s.gDo("click frmSplash:cmdGO");
+        ASSERT_TRUE(mbWait_Text(s, "enabled", "frmAdmin:cmdOK", "1"));
+        s.gDo("click frmAdmin:optTask_" + std::to_string(iTask));
+        s.gDo("click frmAdmin:cmdOK");
+    }
+
+    StationProcess& mStart_Master() {
+        StationProcess& s = mLaunch("master", 1, {"TY_TEST_SERIAL_PORTS=" + mRJB->gsPort()});
+        mChoose_Role(s, 0);
+        mbWait_Text(s, "visible", "frmTallyMaster:grdSession", "1");
+        return s;
+    }
+
+    // A client: its role chosen, the master's address typed into the connect window.
+    StationProcess& mStart_Client(const std::string& sName, int iIndex, int iTask) {
+        StationProcess& s = mLaunch(sName, iIndex);
+        mChoose_Role(s, iTask);
+        mbWait_Text(s, "visible", "frmTLYaddress:optAddress", "1");
+        s.gDo("click frmTLYaddress:optAddress");
+        s.gDo("set frmTLYaddress:txtSpecific " + PrivateNetwork::gsAddress(1));
+        mbWait_Text(s, "visible", "frmTLYaddress:cmdAcceptSpecific", "1");
+        s.gDo("click frmTLYaddress:cmdAcceptSpecific");
+        return s;
+    }
+
+    // The program keeps its files in a folder of this name under TYFOLDER.
+    fs::path mData_Folder(const std::string& sName) { return mRoot / sName / "Ax_TY"; }
+
+    StationProcess& mStation(const std::string& sName) { return *mStations.at(sName); }
+
+    // Waits until every running client's copy equals the master's; the first difference of each
+    // station that does not get there is a failure.
+    void mCheckpoint(const std::string& sWhere, std::chrono::milliseconds timeout = 40s) {
+        std::map<std::string, std::string> last;
+        Copy master;
+        bool ok = gbWait_Until(
+            [&] {
+                master = mRead_Copy(mStation("master"));
+                last.clear();
+                if (master.athletes.empty())
+                    last["master"] = "the master has no athletes";
+                for (auto& [name, s] : mStations) {
+                    if (name == "master" || !s->gbRunning())
+                        continue;
+                    Copy c = mRead_Copy(*s);
+                    std::string d =
+                        !c.bConnected ? "not connected to the master" : msFirst_Difference(master, c, false);
+                    if (!d.empty())
+                        last[name] = d;
+                }
+                return last.empty();
+            },
+            timeout, 500ms);
+        if (!ok)
+            for (auto& [name, d] : last)
+                ADD_FAILURE() << "checkpoint '" << sWhere << "': " << name
+                              << " differs from the master: " << d;
+        std::printf("checkpoint '%s': %s (%zu athletes, %zu attempts taken)\n", sWhere.c_str(),
+                    ok ? "every station agrees" : "DIFFERENCES", master.athletes.size(),
+                    master.sequence.size());
+        std::fflush(stdout);
+    }
+
+    // The attempt up on the master: start number, lift, attempt and weight.
+    bool mbAttempt_Up(Decision& d) {
+        Copy m = mRead_Copy(mStation("master"));
+        if (m.athletes.empty())
+            return false;
+        AthleteRecord a = mRecord(m.athletes[0]);
+        auto w = mSplit(m.sSession, ' ');
+        int iStatus = w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
+        d.iStart = a.iStart_Number;
+        if (iStatus == 1 || iStatus == 2) {
+            if (a.iSN_Sort_Status != 1)
+                return false;
+            d.iLift = 1;
+            d.iAttempt = a.iSN_Next_Attempt;
+            d.sngWeight = a.sngSN_Requested_Weight;
+        } else if (iStatus == 4 || iStatus == 5) {
+            if (a.iCJ_Sort_Status != 1)
+                return false;
+            d.iLift = 2;
+            d.iAttempt = a.iCJ_Next_Attempt;
+            d.sngWeight = a.sngCJ_Requested_Weight;
+        } else {
+            return false;
+        }
+        return d.iAttempt >= 1 && d.iAttempt <= 3;
+    }
+
+    // The number of attempts the master's copy holds as taken.
+    int miTaken(const Copy& m) {
+        int n = 0;
+        for (const std::string& line : m.athletes) {
+            AthleteRecord a = mRecord(line);
+            for (float r : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
+                            a.sngCJ_Result_2, a.sngCJ_Result_3})
+                n += r != 0;
+        }
+        return n;
+    }
+
+    // A decision from the master's own buttons.
+    void mDecide_by_Button(bool bGood) {
+        Decision d;
+        ASSERT_TRUE(mbAttempt_Up(d)) << "no attempt up on the master";
+        d.bGood = bGood;
+        StationProcess& m = mStation("master");
+        const std::string button = bGood ? "frmTallyMaster:cmdGoodLift" : "frmTallyMaster:cmdNoLift";
+        ASSERT_TRUE(mbWait_Text(m, "visible", button, "1"));
+        int iBefore = miTaken(mRead_Copy(m));
+        m.gDo("click " + button);
+        ASSERT_TRUE(gbWait_Until([&] { return miTaken(mRead_Copy(m)) == iBefore + 1; }, 20s))
+            << "the master did not record the decision";
+        mDecisions.push_back(d);
+    }
+
+    // The master's files hold every decision of the script once: each athlete's six results are
+    // exactly the script's.
+    void mCheck_Master_Files() {
+        std::vector<AthleteRecord> group;
+        bool bError = false;
+        gsData_Folder = mData_Folder("master").string();
+        mRead_Session_File((mData_Folder("master") / "CURRENT_D.txt").string(), group, false, bError);
+        ASSERT_FALSE(bError);
+        std::map<int, std::array<float, 6>> expected;
+        for (const Decision& d : mDecisions)
+            expected[d.iStart][(d.iLift - 1) * 3 + d.iAttempt - 1] = d.bGood ? d.sngWeight : -d.sngWeight;
+        for (const AthleteRecord& a : group) {
+            if (a.iStart_Number == 0)
+                continue;
+            std::array<float, 6> stored = {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3,
+                                           a.sngCJ_Result_1, a.sngCJ_Result_2, a.sngCJ_Result_3};
+            std::array<float, 6> want =
+                expected.count(a.iStart_Number) ? expected[a.iStart_Number] : std::array<float, 6>{};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(stored[i], want[i])
+                    << "start number " << a.iStart_Number << ", " << (i < 3 ? "snatch" : "clean and jerk")
+                    << " attempt " << i % 3 + 1;
+        }
+    }
+
+    // Every station ends by its operator's close: the role window, then the selection window.
+    void mEnd_Station(StationProcess& s, const std::string& sRole_Window) {
+        if (!s.gbRunning())
+            return;
+        s.gDo("close " + sRole_Window);
+        mbWait_Text(s, "enabled", "frmAdmin:cmdOK", "1");
+        s.gDo("close frmAdmin");
+        int rc = s.giWait_Exit(60s);
+        EXPECT_EQ(rc, 0) << s.gsName() << " did not end cleanly; its log ends:\n" << s.gsLog_Tail();
+    }
+
+    void mCheck_No_Boxes() {
+        for (auto& [name, s] : mStations)
+            for (const std::string& box : s->gBoxes())
+                ADD_FAILURE() << name << " showed a message box: " << box;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<PlayedBoard> mRJB;
+    std::map<std::string, std::unique_ptr<StationProcess>> mStations;
+    std::vector<Decision> mDecisions;
+};
+
+TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
+    const int iAthletes = miEnv("TY_COMPETITION_ATHLETES", 7);
+    mWrite_Session(mData_Folder("master"), iAthletes);
+    mRJB = std::make_unique<PlayedBoard>("RJB:1:0:7:1");
+
+    mStart_Master();
+    mStart_Client("marshal", 2, 1);
+    mStart_Client("board", 5, 4);
+    mStart_Client("scores", 6, 6);
+    mCheckpoint("stations joined");
+
+    mDecide_by_Button(true);
+    mDecide_by_Button(false);
+    mDecide_by_Button(true);
+    mCheckpoint("three lifts");
+
+    mEnd_Station(mStation("marshal"), "frmMarshal");
+    mEnd_Station(mStation("board"), "frmAttemptBoard");
+    mEnd_Station(mStation("scores"), "frmScoreBoard");
+    mEnd_Station(mStation("master"), "frmTallyMaster");
+    mCheck_Master_Files();
+    mCheck_No_Boxes();
+}
+
+} // namespace
+} // namespace ty::competition
