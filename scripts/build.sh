@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program, tests and benchmarks. "build.sh" for the plain build in build/,
-# "build.sh asan" for the sanitizer build the tests run in, in build-asan/.
+# "build.sh asan" for the sanitizer build the tests run in, in build-asan/, and "build.sh program"
+# for the program alone (no tests, no benchmarks) in build-program/, which the run command uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,8 @@ kind=${1:-release}
 case "$kind" in
     release) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTY_SANITIZE=OFF) ;;
     asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTY_SANITIZE=ON) ;;
-    *) echo "usage: build.sh [release|asan]" >&2; exit 2 ;;
+    program) dir=build-program; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTY_SANITIZE=OFF -DTY_TESTS=OFF -DTY_BENCH=OFF) ;;
+    *) echo "usage: build.sh [release|asan|program]" >&2; exit 2 ;;
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}

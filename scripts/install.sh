@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the program and the tests need from Debian's packages.
+# Installs whatever the build, the program and the tests need from Debian's packages;
+# "install.sh program" only what building and running the program needs.
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
 packages=(
-    cmake g++ make ccache pkg-config clang-format
+    cmake g++ make ccache pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev libudev-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation iproute2 util-linux xvfb xauth
+    fonts-liberation iproute2 util-linux
 )
+if [ "${1:-all}" != program ]; then
+    packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
