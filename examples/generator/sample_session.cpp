@@ -75,22 +75,16 @@ struct SampleDuty {
     int32_t lOfficial_ID;
 };
 
-// In introduction order; the reserve official of the list is on no duty.
+// In introduction order; titles fit the roster window's title column. The last official of the
+// list is on no duty.
 const SampleDuty kDuties[] = {
-    {"Jury President", "JR", 288417264},
-    {"Jury Member 1", "JR", 295034410},
-    {"Jury Member 2", "JR", 288417203},
-    {"Referee 1", "RF", 290115730},
-    {"Referee 2", "RF", 290115781},
-    {"Referee 3", "RF", 291602118},
-    {"Reserve Referee", "RF", 293880542},
-    {"Technical Controller 1", "TC", 291602166},
-    {"Technical Controller 2", "TC", 293880597},
-    {"Marshal 1", "MA", 295034477},
-    {"Marshal 2", "MA", 297511958},
-    {"Timekeeper", "TK", 299264021},
-    {"Speaker", "SP", 297511903},
-    {"Doctor", "CD", 299264087},
+    {"Jury President", "JR", 288417264},  {"Jury Member 1", "JR", 295034410},
+    {"Jury Member 2", "JR", 288417203},   {"Referee 1", "RF", 290115730},
+    {"Referee 2", "RF", 290115781},       {"Referee 3", "RF", 291602118},
+    {"Reserve Referee", "RF", 293880542}, {"Controller 1", "TC", 291602166},
+    {"Controller 2", "TC", 293880597},    {"Marshal 1", "MA", 295034477},
+    {"Marshal 2", "MA", 297511958},       {"Timekeeper", "TK", 299264021},
+    {"Speaker", "SP", 297511903},         {"Doctor", "CD", 299264087},
 };
 
 AthleteRecord mAthlete(const SampleAthlete& s, int16_t iStart_Number) {
