@@ -51,12 +51,14 @@ public:
     std::string text() { return (++field_, gsField_Text(gsParseColon(rest_))); }
     std::string whole_text() { return (++field_, gsField_Text(gsParseColonNZ(rest_))); }
     float decimals() { return to_float(gsParseColon(rest_)); }
-    float whole() { return to_float(gsParseColonNZ(rest_)); }
+    // A whole-number field is a whole number even when its number is followed by other text
+    // ("126.6x"): the writer writes it without decimals, so the record must hold what its line says.
+    float whole() { return std::round(to_float(gsParseColonNZ(rest_))); }
     // A whole-number field that also tells whether it held the "-" written for -1.
     float whole(bool& bDash) {
         std::string sField = gsParseColonNZ(rest_);
         bDash = sField == "-";
-        return to_float(sField);
+        return std::round(to_float(sField));
     }
 
 private:

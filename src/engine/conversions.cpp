@@ -89,7 +89,13 @@ int32_t glString_to_Color(std::string& sColor) {
 }
 
 int32_t glValid_Color(int32_t lValue) {
-    return lValue >= 0 ? lValue : lValue + 65536;
+    if (lValue >= 0)
+        return lValue;
+    if (lValue >= -65536)
+        return lValue + 65536;
+    // Written back in hexadecimal, a negative value would read as another colour at every
+    // start: a colour file line far below zero would drift with each save.
+    return lValue & 0xFFFFFF;
 }
 
 std::string gsExtract_TCP_Tag(std::string& sMessage) {

@@ -17,7 +17,8 @@ int32_t glFlexGrid_Color(int32_t lColor);
 // number); the text is rewritten in place trimmed, upper case and closed by "&" when hex.
 int32_t glString_to_Color(std::string& sColor);
 
-// A negative value (a short hexadecimal colour read as 16 bits) gets 65536 added.
+// A negative value (a short hexadecimal colour read as 16 bits) gets 65536 added; one still
+// negative then keeps its low 24 bits, the colour it shows.
 int32_t glValid_Color(int32_t lValue);
 
 // Cuts the five-character tag ("[", three characters, "]") off the front of a message and

@@ -222,6 +222,35 @@ TEST_F(AthleteDataString, WriteThenReadKeepsTheRecordButForTheFormats) {
     EXPECT_EQ(back, expected);
 }
 
+// A whole-number field reads as the whole number the writer would write, also when its number is
+// followed by other text: the record then writes a line that reads back to the same record.
+TEST_F(AthleteDataString, WholeNumberFieldWithTrailingTextReadsWhole) {
+    struct Case {
+        int iField;
+        float AthleteRecord::*pField;
+        const char* sText;
+        float sngValue;
+    } cases[] = {
+        {62, &AthleteRecord::sngBest_CJ, ".1SKE6", 0},
+        {62, &AthleteRecord::sngBest_CJ, "126.6x", 127},
+        {24, &AthleteRecord::sngMinimum_Weight, "87.5kg", 88},
+        {55, &AthleteRecord::sngSN_Result_1, "-101.5 ", -102},
+        {31, &AthleteRecord::sngSN2_Change1, "0.4?", 0},
+    };
+    for (const Case& c : cases) {
+        AthleteRecord r;
+        ASSERT_TRUE(gExtract_Athlete_Data_from_String(mWith_Field(kExample, c.iField, c.sText), r))
+            << c.sText;
+        AthleteRecord expected = mExample_Record();
+        expected.*c.pField = c.sngValue;
+        EXPECT_EQ(r, expected) << c.sText;
+        AthleteRecord back;
+        ASSERT_TRUE(gExtract_Athlete_Data_from_String(mWrite(r), back));
+        EXPECT_EQ(back, r) << c.sText;
+    }
+    EXPECT_TRUE(fake.errors.empty());
+}
+
 TEST_F(AthleteDataString, ZeroDateComesBackAsTheFirstOfJanuary) {
     AthleteRecord r;
     r.iStart_Number = 1;

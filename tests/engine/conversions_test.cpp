@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "support/recording_services.h"
 
 namespace ty {
@@ -51,6 +54,26 @@ TEST(Colors, GridAndValid) {
     EXPECT_EQ(glValid_Color(-1), 65535);
     EXPECT_EQ(glValid_Color(0), 0);
     EXPECT_EQ(glValid_Color(123456), 123456);
+    EXPECT_EQ(glValid_Color(-65536), 0);
+    // Below that nothing makes it a 16-bit colour: it keeps the low 24 bits it shows.
+    EXPECT_EQ(glValid_Color(-77731), 0xFED05D);
+    EXPECT_EQ(glValid_Color(INT32_MIN), 0);
+}
+
+// A colour read from a file, written back as the colour files write it and read again, is the
+// same colour: a save must not change what the next start shows.
+TEST(Colors, ReadWrittenReadsTheSame) {
+    test::RecordingServices fake;
+    for (const char* sIn : {"-77731", "-1", "-65537", "-2147483648", "&HFFFFFFFF&", "&H80000000", "16777215",
+                            "99999999", "&H7FFFFFFF", "0"}) {
+        std::string s = sIn;
+        const int32_t lRead = glString_to_Color(s);
+        char sWritten[16];
+        std::snprintf(sWritten, sizeof sWritten, "&H%X&", static_cast<uint32_t>(lRead));
+        std::string sAgain = sWritten;
+        EXPECT_EQ(glString_to_Color(sAgain), lRead) << sIn;
+    }
+    EXPECT_TRUE(fake.errors.empty());
 }
 
 TEST(Colors, FromText) {
