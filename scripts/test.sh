@@ -20,3 +20,7 @@ if [ -x build-asan/bench/bench_engine ]; then
 fi
 
 bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"${TY_JOBS:-$(nproc)}"
+
+# Every fuzz harness briefly, from its seed corpus: a parser that crashes, hangs or leaks on
+# outside input fails the run as a test would.
+bash scripts/fuzz.sh "${TY_FUZZ_SECONDS:-15}"
