@@ -9,6 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
@@ -30,17 +35,34 @@ namespace {
 
 constexpr int16_t kDirector_Slot = 1;
 
-void mStore_Sessions() {
+void mLoad_Open_Group() {
     gbDemo_Mode = true;
     mLoad_Demo_Session_Data();
     gTidy_and_Sort_CURRENT();
     gbDemo_Mode = false;
-    // The companion group stored as a session of its own, and the open group's files.
-    gPENDING = gSESSION_B;
-    gWrite_Session(98, gSESSION_B[0].sPlatform, false, true);
-    gEmpty_Array(gPENDING);
-    gWrite_Session(giSession_Number, gsSession_Platform, false, false);
-    gWrite_Current();
+}
+
+// The open group's files and the companion group stored as a session of its own, written by the
+// engine once and copied into the emptied folder for every run.
+void mStore_Sessions(const std::string& sFolder) {
+    static std::vector<std::pair<std::string, std::string>> files;
+    if (files.empty()) {
+        mLoad_Open_Group();
+        gPENDING = gSESSION_B;
+        gWrite_Session(98, gSESSION_B[0].sPlatform, false, true);
+        gEmpty_Array(gPENDING);
+        gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+        gWrite_Current();
+        for (const auto& entry : std::filesystem::directory_iterator(sFolder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files.emplace_back(entry.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        fuzz::gEmpty_Folder(sFolder);
+    }
+    for (const auto& [sName, sBytes] : files)
+        fuzz::gWrite_File(sFolder + "/" + sName, sBytes);
+    mLoad_Open_Group();
     gReAccess_Session_Status_All();
 }
 
@@ -60,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gEmpty_Folder(sFolder);
     gsData_Folder = sFolder;
     giMy_Task = 0;
-    mStore_Sessions();
+    mStore_Sessions(sFolder);
     gbNetwork_Valid = true;
     gbDIR_Connected = true;
     giDIR_Slot = kDirector_Slot;
