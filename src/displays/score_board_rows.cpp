@@ -1,5 +1,7 @@
 #include "displays/score_board_rows.h"
 
+#include <algorithm>
+
 #include "engine/lift_data_texts.h"
 #include "engine/text_utilities.h"
 
@@ -93,13 +95,14 @@ std::vector<NextAttemptCell> gSB_Next_Attempt_Cells(const AthleteRecord& a, bool
 }
 
 std::vector<size_t> gSB_Start_Number_Rows(const std::vector<AthleteRecord>& current, int16_t n) {
+    // Every athlete of the group is shown, also where the numbers leave gaps or run past the
+    // group's size; a number held twice shows both, in the order of current.
     std::vector<size_t> rows;
-    for (int16_t s = 1; s <= n; ++s)
-        for (size_t j = 0; j < current.size(); ++j)
-            if (current[j].iStart_Number == s) {
-                rows.push_back(j);
-                break;
-            }
+    const size_t iCount = std::min(current.size(), static_cast<size_t>(std::max<int16_t>(n, 0)));
+    for (size_t j = 0; j < iCount; ++j)
+        rows.push_back(j);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](size_t a, size_t b) { return current[a].iStart_Number < current[b].iStart_Number; });
     return rows;
 }
 

@@ -52,8 +52,8 @@ struct NextAttemptCell {
 };
 std::vector<NextAttemptCell> gSB_Next_Attempt_Cells(const AthleteRecord& a, bool bShow);
 
-// The rows of current shown in start-number order: for each start number 1 to n the first
-// record holding it; a number nobody holds leaves no row.
+// The rows of current shown in start-number order: the group's n athletes (rows 0 to n - 1)
+// in ascending start number, records holding the same number in their order in current.
 std::vector<size_t> gSB_Start_Number_Rows(const std::vector<AthleteRecord>& current, int16_t n);
 
 // The rows of combined listed under the group: the first three whose age group and category

@@ -121,7 +121,7 @@ TEST_F(ScoreBoardTest, LiftOrderBoardHighlightsTheLastLifter) {
     EXPECT_EQ(w->giNext_Lifter(), 0);
 }
 
-TEST_F(ScoreBoardTest, StartNumberOrderShowsOnlyNumbersUpToTheCount) {
+TEST_F(ScoreBoardTest, StartNumberOrderShowsEveryAthleteAlsoPastTheCount) {
     gSet_Client_Group({gAthlete(4, "FOUR"), gAthlete(2, "TWO"), gAthlete(1, "ONE")}, 1);
     frmScoreBoard* w = gNew_Score_Board(7, 0);
     w->gCopy_Current_to_SBS();
@@ -129,8 +129,10 @@ TEST_F(ScoreBoardTest, StartNumberOrderShowsOnlyNumbersUpToTheCount) {
     EXPECT_EQ(w->giExtra_Row_Pairs(), 0);
     EXPECT_EQ(gsText(w->grdSession, 1, 2), "ONE");
     EXPECT_EQ(gsText(w->grdSession, 3, 2), "TWO");
-    EXPECT_EQ(gsText(w->grdSession, 5, 2), "");
-    // The athlete up (4) is not shown; the next athlete (2) blinks.
+    EXPECT_EQ(gsText(w->grdSession, 5, 1), "4");
+    EXPECT_EQ(gsText(w->grdSession, 5, 2), "FOUR");
+    // The athlete up (4) is highlighted; the next athlete (2) blinks.
+    EXPECT_EQ(glFlex_Cell_Back_Color(w->grdSession, 5, 2), 0x606060);
     EXPECT_EQ(w->giNext_Lifter(), 2);
     EXPECT_TRUE(w->tmr_NextLifter->isActive());
 }

@@ -125,12 +125,31 @@ TEST(ScoreBoardRows, NextAttemptCellsOfBothLifts) {
     EXPECT_TRUE(gSB_Next_Attempt_Cells(a, true).empty());
 }
 
-TEST(ScoreBoardRows, StartNumberOrderSkipsMissingNumbersAndThoseAboveTheCount) {
-    std::vector<AthleteRecord> current{gAthlete(4, "D"), gAthlete(2, "B"), gAthlete(1, "A"), AthleteRecord{}};
-    EXPECT_EQ(gSB_Start_Number_Rows(current, 3), (std::vector<size_t>{2, 1}));
-    current.push_back(gAthlete(2, "B again"));
-    EXPECT_EQ(gSB_Start_Number_Rows(current, 3), (std::vector<size_t>{2, 1}));
-    EXPECT_TRUE(gSB_Start_Number_Rows(current, 0).empty());
+TEST(ScoreBoardRows, StartNumberOrderShowsEveryAthleteOfTheGroupAscending) {
+    struct Case {
+        const char* sWhat;
+        std::vector<int16_t> starts; // the group in lift order; an empty record follows
+        std::vector<size_t> expected;
+    };
+    const std::vector<Case> cases{
+        {"numbers 1 to n", {3, 1, 2}, {1, 2, 0}},
+        {"a gap and a number above the count", {4, 2, 1}, {2, 1, 0}},
+        {"all above the count", {12, 10, 11}, {1, 2, 0}},
+        {"a number held twice", {2, 1, 2}, {1, 0, 2}},
+        {"one athlete", {7}, {0}},
+        {"no athlete", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<AthleteRecord> current;
+        for (int16_t s : c.starts)
+            current.push_back(gAthlete(s, "X" + std::to_string(s)));
+        current.emplace_back();
+        EXPECT_EQ(gSB_Start_Number_Rows(current, static_cast<int16_t>(c.starts.size())), c.expected)
+            << c.sWhat;
+    }
+    // A count above the records held reads no further than they go.
+    std::vector<AthleteRecord> current{gAthlete(2, "B"), gAthlete(1, "A")};
+    EXPECT_EQ(gSB_Start_Number_Rows(current, 5), (std::vector<size_t>{1, 0}));
 }
 
 TEST(ScoreBoardRows, PreviousGroupsTakeTheFirstThreeOfTheClassFromEarlierSessions) {
