@@ -224,8 +224,11 @@ void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
         std::vector<AthleteRecord>& buffer = bCompanion ? gPENDING_B : gPENDING;
         int16_t& iRefused = bCompanion ? giPending_B_Refused_Rows : giPending_Refused_Rows;
         AthleteRecord athlete;
-        if (buffer.size() >= giMAX_UPLOAD_ROWS ||
-            !gbRead_Uploaded_Athlete(sData, giPending_Session_Number, gsPending_Session_Platform, athlete)) {
+        const UploadedAthlete read =
+            gRead_Uploaded_Athlete(sData, giPending_Session_Number, gsPending_Session_Platform, athlete);
+        if (read == UploadedAthlete::Other_Session)
+            return;
+        if (buffer.size() >= giMAX_UPLOAD_ROWS || read == UploadedAthlete::Unreadable) {
             if (iRefused < INT16_MAX)
                 ++iRefused;
             return;

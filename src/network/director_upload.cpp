@@ -48,17 +48,20 @@ UploadHeader gRead_Upload_Header(std::string sPayload) {
     return header;
 }
 
-bool gbRead_Uploaded_Athlete(const std::string& sLine, int16_t iSession, const std::string& sPlatform,
-                             AthleteRecord& athlete) {
+UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSession,
+                                       const std::string& sPlatform, AthleteRecord& athlete) {
     if (sLine.empty())
-        return false;
+        return UploadedAthlete::Unreadable;
     AthleteRecord row;
     if (!gExtract_Athlete_Data_from_String(sLine, row))
-        return false;
+        return UploadedAthlete::Unreadable;
     if (row.iSession != iSession || row.sPlatform != sPlatform)
-        return false;
+        // Only a row that names a session of its own belongs to another group; one without
+        // a session number or platform is damaged.
+        return row.iSession >= 1 && !row.sPlatform.empty() ? UploadedAthlete::Other_Session
+                                                           : UploadedAthlete::Unreadable;
     athlete = row;
-    return true;
+    return UploadedAthlete::Taken;
 }
 
 bool gbRead_Uploaded_Official(const std::string& sLine, TechnicalOfficialRecord& official) {

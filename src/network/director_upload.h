@@ -38,10 +38,12 @@ template <class T, class Blank> void gAdd_by_Adding_Rule(std::vector<T>& rows, c
         rows.push_back(row);
 }
 
-// An uploaded athlete of the named session: true with the record filled when the line reads
-// whole and names that session number and platform exactly.
-bool gbRead_Uploaded_Athlete(const std::string& sLine, int16_t iSession, const std::string& sPlatform,
-                             AthleteRecord& athlete);
+// What an uploaded athlete line is to the group being uploaded: a record of it (filled in),
+// a whole record that names another session number or platform (passed over without a word),
+// or a line that does not read whole or names no session (which refuses the upload).
+enum class UploadedAthlete { Taken, Other_Session, Unreadable };
+UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSession,
+                                       const std::string& sPlatform, AthleteRecord& athlete);
 
 // An official that can be stored: its identifier a whole number of 1 or more, a family name.
 bool gbRead_Uploaded_Official(const std::string& sLine, TechnicalOfficialRecord& official);

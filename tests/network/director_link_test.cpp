@@ -53,22 +53,27 @@ TEST_F(DirectorLink, NewSessionIsStoredOnlyAtItsCloseThenListedAndTheCompanionEn
     EXPECT_TRUE(fake.errors.empty());
 }
 
-TEST_F(DirectorLink, HeldHeaderIgnoresOtherHeadersAndAForeignRowKeepsTheStoredGroup) {
+TEST_F(DirectorLink, HeldHeaderIgnoresOtherHeadersAndForeignRowsAreDroppedSilently) {
     mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored")});
-    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
     FakeStation& dir = mDirector();
     mSend(dir, {"[SNW]3:A", "[SNW]4:B", "[BSN]4:B", "[DRN]4:B"});
     EXPECT_EQ(giPending_Session_Number, 3);
     EXPECT_EQ(gsPending_Session_Platform, "A");
 
-    // The platform text is compared exactly: "a" is another session's row.
-    mSend(dir, mUpload("[AIN]", {mAthlete(3, "A", 21, "New"), mAthlete(3, "a", 22, "Lower")}));
-    EXPECT_EQ(gPENDING.size(), 1u);
+    // The platform text is compared exactly: "a" is another session's row, as are those of
+    // another session number; they are passed over and the rest of the group is stored.
+    mSend(dir, mUpload("[AIN]", {mAthlete(3, "A", 21, "New"), mAthlete(3, "a", 22, "Lower"),
+                                 mAthlete(4, "A", 23, "Other"), mAthlete(3, "A", 24, "Newer")}));
+    EXPECT_EQ(gPENDING.size(), 2u);
     mSend(dir, {"[ASC]"});
-    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
-    EXPECT_TRUE(mbError_Has("1 athlete rows of the upload were refused"))
-        << testing::PrintToString(fake.errors);
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "A", "_D"))), (std::vector<std::string>{"New", "Newer"}));
+    mSend(dir, {"[BSN]3:A"});
+    mSend(dir, mUpload("[BAI]", {mAthlete(3, "B", 31, "Foreign"), mAthlete(3, "A", 32, "Companion")}));
+    mSend(dir, {"[BSC]"});
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "A", "_B"))), (std::vector<std::string>{"Companion"}));
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
     EXPECT_FALSE(std::filesystem::exists(mPath(4, "B", "_D")));
+    EXPECT_FALSE(std::filesystem::exists(mPath(4, "A", "_D")));
 }
 
 TEST_F(DirectorLink, GarbageRowsNeverReplaceAStoredGroup) {

@@ -59,17 +59,30 @@ TEST(DirectorUpload, HeaderReadsNumberAndPlatform) {
 TEST(DirectorUpload, AthleteIsTakenOnlyForTheNamedSessionExactly) {
     test::RecordingServices fake;
     AthleteRecord got;
-    EXPECT_TRUE(gbRead_Uploaded_Athlete(mLine(mAthlete(3, "A", 21, "Alpha")), 3, "A", got));
+    EXPECT_EQ(gRead_Uploaded_Athlete(mLine(mAthlete(3, "A", 21, "Alpha")), 3, "A", got),
+              UploadedAthlete::Taken);
     EXPECT_EQ(got.sFamily_Name, "Alpha");
     EXPECT_EQ(got.iLot, 21);
 
-    AthleteRecord untouched = mAthlete(9, "Z", 99, "Keep");
-    EXPECT_FALSE(gbRead_Uploaded_Athlete(mLine(mAthlete(3, "a", 21, "Alpha")), 3, "A", untouched));
-    EXPECT_FALSE(gbRead_Uploaded_Athlete(mLine(mAthlete(4, "A", 21, "Alpha")), 3, "A", untouched));
-    EXPECT_FALSE(gbRead_Uploaded_Athlete("", 3, "A", untouched));
-    EXPECT_FALSE(gbRead_Uploaded_Athlete("garbage", 3, "A", untouched));
-    EXPECT_FALSE(gbRead_Uploaded_Athlete("3:A:99999999:1:", 3, "A", untouched));
-    EXPECT_EQ(untouched.sFamily_Name, "Keep");
+    struct Case {
+        std::string sLine;
+        UploadedAthlete expected;
+    };
+    const std::vector<Case> cases{
+        {mLine(mAthlete(3, "a", 21, "Alpha")), UploadedAthlete::Other_Session}, // platform compared exactly
+        {mLine(mAthlete(4, "A", 21, "Alpha")), UploadedAthlete::Other_Session},
+        {mLine(mAthlete(3, "B", 21, "Alpha")), UploadedAthlete::Other_Session},
+        {"", UploadedAthlete::Unreadable},
+        {"garbage", UploadedAthlete::Unreadable},
+        {"3:A:99999999:1:", UploadedAthlete::Unreadable},
+        {mLine(mAthlete(0, "A", 21, "Alpha")), UploadedAthlete::Unreadable}, // names no session
+        {mLine(mAthlete(3, "", 21, "Alpha")), UploadedAthlete::Unreadable},  // names no platform
+    };
+    for (const Case& c : cases) {
+        AthleteRecord untouched = mAthlete(9, "Z", 99, "Keep");
+        EXPECT_EQ(gRead_Uploaded_Athlete(c.sLine, 3, "A", untouched), c.expected) << c.sLine;
+        EXPECT_EQ(untouched.sFamily_Name, "Keep") << c.sLine;
+    }
 }
 
 TEST(DirectorUpload, OfficialsAndDutiesWithoutKeyOrWithBadNumbersAreRefused) {
