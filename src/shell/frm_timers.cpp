@@ -79,6 +79,8 @@ void frmTimers::mStop_Load_Timers() {
 
 void frmTimers::closeEvent(QCloseEvent* event) {
     mStop_Load_Timers();
+    // A hold that will never end by itself is over, or the boards would ignore every push.
+    gbBoard_Delay_Elapsed = true;
     event->accept();
 }
 
@@ -284,13 +286,17 @@ void gStop_Heartbeat(bool bMaster) {
 }
 
 void gStart_Delay_Timer() {
+    QTimer* t = gfrmTimers().tmrBoard_Change_Delay;
     gbBoard_Delay_Elapsed = false;
-    mRestart(gfrmTimers().tmrBoard_Change_Delay, 7000);
+    mRestart(t, 7000);
 }
 
 void gStop_Board_Change_Delay() {
     if (frmTimers* t = gfrmTimers_If_Loaded())
         t->tmrBoard_Change_Delay->stop();
+    // Only the hold's own end would mark it over otherwise: until the next lift the boards
+    // would ignore every push, forced ones too.
+    gbBoard_Delay_Elapsed = true;
 }
 
 void gStart_Scroll_Timer() {

@@ -69,6 +69,7 @@ void gStart_Heartbeat(bool bMaster);
 void gStop_Heartbeat(bool bMaster);
 
 // The boards hold a finished lift: gbBoard_Delay_Elapsed false for 7000 ms from now.
+// Stopped before its end (a session reset, a lost link), the hold is over at once.
 void gStart_Delay_Timer();
 void gStop_Board_Change_Delay();
 // A banner moves: scroll steps every 25 ms while any banner still moves.

@@ -258,7 +258,25 @@ TEST_F(Timers, TheBoardsHoldAFinishedLiftForSevenSeconds) {
     gStart_Delay_Timer();
     gInitialize_Session();
     EXPECT_FALSE(t.tmrBoard_Change_Delay->isActive());
-    EXPECT_FALSE(gbBoard_Delay_Elapsed);
+    EXPECT_TRUE(gbBoard_Delay_Elapsed) << "a hold stopped before its end is over";
+}
+
+TEST_F(Timers, AHoldStoppedAnyOtherWayThanByItsEndIsOver) {
+    // Stopped by the engine, directly, or by the timer window's unload: the boards take
+    // every push again at once instead of waiting for a next lift.
+    const std::vector<std::pair<const char*, std::function<void()>>> stops = {
+        {"session reset", [] { gInitialize_Session(); }},
+        {"stop", [] { gStop_Board_Change_Delay(); }},
+        {"unload", [] { gfrmTimers().close(); }},
+    };
+    gServices.gStop_Board_Change_Delay = [] { gStop_Board_Change_Delay(); };
+    for (const auto& [sHow, stop] : stops) {
+        gStart_Delay_Timer();
+        ASSERT_FALSE(gbBoard_Delay_Elapsed);
+        stop();
+        EXPECT_FALSE(gfrmTimers().tmrBoard_Change_Delay->isActive()) << sHow;
+        EXPECT_TRUE(gbBoard_Delay_Elapsed) << sHow;
+    }
 }
 
 TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
