@@ -12,6 +12,7 @@
 #include "engine/placements.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
@@ -179,7 +180,7 @@ frmAwards::frmAwards()
     grdTitle2 = mGrid(this, "grdTitle2");
     grdAwards = mGrid(this, "grdAwards");
 
-    tmrBlink = new QTimer(this);
+    tmrBlink = gNew_Timer(this);
     tmrBlink->setObjectName("tmrBlink");
     connect(tmrBlink, &QTimer::timeout, this, [this] { tmrBlink_Timer(); });
 }

@@ -22,6 +22,7 @@
 #include "platform/colors.h"
 #include "platform/drawing_frozen.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
@@ -89,7 +90,7 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
         lblRef[i] = mLabel(this, "lblRef", std::to_string(i).c_str(), 0x0000FF);
         lblRef[i]->setFrameShape(QFrame::Box);
     }
-    tmrButton_Disable = new QTimer(this);
+    tmrButton_Disable = gNew_Timer(this);
     tmrButton_Disable->setInterval(2000);
     connect(tmrButton_Disable, &QTimer::timeout, this, &frmTallyMaster::tmrButton_Disable_Timer);
 

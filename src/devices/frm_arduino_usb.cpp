@@ -12,6 +12,7 @@
 #include "officials_consoles/jury_box.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
@@ -93,7 +94,7 @@ frmArduinoUSB::frmArduinoUSB() : QWidget(nullptr, Qt::Window) {
         lstNewDeviceQueue->setObjectName("lstNewDeviceQueue");
         lstNewDeviceQueue->setFont(gFont("Arial", 14.25));
         gPlace_Control(lstNewDeviceQueue, 1100, 1410, 7200, 1050);
-        tmrCom_Check = new QTimer(this);
+        tmrCom_Check = gNew_Timer(this);
         tmrCom_Check->setInterval(2000);
         connect(tmrCom_Check, &QTimer::timeout, this, [this] { tmrCom_Check_Timer(); });
         mNew_Port();

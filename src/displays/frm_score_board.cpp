@@ -19,6 +19,7 @@
 #include "network/network_status.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
@@ -134,7 +135,7 @@ void frmScoreBoard::mCreate_Controls() {
 
     mBanners.gCreate_Panels();
 
-    tmr_NextLifter = new QTimer(this);
+    tmr_NextLifter = gNew_Timer(this);
     tmr_NextLifter->setInterval(500);
     connect(tmr_NextLifter, &QTimer::timeout, this, [this] { tmr_NextLifter_Timer(); });
 }

@@ -8,6 +8,7 @@
 #include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
@@ -60,7 +61,7 @@ frmDuplicate::frmDuplicate() : QWidget(nullptr, Qt::Window) {
         lblComputer = mLabel(this, "lblComputer", "Computer: ", 1400, 600, 7905, 24);
         lblPortRange = mLabel(this, "lblPortRange", "Port Range: ", 2100, 600, 7905, 24);
         lblCountDown = mLabel(this, "lblCountDown", "10", 2800, 600, 7905, 24);
-        tmrCountDown = new QTimer(this);
+        tmrCountDown = gNew_Timer(this);
         connect(tmrCountDown, &QTimer::timeout, this, [this] { tmrCountDown_Timer(); });
         gSet_Inner_Twips(this, QSizeF(7875, 3870));
         mScaling.mScale_at_Creation(this);

@@ -12,6 +12,7 @@
 #include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
@@ -179,10 +180,10 @@ frmTLYaddress::frmTLYaddress() : QWidget(nullptr, Qt::Window) {
         cmdConnect = mButton(this, "cmdConnect", "Connect", kGreen, 4005, 3800, 1600, 450);
         connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
 
-        tmrConnection = new QTimer(this);
+        tmrConnection = gNew_Timer(this);
         tmrConnection->setInterval(3000);
         connect(tmrConnection, &QTimer::timeout, this, [this] { tmrConnection_Timer(); });
-        tmrTLY_Remove = new QTimer(this);
+        tmrTLY_Remove = gNew_Timer(this);
         tmrTLY_Remove->setInterval(1000);
         connect(tmrTLY_Remove, &QTimer::timeout, this, [this] { tmrTLY_Remove_Timer(); });
 

@@ -287,7 +287,7 @@ void SocketControl::mDetach_Tcp(bool bGraceful) {
     socket->setParent(QCoreApplication::instance());
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
-    QTimer::singleShot(5000, socket, [socket] {
+    QTimer::singleShot(5000, Qt::PreciseTimer, socket, [socket] {
         socket->abort();
         socket->deleteLater();
     });

@@ -10,6 +10,7 @@
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
@@ -103,7 +104,7 @@ frmAdmin::frmAdmin() : QWidget(nullptr, Qt::Window) {
         gPlace_Control(cmdOK, 1800, 10020, 1400, 400);
         connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-        tmrActivation = new QTimer(this);
+        tmrActivation = gNew_Timer(this);
         connect(tmrActivation, &QTimer::timeout, this, [this] { tmrActivation_Timer(); });
 
         gSet_Inner_Twips(this, QSizeF(4875, 10650));

@@ -8,6 +8,7 @@
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/color_exchange.h"
@@ -129,7 +130,7 @@ frmColorAdjust::frmColorAdjust()
             connect(b, &QPushButton::clicked, this, [this, i] { cmdSelection_Click(i); });
         }
 
-        tmrSend_Color = new QTimer(this);
+        tmrSend_Color = gNew_Timer(this);
         tmrSend_Color->setObjectName("tmrSend_Color");
         connect(tmrSend_Color, &QTimer::timeout, this, &frmColorAdjust::tmrSend_Color_Timer);
 

@@ -4,6 +4,7 @@
 
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
 #include "platform/twips.h"
@@ -56,7 +57,7 @@ frmRestoreSlaves::frmRestoreSlaves()
         cmdOK->setObjectName("cmdOK");
         gSet_Back_Color(cmdOK, 0x00C000);
         connect(cmdOK, &QPushButton::clicked, this, &frmRestoreSlaves::cmdOK_Click);
-        tmrActivation = new QTimer(this);
+        tmrActivation = gNew_Timer(this);
         tmrActivation->setObjectName("tmrActivation");
         connect(tmrActivation, &QTimer::timeout, this, &frmRestoreSlaves::tmrActivation_Timer);
         mLay_Out();

@@ -8,6 +8,7 @@
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
 #include "engine/officials_roster.h"
+#include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
 #include "shell/error_trap.h"
@@ -36,7 +37,7 @@ void mRestart(QTimer* t, int iInterval) {
 }
 
 QTimer* mNew_Timer(QObject* parent, void (frmTimers::*handler)(), frmTimers* form) {
-    auto* t = new QTimer(parent);
+    auto* t = gNew_Timer(parent);
     QObject::connect(t, &QTimer::timeout, form, handler);
     return t;
 }

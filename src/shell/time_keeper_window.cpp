@@ -1,5 +1,6 @@
 #include "shell/time_keeper_window.h"
 
+#include "platform/precise_timer.h"
 #include "shell/clock_setting.h"
 #include "shell/error_trap.h"
 #include "shell/task_slots.h"
@@ -7,7 +8,7 @@
 namespace ty {
 
 TimeKeeperWindow::TimeKeeperWindow(QWidget* parent)
-    : TaskWindow(parent), tmrClock_Set_Delay(new QTimer(this)) {
+    : TaskWindow(parent), tmrClock_Set_Delay(gNew_Timer(this)) {
     tmrClock_Set_Delay->setObjectName("tmrClock_Set_Delay");
     tmrClock_Set_Delay->setInterval(1000);
     connect(tmrClock_Set_Delay, &QTimer::timeout, this, &TimeKeeperWindow::tmrClock_Set_Delay_Timer);

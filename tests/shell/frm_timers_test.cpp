@@ -1,6 +1,9 @@
 #include "shell/frm_timers.h"
 
+#include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "engine/demo_session.h"
 #include "engine/engine_state.h"
@@ -277,6 +280,75 @@ TEST_F(Timers, AHoldStoppedAnyOtherWayThanByItsEndIsOver) {
         EXPECT_FALSE(gfrmTimers().tmrBoard_Change_Delay->isActive()) << sHow;
         EXPECT_TRUE(gbBoard_Delay_Elapsed) << sHow;
     }
+}
+
+// The stated delays run on Qt's real timers and are read on a real clock: each ends at or
+// after its stated length, never before (a coarse timer may end up to 5 % early).
+TEST_F(Timers, TheStatedDelaysNeverEndBeforeTheirTimeOnTheRealClock) {
+    using Clock = std::chrono::steady_clock;
+    fill_slots();
+    std::map<std::string, Clock::duration> ended;
+    Clock::time_point started;
+    auto note = [&](const std::string& sWhat) {
+        if (!ended.count(sWhat))
+            ended[sWhat] = Clock::now() - started;
+    };
+    gServices.gUpdate_SBS_ATT = [&] { note("board hold"); };
+    gServices.gStop_Clock_Start_Disable = [&] { note("clock-start block"); };
+    gShell_Hooks.gSet_Card_Type = [&](int16_t) { note("card swap"); };
+    gbClock_Start_Disabled = true;
+    frmTimers& t = gfrmTimers();
+
+    started = Clock::now();
+    gStart_Delay_Timer();
+    gStart_Clock_Start_Disable();
+    gStart_Inactivity_Timer();
+    t.tmrCard_Swap->start();
+    gStart_Blink_Timer();
+    const std::map<std::string, int> stated = {{"board hold", 7000},
+                                               {"clock-start block", 2000},
+                                               {"menu button", 5000},
+                                               {"card swap", 500},
+                                               {"blink shown", 700}};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (std::count(log.begin(), log.end(), "slot2:gHide_My_Menu_Button"))
+                note("menu button");
+            if (std::count(log.begin(), log.end(), "slot2:gBlink(True)"))
+                note("blink shown");
+            return ended.size() == stated.size();
+        },
+        15000));
+    for (const auto& [sWhat, iMilliseconds] : stated)
+        EXPECT_GE(ended[sWhat], std::chrono::milliseconds(iMilliseconds)) << sWhat;
+}
+
+TEST_F(Timers, TheDecisionLightsComeOnAndGoOutNoSoonerThanStatedOnTheRealClock) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> sent;
+    Clock::time_point started;
+    gServices.gTLY_Transmit_Referee_Decision = [&] { sent.push_back(Clock::now() - started); };
+    giReferee_Decision = {1, 1, 2};
+    gbAll_Decisions_In = true;
+    started = Clock::now();
+    gStart_Referee_Decision_Delay(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 2; }, 15000));
+    EXPECT_GE(sent[0], std::chrono::milliseconds(3000)) << "lights on";
+    EXPECT_GE(sent[1] - sent[0], std::chrono::milliseconds(7000)) << "lights on for";
+}
+
+TEST_F(Timers, TheHeartbeatNeverRunsASecondBeforeItIsDueOnTheRealClock) {
+    using Clock = std::chrono::steady_clock;
+    gSet_Tick_Source({});
+    std::vector<Clock::duration> seconds;
+    const Clock::time_point started = Clock::now();
+    gShell_Hooks.gCLIENT_Link_Second = [&](int16_t&) { seconds.push_back(Clock::now() - started); };
+    gStart_Heartbeat(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seconds.size() == 3; }, 10000));
+    gStop_Heartbeat(false);
+    // The tick count counts whole milliseconds, so a second may be due up to one of them early.
+    for (size_t i = 0; i < seconds.size(); ++i)
+        EXPECT_GE(seconds[i] + std::chrono::milliseconds(1), std::chrono::milliseconds(1000 * (i + 1))) << i;
 }
 
 TEST_F(Timers, RefereeLightsComeOnAfterTheDelayAndGoOutSevenSecondsLater) {
