@@ -48,7 +48,9 @@ void gHide_TimeKeeper_Window() {
 }
 
 void gTLY_Clock_Second() {
-    if (!gbTMK_Panel_Shown || !gbClock_Running)
+    // A clock flagged running in any other state (ceded, taken over, being set) is counted
+    // by whoever holds it, not here.
+    if (!gbTMK_Panel_Shown || !gbClock_Running || giClock_State != 3)
         return;
     frmTimeKeeper* w = gTime_Keeper_Form();
     if (!w)

@@ -227,6 +227,26 @@ TEST_F(TimeKeeperClock, MasterCountsWhileItsPanelIsShownAndTellsEveryClient) {
     EXPECT_EQ(mSent(), (Calls{"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_Clock_Time(-1)"}));
 }
 
+TEST_F(TimeKeeperClock, MasterCountsOnlyInTheRunningState) {
+    frmTimeKeeper* w = gStart_Master_Window();
+    w->gSet_Countdown_Clock(0, 30, -1, -1);
+    w->gStart_Timer();
+    ASSERT_EQ(giClock_State, 3);
+    // Flagged running but in another state (a Time Keeper station took the clock, a time is
+    // being entered, it expired): the master's second leaves it alone.
+    for (int16_t iState : {0, 1, 2, 4, 5}) {
+        giClock_State = iState;
+        gbClock_Running = true;
+        fake.clear();
+        gTick(1);
+        EXPECT_EQ(giClock_Seconds, 30) << "state " << iState;
+        EXPECT_TRUE(mSent().empty()) << "state " << iState;
+    }
+    giClock_State = 3;
+    gTick(2);
+    EXPECT_EQ(mLeft(w), "0:28");
+}
+
 TEST_F(TimeKeeperClock, MasterStartSetsTheAttemptClockAndStopKeepsTheAthletesTime) {
     frmTimeKeeper* w = gStart_Master_Window();
     gCURRENT.resize(2);
