@@ -134,24 +134,28 @@ void gClient_Network_Check() {
     });
 }
 
-void gCLIENT_Link_Second() {
+void gCLIENT_Link_Second(int16_t& iTest_Point) {
     if (gbTLY_Connected) {
+        iTest_Point = 8;
         gMy_Host.iKAL_Count = static_cast<int16_t>(std::max(gMy_Host.iKAL_Count - 1, 0));
         if (gMy_Host.iKAL_Count <= 0)
             gCLIENT_Transmit_to_TLY("[KAL]");
+        iTest_Point = 9;
         gMy_Host.iReceive_Count = static_cast<int16_t>(std::max(gMy_Host.iReceive_Count - 1, 0));
         if (gMy_Host.iReceive_Count <= 0)
             gCLIENT_Reconnect_to_TLY();
     } else if (gbTLY_Socket_Error) {
+        iTest_Point = 10;
         gMy_Host.iReceive_Count = static_cast<int16_t>(std::max(gMy_Host.iReceive_Count - 1, 0));
         if (gMy_Host.iReceive_Count <= 0)
             gCLIENT_Reconnect_to_TLY();
     }
 }
 
-void gClient_Network_Check_Second() {
+void gClient_Network_Check_Second(int16_t& iTest_Point) {
     if (!gbNetwork_Active)
         return;
+    iTest_Point = 11;
     giNetwork_Check_Count = static_cast<int16_t>(std::max(giNetwork_Check_Count - 1, 0));
     if (giNetwork_Check_Count <= 0)
         gClient_Network_Check();

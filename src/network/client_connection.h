@@ -26,9 +26,11 @@ void mClose_TCP();
 void gClient_Network_Check();
 
 // The per-second duties of a client role: keep-alive, silence and retry of the link; then the
-// periodic network check while the network window has been opened.
-void gCLIENT_Link_Second();
-void gClient_Network_Check_Second();
+// periodic network check while the network window has been opened. Each sets iTest_Point to
+// the step it reaches (8 the keep-alive, 9 the silence count while connected, 10 the silence
+// count after a socket error, 11 the network check), which the tick's error line names.
+void gCLIENT_Link_Second(int16_t& iTest_Point);
+void gClient_Network_Check_Second(int16_t& iTest_Point);
 
 // Events of the connection's socket.
 void wsckCLI_Connect();

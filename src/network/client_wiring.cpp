@@ -39,8 +39,10 @@ void gWire_Client_Network() {
             w->lblMyTMK->setVisible(bShow);
     };
     gShell_Hooks.gSet_My_Host_Port = [](int32_t lTCPport) { gMy_Host.lTCPport = lTCPport; };
-    gShell_Hooks.gCLIENT_Link_Second = [](int16_t&) { gCLIENT_Link_Second(); };
-    gShell_Hooks.gClient_Network_Check_Second = [](int16_t&) { gClient_Network_Check_Second(); };
+    gShell_Hooks.gCLIENT_Link_Second = [](int16_t& iTest_Point) { gCLIENT_Link_Second(iTest_Point); };
+    gShell_Hooks.gClient_Network_Check_Second = [](int16_t& iTest_Point) {
+        gClient_Network_Check_Second(iTest_Point);
+    };
 
     gServices.gTLY_Transmit_Referee_Decision = [] { gTLY_Transmit_Referee_Decision(); };
     gServices.gREF_Send_Reset = [] { gREF_Send_Reset(); };

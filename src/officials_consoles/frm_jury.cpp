@@ -515,16 +515,17 @@ void frmJury::gUpdate_Referee_Decision_Lights() {
     });
 }
 
-void frmJury::gJUR_One_Second() {
-    gTrap("frmJury: gJUR_One_Second", [&] {
-        if (gbTC_Summons_Second())
-            gJUR_Release_TC();
-        for (int i = 0; i < 3; ++i)
-            if (gbReferee_Summons_Second(i))
-                gJUR_Release_Referee(static_cast<int16_t>(i + 1));
-        if (gbJury_Reset_Second())
-            gJUR_Reset();
-    });
+void frmJury::gJUR_One_Second(int16_t& iTest_Point) {
+    iTest_Point = 4;
+    if (gbTC_Summons_Second())
+        gJUR_Release_TC();
+    iTest_Point = 5;
+    for (int i = 0; i < 3; ++i)
+        if (gbReferee_Summons_Second(i))
+            gJUR_Release_Referee(static_cast<int16_t>(i + 1));
+    iTest_Point = 6;
+    if (gbJury_Reset_Second())
+        gJUR_Reset();
 }
 
 void frmJury::mSet_Jury_Size(bool bFive_Person) {

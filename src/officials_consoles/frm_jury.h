@@ -51,7 +51,9 @@ public:
     void gProcess_Data_from_JuryBox(const std::string& sTag, const std::string& sData);
     void gSet_JuryBox_Status();
     // One second of the station's tick: the summonses' releases, then the automatic reset.
-    void gJUR_One_Second();
+    // iTest_Point follows the steps (4 the technical controller's release, 5 the referees',
+    // 6 the reset); an error goes to the tick, whose error line names the step.
+    void gJUR_One_Second(int16_t& iTest_Point);
 
     // Events.
     void cmdTechStop_Click();

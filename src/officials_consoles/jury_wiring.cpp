@@ -13,13 +13,13 @@ frmJury* gJury_Form() {
     return qobject_cast<frmJury*>(gfrmJury.data());
 }
 
-void gJUR_Second() {
+void gJUR_Second(int16_t& iTest_Point) {
     if (frmJury* w = gJury_Form())
-        w->gJUR_One_Second();
+        w->gJUR_One_Second(iTest_Point);
 }
 
 void gWire_Jury() {
-    gShell_Hooks.gJUR_Second = [](int16_t&) { gJUR_Second(); };
+    gShell_Hooks.gJUR_Second = [](int16_t& iTest_Point) { gJUR_Second(iTest_Point); };
     gClient_Hooks.gJUR_Copy_Current = [] {
         if (frmJury* w = gJury_Form())
             w->gCopy_Current_to_JUR();

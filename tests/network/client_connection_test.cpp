@@ -30,9 +30,10 @@ using test::StandInMaster;
 class ClientConnection : public ClientTest {
 protected:
     void seconds(int n) {
+        int16_t iTest_Point = 7;
         for (int i = 0; i < n; ++i) {
-            gCLIENT_Link_Second();
-            gClient_Network_Check_Second();
+            gCLIENT_Link_Second(iTest_Point);
+            gClient_Network_Check_Second(iTest_Point);
         }
     }
     static std::size_t count(const std::string& s, const std::string& what) {
