@@ -17,6 +17,7 @@
 #include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "platform/program_windows.h"
+#include "shell/display_push.h"
 #include "shell/executive_control.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/station_settings.h"
@@ -99,6 +100,8 @@ void mClose_TCP() {
         if (giMy_Task == 1) {
             gInitialize_Session();
             gCall(gServices.gStop_Board_Change_Delay);
+            // The grid shows what the Marshal's data now holds, not the group it had.
+            gCopy_Current_to_Display(0, false);
             gCall(gTLY_Hooks.gDeactivate_Card);
             gUnload_Color_Adjust_If_Shown();
             if (gbMarshal_Supreme)

@@ -104,8 +104,12 @@ void mConnected_Master_ID(std::string& sData) {
     }
     gsTLY_IP = gTLY_Host.sHostIP;
     gsTLY_Name = gTLY_Host.sHostName;
+    const bool bNew_Master = gsTLY_IP_Previous != gsTLY_IP || gsTLY_Name_Previous != gsTLY_Name;
     gsTLY_IP_Previous = gsTLY_IP;
     gsTLY_Name_Previous = gsTLY_Name;
+    // Kept in the settings file at once: a station that crashes later still offers this master.
+    if (bNew_Master && !gsAdmin_File.empty())
+        gWrite_Admin_File();
     gCLIENT_Update_Network_Display();
     for (int16_t iSlot = 0; iSlot < 3; ++iSlot) {
         if (miTask_in_Slot(iSlot) == -1)

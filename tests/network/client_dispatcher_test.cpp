@@ -1,6 +1,8 @@
 #include "network/client_dispatcher.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "client_fixture.h"
 #include "console/tally_master_state.h"
@@ -217,6 +219,12 @@ TEST_F(ClientDispatcher, MastersIdentityConnectsAndIsRemembered) {
     EXPECT_EQ(gsTLY_Name_Previous, "TallyHost");
     EXPECT_EQ(log, (std::vector<std::string>{"mar:banner(11,,hide)", "mar:banner(12,,hide)",
                                              "sbr:banner(11,,hide)", "sbr:banner(12,,hide)"}));
+    // Stored in the settings file when the connection is made, not only at the role's stop.
+    std::ifstream in(gsAdmin_File, std::ios::binary);
+    const std::string sFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(sFile.find("TLY_IP_PREVIOUS:10.200.0.1\r\n"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("TLY_NAME_PREVIOUS:TallyHost\r\n"), std::string::npos) << sFile;
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ClientDispatcher, RefereeDecisionsCountOnlyExactOnesAndTwos) {

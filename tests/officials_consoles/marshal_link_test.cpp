@@ -190,13 +190,22 @@ TEST_F(MarshalLink, TheSessionTheSignalsAndTheRequests) {
 
     // The connection drops while the Marshal holds control: control is given back here and
     // "No Connection" comes back.
+    // A lift just before puts the boards on hold.
     w->gExecute_Menu_Selection("Executive Control");
     EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[MTC][EOD]");
+    master.gSend("[LAT]2:0[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gbBoard_Delay_Elapsed; }, 5000));
     master.gDrop_Client();
     ASSERT_TRUE(QTest::qWaitFor([] { return !gbTLY_Connected; }, 5000));
     EXPECT_FALSE(gbMarshal_Supreme);
     EXPECT_TRUE(w->cmdRelinquish->isHidden());
     EXPECT_FALSE(w->lblMsgMajor[0]->isHidden());
+    // The station's data was reset: the grid shows no athlete, and the hold is over, so the
+    // boards take the next push without waiting for another lift.
+    EXPECT_EQ(giAthlete_Count, 0);
+    for (int r = 0; r < w->grdSession->rowCount(); ++r)
+        EXPECT_EQ(gsCell(w, r, 2), "") << "row " << r;
+    EXPECT_TRUE(gbBoard_Delay_Elapsed);
     EXPECT_TRUE(boxes.empty());
 }
 
