@@ -5,13 +5,13 @@
 //
 // Commands, one a line: "<id> <verb> <arguments>"; each is answered by data lines "<id> = ..."
 // and one closing line "<id> OK [text]" or "<id> ERR <why>". A widget is named "window:object"
-// (the objectNames of the top-level window and of the widget) or "object"; of several widgets of
-// that name the visible one is taken. Every message box the program shows is written as a line
-// "BOX <kind>|<title>|<text>" the moment it is shown; questions are answered from the queue the
-// test fills ("answer yes|no"), Yes when it is empty.
+// (the objectNames of a window or panel holding it, and of the widget) or "object"; of several
+// widgets of that name the visible one is taken. Every message box the program shows is written
+// as a line "BOX <kind>|<title>|<text>" the moment it is shown; questions are answered from the
+// queue the test fills ("answer yes|no"), Yes when it is empty.
 //
-// Verbs: click, dblclick, hover, set (type a text), key, cell (click a grid cell), text,
-// visible, enabled, back (back colour), grid, windows, menu (open the window's command menu and choose a
+// Verbs: click, dblclick, hover, set (type a text), key, cell (click a grid cell), text, visible,
+// enabled, back (back colour), grid, windows, menu (open the window's command menu and choose a
 // caption), close (the window's close box), answer, dump, ping.
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,8 +82,13 @@ std::vector<QWidget*> mFind(const std::string& sSpec) {
     for (QWidget* w : QApplication::allWidgets()) {
         if (w->objectName() != object)
             continue;
-        if (!window.isEmpty() && w->window()->objectName() != window)
-            continue;
+        if (!window.isEmpty()) {
+            QWidget* a = w->parentWidget();
+            while (a && a->objectName() != window)
+                a = a->parentWidget();
+            if (!a)
+                continue;
+        }
         (w->isVisible() ? visible : hidden).push_back(w);
     }
     visible.insert(visible.end(), hidden.begin(), hidden.end());
@@ -138,6 +143,7 @@ void mDump(const std::string& sId) {
                 " " + std::to_string(giClock_Seconds) + " " + std::to_string(giClock_Set_Minutes) + " " +
                 std::to_string(giClock_Set_Seconds) + " " + std::to_string(giTimeKeeper_Control) + " " +
                 (gbClock_Running ? "1" : "0"));
+    mWrite_Line(sId + " = FLAGS " + (gbClock_Start_Disabled ? "start-disabled" : "start-allowed"));
     mWrite_Line(sId + " = REF " + std::to_string(giReferee_Decision[0]) + " " +
                 std::to_string(giReferee_Decision[1]) + " " + std::to_string(giReferee_Decision[2]) + " " +
                 (gbDecision_Lights_On ? "1" : "0"));

@@ -19,8 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "competition/station_process.h"
@@ -143,6 +145,7 @@ struct Copy {
     std::vector<std::string> sequence;
     std::string sClock;
     std::string sRef;
+    std::string sFlags;
     bool bRead = false;
 };
 
@@ -165,6 +168,8 @@ Copy mRead_Copy(StationProcess& s) {
             c.sequence.push_back(line.substr(4));
         } else if (line.rfind("CLOCK ", 0) == 0) {
             c.sClock = line.substr(6);
+        } else if (line.rfind("FLAGS ", 0) == 0) {
+            c.sFlags = line.substr(6);
         } else if (line.rfind("REF ", 0) == 0) {
             c.sRef = line.substr(4);
         }
@@ -204,8 +209,17 @@ std::string msFirst_Difference(const Copy& master, const Copy& station, bool bCl
         if (mf != sf)
             return "lift sequence row " + std::to_string(i) + ": master '" + mf + "', station '" + sf + "'";
     }
-    if (bClock && master.sClock != station.sClock)
-        return "clock: master '" + master.sClock + "', station '" + station.sClock + "'";
+    if (bClock) {
+        // State, time left, set time and running; who keeps time (the last field but one) reads
+        // differently on each kind of station and is compared with the Time Keeper's only.
+        auto m = mSplit(master.sClock, ' '), c = mSplit(station.sClock, ' ');
+        if (m.size() == 7 && c.size() == 7 && station.iTask != 2) {
+            m.erase(m.begin() + 5);
+            c.erase(c.begin() + 5);
+        }
+        if (m != c)
+            return "clock: master '" + master.sClock + "', station '" + station.sClock + "'";
+    }
     return "";
 }
 
@@ -320,7 +334,10 @@ protected:
 
     // A client: its role chosen, the master's address typed into the connect window.
     StationProcess& mStart_Client(const std::string& sName, int iIndex, int iTask) {
-        StationProcess& s = mLaunch(sName, iIndex);
+        return mConnect_Client(mLaunch(sName, iIndex), iTask);
+    }
+
+    StationProcess& mConnect_Client(StationProcess& s, int iTask) {
         mChoose_Role(s, iTask);
         mbWait_Text(s, "visible", "frmTLYaddress:optAddress", "1");
         s.gDo("click frmTLYaddress:optAddress");
@@ -337,7 +354,8 @@ protected:
 
     // Waits until every running client's copy equals the master's; the first difference of each
     // station that does not get there is a failure.
-    void mCheckpoint(const std::string& sWhere, std::chrono::milliseconds timeout = 40s) {
+    // The clock is compared too: the script runs it only between checkpoints.
+    void mCheckpoint(const std::string& sWhere, std::chrono::milliseconds timeout = 40s, bool bClock = true) {
         std::map<std::string, std::string> last;
         Copy master;
         bool ok = gbWait_Until(
@@ -347,11 +365,11 @@ protected:
                 if (master.athletes.empty())
                     last["master"] = "the master has no athletes";
                 for (auto& [name, s] : mStations) {
-                    if (name == "master" || !s->gbRunning())
+                    if (name == "master" || !s->gbRunning() || mCut_Off.count(name))
                         continue;
                     Copy c = mRead_Copy(*s);
                     std::string d =
-                        !c.bConnected ? "not connected to the master" : msFirst_Difference(master, c, false);
+                        !c.bConnected ? "not connected to the master" : msFirst_Difference(master, c, bClock);
                     if (!d.empty())
                         last[name] = d;
                 }
@@ -366,6 +384,19 @@ protected:
                     ok ? "every station agrees" : "DIFFERENCES", master.athletes.size(),
                     master.sequence.size());
         std::fflush(stdout);
+    }
+
+    // An operator acts on what the station shows: the test waits until the station has caught up
+    // with the master before its operator acts.
+    void mWait_Caught_Up(StationProcess& s) {
+        std::string d;
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                d = msFirst_Difference(mRead_Copy(mStation("master")), mRead_Copy(s), false);
+                return d.empty();
+            },
+            30s, 300ms))
+            << s.gsName() << " did not catch up with the master: " << d;
     }
 
     // The attempt up on the master: start number, lift, attempt and weight.
@@ -424,11 +455,19 @@ protected:
 
     // The master's files hold every decision of the script once: each athlete's six results are
     // exactly the script's.
+    // Both the working copy and the session's own group file are checked.
     void mCheck_Master_Files() {
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            SCOPED_TRACE(sFile);
+            mCheck_Master_File(mData_Folder("master") / sFile);
+        }
+    }
+
+    void mCheck_Master_File(const fs::path& file) {
         std::vector<AthleteRecord> group;
         bool bError = false;
         gsData_Folder = mData_Folder("master").string();
-        mRead_Session_File((mData_Folder("master") / "CURRENT_D.txt").string(), group, false, bError);
+        mRead_Session_File(file.string(), group, false, bError);
         ASSERT_FALSE(bError);
         std::map<int, std::array<float, 6>> expected;
         for (const Decision& d : mDecisions)
@@ -464,6 +503,163 @@ protected:
                 ADD_FAILURE() << name << " showed a message box: " << box;
     }
 
+    void mStep(const std::string& sWhat) {
+        auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mBegun);
+        std::printf("[%3llds] %s\n", static_cast<long long>(seconds.count()), sWhat.c_str());
+        std::fflush(stdout);
+    }
+
+    // A decision of the three referees on the junction box; in manual mode the master's operator
+    // then records what the lights show with the master's buttons, in automatic mode the master
+    // records it itself after the decision delay.
+    void mDecide_by_Referees(std::array<int, 3> refs, bool bAutomatic) {
+        StationProcess& m = mStation("master");
+        // The box takes a new decision only once the lights of the last one are off.
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(m).sRef == "0 0 0 0"; }, 20s))
+            << "the referee lights stayed on: " << mRead_Copy(m).sRef;
+        Decision d;
+        ASSERT_TRUE(mbAttempt_Up(d)) << "no attempt up on the master";
+        int iWhite = 0;
+        for (int r : refs)
+            iWhite += r == 1;
+        d.bGood = iWhite >= 2;
+        int iBefore = miTaken(mRead_Copy(m));
+        mRJB->gSend("[RBU]" + std::to_string(refs[0]) + ":" + std::to_string(refs[1]) + ":" +
+                    std::to_string(refs[2]));
+        if (bAutomatic) {
+            ASSERT_TRUE(gbWait_Until([&] { return miTaken(mRead_Copy(m)) == iBefore + 1; }, 20s))
+                << "the master did not record the referees' decision";
+            mDecisions.push_back(d);
+            return;
+        }
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(m).sRef.ends_with(" 1"); }, 20s))
+            << "the decision lights did not come on";
+        const std::string button = d.bGood ? "frmTallyMaster:cmdGoodLift" : "frmTallyMaster:cmdNoLift";
+        ASSERT_TRUE(mbWait_Text(m, "visible", button, "1"));
+        m.gDo("click " + button);
+        ASSERT_TRUE(gbWait_Until([&] { return miTaken(mRead_Copy(m)) == iBefore + 1; }, 20s))
+            << "the master did not record the decision";
+        mDecisions.push_back(d);
+    }
+
+    // The Marshal opens the athlete's card from the Marshal's grid and declares a weight in the
+    // open cell; the master's copy must take it.
+    void mMarshal_Declares(int16_t iStart, float sngWeight) {
+        StationProcess& mar = mStation("marshal");
+        mWait_Caught_Up(mar);
+        Reply grid = mar.gDo("grid frmMarshal:grdSession");
+        int iRow = -1;
+        for (size_t r = 0; r < grid.lines.size(); ++r) {
+            auto cells = mSplit(grid.lines[r], '|');
+            if (cells.size() > 1 && cells[1] == std::to_string(iStart))
+                iRow = static_cast<int>(r);
+        }
+        ASSERT_GE(iRow, 0) << "start number " << iStart << " is not in the Marshal's grid";
+        mar.gDo("cell frmMarshal:grdSession " + std::to_string(iRow) + " 1");
+        ASSERT_TRUE(mbWait_Text(mar, "visible", "frmCard_Standard", "1"));
+        std::string open;
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                for (int i = 1; i <= 32 && open.empty(); ++i) {
+                    const std::string cell = "frmCard_Standard:lblWeight_" + std::to_string(i);
+                    Reply v = mar.gCall("visible " + cell);
+                    if (v.bOK && v.sText == "1" && mar.gCall("back " + cell).sText == "00FFFF opaque")
+                        open = cell;
+                }
+                return !open.empty();
+            },
+            10s))
+            << "the card of start number " << iStart << " shows no open cell";
+        mar.gDo("click " + open);
+        ASSERT_TRUE(mbWait_Text(mar, "visible", "frmCard_Standard:txtChangeBox", "1"));
+        char weight[16];
+        std::snprintf(weight, sizeof weight, "%g", sngWeight);
+        mar.gDo(std::string("set frmCard_Standard:txtChangeBox ") + weight);
+        mar.gDo("key frmCard_Standard:txtChangeBox Return");
+        StationProcess& m = mStation("master");
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                for (const std::string& line : mRead_Copy(m).athletes) {
+                    AthleteRecord a = mRecord(line);
+                    if (a.iStart_Number == iStart)
+                        return (a.iSN_Sort_Status == 1 ? a.sngSN_Requested_Weight
+                                                       : a.sngCJ_Requested_Weight) == sngWeight;
+                }
+                return false;
+            },
+            20s))
+            << "the master did not take the Marshal's " << weight << " kg for start number " << iStart
+            << " (cell " << open << "); the Marshal's windows: " << mar.gCall("windows").sText
+            << "; the weight-change warning: " << mar.gCall("text frmWtChgWarning:lblMessage").sText;
+    }
+
+    // The Time Keeper station (or the master's own panel, while it has usurped the clock) runs
+    // the clock for a moment and stops it.
+    void mRun_Clock(const std::string& sWindow) {
+        StationProcess& s = mStation(sWindow == "frmTallyMaster" ? "master" : "timekeeper");
+        ASSERT_TRUE(mbWait_Text(s, "visible", sWindow + ":cmdStartClock", "1"));
+        ASSERT_TRUE(mbWait_Text(s, "enabled", sWindow + ":cmdStartClock", "1"));
+        // For two seconds after a decision the clock cannot be started; a time keeper waits.
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(s).sFlags == "start-allowed"; }, 15s))
+            << "the clock start stayed disabled";
+        s.gDo("click " + sWindow + ":cmdStartClock");
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(mStation("master")).sClock.ends_with(" 1"); }, 15s))
+            << "the master did not see the clock run";
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(mbWait_Text(s, "visible", sWindow + ":cmdStopClock", "1"));
+        s.gDo("click " + sWindow + ":cmdStopClock");
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(mStation("master")).sClock.ends_with(" 0"); }, 15s))
+            << "the master did not see the clock stop";
+    }
+
+    // The Jury reverses the last lift of its lift sequence.
+    void mJury_Reverses() {
+        StationProcess& j = mStation("jury");
+        ASSERT_TRUE(mbWait_Text(j, "visible", "frmJury:cmdReverse", "1"));
+        mWait_Caught_Up(j);
+        Copy c = mRead_Copy(j);
+        ASSERT_FALSE(c.sequence.empty());
+        auto f = mSplit(c.sequence.back(), ':');
+        ASSERT_GE(f.size(), 10u);
+        int16_t iStart = static_cast<int16_t>(std::atoi(f[0].c_str()));
+        int iLift = std::atoi(f[2].c_str()), iAttempt = std::atoi(f[3].c_str());
+        auto it = std::find_if(mDecisions.begin(), mDecisions.end(), [&](const Decision& d) {
+            return d.iStart == iStart && d.iLift == iLift && d.iAttempt == iAttempt;
+        });
+        ASSERT_NE(it, mDecisions.end())
+            << "the Jury's last lift is none the script made: " << c.sequence.back();
+        const std::string sBefore = c.sequence.back();
+        j.gDo("click frmJury:cmdReverse");
+        it->bGood = !it->bGood;
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                for (const std::string& line : mRead_Copy(mStation("master")).sequence) {
+                    auto g = mSplit(line, ':');
+                    if (g.size() >= 10 && g[0] == f[0] && g[2] == f[2] && g[3] == f[3])
+                        return g[9] != f[9];
+                }
+                return false;
+            },
+            20s))
+            << "the master did not reverse " << sBefore;
+    }
+
+    void mMaster_Menu(const std::string& sCaption) {
+        mStation("master").gDo("menu frmTallyMaster " + sCaption);
+        // The menu hands its choice to the window half a second after the click.
+        std::this_thread::sleep_for(1000ms);
+    }
+
+    int miStatus() {
+        auto w = mSplit(mRead_Copy(mStation("master")).sSession, ' ');
+        return w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
+    }
+
+    std::chrono::steady_clock::time_point mBegun = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point mLink_Cut_At;
+    // Stations whose link is down, left out of the checkpoints until it is back.
+    std::set<std::string> mCut_Off;
     fs::path mRoot;
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<PlayedBoard> mRJB;
@@ -473,26 +669,140 @@ protected:
 
 TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
     const int iAthletes = miEnv("TY_COMPETITION_ATHLETES", 7);
+    const int iLifts = miEnv("TY_COMPETITION_LIFTS", iAthletes * 6);
     mWrite_Session(mData_Folder("master"), iAthletes);
     mRJB = std::make_unique<PlayedBoard>("RJB:1:0:7:1");
 
+    mStep("stations start");
     mStart_Master();
-    mStart_Client("marshal", 2, 1);
-    mStart_Client("board", 5, 4);
-    mStart_Client("scores", 6, 6);
+    ASSERT_TRUE(gbWait_Until([&] { return mRJB->giCount("[ENA]") > 0; }, 20s))
+        << "the master did not put the referee junction box into service";
+    // The clients' programs start side by side; their operators then choose roles one by one.
+    const std::vector<std::tuple<std::string, int, int>> clients = {{"marshal", 2, 1}, {"timekeeper", 3, 2},
+                                                                    {"jury", 4, 3},    {"board", 5, 4},
+                                                                    {"scores", 6, 6},  {"lights", 7, 9}};
+    for (auto& [name, index, task] : clients)
+        mLaunch(name, index);
+    for (auto& [name, index, task] : clients)
+        mConnect_Client(mStation(name), task);
+    ASSERT_FALSE(HasFatalFailure());
     mCheckpoint("stations joined");
 
-    mDecide_by_Button(true);
-    mDecide_by_Button(false);
-    mDecide_by_Button(true);
-    mCheckpoint("three lifts");
+    // The lift by number: which input decides it and which fault comes before it. The faults
+    // sit at fixed fractions of the run so that a longer run spreads them the same way.
+    const int iBoard_Kill = iLifts / 10, iLink_Cut = iLifts * 2 / 10, iUsurp = iLifts * 3 / 10;
+    const int iReverse = iLifts * 4 / 10, iMaster_Kill = iLifts / 2, iJoin = iLifts * 6 / 10;
+    const int iAutomatic = iLifts * 7 / 10;
+    bool bLink_Down = false;
+    for (int i = 0; i < iLifts && !HasFatalFailure(); ++i) {
+        if (miStatus() == 6)
+            break;
+        Decision up;
+        ASSERT_TRUE(mbAttempt_Up(up)) << "no attempt up on the master before lift " << i;
+        mStep("lift " + std::to_string(i + 1) + ": start number " + std::to_string(up.iStart) + ", " +
+              (up.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " + std::to_string(up.iAttempt) +
+              ", " + std::to_string(static_cast<int>(up.sngWeight)) + " kg");
 
+        if (i == iBoard_Kill) {
+            mStep("fault: the attempt board is killed");
+            mStation("board").gKill();
+        }
+        if (i == iBoard_Kill + 2) {
+            mStep("the attempt board starts again");
+            mStart_Client("board", 5, 4);
+        }
+        if (i == iLink_Cut) {
+            mStep("fault: the score board's link is cut");
+            mNet->gSet_Link(6, false);
+            mCut_Off.insert("scores");
+            bLink_Down = true;
+            mLink_Cut_At = std::chrono::steady_clock::now();
+        }
+        if (bLink_Down && std::chrono::steady_clock::now() - mLink_Cut_At > 20s) {
+            mStep("the score board's link is restored");
+            mNet->gSet_Link(6, true);
+            mCut_Off.clear();
+            bLink_Down = false;
+            mCheckpoint("link restored");
+        }
+        if (i == iUsurp) {
+            mStep("the master usurps the clock");
+            mMaster_Menu("Usurp Time Keeper");
+            mRun_Clock("frmTallyMaster");
+            mMaster_Menu("Cede Time Keeper");
+            mCheckpoint("clock ceded");
+        }
+        if (i == iMaster_Kill) {
+            mStep("fault: the master is killed");
+            mCheckpoint("before the master is killed");
+            mStation("master").gKill();
+            std::this_thread::sleep_for(2s);
+            mStep("the master starts again");
+            const size_t iEnabled = mRJB->giCount("[ENA]");
+            mStart_Master();
+            EXPECT_TRUE(gbWait_Until([&] { return mRJB->giCount("[ENA]") > iEnabled; }, 20s))
+                << "the restarted master did not put the referee junction box into service again";
+            mCheckpoint("master restarted", 60s);
+        }
+        if (i == iJoin) {
+            mStep("a clock display joins");
+            mStart_Client("clock", 8, 8);
+            mCheckpoint("clock display joined");
+        }
+        if (i == iAutomatic) {
+            mStep("the master applies the referees' decisions itself");
+            mMaster_Menu("Automatic Good/No Lift");
+        }
+
+        // A declaration from the Marshal on every fourth attempt: 2 kg above what is asked.
+        if (i % 4 == 1 && up.iAttempt > 1) {
+            mMarshal_Declares(up.iStart, up.sngWeight + 2);
+            ASSERT_TRUE(mbAttempt_Up(up));
+        }
+        // The clock on every third attempt, from the Time Keeper.
+        if (i % 3 == 0 && i != iUsurp)
+            mRun_Clock("frmTimeKeeper");
+
+        const bool bGood = (i * 7 + up.iStart) % 5 != 0;
+        if (i >= iAutomatic && i < iAutomatic + 3) {
+            mDecide_by_Referees(bGood ? std::array{1, 1, 2} : std::array{2, 1, 2}, true);
+            if (i == iAutomatic + 2) {
+                mStep("back to decisions from the master's buttons");
+                mMaster_Menu("Manual Good/No Lift");
+            }
+        } else if (i % 5 == 2) {
+            mDecide_by_Referees(bGood ? std::array{1, 2, 1} : std::array{2, 2, 1}, false);
+        } else {
+            mDecide_by_Button(bGood);
+        }
+        if (i == iReverse) {
+            mStep("the Jury reverses the last lift");
+            mJury_Reverses();
+        }
+    }
+    if (bLink_Down)
+        mNet->gSet_Link(6, true);
+    ASSERT_FALSE(HasFatalFailure());
+    mStep("the group is done");
+    mCheckpoint("end of the group", 60s);
+    EXPECT_EQ(mRead_Copy(mStation("master")).sequence.size(), mDecisions.size())
+        << "the master's lift sequence does not hold each decision once";
+
+    mStep("stations end");
     mEnd_Station(mStation("marshal"), "frmMarshal");
+    mEnd_Station(mStation("timekeeper"), "frmTimeKeeper");
+    mEnd_Station(mStation("jury"), "frmJury");
     mEnd_Station(mStation("board"), "frmAttemptBoard");
     mEnd_Station(mStation("scores"), "frmScoreBoard");
+    mEnd_Station(mStation("lights"), "frmLights");
+    mEnd_Station(mStation("clock"), "frmClockDisplay");
     mEnd_Station(mStation("master"), "frmTallyMaster");
     mCheck_Master_Files();
     mCheck_No_Boxes();
+    std::printf("%zu decisions over %d athletes; %d seconds\n", mDecisions.size(), iAthletes,
+                static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::steady_clock::now() - mBegun)
+                                     .count()));
 }
 
 } // namespace
