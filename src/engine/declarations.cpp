@@ -58,6 +58,17 @@ void gInsert_Attempt_Change_Weight() {
     gSort_Display_and_Save();
 }
 
+bool gbNotice_Attempt_Taken(const LiftUpdate& notice) {
+    if (notice.iStart < 1 || notice.iAttempt < 1 || notice.iAttempt > 3)
+        return false;
+    const int16_t iRow = giCurrent_Row_Number(notice.iStart);
+    AthleteRecord& athlete = gCURRENT[iRow];
+    LiftFields lift;
+    if (athlete.iStart_Number != notice.iStart || !gbLift_Fields(athlete, notice.iLift, lift))
+        return false;
+    return *lift.sngResult[notice.iAttempt] != 0;
+}
+
 void gVerify_Lifts(int16_t iRow, int16_t iLift) {
     if (iRow < 0 || static_cast<size_t>(iRow) >= gCURRENT.size()) {
         gReport_Error("TallyMaster: gVerify_Lifts", 9, "Subscript out of range");

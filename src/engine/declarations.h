@@ -5,12 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/lift_update.h"
+
 namespace ty {
 
 // Master: stores gWeight_Change_Notice in its slot, re-derives the lift, sends the athlete,
 // re-sorts, pushes the displays and rewrites the session files. A notice for a start
 // number not in the group, or with a weight below 0, changes nothing.
 void gInsert_Attempt_Change_Weight();
+
+// True when the notice names an athlete of the group whose attempt already has a result
+// (decided or passed). A declaration or change for such an attempt was made on an older copy
+// of the group: stored, it would rewrite the weight of a lift already taken.
+bool gbNotice_Attempt_Taken(const LiftUpdate& notice);
 
 // Re-derives one lift of one row from its declared weights: each decided result carries
 // its attempt's weight, each automatic weight follows the result before it, declared weights

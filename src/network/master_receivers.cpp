@@ -153,6 +153,16 @@ void mMarshal_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload
         mSave_Previous_Lifter();
         mSave_Previous_Weight();
         mParse_Lift_Data(sPayload, false);
+        // The Marshal's copy lags the master's by the time a message takes: a declaration made
+        // there for an attempt the master has just recorded must not rewrite that lift.
+        if (gbNotice_Attempt_Taken(gWeight_Change_Notice)) {
+            const LiftUpdate& n = gWeight_Change_Notice;
+            gCall(gServices.gTLY_Show_Message,
+                  "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
+                      (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " +
+                      std::to_string(n.iAttempt) + ", was not applied: that attempt had already been taken.");
+            return;
+        }
         gInsert_Attempt_Change_Weight();
         gCheck_for_Change_on_Platform();
         mNotify(gWeight_Change_Notice.iSlot == 1 ? 1 : 2);

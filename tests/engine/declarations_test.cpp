@@ -175,6 +175,31 @@ TEST_F(Declarations, APassedAttemptStaysPassed) {
     EXPECT_EQ(after.sngBest_Snatch, 101);
 }
 
+TEST_F(Declarations, ANoticeForAnAttemptWithAResultIsToldApart) {
+    AthleteRecord& a = mRow(5);
+    a.sngSN_Result_1 = 100;
+    a.sngSN_Result_2 = -101;
+    a.sngCJ_Result_1 = -1;
+    struct Case {
+        LiftUpdate notice;
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {{5, 1, 1, 1, 102}, true},   // a good lift
+        {{5, 1, 2, 2, 102}, true},   // a no lift
+        {{5, 2, 1, 1, 130}, true},   // passed after a withdrawal
+        {{5, 1, 3, 1, 102}, false},  // still to be lifted
+        {{12, 1, 1, 2, 95}, false},  // another athlete, nothing taken
+        {{77, 1, 1, 1, 100}, false}, // not in the group
+        {{5, 3, 1, 1, 100}, false},  // no such lift
+        {{5, 1, 0, 1, 100}, false},  // no such attempt
+        {{5, 1, 4, 1, 100}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gbNotice_Attempt_Taken(c.notice), c.bTaken)
+            << c.notice.iStart << ":" << c.notice.iLift << ":" << c.notice.iAttempt;
+}
+
 TEST_F(Declarations, ADecidedAttemptWithEmptyCellsKeepsItsWeight) {
     AthleteRecord& a = mRow(5);
     a.sngSN1_Declaration = 0;

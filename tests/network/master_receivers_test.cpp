@@ -218,6 +218,29 @@ TEST_F(Receivers, DeclarationsChangesAndCorrectionsAreNotifiedByType) {
     EXPECT_FLOAT_EQ(gCURRENT[giCurrent_Row_Number(3)].sngSN1_Change1, 114);
 }
 
+// The Marshal declares on its own copy, which can lag: a declaration that arrives after the
+// master recorded that attempt must leave the recorded lift as it was.
+TEST_F(Receivers, ADeclarationForAnAttemptAlreadyTakenIsNotApplied) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    const float sngWeight = gCURRENT[0].sngSN_Requested_Weight;
+    gGood_Lift();
+    fake.clear();
+    mar.mSend_Item("[ATC]" + std::to_string(iUp) +
+                   ":1:1:2:" + std::to_string(static_cast<int>(sngWeight) + 3));
+    mar.mSend_Item("[ATC]" + std::to_string(iUp) +
+                   ":1:2:1:" + std::to_string(static_cast<int>(sngWeight) + 4));
+    mWait_Handled(mar);
+    const AthleteRecord& a = gCURRENT[giCurrent_Row_Number(iUp)];
+    EXPECT_EQ(a.sngSN_Result_1, sngWeight);
+    EXPECT_EQ(a.sngSN1_Change1, 0);
+    EXPECT_EQ(a.sngSN2_Declaration, sngWeight + 4) << "the declaration for the open attempt still counts";
+    ASSERT_EQ(fake.only({"gTLY_Show_Message"}).size(), 1u);
+    EXPECT_NE(fake.only({"gTLY_Show_Message"})[0].find("already been taken"), std::string::npos);
+    ASSERT_EQ(notes.size(), 1u) << "only the applied declaration is notified";
+}
+
 TEST_F(Receivers, WithdrawalAndReEntryAreNotifiedWithTheirWords) {
     mOpen_Group();
     FakeStation& mar = mIdentify(1, "MAR", "m");
