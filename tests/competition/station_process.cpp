@@ -25,6 +25,8 @@ bool gbRun(const std::string& sCommand) {
 }
 
 PrivateNetwork::PrivateNetwork() : mPrefix("tyc" + std::to_string(::getpid())) {
+    // A station that has ended closes its control pipe; writing to it must fail, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     gbRun("ip netns add " + mPrefix + "hub");
     gbRun("ip -n " + mPrefix + "hub link add br0 type bridge && ip -n " + mPrefix + "hub link set br0 up");
 }

@@ -613,6 +613,16 @@ protected:
             << "the master did not see the clock stop";
     }
 
+    // The Time Keeper cut off from the master runs its clock on its own for a moment.
+    void mRun_Clock_Alone() {
+        StationProcess& s = mStation("timekeeper");
+        ASSERT_TRUE(mbWait_Text(s, "enabled", "frmTimeKeeper:cmdStartClock", "1"));
+        s.gDo("click frmTimeKeeper:cmdStartClock");
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(mbWait_Text(s, "visible", "frmTimeKeeper:cmdStopClock", "1"));
+        s.gDo("click frmTimeKeeper:cmdStopClock");
+    }
+
     // The Jury reverses the last lift of its lift sequence.
     void mJury_Reverses() {
         StationProcess& j = mStation("jury");
@@ -693,7 +703,10 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
     const int iBoard_Kill = iLifts / 10, iLink_Cut = iLifts * 2 / 10, iUsurp = iLifts * 3 / 10;
     const int iReverse = iLifts * 4 / 10, iMaster_Kill = iLifts / 2, iJoin = iLifts * 6 / 10;
     const int iAutomatic = iLifts * 7 / 10;
-    bool bLink_Down = false;
+    bool bLink_Down = false, bUsurped = false;
+    // The stations whose links are cut together for longer than the keep-alive allows: the
+    // Time Keeper, which goes on keeping time alone, and the score board.
+    const std::vector<std::pair<std::string, int>> cut = {{"timekeeper", 3}, {"scores", 6}};
     for (int i = 0; i < iLifts && !HasFatalFailure(); ++i) {
         if (miStatus() == 6)
             break;
@@ -712,20 +725,24 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
             mStart_Client("board", 5, 4);
         }
         if (i == iLink_Cut) {
-            mStep("fault: the score board's link is cut");
-            mNet->gSet_Link(6, false);
-            mCut_Off.insert("scores");
+            mStep("fault: the Time Keeper's and the score board's links are cut");
+            for (auto& [name, index] : cut) {
+                mNet->gSet_Link(index, false);
+                mCut_Off.insert(name);
+            }
             bLink_Down = true;
             mLink_Cut_At = std::chrono::steady_clock::now();
         }
         if (bLink_Down && std::chrono::steady_clock::now() - mLink_Cut_At > 20s) {
-            mStep("the score board's link is restored");
-            mNet->gSet_Link(6, true);
+            mStep("the links are restored");
+            for (auto& [name, index] : cut)
+                mNet->gSet_Link(index, true);
             mCut_Off.clear();
             bLink_Down = false;
             mCheckpoint("link restored");
         }
-        if (i == iUsurp) {
+        if (i >= iUsurp && !bUsurped && !bLink_Down) {
+            bUsurped = true;
             mStep("the master usurps the clock");
             mMaster_Menu("Usurp Time Keeper");
             mRun_Clock("frmTallyMaster");
@@ -760,8 +777,10 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
             ASSERT_TRUE(mbAttempt_Up(up));
         }
         // The clock on every third attempt, from the Time Keeper.
-        if (i % 3 == 0 && i != iUsurp)
+        if (i % 3 == 0 && !bLink_Down)
             mRun_Clock("frmTimeKeeper");
+        else if (i % 3 == 0)
+            mRun_Clock_Alone();
 
         const bool bGood = (i * 7 + up.iStart) % 5 != 0;
         if (i >= iAutomatic && i < iAutomatic + 3) {
@@ -781,7 +800,8 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
         }
     }
     if (bLink_Down)
-        mNet->gSet_Link(6, true);
+        for (auto& [name, index] : cut)
+            mNet->gSet_Link(index, true);
     ASSERT_FALSE(HasFatalFailure());
     mStep("the group is done");
     mCheckpoint("end of the group", 60s);
