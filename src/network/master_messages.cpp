@@ -76,6 +76,12 @@ std::string mClock_Payload() {
            gsNet_Integer(giClock_State);
 }
 
+// The clock-start block as it stands, for a Time Keeper station taking the clock: a block
+// mirrored to it before the master took the clock over, or before its link went down, would
+// otherwise stay set there until the next change on the platform.
+std::string msStart_Block() {
+    return gbClock_Start_Disabled ? "[CSD]" : "[CSE]";
+}
 } // namespace
 
 void gTLY_Transmit_ID(int16_t iClient_Index) {
@@ -208,7 +214,7 @@ void mTransmit_Timer_Location_to_TMK(int16_t iSlot) {
         if (!net || !mbIn_Table(iSlot) || static_cast<std::size_t>(iSlot) >= net->wsckTCP.size())
             return;
         net->wsckTCP[static_cast<std::size_t>(iSlot)]->SendData(
-            gsFrame_Item("[STL]" + gsNet_Integer(giTimeKeeper_Control)));
+            gsFrame_Item("[STL]" + gsNet_Integer(giTimeKeeper_Control)) + gsFrame_Item(msStart_Block()));
         gHost_Table[iSlot].iKAL_Count = 8;
     });
 }
@@ -218,8 +224,10 @@ void gTLY_Transmit_Usurp_Request() {
 }
 
 void gTLY_Transmit_Relinquish_Request() {
-    gNet_Trap(mPlain("gTLY_Transmit_Relinquish_Request"),
-              [] { mSend_to_Role_Slot(giTMK_Slot, "[TKR]" + gsNet_Integer(giClock_State)); });
+    gNet_Trap(mPlain("gTLY_Transmit_Relinquish_Request"), [] {
+        mSend_to_Role_Slot(giTMK_Slot, "[TKR]" + gsNet_Integer(giClock_State));
+        mSend_to_Role_Slot(giTMK_Slot, msStart_Block());
+    });
 }
 
 void gTLY_Transmit_Force_Clock_Stop() {

@@ -177,10 +177,11 @@ TEST_F(Handshake, ATimeKeeperArrivingWhileTheMasterKeepsTimeLeavesTheClockWithTh
     EXPECT_EQ(giTimeKeeper_Control, 3);
     EXPECT_EQ(giTMK_Slot, 0);
     std::vector<std::string> tags = mTags_Of(st);
-    ASSERT_GE(tags.size(), 4u);
+    ASSERT_GE(tags.size(), 5u);
     EXPECT_EQ(st.items[1], "[STL]3");
-    EXPECT_EQ(st.items[2], "[FOS]3");
-    EXPECT_EQ(tags[3], "[TIM]");
+    EXPECT_EQ(st.items[2], "[CSE]");
+    EXPECT_EQ(st.items[3], "[FOS]3");
+    EXPECT_EQ(tags[4], "[TIM]");
 }
 
 TEST_F(Handshake, ATimeKeeperArrivingToAnIdleClockTakesIt) {

@@ -99,12 +99,22 @@ TEST_F(Messages, ClockEventsAndTheTimeKeepersCommands) {
         gTLY_Transmit_Usurp_Request();
         gTLY_Transmit_Relinquish_Request();
     });
-    EXPECT_EQ(mGot(tmk), (std::vector<std::string>{"[FCS]", "[FOS]3", "[SNC]5", "[TKU]", "[TKR]1"}));
+    EXPECT_EQ(mGot(tmk), (std::vector<std::string>{"[FCS]", "[FOS]3", "[SNC]5", "[TKU]", "[TKR]1", "[CSE]"}));
     EXPECT_TRUE(mGot(board).empty());
     EXPECT_TRUE(mGot(dir).empty());
 
     mRun([this] { mTransmit_Timer_Location_to_TMK(mSlot_of(*tmk)); });
-    EXPECT_EQ(mGot(tmk), std::vector<std::string>{"[STL]1"});
+    EXPECT_EQ(mGot(tmk), (std::vector<std::string>{"[STL]1", "[CSE]"}));
+
+    // A Time Keeper station taking the clock during the master's clock-start block gets the block
+    // with it: the one mirrored to it before may never have been ended there.
+    gbClock_Start_Disabled = true;
+    mRun([this] {
+        mTransmit_Timer_Location_to_TMK(mSlot_of(*tmk));
+        gTLY_Transmit_Relinquish_Request();
+    });
+    EXPECT_EQ(mGot(tmk), (std::vector<std::string>{"[STL]1", "[CSD]", "[TKR]1", "[CSD]"}));
+    gbClock_Start_Disabled = false;
 
     mRun([] { gTLY_Transmit_TMK_Caught_Napping(); });
     EXPECT_EQ(mGot(tmk), std::vector<std::string>{"[TKN]"});
