@@ -1,6 +1,7 @@
 #include "engine/lift_sequence.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -54,8 +55,12 @@ int16_t miInteger_Field(std::string& sRest) {
     return iValue;
 }
 
+// A number beyond a float would come out as "inf" on the boards and in every text made from the row.
 float msngSingle_Field(std::string& sRest) {
-    return static_cast<float>(gdblVal(gsParseColon(sRest)));
+    const double dblValue = gdblVal(gsParseColon(sRest));
+    if (!std::isfinite(dblValue) || std::fabs(dblValue) > FLT_MAX)
+        throw ParseFailure{6, "Overflow"};
+    return static_cast<float>(dblValue);
 }
 
 bool mbBoolean_Field(std::string& sRest) {

@@ -244,6 +244,9 @@ TEST_F(LiftSequence, UnreadablePayloadIsReportedAndAddsNothing) {
         "7:33:2:2:125",                    // cut short
         "",                                // empty
         "99999:33:2:2:125:5:0:228:0:True", // start number beyond 16 bits
+        "1303:0:0:1:1000000000000000000000000000000000000000:0:0:2:7:True", // a weight beyond a float: it
+                                                                            // would read as inf
+        "7:33:2:2:125:5:0:-400000000000000000000000000000000000000:0:True", // a running total beyond a float
     };
     for (const char* sPayload : bad) {
         fake.clear();
