@@ -6,6 +6,7 @@
 
 #include "engine/engine_services.h"
 #include "engine/error_report.h"
+#include "engine/officials_roster.h"
 
 namespace ty {
 
@@ -76,6 +77,7 @@ void gInitialize_Global_Variables() {
 
     gEmpty_Array(gTechnical_Officials);
     gEmpty_Array(gOfficials_Update_Pending);
+    glLast_Issued_TO_ID = 0;
     gbOfficials_Update_Pending = false;
     gOfficial_Update = TechnicalOfficialRecord{};
     gEmpty_Array(gDuty_Roster);

@@ -15,9 +15,6 @@ namespace ty {
 
 namespace {
 
-// An identifier handed out but perhaps not stored yet; the next one must lie above it.
-int32_t mlLast_Issued_ID = 0;
-
 void mReport(const char* sProcedure, const std::exception& e) {
     gReport_Error(std::string("Ardex_Functions: ") + sProcedure, 5, e.what());
 }
@@ -135,7 +132,7 @@ int32_t glUnique_TO_ID() {
                            mDays_From_Civil(2017, 1, 1)) *
                               86400LL +
                           now.tm_hour * 3600LL + now.tm_min * 60LL + now.tm_sec;
-    long long llLargest = mlLast_Issued_ID;
+    long long llLargest = glLast_Issued_TO_ID;
     for (const TechnicalOfficialRecord& o : gTechnical_Officials)
         llLargest = std::max<long long>(llLargest, o.lUnique_ID);
     for (const TechnicalOfficialRecord& o : gOfficials_Update_Pending)
@@ -147,8 +144,8 @@ int32_t glUnique_TO_ID() {
         gReport_Error("Ardex_Functions: glUnique_TO_ID", 6, "Overflow");
         return 0;
     }
-    mlLast_Issued_ID = static_cast<int32_t>(llID);
-    return mlLast_Issued_ID;
+    glLast_Issued_TO_ID = static_cast<int32_t>(llID);
+    return glLast_Issued_TO_ID;
 }
 
 int16_t giOfficial_Index_for_UniqueID(const DutyRecord& duty) {

@@ -23,6 +23,10 @@ void gExtract_Duty_from_String(std::string& sText, DutyRecord& duty);
 void gErase_Official(TechnicalOfficialRecord& official);
 void gErase_Duty(DutyRecord& duty);
 
+// The last identifier handed out, perhaps not stored yet: the next one must lie above it. It
+// belongs with the officials arrays and is reset with them.
+inline int32_t glLast_Issued_TO_ID = 0;
+
 // Seconds since 1 January 2017 local time, raised where needed to one above every identifier in
 // use, so two officials made within the same second still differ.
 int32_t glUnique_TO_ID();

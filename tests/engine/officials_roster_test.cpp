@@ -118,6 +118,20 @@ TEST_F(OfficialsRoster, TwoOfficialsMadeInTheSameSecondGetDifferentIdentifiers) 
     EXPECT_GT(glUnique_TO_ID(), lSecond + 3000);
 }
 
+TEST_F(OfficialsRoster, TheLastIssuedIdentifierIsResetWithTheOfficials) {
+    services.now = std::tm{};
+    services.now.tm_year = 126;
+    services.now.tm_mday = 1;
+    const int32_t lLater = glUnique_TO_ID();
+    EXPECT_EQ(glLast_Issued_TO_ID, lLater);
+    // A fresh start of the globals empties the officials it guarded, and the clock decides again.
+    gInitialize_Global_Variables();
+    EXPECT_EQ(glLast_Issued_TO_ID, 0);
+    services.now.tm_year = 117;
+    services.now.tm_sec = 9;
+    EXPECT_EQ(glUnique_TO_ID(), 9);
+}
+
 TEST_F(OfficialsRoster, OfficialIndexForADuty) {
     gTechnical_Officials = {TechnicalOfficialRecord{}, mOfficial(7, "A"), mOfficial(9, "B"),
                             mOfficial(9, "C")};
