@@ -1,11 +1,13 @@
 #include "engine/text_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,40 @@ bool mbWrite_All(int fd, const char* p, size_t n) {
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+const char* const kTEMP_HEAD = ".~";
+const char* const kTEMP_TAIL = ".tmp";
+
+// A hidden name in the target's folder, so the rename stays on one file system and no scan of
+// the folder's files mistakes a temporary file for a real one.
+std::string msTemporary_Name(const std::string& sName, long lProcess, int iAttempt) {
+    return kTEMP_HEAD + sName + "." + std::to_string(lProcess) + "." + std::to_string(iAttempt) + kTEMP_TAIL;
+}
+
+bool mbAll_Digits(const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The writing process of a temporary name, or 0 when the name is not of the writer's pattern.
+long mlTemporary_Owner(const std::string& sName) {
+    const std::string sHead = kTEMP_HEAD, sTail = kTEMP_TAIL;
+    if (sName.size() <= sHead.size() + sTail.size() || sName.compare(0, sHead.size(), sHead) != 0 ||
+        sName.compare(sName.size() - sTail.size(), sTail.size(), sTail) != 0)
+        return 0;
+    std::string sMiddle = sName.substr(sHead.size(), sName.size() - sHead.size() - sTail.size());
+    size_t dot2 = sMiddle.rfind('.');
+    if (dot2 == std::string::npos || !mbAll_Digits(sMiddle.substr(dot2 + 1)))
+        return 0;
+    size_t dot1 = dot2 == 0 ? std::string::npos : sMiddle.rfind('.', dot2 - 1);
+    if (dot1 == std::string::npos || dot1 == 0 || !mbAll_Digits(sMiddle.substr(dot1 + 1, dot2 - dot1 - 1)))
+        return 0;
+    long lProcess = std::stol(sMiddle.substr(dot1 + 1, dot2 - dot1 - 1));
+    return lProcess > 0 ? lProcess : 0;
+}
+
+bool mbProcess_Running(long lProcess) {
+    return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -103,16 +139,13 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         data += "\r\n";
     }
 
-    // A hidden name in the same folder, so the rename stays on one file system and no
-    // scan of the folder's files mistakes a temporary file for a real one.
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);
     std::string sTemp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        sTemp = sPrefix + ".~" + sName + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
-                ".tmp";
+        sTemp = sPrefix + msTemporary_Name(sName, ::getpid(), attempt);
         fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -145,6 +178,27 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         ::close(dir);
     }
     return true;
+}
+
+std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(sFolder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string sName = it->path().filename().string();
+        long lOwner = mlTemporary_Owner(sName);
+        std::error_code ec_type;
+        // Saves run to their end within one call, so none of this process is in flight now: a
+        // name with its own number was left by an earlier run that had the same number.
+        if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
+            !it->is_regular_file(ec_type))
+            continue;
+        std::error_code ec_remove;
+        if (std::filesystem::remove(it->path(), ec_remove))
+            removed.push_back(sName);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 } // namespace ty

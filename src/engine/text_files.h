@@ -21,4 +21,11 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
 // then untouched and no temporary file is left behind.
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
 
+// Removes from the folder the temporary files of saves that were killed half-way: only names of
+// the writer's own pattern (".~" target "." process "." attempt ".tmp") whose process is no
+// longer running (or is this one), so a save in flight in another station sharing the folder is
+// left alone.
+// The names removed, sorted; nothing else in the folder is touched.
+std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder);
+
 } // namespace ty

@@ -7,6 +7,7 @@
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/text_files.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -173,6 +174,9 @@ void frmAdmin::mActivate() {
         chkDemo->setChecked(false);
         chkDemo->setVisible(true);
         mFind_Admin_Folder();
+        // A save killed half-way leaves its hidden temporary file beside the intact target.
+        if (!gsData_Folder.empty())
+            gRemove_Stale_Temporary_Files(gsData_Folder);
         mRead_Admin_File();
         mChoose_Task(giMy_Task);
         lblValidRangeTitle->setText("Valid Range:");

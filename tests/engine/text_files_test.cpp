@@ -167,5 +167,53 @@ TEST_F(TextFiles, FailedWriteRemovesItsTemporaryFile) {
     EXPECT_EQ(mFiles(), std::vector<std::string>{"CURRENT_D.txt"});
 }
 
+// A save killed half-way: the child may write only a few bytes and dies of SIGXFSZ inside the
+// write, as a power cut or a kill would leave it. Returns the child's process number.
+pid_t mKill_Save_Half_Way(const fs::path& target) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EngineError error{};
+        gbWrite_Text_Lines(target.string(), {"a line longer than four bytes"}, error);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    return pid;
+}
+
+TEST_F(TextFiles, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
+    fs::path target = dir / "CURRENT_D.txt";
+    mPut(target, "old\r\n");
+    const pid_t killed = mKill_Save_Half_Way(target);
+    const std::string sLeft = ".~CURRENT_D.txt." + std::to_string(killed) + ".0.tmp";
+    ASSERT_TRUE(fs::exists(dir / sLeft));
+    EXPECT_EQ(mSlurp(target), "old\r\n");
+
+    // An earlier run of the program with this process number, and names that only look alike.
+    const std::string sOwn = ".~Colors_TYM.txt." + std::to_string(::getpid()) + ".3.tmp";
+    const std::string sLive = ".~TY_Admin.txt." + std::to_string(::getppid()) + ".0.tmp"; // still saving
+    mPut(dir / sOwn, "x");
+    mPut(dir / sLive, "x");
+    const std::vector<std::string> kept = {".~.tmp",        ".~x.txt.12a.0.tmp", ".~x.txt.0.0.tmp",
+                                           ".~x.txt.5.tmp", "~x.txt.5.0.tmp",    ".~x.txt.5.0.tmp.bak",
+                                           "notes.tmp",     "SESS05RED_D.txt"};
+    for (const std::string& sName : kept)
+        mPut(dir / sName, "keep");
+    fs::create_directory(dir / ".~y.txt.999999.0.tmp");
+
+    std::vector<std::string> removed = {sOwn, sLeft};
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(gRemove_Stale_Temporary_Files(dir.string()), removed);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {sLive, ".~y.txt.999999.0.tmp", "CURRENT_D.txt"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(mFiles(), expected);
+    EXPECT_TRUE(gRemove_Stale_Temporary_Files((dir / "missing").string()).empty());
+}
+
 } // namespace
 } // namespace ty

@@ -2,7 +2,9 @@
 
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/engine_state.h"
 #include "platform/colors.h"
@@ -40,6 +42,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(Admin, StartRemovesTheTemporaryFilesOfKilledSavesFromTheDataFolder) {
+    const std::string sFolder = gsFolder() + "/Ax_TY";
+    std::filesystem::create_directories(sFolder);
+    // A save of an earlier run with this process number, and a station's save still in flight.
+    const std::string sStale = sFolder + "/.~CURRENT_D.txt." + std::to_string(::getpid()) + ".0.tmp";
+    const std::string sLive = sFolder + "/.~TY_Admin.txt." + std::to_string(::getppid()) + ".0.tmp";
+    for (const std::string& s : {sStale, sLive, sFolder + "/CURRENT_D.txt"})
+        std::ofstream(s) << "x";
+    activate();
+    EXPECT_FALSE(std::filesystem::exists(sStale));
+    EXPECT_TRUE(std::filesystem::exists(sLive));
+    EXPECT_TRUE(std::filesystem::exists(sFolder + "/CURRENT_D.txt"));
+}
 
 TEST_F(Admin, FirstStartOffersTheMasterOnTheDefaultPort) {
     frmAdmin& a = activate();
