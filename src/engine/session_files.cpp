@@ -29,6 +29,7 @@ struct OpenGroup {
     int16_t iSession = 0;
     std::string sPlatform;
     std::vector<AthleteRecord> overflow;
+    bool bEmpty = false; // its "_D" file held no athlete
 };
 OpenGroup mOpen_Group;
 
@@ -228,14 +229,9 @@ void mRead_Queue(const std::string& sPath, std::vector<T>& queue, bool& bPending
         bPending = true;
 }
 
-// The rest of a session once its group is in gCURRENT: companion group, preparation, records,
-// roster, queues and officials, each when its file is there.
-void mRead_Rest_of_Session() {
-    bool bIgnored = false;
-    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored);
-    gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
-    mPrepare_Session();
-
+// Records, roster, queues and officials, each when its file is there. Closing the session
+// writes the roster and the officials back, so they are read whenever a session opens.
+void mRead_Officials_of_Session() {
     std::string sPath = mSession_File(giSession_Number, gsSession_Platform, "_R");
     if (gbFile_Exists(sPath))
         mRead_Record_File(sPath);
@@ -254,6 +250,16 @@ void mRead_Rest_of_Session() {
         mRead_Officials_File);
 }
 
+// The rest of a session once its group is in gCURRENT: companion group, preparation, records,
+// roster, queues and officials.
+void mRead_Rest_of_Session() {
+    bool bIgnored = false;
+    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored);
+    gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
+    mPrepare_Session();
+    mRead_Officials_of_Session();
+}
+
 // Makes a group that was read whole the open one.
 void mOpen(int16_t iSession, const std::string& sPlatform, std::vector<AthleteRecord>&& group) {
     giSession_Number = iSession;
@@ -263,19 +269,35 @@ void mOpen(int16_t iSession, const std::string& sPlatform, std::vector<AthleteRe
     mRead_Rest_of_Session();
 }
 
-// Reads a group file into a scratch array; false when it could not be read whole or holds no
-// athlete, so that the open session is never replaced by part of a file.
-bool mbRead_Group(const std::string& sProcedure, const std::string& sPath,
-                  std::vector<AthleteRecord>& group) {
+// Reads a group file into a scratch array; false when it could not be read whole, so that the
+// open session is never replaced by part of a file.
+bool mbRead_Group(const std::string& sPath, std::vector<AthleteRecord>& group) {
     bool bError = false;
     mRead_Session_File(sPath, group, false, bError);
-    if (bError)
-        return false;
-    if (group[0].sFamily_Name.empty()) {
-        mPublic_Error(sProcedure, 5, "The file " + sPath + " holds no athlete; no session was opened.");
-        return false;
-    }
-    return true;
+    return !bError;
+}
+
+// A session whose group file holds no athlete opens with none, and nothing of the previous
+// group stays behind. Its roster and officials are read as for any session, or closing it would
+// write them back empty.
+void mOpen_Empty(int16_t iSession, const std::string& sPlatform) {
+    giSession_Number = iSession;
+    gsSession_Platform = sPlatform;
+    gEmpty_Array(gCURRENT);
+    gEmpty_Array(gSESSION_B);
+    gEmpty_Array(gCOMBINED);
+    gEmpty_Array(gLift_Sequence);
+    gbB_Session_Present = false;
+    giAthlete_Count = 0;
+    gSet_Status();
+    mOpen_Group = OpenGroup{true, iSession, sPlatform, {}, true};
+    mRead_Officials_of_Session();
+}
+
+// The open session was read without athletes and has none still: its files have nothing to keep.
+bool mbStill_Empty(int16_t iSession, const std::string& sPlatform) {
+    return mOpen_Group.bKnown && mOpen_Group.bEmpty && mOpen_Group.iSession == iSession &&
+           mOpen_Group.sPlatform == sPlatform && !mbHas_Athlete(gCURRENT);
 }
 
 } // namespace
@@ -332,6 +354,7 @@ void mPrepare_Session() {
         mOpen_Group.iSession = giSession_Number;
         mOpen_Group.sPlatform = gsSession_Platform;
         mOpen_Group.overflow.clear();
+        mOpen_Group.bEmpty = false;
         if (giAthlete_Count > giMAX_GROUP_ATHLETES &&
             gCURRENT.size() > static_cast<std::size_t>(giMAX_GROUP_ATHLETES)) {
             std::string sLeft_Out;
@@ -406,9 +429,12 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
             return false;
         }
         std::vector<AthleteRecord> group;
-        if (!mbRead_Group("gRead_Session", sPath, group))
+        if (!mbRead_Group(sPath, group))
             return false;
-        mOpen(iSession, sPlatform, std::move(group));
+        if (group[0].sFamily_Name.empty())
+            mOpen_Empty(iSession, sPlatform);
+        else
+            mOpen(iSession, sPlatform, std::move(group));
         return true;
     } catch (const std::exception& e) {
         mPublic_Error("gRead_Session", 5, e.what());
@@ -462,6 +488,8 @@ bool gWrite_Current() {
             mPublic_Error("gWrite_Current", 76, "No data folder is set.");
             return false;
         }
+        if (mbStill_Empty(giSession_Number, gsSession_Platform))
+            return true; // no athlete to keep, and none lost
         if (!mbHas_Athlete(gCURRENT)) {
             mPublic_Error("gWrite_Current", 5,
                           "The group on the platform holds no athlete; nothing was written.");
@@ -486,6 +514,8 @@ bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompan
             return mWrite_Session_File(sPath, bCompanion ? gPENDING_B : gPENDING);
         if (bCompanion)
             return mWrite_Session_File(sPath, gSESSION_B);
+        if (mbStill_Empty(iSession, sPlatform))
+            return true; // its file holds no athlete, as the group does
         if (!mbGroup_Belongs_To("gWrite_Session", iSession, sPlatform))
             return false;
         return mWrite_Session_File(sPath, mGroup_to_Store(iSession, sPlatform));

@@ -39,8 +39,9 @@ struct RecordEntry {
 // session was opened; false when there was none, or it could not be read (then nothing changed).
 bool gRead_Current();
 
-// Opens a stored session. True when it was opened; when its "_D" file is missing, unreadable
-// or its name is refused, false: the open session, number and platform stay as they were.
+// Opens a stored session. True when it was opened, also with no athlete when its "_D" file holds
+// none (its files are then never written from the empty group); when that file is missing,
+// unreadable or its name is refused, false: the open session, number and platform stay as they were.
 bool gRead_Session(int16_t iSession, const std::string& sPlatform);
 
 // A stored session's "_D" (or "_J") file into the caller's array, the open session untouched.

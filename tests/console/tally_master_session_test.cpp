@@ -63,6 +63,46 @@ TEST_F(TallyMasterSession, OpeningShowsTheSessionWritesTheWorkingCopyAndSendsIt)
     EXPECT_FALSE(fake.called("gTLY_Transmit_Session_Status")); // no Director connected
 }
 
+TEST_F(TallyMasterSession, ASessionWithoutAthletesOpensEmptyIsSentAndListed) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    m->gTLY_Close_Session();
+    gWrite_File("SESS06RED_D.txt", "");
+    giSession_Number = 6;
+    gsSession_Platform = "RED";
+    // What the stations are sent is read when it is sent: no athlete of the session before.
+    int16_t iCount_Sent = -1;
+    size_t nAthletes_Sent = 99;
+    gServices.gTLY_Transmit_Session_to_All_Clients = [&] {
+        iCount_Sent = giAthlete_Count;
+        nAthletes_Sent = 0;
+        for (const AthleteRecord& a : gCOMBINED)
+            nAthletes_Sent += !a.sDisplay_Name.empty();
+    };
+    fake.clear();
+    m->gTLY_Open_Session();
+
+    EXPECT_EQ(giSession_Number, 6);
+    EXPECT_EQ(gsSession_Platform, "RED");
+    EXPECT_EQ(giAthlete_Count, 0);
+    EXPECT_EQ(iCount_Sent, 0);
+    EXPECT_EQ(nAthletes_Sent, 0u);
+    EXPECT_EQ(m->grdSession->rowCount(), 5); // the empty grid
+    bool bOpen_Row = false;
+    for (const SessionStatus& st : gSession_Status_Table)
+        if (st.iSession == 6 && st.sPlatform == "RED")
+            bOpen_Row = st.bOpen;
+    EXPECT_TRUE(bOpen_Row);
+    EXPECT_EQ(fake.errors, std::vector<std::string>{});
+
+    // Closing it writes nothing over its file and shows nothing.
+    m->gTLY_Close_Session();
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(gsRead_File("SESS06RED_D.txt"), "");
+    EXPECT_FALSE(gbExists("CURRENT_D.txt"));
+    EXPECT_EQ(fake.errors, std::vector<std::string>{});
+}
+
 TEST_F(TallyMasterSession, OpeningWithTheDirectorConnectedSendsItTheStatusList) {
     bDIR_Connected = true;
     mOpen_Session_5();

@@ -240,10 +240,38 @@ TEST_F(SessionNotOpened, WhenALineOfItsGroupCannotBeRead) {
     EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), sStored);
 }
 
-TEST_F(SessionNotOpened, WhenItsGroupFileHoldsNoAthlete) {
-    gPut(file("SESS06RED_D.txt"), "\r\n\r\n");
-    EXPECT_FALSE(gRead_Session(6, "RED"));
-    expectSession5StillOpen();
+// A stored session without athletes opens with none, and the group of the session open before
+// leaves nothing behind that could be sent or written under the new number.
+TEST_F(SessionFiles, AGroupFileWithoutAthletesOpensAnEmptySession) {
+    putSession5();
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    gPut(file("SESS06RED_J.txt"), gCRLF({gsDuty_to_String(mDuty("Referee 3", 4, 6))}));
+    for (const std::string& sEmpty : {std::string(""), std::string("\r\n\r\n")}) {
+        gPut(file("SESS06RED_D.txt"), sEmpty);
+        services.clear();
+        ASSERT_TRUE(gRead_Session(6, "RED"));
+        EXPECT_EQ(giSession_Number, 6);
+        EXPECT_EQ(gsSession_Platform, "RED");
+        EXPECT_EQ(giAthlete_Count, 0);
+        EXPECT_EQ(giCompetition_Status, 0);
+        EXPECT_EQ(gCURRENT.size(), 1u);
+        EXPECT_TRUE(gCURRENT[0].sFamily_Name.empty());
+        EXPECT_EQ(gCOMBINED.size(), 1u);
+        EXPECT_TRUE(gCOMBINED[0].sFamily_Name.empty());
+        EXPECT_FALSE(gbB_Session_Present);
+        ASSERT_EQ(gDuty_Roster.size(), 1u); // its roster is read, so closing keeps it
+        EXPECT_EQ(gDuty_Roster[0].sTitle, "Referee 3");
+        EXPECT_TRUE(services.errors.empty());
+    }
+
+    // Opening writes the working copy and closing the group file: both have nothing to keep, the
+    // stored file stays as it was, and no message is shown.
+    EXPECT_TRUE(gWrite_Current());
+    EXPECT_FALSE(fs::exists(file("CURRENT_D.txt")));
+    EXPECT_TRUE(gbClose_Session_Files());
+    EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), "\r\n\r\n");
+    EXPECT_EQ(gSlurp(file("SESS06RED_J.txt")), gCRLF({gsDuty_to_String(mDuty("Referee 3", 4, 6))}));
+    EXPECT_TRUE(services.errors.empty());
 }
 
 TEST_F(SessionNotOpened, WhenItsNameIsRefused) {

@@ -1,7 +1,10 @@
 #include "network/master_messages.h"
 
+#include <fstream>
+
 #include "engine/athlete_data_string.h"
 #include "engine/master_clock.h"
+#include "engine/session_files.h"
 #include "network/master_fixture.h"
 
 namespace ty {
@@ -194,6 +197,23 @@ TEST_F(Messages, TheSessionGoesAthleteByAthleteToIdentifiedStationsButTheDirecto
     gsSession_Platform.clear();
     mRun([this] { mTransmit_Entire_Session(mSlot_of(*board)); });
     EXPECT_EQ(mGot(board), (std::vector<std::string>{"[SNW]0:", "[ASC]"}));
+}
+
+TEST_F(Messages, AStoredSessionWithoutAthletesReachesTheStationsAsHeaderAndEnd) {
+    mConnect_All();
+    // The session open before held athletes; the next one's file holds none.
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    gCURRENT.clear();
+    mAdd_Athlete(1, "Alpha", 100, 120);
+    gCOMBINED = gCURRENT;
+    giAthlete_Count = 1;
+    std::ofstream(folder / "SESS06RED_D.txt", std::ios::binary) << "\r\n";
+    ASSERT_TRUE(gRead_Session(6, "RED"));
+    mRun([] { gTLY_Transmit_Session_to_All_Clients(); });
+    for (FakeStation* st : {mar, tmk, jur, board})
+        EXPECT_EQ(mGot(st), (std::vector<std::string>{"[SNW]6:RED", "[ASC]"})) << st->sIP;
+    EXPECT_TRUE(mGot(dir).empty());
 }
 
 TEST_F(Messages, OneAthleteGoesOnlyWhenTheRowIsNamed) {
