@@ -169,7 +169,7 @@ void gWrite_Athlete_Data_to_String(const AthleteRecord& r, std::string& sText) {
     }
 }
 
-bool gExtract_Athlete_Data_from_String(const std::string& sText, AthleteRecord& record) {
+bool gExtract_Athlete_Data_from_String(const std::string& sText, AthleteRecord& record, std::string* psWhy) {
     if (sText.empty())
         return true;
     try {
@@ -290,8 +290,11 @@ bool gExtract_Athlete_Data_from_String(const std::string& sText, AthleteRecord& 
         record = std::move(r);
         return true;
     } catch (const Overflow& o) {
-        gReport_Error("General: gExtract_Athlete_Data_from_String", 6, "Overflow",
-                      "Field " + std::to_string(o.iField) + ": " + o.sText);
+        if (psWhy)
+            *psWhy = "field " + std::to_string(o.iField) + " (" + o.sText + ") is beyond its range";
+        else
+            gReport_Error("General: gExtract_Athlete_Data_from_String", 6, "Overflow",
+                          "Field " + std::to_string(o.iField) + ": " + o.sText);
     } catch (const std::bad_alloc&) {
         gReport_Error("General: gExtract_Athlete_Data_from_String", 7, "Out of memory");
     }

@@ -14,8 +14,10 @@ void gWrite_Athlete_Data_to_String(const AthleteRecord& record, std::string& sTe
 
 // Reads a line into the record; fields the line lacks become 0 or empty. An empty text leaves
 // the record untouched. A line that cannot be read whole (a number too large for its field)
-// is reported once and leaves the record untouched; the result is then false.
-bool gExtract_Athlete_Data_from_String(const std::string& sText, AthleteRecord& record);
+// is reported once and leaves the record untouched; the result is then false. With psWhy the
+// reason goes there instead of into a message, for a caller that reports it with its own.
+bool gExtract_Athlete_Data_from_String(const std::string& sText, AthleteRecord& record,
+                                       std::string* psWhy = nullptr);
 
 // The number in field 4 (the start number) of a line; the caller converts it to int16.
 double giStart_Number_from_Data_Stream(const std::string& sText);

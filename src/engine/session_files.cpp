@@ -1,6 +1,8 @@
 #include "engine/session_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -300,6 +302,129 @@ bool mbStill_Empty(int16_t iSession, const std::string& sPlatform) {
            mOpen_Group.sPlatform == sPlatform && !mbHas_Athlete(gCURRENT);
 }
 
+// Why the working copy is not as its writer leaves it, or "" when it is whole. The writer puts
+// one line of 77 fields ended by CR LF for each named athlete of one session, and nothing else:
+// anything else is damage, and the group it holds may be short of athletes. The whole lines
+// before the damage go into group.
+std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRecord>& group) {
+    group.clear();
+    if (data.empty())
+        return "it is empty";
+    std::size_t start = 0;
+    for (int iLine = 1; start < data.size(); ++iLine) {
+        std::size_t end = data.find("\r\n", start);
+        std::string sLine = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string sWhere = "line " + std::to_string(iLine);
+        if (sLine.find_first_of("\r\n") != std::string::npos)
+            return sWhere + " holds a stray line break";
+        if (end == std::string::npos)
+            return sWhere + " has no line end: the file was cut short";
+        auto nFields = std::count(sLine.begin(), sLine.end(), ':');
+        if (nFields != 77)
+            return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
+        AthleteRecord athlete;
+        std::string sWhy;
+        if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))
+            return sWhere + ": " + sWhy;
+        if (athlete.sDisplay_Name.empty())
+            return sWhere + " names no athlete";
+        if (!group.empty() &&
+            (athlete.iSession != group[0].iSession || athlete.sPlatform != group[0].sPlatform))
+            return sWhere + " belongs to another session";
+        group.push_back(std::move(athlete));
+        start = end + 2;
+    }
+    std::string sWhy;
+    if (!gbValid_Session_Name(group[0].iSession, group[0].sPlatform, sWhy))
+        return "Session refused: " + sWhy;
+    return {};
+}
+
+// The session number and platform that begin the file's first line, when it has them.
+void mSession_Named_At_Start(const std::string& data, int16_t& iSession, std::string& sPlatform) {
+    std::string sLine = data.substr(0, data.find_first_of("\r\n"));
+    if (std::count(sLine.begin(), sLine.end(), ':') < 2)
+        return;
+    std::string sNumber = gsParseColon(sLine);
+    std::string sName = gsParseColon(sLine);
+    int16_t i = 0;
+    if (gbIs_Numeric(sNumber) && gbCInt16(gdblVal(sNumber), i)) {
+        iSession = i;
+        sPlatform = sName;
+    }
+}
+
+// A free name beside the working copy, for keeping a damaged one: no reader of the folder
+// takes it for a session file.
+std::string msDamaged_Copy_Name() {
+    std::tm now = gServices.gNow ? gServices.gNow() : std::tm{};
+    char sStamp[32];
+    std::snprintf(sStamp, sizeof sStamp, "%04d%02d%02d_%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    std::string sBase = gsData_Folder_File(std::string("CURRENT_D_damaged_") + sStamp);
+    std::string sName = sBase + ".txt";
+    std::error_code ec;
+    for (int i = 2; std::filesystem::exists(sName, ec) && i < 1000; ++i)
+        sName = sBase + "_" + std::to_string(i) + ".txt";
+    return sName;
+}
+
+// The working copy is damaged: it is never opened, and so never written over a session file.
+// It is moved aside for inspection, and the session it was for is opened from its own group file
+// when that file is whole. One message says which file, what is wrong and what was done.
+bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& data,
+                                 const std::string& sDamage, const std::vector<AthleteRecord>& whole_lines) {
+    std::string sText =
+        "The working copy " + sPath + " is damaged: " + sDamage + ".\r\n\r\nIt was not opened";
+    std::string sKept = msDamaged_Copy_Name();
+    std::error_code ec;
+    std::filesystem::rename(sPath, sKept, ec);
+    if (ec) {
+        gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                        sText + ", and it could not be moved aside (" + ec.message() +
+                            "), so it stays as it is. No session was opened.");
+        return false;
+    }
+    sText += "; it is kept as " + sKept + " for inspection.\r\n\r\n";
+
+    int16_t iSession = 0;
+    std::string sPlatform;
+    if (!whole_lines.empty()) {
+        iSession = whole_lines[0].iSession;
+        sPlatform = whole_lines[0].sPlatform;
+    } else {
+        mSession_Named_At_Start(data, iSession, sPlatform);
+    }
+    std::string sWhy;
+    if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
+        gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                        sText + "It does not say which session was open, so no session was opened. "
+                                "Open it again from the session manager.");
+        return false;
+    }
+    const std::string sSession = "Session " + std::to_string(iSession) + " " + sPlatform;
+    const std::string sGroup_File = mSession_File(iSession, sPlatform, "_D");
+    std::vector<AthleteRecord> group;
+    if (!gbFile_Exists(sGroup_File)) {
+        gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                        sText + sSession + " was not opened: its file " + sGroup_File + " is missing.");
+        return false;
+    }
+    bool bError = false;
+    mRead_Session_File(sGroup_File, group, false, bError);
+    if (bError || group[0].sFamily_Name.empty()) {
+        gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                        sText + sSession + " was not opened: its file " + sGroup_File +
+                            (bError ? " cannot be read either." : " holds no athlete."));
+        return false;
+    }
+    gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                    sText + sSession + " was opened from its file " + sGroup_File + " instead.");
+    mOpen(iSession, sPlatform, std::move(group));
+    gWrite_Current(); // a whole working copy again
+    return true;
+}
+
 } // namespace
 
 void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
@@ -392,21 +517,17 @@ bool gRead_Current() {
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
         if (gsData_Folder.empty() || !gbFile_Exists(sPath))
             return false;
+        std::string data;
+        EngineError error;
         std::vector<AthleteRecord> group;
-        bool bError = false;
-        mRead_Session_File(sPath, group, false, bError);
-        if (bError)
-            return false;
-        if (group[0].sFamily_Name.empty()) {
-            // Only empty or nameless lines: no session was left open.
-            gCURRENT = std::move(group);
-            giAthlete_Count = 0;
-            giSession_Number = 0;
-            gsSession_Platform.clear();
-            return false;
-        }
-        if (!mbName_Accepted("gRead_Current", group[0].iSession, group[0].sPlatform))
-            return false;
+        std::string sDamage;
+        if (!gbRead_File_Bytes(sPath, data, error))
+            sDamage =
+                "it cannot be read (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
+        else
+            sDamage = msWorking_Copy_Damage(data, group);
+        if (!sDamage.empty())
+            return mbOpen_Despite_Damaged_Copy(sPath, data, sDamage, group);
         int16_t iSession = group[0].iSession;
         std::string sPlatform = group[0].sPlatform;
         mOpen(iSession, sPlatform, std::move(group));

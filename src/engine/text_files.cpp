@@ -92,14 +92,13 @@ bool mbProcess_Running(long lProcess) {
 
 } // namespace
 
-bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error) {
-    lines.clear();
+bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error) {
+    data.clear();
     std::FILE* f = std::fopen(sPath.c_str(), "rb");
     if (!f) {
         error = mError_from_Errno(errno, sPath, true);
         return false;
     }
-    std::string data;
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
@@ -108,9 +107,18 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
     int err = errno;
     std::fclose(f);
     if (bFailed) {
+        data.clear();
         error = mError_from_Errno(err == 0 ? EIO : err, sPath, true);
         return false;
     }
+    return true;
+}
+
+bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error) {
+    lines.clear();
+    std::string data;
+    if (!gbRead_File_Bytes(sPath, data, error))
+        return false;
 
     size_t start = 0;
     while (start < data.size()) {

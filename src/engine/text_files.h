@@ -16,6 +16,9 @@ namespace ty {
 // 57 I/O) when the file cannot be read; the lines are then empty.
 bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error);
 
+// Reads the file's bytes as they are; false with the error as above.
+bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error);
+
 // Writes the lines, each ended by CR LF, replacing the file atomically. False with the error
 // (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old file is
 // then untouched and no temporary file is left behind.

@@ -1,5 +1,6 @@
 // Opening and closing a session on the master: what is read, written, deleted and sent.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/athlete_grid_texts.h"
@@ -166,6 +167,30 @@ TEST_F(TallyMasterSession, ASessionLeftOpenComesBackAtStartUp) {
     EXPECT_EQ(m->grdSession->item(4, 2)->text(), "BRAVO Given");
     EXPECT_EQ(m->windowTitle(), "   Session: 5   Platform: RED");
     EXPECT_FALSE(m->cmdGoodLift->isHidden());
+}
+
+TEST_F(TallyMasterSession, AWorkingCopyCutShortIsSetAsideAndTheSessionComesBackWhole) {
+    gWrite_Athletes("SESS05RED_D.txt", mGroup(5, "RED"));
+    gWrite_Athletes("CURRENT_D.txt", mGroup(5, "RED"));
+    const std::string sWhole = gsRead_File("CURRENT_D.txt");
+    const std::string sCut = sWhole.substr(0, sWhole.size() - 30); // the third athlete cut short
+    gWrite_File("CURRENT_D.txt", sCut);
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(giSession_Number, 5);
+    EXPECT_EQ(giAthlete_Count, 3);
+    EXPECT_EQ(m->grdSession->rowCount(), 8);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find(gsPath("CURRENT_D.txt") + " is damaged: line 3 has no line end"),
+              std::string::npos)
+        << fake.errors[0];
+    EXPECT_NE(fake.errors[0].find("Session 5 RED was opened from its file " + gsPath("SESS05RED_D.txt")),
+              std::string::npos)
+        << fake.errors[0];
+    EXPECT_EQ(gsRead_File("CURRENT_D_damaged_20261214_100000.txt"), sCut);
+    const std::string sNew = gsRead_File("CURRENT_D.txt"); // whole again, all three athletes
+    EXPECT_EQ(std::count(sNew.begin(), sNew.end(), '\n'), 3);
+    EXPECT_EQ(sNew.substr(sNew.size() - 2), "\r\n");
 }
 
 TEST_F(TallyMasterSession, WithoutAWorkingCopyTheMasterStartsEmpty) {

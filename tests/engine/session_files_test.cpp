@@ -376,16 +376,172 @@ TEST_F(SessionFiles, ResumesTheOpenGroupFromItsWorkingCopy) {
     EXPECT_EQ(gDuty_Roster.size(), 2u);
 }
 
-TEST_F(SessionFiles, AWorkingCopyOfEmptyLinesOpensNothingAndReadsNoOtherFile) {
-    putSession5();
-    gPut(file("CURRENT_D.txt"), "\r\n\r\n\n");
-    EXPECT_FALSE(gRead_Current());
-    EXPECT_EQ(gCURRENT.size(), 1u);
-    EXPECT_EQ(giAthlete_Count, 0);
-    EXPECT_EQ(giSession_Number, 0);
-    EXPECT_EQ(gsSession_Platform, "");
-    EXPECT_EQ(gDuty_Roster.size(), 1u);
-    EXPECT_TRUE(gTechnical_Officials[0].sFamily_Name.empty());
+// A working copy that is not exactly what its writer leaves (whole lines of 77 fields, each
+// ended by CR LF) is never opened: the session comes from its own group file, which is never
+// replaced by the short group, and the damaged copy is kept aside under a new name.
+class DamagedWorkingCopy : public SessionFiles {
+protected:
+    const std::string sKept = "CURRENT_D_damaged_20261214_100000.txt";
+    std::string sStored; // the seven athletes of session 5 as its group file holds them
+    std::string sWhole;  // the working copy as the writer left it
+    void SetUp() override {
+        SessionFiles::SetUp();
+        putSession5();
+        putAthletes("SESS05RED_D.txt", mGroup(5, "RED", 7));
+        ASSERT_TRUE(gRead_Session(5, "RED"));
+        ASSERT_TRUE(gWrite_Current());
+        ASSERT_TRUE(gWrite_Session(5, "RED", false, false));
+        sStored = gSlurp(file("SESS05RED_D.txt"));
+        sWhole = gSlurp(file("CURRENT_D.txt"));
+        ASSERT_EQ(sWhole, sStored);
+        gInitialize_Global_Variables(); // the master starts again
+        gsData_Folder = dir.string();
+        services.clear();
+    }
+    std::string cut(const std::string& sWhat) const {
+        std::vector<std::string> lines;
+        for (std::size_t b = 0, e; (e = sWhole.find("\r\n", b)) != std::string::npos; b = e + 2)
+            lines.push_back(sWhole.substr(b, e - b));
+        std::string sThird = gCRLF({lines[0], lines[1]}) + lines[2];
+        if (sWhat == "mid-line")
+            return sThird.substr(0, sThird.size() - 40);
+        if (sWhat == "no line end")
+            return sThird;
+        if (sWhat == "few fields") // a line cut short and then ended
+            return gCRLF({lines[0], lines[1].substr(0, lines[1].size() / 2), lines[2]});
+        if (sWhat == "out of range") {
+            std::string sBad = lines[2];
+            sBad.replace(sBad.find(":3:"), 3, ":99999:");
+            return gCRLF({lines[0], lines[1], sBad});
+        }
+        if (sWhat == "LF only") {
+            std::string s = sWhole;
+            for (std::size_t i; (i = s.find("\r\n")) != std::string::npos;)
+                s.erase(i, 1);
+            return s;
+        }
+        if (sWhat == "other session")
+            return gCRLF({lines[0], gLine(gAthlete(6, "RED", 9))});
+        if (sWhat == "empty")
+            return "";
+        if (sWhat == "empty lines")
+            return "\r\n\r\n\n";
+        std::string sNoise; // random bytes
+        unsigned x = 12345;
+        for (int i = 0; i < 900; ++i)
+            sNoise += static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+        return sNoise;
+    }
+};
+
+TEST_F(DamagedWorkingCopy, TheSessionOpensFromItsGroupFileAndNoAthleteIsLost) {
+    struct Case {
+        const char* sDamage;
+        const char* sWhy;
+    } cases[] = {{"mid-line", "line 3 has no line end: the file was cut short"},
+                 {"no line end", "line 3 has no line end: the file was cut short"},
+                 {"few fields", "line 2 holds 17 of the 77 fields of an athlete"},
+                 {"out of range", "line 3: field 4 (99999) is beyond its range"},
+                 {"LF only", "line 1 holds a stray line break"},
+                 {"other session", "line 2 belongs to another session"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sDamage);
+        const std::string sDamaged = cut(c.sDamage);
+        gPut(file("CURRENT_D.txt"), sDamaged);
+        services.clear();
+        gInitialize_Session();
+
+        ASSERT_TRUE(gRead_Current());
+        EXPECT_EQ(giSession_Number, 5);
+        EXPECT_EQ(giAthlete_Count, 7);
+        EXPECT_EQ(gCURRENT[6].iStart_Number, 7);
+        EXPECT_TRUE(gbB_Session_Present);
+        ASSERT_EQ(services.errors.size(), 1u);
+        const std::string& sBox = services.errors[0];
+        EXPECT_NE(sBox.find(file("CURRENT_D.txt").string() + " is damaged: " + c.sWhy + "."),
+                  std::string::npos)
+            << sBox;
+        EXPECT_NE(sBox.find("It was not opened; it is kept as " + file(sKept).string() + " for inspection."),
+                  std::string::npos)
+            << sBox;
+        EXPECT_NE(sBox.find("Session 5 RED was opened from its file " + file("SESS05RED_D.txt").string() +
+                            " instead."),
+                  std::string::npos)
+            << sBox;
+        EXPECT_EQ(gSlurp(file(sKept)), sDamaged);
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored);
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sStored); // whole again
+
+        // The first decision saves all seven athletes.
+        gCURRENT[0].sngSN_Result_1 = 81;
+        ASSERT_TRUE(gWrite_Current());
+        ASSERT_TRUE(gWrite_Session(5, "RED", false, false));
+        std::vector<AthleteRecord> stored;
+        ASSERT_TRUE(gRead_Stored_Session(5, "RED", stored));
+        EXPECT_EQ(stored.size(), 7u);
+        fs::remove(file(sKept));
+        gPut(file("SESS05RED_D.txt"), sStored);
+    }
+}
+
+TEST_F(DamagedWorkingCopy, WithoutAWholeGroupFileNoSessionOpensAndNothingIsOverwritten) {
+    struct Case {
+        const char* sDamage;
+        const char* sGroup_File; // "whole", "missing", "unreadable"
+        const char* sWhy;
+        const char* sConsequence;
+    } cases[] = {
+        {"empty", "whole", "it is empty",
+         "It does not say which session was open, so no session was opened."},
+        {"empty lines", "whole", "line 1 holds 0 of the 77 fields", "It does not say which session was open"},
+        {"noise", "whole", "line 1 ", "It does not say which session was open"},
+        {"mid-line", "missing", "line 3 has no line end",
+         "Session 5 RED was not opened: its file %D is missing."},
+        {"few fields", "unreadable", "line 2 holds 17",
+         "Session 5 RED was not opened: its file %D cannot be read either."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sDamage);
+        const std::string sDamaged = cut(c.sDamage);
+        gPut(file("CURRENT_D.txt"), sDamaged);
+        fs::remove_all(file("SESS05RED_D.txt"));
+        if (std::string(c.sGroup_File) == "whole")
+            gPut(file("SESS05RED_D.txt"), sStored);
+        else if (std::string(c.sGroup_File) == "unreadable")
+            fs::create_directory(file("SESS05RED_D.txt"));
+        services.clear();
+        gInitialize_Session();
+        std::vector<std::string> before = files();
+
+        EXPECT_FALSE(gRead_Current());
+        EXPECT_EQ(giSession_Number, 0);
+        EXPECT_EQ(giAthlete_Count, 0);
+        ASSERT_FALSE(services.errors.empty());
+        const std::string& sBox = services.errors.back();
+        std::string sConsequence = c.sConsequence;
+        if (sConsequence.find("%D") != std::string::npos)
+            sConsequence.replace(sConsequence.find("%D"), 2, file("SESS05RED_D.txt").string());
+        EXPECT_NE(sBox.find(file("CURRENT_D.txt").string() + " is damaged: " + c.sWhy), std::string::npos)
+            << sBox;
+        EXPECT_NE(sBox.find("it is kept as " + file(sKept).string()), std::string::npos) << sBox;
+        EXPECT_NE(sBox.find(sConsequence), std::string::npos) << sBox;
+        EXPECT_EQ(gSlurp(file(sKept)), sDamaged);
+        std::replace(before.begin(), before.end(), std::string("CURRENT_D.txt"), sKept);
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(files(), before); // moved aside, nothing else written
+        if (std::string(c.sGroup_File) == "whole") {
+            EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored);
+        }
+        fs::remove(file(sKept));
+    }
+}
+
+TEST_F(DamagedWorkingCopy, ADamagedCopyIsKeptUnderAFreeName) {
+    gPut(file(sKept), "an earlier one");
+    gPut(file("CURRENT_D.txt"), cut("mid-line"));
+    ASSERT_TRUE(gRead_Current());
+    EXPECT_EQ(gSlurp(file(sKept)), "an earlier one");
+    EXPECT_EQ(gSlurp(file("CURRENT_D_damaged_20261214_100000_2.txt")), cut("mid-line"));
 }
 
 TEST_F(SessionFiles, AWorkingCopyNamingAPathOutsideIsRefused) {
@@ -395,6 +551,7 @@ TEST_F(SessionFiles, AWorkingCopyNamingAPathOutsideIsRefused) {
     EXPECT_EQ(giAthlete_Count, 0);
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_NE(services.errors[0].find("Session refused"), std::string::npos);
+    EXPECT_NE(services.errors[0].find("no session was opened"), std::string::npos);
 }
 
 TEST_F(SessionFiles, StoredSessionAndRosterAreReadWithoutTouchingTheOpenSession) {
