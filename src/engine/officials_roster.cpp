@@ -87,9 +87,16 @@ std::string gsDuty_to_String(const DutyRecord& d) {
            t(d.sDuty_Code);
 }
 
-void gExtract_Official_from_String(std::string& sText, TechnicalOfficialRecord& o) {
+static void mOverflow(const char* sProcedure, std::string* psWhy, const char* sField) {
+    if (psWhy)
+        *psWhy = std::string("its ") + sField + " is beyond its range";
+    else
+        gReport_Error(std::string("Ardex_Functions: ") + sProcedure, 6, "Overflow");
+}
+
+void gExtract_Official_from_String(std::string& sText, TechnicalOfficialRecord& o, std::string* psWhy) {
     if (!mbCLng(gsParseColon(sText), o.lUnique_ID)) {
-        gReport_Error("Ardex_Functions: gExtract_Official_from_String", 6, "Overflow");
+        mOverflow("gExtract_Official_from_String", psWhy, "identifier");
         return;
     }
     o.sMember_Number = gsParseColon(sText);
@@ -102,16 +109,16 @@ void gExtract_Official_from_String(std::string& sText, TechnicalOfficialRecord& 
     o.sRank = gsParseColon(sText);
 }
 
-void gExtract_Duty_from_String(std::string& sText, DutyRecord& d) {
+void gExtract_Duty_from_String(std::string& sText, DutyRecord& d, std::string* psWhy) {
     auto cint = [](const std::string& s, int16_t& i) { return gbCInt16(gdblVal(s), i); };
     if (!mbCLng(gsParseColon(sText), d.lOfficial_ID) || !cint(gsParseColon(sText), d.iSession)) {
-        gReport_Error("Ardex_Functions: gExtract_Duty_from_String", 6, "Overflow");
+        mOverflow("gExtract_Duty_from_String", psWhy, "official or session number");
         return;
     }
     d.sPlatform = gsParseColon(sText);
     d.sTitle = gsParseColon(sText);
     if (!cint(gsParseColon(sText), d.iExtra) || !cint(gsParseColon(sText), d.iIntro_Order)) {
-        gReport_Error("Ardex_Functions: gExtract_Duty_from_String", 6, "Overflow");
+        mOverflow("gExtract_Duty_from_String", psWhy, "introduction order");
         return;
     }
     d.sDuty_Code = gsParseColon(sText);

@@ -16,9 +16,11 @@ namespace ty {
 std::string gsOfficial_to_String(const TechnicalOfficialRecord& official);
 std::string gsDuty_to_String(const DutyRecord& duty);
 
-// Read the fields off the front of sText, which is consumed; missing fields come out blank.
-void gExtract_Official_from_String(std::string& sText, TechnicalOfficialRecord& official);
-void gExtract_Duty_from_String(std::string& sText, DutyRecord& duty);
+// Read the fields off the front of sText, which is consumed; missing fields come out blank. A
+// number beyond its field is reported, or with psWhy described there instead, and ends the read.
+void gExtract_Official_from_String(std::string& sText, TechnicalOfficialRecord& official,
+                                   std::string* psWhy = nullptr);
+void gExtract_Duty_from_String(std::string& sText, DutyRecord& duty, std::string* psWhy = nullptr);
 
 void gErase_Official(TechnicalOfficialRecord& official);
 void gErase_Duty(DutyRecord& duty);

@@ -38,7 +38,9 @@ OpenGroup mOpen_Group;
 const char* const kVARN = "Please correct the problem or go find Varn.";
 
 // The box of the private file procedures.
-void mFile_Error(const std::string& sProcedure, const std::string& sPath, const EngineError& error) {
+// The consequence, when given, follows after the file's name.
+void mFile_Error(const std::string& sProcedure, const std::string& sPath, const EngineError& error,
+                 const std::string& sConsequence = {}) {
     std::string sText;
     if (error.iNumber == 76)
         sText = "Path " + sPath + " not found!!\r\n\r\n" + kVARN;
@@ -46,6 +48,8 @@ void mFile_Error(const std::string& sProcedure, const std::string& sPath, const 
         sText = "File " + sPath + " already open!!\r\n\r\n" + kVARN;
     else
         sText = "Error number " + std::to_string(error.iNumber) + ": " + error.sDescription;
+    if (!sConsequence.empty())
+        sText += "\r\n\r\nFile: " + sPath + "\r\n" + sConsequence;
     gShow_Error_Box("ERROR in procedure 'TallyMaster: " + sProcedure + "'", sText);
 }
 
@@ -71,20 +75,57 @@ bool mbHas_Athlete(const std::vector<AthleteRecord>& athletes) {
                        [](const AthleteRecord& a) { return !a.sDisplay_Name.empty(); });
 }
 
+// Why a file of one record a line, iFields fields joined by ':', is not as its writer leaves it
+// (every line ended by CR LF), or "" when it is whole. An empty file is a list without entries.
+std::string msRecord_File_Damage(const std::string& data, long iFields) {
+    for (std::size_t start = 0, iLine = 1; start < data.size(); ++iLine) {
+        std::size_t end = data.find("\r\n", start);
+        std::string sLine = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string sWhere = "line " + std::to_string(iLine);
+        if (sLine.find_first_of("\r\n") != std::string::npos)
+            return sWhere + " holds a stray line break";
+        if (end == std::string::npos)
+            return sWhere + " has no line end: the file was cut short";
+        auto nColons = std::count(sLine.begin(), sLine.end(), ':');
+        if (!sLine.empty() && nColons != iFields - 1)
+            return sWhere + " holds " + std::to_string(nColons + 1) + " fields where " +
+                   std::to_string(iFields) + " are written";
+        start = end + 2;
+    }
+    return {};
+}
+
+// A damaged file that the program writes again later is moved aside first, so the damaged
+// content is never replaced. One message names the file, the damage and what was done.
+void mDamaged_File(const std::string& sPath, const std::string& sDamage, const std::string& sConsequence) {
+    std::string sWhy;
+    std::string sKept = gsKeep_Damaged_File(sPath, sWhy);
+    gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                    sPath + " is damaged: " + sDamage + ".\r\n\r\nIt was not read; " +
+                        (sKept.empty() ? "it could not be moved aside (" + sWhy + ")"
+                                       : "it is kept as " + sKept + " for inspection") +
+                        ". " + sConsequence);
+}
+
 // Reads a duty-roster or officials file with the one-row rule on the given key. The array
 // changes only when the whole file was read.
 template <class T, class Parse, class Key>
 bool mbRead_Record_Lines(const std::string& sProcedure, const std::string& sPath, std::vector<T>& target,
-                         Parse parse, Key bKey_Used) {
-    std::vector<std::string> lines;
+                         Parse parse, Key bKey_Used, long iFields, const std::string& sConsequence) {
+    std::string data;
     EngineError error;
-    if (!gbRead_Text_Lines(sPath, lines, error)) {
-        mFile_Error(sProcedure, sPath, error);
+    if (!gbRead_File_Bytes(sPath, data, error)) {
+        mFile_Error(sProcedure, sPath, error, sConsequence);
         return false;
     }
+    std::string sDamage = msRecord_File_Damage(data, iFields);
+    std::vector<std::string> lines;
+    for (std::size_t b = 0, e; sDamage.empty() && (e = data.find("\r\n", b)) != std::string::npos; b = e + 2)
+        lines.push_back(data.substr(b, e - b));
     std::vector<T> rows(1);
     std::size_t i = 0;
-    for (std::string& sLine : lines) {
+    for (std::size_t iLine = 0; sDamage.empty() && iLine < lines.size(); ++iLine) {
+        std::string sLine = lines[iLine];
         if (sLine.empty())
             continue;
         if (bKey_Used(rows[0]) || i > 0) {
@@ -92,21 +133,36 @@ bool mbRead_Record_Lines(const std::string& sProcedure, const std::string& sPath
             rows.resize(i + 1);
         }
         T record{};
-        parse(sLine, record);
+        std::string sWhy;
+        parse(sLine, record, &sWhy);
+        if (!sWhy.empty())
+            sDamage = "line " + std::to_string(iLine + 1) + ": " + sWhy;
         rows[i] = record;
+    }
+    if (!sDamage.empty()) {
+        mDamaged_File(sPath, sDamage, sConsequence);
+        return false;
     }
     target = std::move(rows);
     return true;
 }
 
 bool mRead_Duty_Roster_File(const std::string& sPath, std::vector<DutyRecord>& roster) {
-    return mbRead_Record_Lines("mRead_Duty_Roster_File", sPath, roster, gExtract_Duty_from_String,
-                               [](const DutyRecord& d) { return !d.sTitle.empty(); });
+    return mbRead_Record_Lines(
+        "mRead_Duty_Roster_File", sPath, roster,
+        [](std::string& s, DutyRecord& d, std::string* psWhy) { gExtract_Duty_from_String(s, d, psWhy); },
+        [](const DutyRecord& d) { return !d.sTitle.empty(); }, 7,
+        "No duty was taken from it; the list on the master stays as it was.");
 }
 
 bool mRead_Officials_File(const std::string& sPath, std::vector<TechnicalOfficialRecord>& officials) {
-    return mbRead_Record_Lines("mRead_Officials_File", sPath, officials, gExtract_Official_from_String,
-                               [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); });
+    return mbRead_Record_Lines(
+        "mRead_Officials_File", sPath, officials,
+        [](std::string& s, TechnicalOfficialRecord& o, std::string* psWhy) {
+            gExtract_Official_from_String(s, o, psWhy);
+        },
+        [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); }, 9,
+        "No official was taken from it; the list on the master stays as it was.");
 }
 
 // Records are checked and not kept: nothing in the system reads them.
@@ -114,10 +170,12 @@ void mRead_Record_File(const std::string& sPath) {
     std::vector<std::string> lines;
     EngineError error;
     if (!gbRead_Text_Lines(sPath, lines, error)) {
-        mFile_Error("mRead_Record_File", sPath, error);
+        mFile_Error("mRead_Record_File", sPath, error, "The records were not read.");
         return;
     }
+    int iLine = 0;
     for (std::string sLine : lines) {
+        ++iLine;
         if (sLine.empty())
             continue;
         RecordEntry entry;
@@ -135,7 +193,9 @@ void mRead_Record_File(const std::string& sPath) {
         entry.sField_12 = gsParseColon(sLine);
         if (!gbIs_Numeric(sValue) || !gbText_to_Date(sDate_1, entry.dtDate_1) ||
             !gbText_to_Date(sDate_2, entry.dtDate_2)) {
-            mFile_Error("mRead_Record_File", sPath, EngineError{13, "Type mismatch"});
+            mFile_Error("mRead_Record_File", sPath, EngineError{13, "Type mismatch"},
+                        "Line " + std::to_string(iLine) +
+                            " is not a record; the records after it were not read.");
             return;
         }
         entry.sngValue = static_cast<float>(gdblVal(sValue));
@@ -256,7 +316,8 @@ void mRead_Officials_of_Session() {
 // roster, queues and officials.
 void mRead_Rest_of_Session() {
     bool bIgnored = false;
-    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored);
+    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored,
+                       "The companion group was not read.");
     gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
     mPrepare_Session();
     mRead_Officials_of_Session();
@@ -273,9 +334,10 @@ void mOpen(int16_t iSession, const std::string& sPlatform, std::vector<AthleteRe
 
 // Reads a group file into a scratch array; false when it could not be read whole, so that the
 // open session is never replaced by part of a file.
-bool mbRead_Group(const std::string& sPath, std::vector<AthleteRecord>& group) {
+bool mbRead_Group(const std::string& sPath, std::vector<AthleteRecord>& group,
+                  const std::string& sConsequence) {
     bool bError = false;
-    mRead_Session_File(sPath, group, false, bError);
+    mRead_Session_File(sPath, group, false, bError, sConsequence);
     return !bError;
 }
 
@@ -354,21 +416,6 @@ void mSession_Named_At_Start(const std::string& data, int16_t& iSession, std::st
     }
 }
 
-// A free name beside the working copy, for keeping a damaged one: no reader of the folder
-// takes it for a session file.
-std::string msDamaged_Copy_Name() {
-    std::tm now = gServices.gNow ? gServices.gNow() : std::tm{};
-    char sStamp[32];
-    std::snprintf(sStamp, sizeof sStamp, "%04d%02d%02d_%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-    std::string sBase = gsData_Folder_File(std::string("CURRENT_D_damaged_") + sStamp);
-    std::string sName = sBase + ".txt";
-    std::error_code ec;
-    for (int i = 2; std::filesystem::exists(sName, ec) && i < 1000; ++i)
-        sName = sBase + "_" + std::to_string(i) + ".txt";
-    return sName;
-}
-
 // The working copy is damaged: it is never opened, and so never written over a session file.
 // It is moved aside for inspection, and the session it was for is opened from its own group file
 // when that file is whole. One message says which file, what is wrong and what was done.
@@ -376,12 +423,11 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& da
                                  const std::string& sDamage, const std::vector<AthleteRecord>& whole_lines) {
     std::string sText =
         "The working copy " + sPath + " is damaged: " + sDamage + ".\r\n\r\nIt was not opened";
-    std::string sKept = msDamaged_Copy_Name();
-    std::error_code ec;
-    std::filesystem::rename(sPath, sKept, ec);
-    if (ec) {
+    std::string sWhy_Kept;
+    std::string sKept = gsKeep_Damaged_File(sPath, sWhy_Kept);
+    if (sKept.empty()) {
         gShow_Error_Box("TallyMaster: damaged file " + sPath,
-                        sText + ", and it could not be moved aside (" + ec.message() +
+                        sText + ", and it could not be moved aside (" + sWhy_Kept +
                             "), so it stays as it is. No session was opened.");
         return false;
     }
@@ -428,7 +474,7 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& da
 } // namespace
 
 void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
-                        bool& bError) {
+                        bool& bError, const std::string& sConsequence) {
     athletes.assign(1, AthleteRecord{});
     if (bCompanion && !gbFile_Exists(sPath))
         return;
@@ -436,7 +482,7 @@ void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& at
     std::vector<std::string> lines;
     EngineError error;
     if (!gbRead_Text_Lines(sPath, lines, error)) {
-        mFile_Error("mRead_Session_File", sPath, error);
+        mFile_Error("mRead_Session_File", sPath, error, sConsequence);
         bError = true;
         return;
     }
@@ -450,7 +496,11 @@ void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& at
         }
         // A line that cannot be read would come back as a row without a name, which no
         // writer keeps: the file counts as unreadable rather than lose that athlete.
-        if (!gExtract_Athlete_Data_from_String(sLine, athletes[i])) {
+        std::string sWhy;
+        if (!gExtract_Athlete_Data_from_String(sLine, athletes[i], &sWhy)) {
+            gShow_Error_Box("ERROR in procedure 'TallyMaster: mRead_Session_File'",
+                            sPath + " is damaged: line " + std::to_string(&sLine - lines.data() + 1) + ": " +
+                                sWhy + "." + (sConsequence.empty() ? "" : "\r\n\r\n" + sConsequence));
             bError = true;
             return;
         }
@@ -550,7 +600,8 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
             return false;
         }
         std::vector<AthleteRecord> group;
-        if (!mbRead_Group(sPath, group))
+        if (!mbRead_Group(sPath, group,
+                          "Session " + std::to_string(iSession) + " " + sPlatform + " was not opened."))
             return false;
         if (group[0].sFamily_Name.empty())
             mOpen_Empty(iSession, sPlatform);
@@ -575,7 +626,7 @@ bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
             return false;
         std::vector<AthleteRecord> group;
         bool bError = false;
-        mRead_Session_File(sPath, group, false, bError);
+        mRead_Session_File(sPath, group, false, bError, "The stored session was not read.");
         if (bError)
             return false;
         athletes = std::move(group);

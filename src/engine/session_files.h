@@ -73,9 +73,10 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
 bool gbClose_Session_Files();
 
 // Reads an athlete file into the array, one row a non-empty line. A missing file is silent
-// when bCompanion is set. bError is set when the file could not be read (reported).
+// when bCompanion is set. bError is set when the file could not be read (reported, naming the
+// file, with sConsequence after it when given).
 void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
-                        bool& bError);
+                        bool& bError, const std::string& sConsequence = {});
 
 // Rebuilds gCOMBINED, derives the status, caps the platform at 50 athletes, stamps the count
 // and rebuilds the lift sequence. Called with at least one athlete in gCURRENT.

@@ -8,6 +8,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/session_files.h"
+#include "engine/text_files.h"
 #include "engine/text_utilities.h"
 
 namespace ty {
@@ -59,9 +60,20 @@ void gReAccess_Session_Status_All() {
             if (!gbFile_Exists(sPath))
                 continue;
             bool bError = false;
-            mRead_Session_File(sPath, athletes, true, bError);
-            if (athletes[0].iSession < 1)
+            mRead_Session_File(sPath, athletes, true, bError,
+                               "The session is left out of the list of sessions.");
+            if (athletes[0].iSession < 1) {
+                // A file without athletes is a session still to come; one that holds something
+                // else cannot be listed, and the operator is told why it is missing.
+                std::string data;
+                EngineError error;
+                if (!bError && gbRead_File_Bytes(sPath, data, error) &&
+                    data.find_first_not_of(" \t\r\n") != std::string::npos)
+                    gShow_Error_Box("ERROR in procedure 'TallyMaster: gReAccess_Session_Status_All'",
+                                    sPath + " is damaged: its first line names no session.\r\n\r\n"
+                                            "The session is left out of the list of sessions.");
                 continue;
+            }
             SessionStatus row{athletes[0].iSession, athletes[0].sPlatform, false, true, true};
             row.bOpen = mbIs_Open(row);
             row.bNot_Started = std::none_of(athletes.begin(), athletes.end(), [](const AthleteRecord& a) {

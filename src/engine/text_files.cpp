@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/engine_services.h"
 
 namespace ty {
 
@@ -186,6 +189,28 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         ::close(dir);
     }
     return true;
+}
+
+std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
+    std::tm now = gServices.gNow ? gServices.gNow() : std::tm{};
+    char sStamp[96];
+    std::snprintf(sStamp, sizeof sStamp, "_damaged_%04d%02d%02d_%02d%02d%02d", now.tm_year + 1900,
+                  now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    size_t slash = sPath.find_last_of('/');
+    size_t dot = sPath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = sPath.size();
+    const std::string sBase = sPath.substr(0, dot) + sStamp, sExtension = sPath.substr(dot);
+    std::string sKept = sBase + sExtension;
+    std::error_code ec;
+    for (int i = 2; std::filesystem::exists(sKept, ec) && i < 1000; ++i)
+        sKept = sBase + "_" + std::to_string(i) + sExtension;
+    std::filesystem::rename(sPath, sKept, ec);
+    if (ec) {
+        sWhy = ec.message();
+        return {};
+    }
+    return sKept;
 }
 
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {

@@ -24,6 +24,12 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
 // then untouched and no temporary file is left behind.
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
 
+// Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
+// name beside it, its name with "_damaged_" and the local date and time before the extension
+// ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The
+// new path, or "" with the reason in sWhy when it could not be moved.
+std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
+
 // Removes from the folder the temporary files of saves that were killed half-way: only names of
 // the writer's own pattern (".~" target "." process "." attempt ".tmp") whose process is no
 // longer running (or is this one), so a save in flight in another station sharing the folder is

@@ -344,7 +344,8 @@ TEST_F(SessionManager, ADroppedTextNamingTheOpenSessionIsRefused) {
 
 TEST_F(SessionManager, WhileASessionIsOpenTheOfficialsFileIsKeptWithANotice) {
     mStore(5, "B", "SESS05B_D.txt");
-    gWrite_File("Technical_Officials.txt", "open session's");
+    const std::string sOpen_Officials = "40::::m:ADLER:Ann:GER:\r\n"; // the open session's
+    gWrite_File("Technical_Officials.txt", sOpen_Officials);
     mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
     mDirector_File("Technical_Officials.txt", "director's");
     frmTallyMaster* m = gStart_Master(false);
@@ -359,7 +360,7 @@ TEST_F(SessionManager, WhileASessionIsOpenTheOfficialsFileIsKeptWithANotice) {
     drop_on = t.lstAvailable;
     mPress(t.lstSource, "6 C");
     EXPECT_TRUE(gbExists("SESS06C_D.txt"));
-    EXPECT_EQ(gsRead_File("Technical_Officials.txt"), "open session's");
+    EXPECT_EQ(gsRead_File("Technical_Officials.txt"), sOpen_Officials);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].sText.indexOf("Technical_Officials.txt"), -1);
 }

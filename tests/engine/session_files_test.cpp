@@ -9,6 +9,7 @@
 
 #include "data_folder_fixture.h"
 #include "engine/officials_roster.h"
+#include "engine/session_status.h"
 
 namespace ty {
 namespace {
@@ -544,6 +545,96 @@ TEST_F(DamagedWorkingCopy, ADamagedCopyIsKeptUnderAFreeName) {
     EXPECT_EQ(gSlurp(file("CURRENT_D_damaged_20261214_100000_2.txt")), cut("mid-line"));
 }
 
+// Each file of a session damaged in each way the disk or a hand can damage it: the message names
+// the file and what follows from it, and the damaged bytes survive opening and closing the
+// session, in place or kept aside, however the lists are written back.
+TEST_F(SessionFiles, EveryDamagedFileOfASessionIsNamedWithItsConsequenceAndKept) {
+    std::string sNoise;
+    unsigned x = 777;
+    for (int i = 0; i < 300; ++i)
+        sNoise += static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    const std::string sDuty = gsDuty_to_String(mDuty("Referee 1", 2));
+    const std::string sOfficial = gsOfficial_to_String(mOfficial(40, "ADLER"));
+    const std::string sAthlete = gLine(gAthlete(5, "RED", 11));
+    std::string sAthlete_Overflow = gLine(gAthlete(5, "RED", 11));
+    sAthlete_Overflow.replace(sAthlete_Overflow.find(":11:"), 4, ":99999:");
+    std::string sOther_Session_Overflow = gLine(gAthlete(7, "RED", 1));
+    sOther_Session_Overflow.replace(sOther_Session_Overflow.find(":1:"), 3, ":99999:");
+    struct Case {
+        const char* sFile;
+        std::string sBytes; // "" with bFolder: a folder in the file's place, which cannot be read
+        bool bFolder;
+        const char* sDamage;      // "" when nothing is wrong
+        const char* sConsequence; // what the message says follows
+    } cases[] = {
+        {"SESS05RED_J.txt", sDuty + "\r\n" + sDuty.substr(0, 9), false, "line 2 has no line end",
+         "No duty was taken from it"},
+        {"SESS05RED_J.txt", sNoise, false, "line 1 ", "No duty was taken from it"},
+        {"SESS05RED_J.txt", "99999999999:5:RED:Referee 1:0:2:JR\r\n", false,
+         "line 1: its official or session number is beyond its range", "No duty was taken from it"},
+        {"SESS05RED_J.txt", "", false, "", ""},
+        {"SESS05RED_J.txt", "", true, "Error number 75", "No duty was taken from it"},
+        {"SESS05RED_U.txt", sDuty.substr(0, 12), false, "line 1 has no line end",
+         "No duty was taken from it"},
+        {"SESS05RED_T.txt", sOfficial + "\r\n" + sOfficial + ":extra\r\n", false,
+         "line 2 holds 10 fields where 9 are written", "No official was taken from it"},
+        {"Technical_Officials.txt", sOfficial.substr(0, 20), false, "line 1 has no line end",
+         "No official was taken from it"},
+        {"Technical_Officials.txt", "99999999999:1:2:3:m:ADLER:Ann:GER:\r\n", false,
+         "line 1: its identifier is beyond its range", "No official was taken from it"},
+        {"Technical_Officials.txt", sNoise, false, "line 1 ", "No official was taken from it"},
+        {"SESS05RED_B.txt", sAthlete_Overflow + "\r\n", false, "line 1: field 4 (99999) is beyond its range",
+         "The companion group was not read."},
+        {"SESS05RED_B.txt", "", true, "Error number 75", "The companion group was not read."},
+        {"SESS05RED_R.txt", sNoise, false, "Type mismatch", "the records after it were not read."},
+        {"SESS05RED_R.txt", "", true, "Error number 75", "The records were not read."},
+        {"SESS07RED_D.txt", sNoise, false, "its first line names no session",
+         "The session is left out of the list of sessions."},
+        {"SESS07RED_D.txt", sOther_Session_Overflow + "\r\n", false,
+         "line 1: field 4 (99999) is beyond its range", "The session is left out of the list of sessions."},
+    };
+    int iCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sFile) + " case " + std::to_string(++iCase));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        gInitialize_Global_Variables();
+        gsData_Folder = dir.string();
+        putSession5();
+        fs::remove(file(c.sFile));
+        if (c.bFolder)
+            fs::create_directories(file(c.sFile) / "inside");
+        else
+            gPut(file(c.sFile), c.sBytes);
+        services.clear();
+
+        ASSERT_TRUE(gRead_Session(5, "RED"));
+        EXPECT_EQ(giAthlete_Count, 3);
+        gReAccess_Session_Status_All();
+        if (*c.sDamage == 0) {
+            EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+        } else {
+            ASSERT_EQ(services.errors.size(), 1u);
+            const std::string& sBox = services.errors[0];
+            EXPECT_NE(sBox.find(file(c.sFile).string()), std::string::npos) << sBox;
+            EXPECT_NE(sBox.find(c.sDamage), std::string::npos) << sBox;
+            EXPECT_NE(sBox.find(c.sConsequence), std::string::npos) << sBox;
+        }
+
+        // Closing writes the roster and the officials back; the damaged bytes stay somewhere.
+        gbClose_Session_Files();
+        if (c.bFolder) {
+            EXPECT_TRUE(fs::exists(file(c.sFile) / "inside"));
+            continue;
+        }
+        bool bKept = gSlurp(file(c.sFile)) == c.sBytes;
+        for (const std::string& sName : files())
+            bKept =
+                bKept || (sName.find("_damaged_") != std::string::npos && gSlurp(file(sName)) == c.sBytes);
+        EXPECT_TRUE(bKept);
+    }
+}
+
 TEST_F(SessionFiles, AWorkingCopyNamingAPathOutsideIsRefused) {
     putAthletes("CURRENT_D.txt", mGroup(5, "../../tmp/x", 2));
     EXPECT_FALSE(gRead_Current());
@@ -620,8 +711,10 @@ TEST_F(SessionFiles, RecordsFileIsCheckedAndChangesNothing) {
         gPut(file("SESS05RED_R.txt"), gCRLF({sBad, sBad}));
         ASSERT_TRUE(gRead_Session(5, "RED")) << sBad;
         ASSERT_EQ(services.errors.size(), 1u) << sBad;
-        EXPECT_EQ(services.errors[0],
-                  "ERROR in procedure 'TallyMaster: mRead_Record_File'|Error number 13: Type mismatch");
+        EXPECT_EQ(services.errors[0], "ERROR in procedure 'TallyMaster: mRead_Record_File'|Error number 13: "
+                                      "Type mismatch\r\n\r\nFile: " +
+                                          file("SESS05RED_R.txt").string() +
+                                          "\r\nLine 1 is not a record; the records after it were not read.");
         EXPECT_EQ(giAthlete_Count, 1);
     }
 }
