@@ -32,11 +32,12 @@ void frmTallyMaster::gTLY_Open_Session() {
             return;
         gSet_Display_Mode();
         gTidy_and_Sort_CURRENT();
+        // The stations get the session before the disk and the repaint take their time.
+        gCall(gServices.gTLY_Transmit_Session_to_All_Clients);
         gWrite_Current();
         gCopy_Current_to_Display(-1, false);
         gSet_Initial_Display_Colors(-1);
         gAdjust_Display_for_New_Session();
-        gCall(gServices.gTLY_Transmit_Session_to_All_Clients);
         const bool bComplete = gbSession_Complete(gCURRENT);
         const bool bNot_Started = gbSession_Virgin(gCURRENT);
         if (!gbDemo_Mode) {

@@ -94,6 +94,10 @@ struct EngineServices {
     std::function<void()> gTLY_Transmit_Tech_Stop;
     std::function<void()> gTLY_Transmit_Shutdown;
     std::function<void()> gREF_Send_Reset;
+    // Sends between the two calls leave together, one write per station, when the second is
+    // called; calls nest. Empty: every send leaves at once.
+    std::function<void()> gBegin_Send_Burst;
+    std::function<void()> gEnd_Send_Burst;
 
     // Senders of a client station.
     std::function<void(const std::string& sData)> gCLIENT_Transmit_to_TLY;
@@ -110,5 +114,15 @@ template <class F, class... Args> void gCall(const std::function<F>& service, Ar
     if (service)
         service(std::forward<Args>(args)...);
 }
+
+// The items of one decision or change, sent as one burst that has left for the stations when
+// this goes out of scope: before the caller saves or repaints.
+class StationSends {
+public:
+    StationSends() { gCall(gServices.gBegin_Send_Burst); }
+    ~StationSends() { gCall(gServices.gEnd_Send_Burst); }
+    StationSends(const StationSends&) = delete;
+    StationSends& operator=(const StationSends&) = delete;
+};
 
 } // namespace ty

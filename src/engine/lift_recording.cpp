@@ -60,12 +60,15 @@ void mRecord_Decision(bool bGood) {
     seq.sngRunning_Total = up.sngTotal;
     const LiftSequenceRecord recorded = seq;
 
-    gCall(gServices.gTLY_Transmit_Attempt_Taken);
-    gCall(gServices.gStart_Delay_Timer);
-    gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string(bGood ? "[LFG]" : "[LFN]"),
-          recorded.iStart_Number, recorded.iLift, recorded.iAttempt, int16_t{0}, recorded.sngWeight);
-    gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, int16_t{0});
-    gCall(gServices.gTLY_Transmit_Sequence_Update);
+    {
+        StationSends sends;
+        gCall(gServices.gTLY_Transmit_Attempt_Taken);
+        gCall(gServices.gStart_Delay_Timer);
+        gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string(bGood ? "[LFG]" : "[LFN]"),
+              recorded.iStart_Number, recorded.iLift, recorded.iAttempt, int16_t{0}, recorded.sngWeight);
+        gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, int16_t{0});
+        gCall(gServices.gTLY_Transmit_Sequence_Update);
+    }
 
     gSort_Display_and_Save();
     gCall(gServices.gClear_Old_Notifications, recorded.iStart_Number);

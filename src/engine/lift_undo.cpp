@@ -80,10 +80,13 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
 
     gVerify_Lifts(iRow, iLift);
     gSet_Status();
-    gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string("[LFU]"), iStart, iLift, iAttempt, int16_t{0},
-          r);
-    gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
-    gCall(gServices.gTLY_Transmit_Sequence_Create);
+    {
+        StationSends sends;
+        gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string("[LFU]"), iStart, iLift, iAttempt,
+              int16_t{0}, r);
+        gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
+        gCall(gServices.gTLY_Transmit_Sequence_Create);
+    }
     gSort_Display_and_Save();
 }
 
@@ -96,10 +99,13 @@ void gReverse_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
     *lift.sngResult[iAttempt] = -r;
     gLift_Sequence[idx].bGood_Lift = !gLift_Sequence[idx].bGood_Lift;
     gVerify_Lifts(iRow, iLift);
-    gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string("[LFR]"), iStart, iLift, iAttempt, int16_t{0},
-          -r);
-    gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
-    gCall(gServices.gTLY_Transmit_Sequence_Create);
+    {
+        StationSends sends;
+        gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string("[LFR]"), iStart, iLift, iAttempt,
+              int16_t{0}, -r);
+        gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
+        gCall(gServices.gTLY_Transmit_Sequence_Create);
+    }
     gSort_Display_and_Save();
 }
 

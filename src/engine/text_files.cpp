@@ -139,7 +139,22 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
     return true;
 }
 
+namespace {
+TextFileWriteWatcher& write_watcher() {
+    static TextFileWriteWatcher w;
+    return w;
+}
+} // namespace
+
+TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) {
+    TextFileWriteWatcher previous = std::move(write_watcher());
+    write_watcher() = std::move(watcher);
+    return previous;
+}
+
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error) {
+    if (write_watcher())
+        write_watcher()(sPath);
     std::string data;
     size_t total = 0;
     for (const std::string& line : lines)

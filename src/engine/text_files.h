@@ -4,6 +4,7 @@
 // the target, which is flushed to disk and then renamed over the target, so a failure at any
 // step leaves the old file as it was.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,10 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
 // left alone.
 // The names removed, sorted; nothing else in the folder is touched.
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder);
+
+// Tests watch the moment a write begins, before anything on disk changes: the watcher gets
+// the target's path. None by default. Returns the previous watcher.
+using TextFileWriteWatcher = std::function<void(const std::string& sPath)>;
+TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher);
 
 } // namespace ty

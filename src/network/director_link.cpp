@@ -84,13 +84,14 @@ void mPrepare_Open_Session() {
     giLast_Clean_Lifter = iLast_Clean;
 }
 
-// The open session changed by an upload: lift order, displays, files and every station.
+// The open session changed by an upload: lift order, every station, displays and files. The
+// stations hear of it first, so neither the repaint nor the disk holds the session back.
 void mPublish_Open_Session(bool bCompanion) {
     gTidy_and_Sort_CURRENT();
+    gTLY_Transmit_Session_to_All_Clients();
     gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
     gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
     gWrite_Current();
-    gTLY_Transmit_Session_to_All_Clients();
 }
 
 void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bComplete, bool bNot_Started) {

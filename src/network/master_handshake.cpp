@@ -11,6 +11,7 @@
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
 #include "network/tcp_transport.h"
+#include "platform/socket_control.h"
 #include "shell/task_table.h"
 
 namespace ty {
@@ -161,6 +162,8 @@ void mAccept(int16_t iSlot, const Identification& id) {
 }
 
 void mHandle_Identification(int16_t iSlot, std::string& sPayload) {
+    // The answer (identity, clock, session, officials, roster, signals) leaves in one write.
+    SendBurst burst;
     Identification id;
     id.sIP = gsNet_Read_Text(sPayload);
     id.sName = gsNet_Read_Text(sPayload);

@@ -13,6 +13,7 @@
 #include "network/net_trap.h"
 #include "network/network_globals.h"
 #include "network/tcp_transport.h"
+#include "platform/socket_control.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 
@@ -107,6 +108,7 @@ void mTransmit_Entire_Session(int16_t iSlot) {
     gNet_Trap(mQuoted("mTransmit_Entire_Session"), [iSlot] {
         if (!gbNetwork_Valid)
             return;
+        SendBurst burst;
         gTLY_Transmit_to_CLIENT(iSlot, "[SNW]" + gsNet_Integer(giSession_Number) + ":" + gsSession_Platform);
         if (giAthlete_Count > 0) {
             std::string sLine;
@@ -125,6 +127,7 @@ void gTLY_Transmit_Session_to_All_Clients() {
     gNet_Trap(mQuoted("gTLY_Transmit_Session_to_All_Clients"), [] {
         if (!gbNetwork_Valid)
             return;
+        SendBurst burst;
         for (int16_t i = 0; i <= mUpper(); ++i)
             if (mbIdentified(i) && i != giDIR_Slot)
                 mTransmit_Entire_Session(i);

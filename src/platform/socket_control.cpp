@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <map>
+#include <vector>
 
 namespace ty {
 
@@ -21,6 +22,13 @@ std::map<int32_t, QPointer<QTcpSocket>>& pending() {
     return m;
 }
 int32_t glNext_Request_ID = 0;
+
+// Open send bursts, and the connections written to during them.
+int giBurst_Depth = 0;
+std::vector<QPointer<SocketControl>>& burst_sockets() {
+    static std::vector<QPointer<SocketControl>> v;
+    return v;
+}
 
 // A read buffer of this size keeps a peer that floods the connection from growing memory
 // between two data-arrival events.
@@ -56,6 +64,11 @@ WinsockError mWinsock_Error(QAbstractSocket::SocketError e) {
     default:
         return {10050, "Network is down"};
     }
+}
+
+// Items are small and each must go at once: no waiting to fill a segment.
+void mLow_Delay(QTcpSocket* socket) {
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 std::string mPlain_IP(const QHostAddress& address) {
@@ -188,6 +201,7 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
     mbPeer_Closed = false;
     mbError = false;
     if (socket->state() == QAbstractSocket::ConnectedState) {
+        mLow_Delay(socket);
         msRemote_IP = mPlain_IP(socket->peerAddress());
         msRemote_Name = socket->peerName().toStdString();
         mlRemote_Port = socket->peerPort();
@@ -195,6 +209,7 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::connected, this, [this] {
         if (!mTcp)
             return;
+        mLow_Delay(mTcp);
         msRemote_IP = mPlain_IP(mTcp->peerAddress());
         msRemote_Name = mTcp->peerName().toStdString();
         mlRemote_Port = mTcp->peerPort();
@@ -206,15 +221,18 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
         if (mTcp && DataArrival)
             DataArrival(static_cast<int32_t>(mTcp->bytesAvailable()));
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this] {
-        if (mbError)
-            return;
-        mbPeer_Closed = true;
-        if (Close_Event)
-            Close_Event();
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        mAfter_Send(socket, [this] {
+            if (mbError)
+                return;
+            mbPeer_Closed = true;
+            if (Close_Event)
+                Close_Event();
+        });
     });
-    connect(socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { mOn_Tcp_Error(); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
+        mAfter_Send(socket, [this] { mOn_Tcp_Error(); });
+    });
     // Data that came with the connection is announced like any later arrival.
     if (socket->bytesAvailable() > 0)
         QTimer::singleShot(0, this, [this] {
@@ -332,6 +350,54 @@ void SocketControl::SendData(const std::string& sData) {
         const WinsockError e = mWinsock_Error(mTcp->error());
         throw SocketError(e.iNumber, e.sText);
     }
+    // Handed to the kernel now (or at the end of the burst), not when the event loop next
+    // turns: whatever the caller does next (a save, a repaint) must not hold the item back.
+    if (giBurst_Depth > 0) {
+        if (!mbFlush_Pending) {
+            mbFlush_Pending = true;
+            burst_sockets().push_back(this);
+        }
+        return;
+    }
+    mFlush();
+}
+
+void SocketControl::mFlush() {
+    mbFlush_Pending = false;
+    if (!mTcp)
+        return;
+    // What the kernel cannot take yet stays buffered and goes out with the loop. A failure
+    // found here reaches the handlers once the send has returned, never inside it.
+    const bool bWas_Sending = mbSending;
+    mbSending = true;
+    mTcp->flush();
+    mbSending = bWas_Sending;
+}
+
+void gBegin_Send_Burst() {
+    ++giBurst_Depth;
+}
+
+void gEnd_Send_Burst() {
+    if (giBurst_Depth <= 0 || --giBurst_Depth > 0)
+        return;
+    std::vector<QPointer<SocketControl>> sockets;
+    sockets.swap(burst_sockets());
+    for (const QPointer<SocketControl>& socket : sockets)
+        if (socket)
+            socket->mFlush();
+}
+
+void SocketControl::mAfter_Send(QTcpSocket* socket, std::function<void()> event) {
+    if (!mbSending) {
+        event();
+        return;
+    }
+    QPointer<QTcpSocket> from(socket);
+    QTimer::singleShot(0, this, [this, from, event = std::move(event)] {
+        if (from && mTcp == from)
+            event();
+    });
 }
 
 void SocketControl::GetData(std::string& sData) {

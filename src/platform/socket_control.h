@@ -76,7 +76,8 @@ public:
     void Bind();
     // Ends whatever the socket does. Data already handed to a TCP connection still goes out.
     void Close();
-    // TCP: writes to the connection. UDP: one datagram to RemoteHost:RemotePort. Raises
+    // TCP: writes to the connection and hands the bytes to the kernel at once (the connection
+    // sends without delay: no coalescing of small writes). UDP: one datagram to RemoteHost:RemotePort. Raises
     // SocketError when the socket refuses.
     void SendData(const std::string& sData);
     // Takes everything that has arrived (UDP: one datagram).
@@ -89,20 +90,41 @@ public:
     int32_t RemotePortOfPeer() const { return mlRemote_Port; }
 
 private:
+    friend void gEnd_Send_Burst();
+    void mFlush();
     void mAdopt(QTcpSocket* socket);
     void mDetach_Tcp(bool bGraceful);
     void mOn_New_Connection();
     void mOn_Tcp_Error();
+    // Runs a close or error event of the socket now, or once SendData has returned when the
+    // send itself found it.
+    void mAfter_Send(QTcpSocket* socket, std::function<void()> event);
 
     QPointer<QTcpServer> mServer;
     QPointer<QTcpSocket> mTcp;
     QPointer<QUdpSocket> mUdp;
     bool mbPeer_Closed = false;
     bool mbError = false;
+    bool mbSending = false;
+    bool mbFlush_Pending = false;
     std::string msRemote_IP;
     std::string msRemote_Name;
     int32_t mlRemote_Port = 0;
     uint64_t mlDatagrams_Read = 0;
+};
+
+// A burst of sends: while one is open, what SendData writes on a TCP connection waits in the
+// connection's buffer, and the end of the outermost burst hands every such connection's bytes
+// to the kernel, each connection in one write. Open one around sends that belong together (a
+// decision's items to every station), and end it before saving or repainting.
+void gBegin_Send_Burst();
+void gEnd_Send_Burst();
+class SendBurst {
+public:
+    SendBurst() { gBegin_Send_Burst(); }
+    ~SendBurst() { gEnd_Send_Burst(); }
+    SendBurst(const SendBurst&) = delete;
+    SendBurst& operator=(const SendBurst&) = delete;
 };
 
 // This station's host name and IPv4 address as the socket layer reports them: the first IPv4

@@ -14,6 +14,7 @@
 #include "officials_consoles/marshal_wiring.h"
 #include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
+#include "platform/socket_control.h"
 #include "shell/banner_raising.h"
 #include "shell/board_roles.h"
 #include "shell/clock_setting.h"
@@ -40,6 +41,8 @@ void gWire_Engine_Services() {
         return local;
     };
     gServices.gBeep = [] { QApplication::beep(); };
+    gServices.gBegin_Send_Burst = [] { gBegin_Send_Burst(); };
+    gServices.gEnd_Send_Burst = [] { gEnd_Send_Burst(); };
     gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
     gServices.gStart_Delay_Timer = [] { gStart_Delay_Timer(); };
     gServices.gStop_Board_Change_Delay = [] { gStop_Board_Change_Delay(); };

@@ -129,6 +129,8 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                           M(gServices, gTLY_Transmit_Tech_Stop),
                                           M(gServices, gTLY_Transmit_Shutdown),
                                           M(gServices, gREF_Send_Reset),
+                                          M(gServices, gBegin_Send_Burst),
+                                          M(gServices, gEnd_Send_Burst),
                                           M(gServices, gCLIENT_Transmit_to_TLY),
                                           M(gServices, gMAR_Transmit_Update_to_TLY),
                                           M(gServices, gTMK_Send_Time_to_TLY),
