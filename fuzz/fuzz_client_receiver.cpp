@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/demo_session.h"
 #include "engine/engine_state.h"
-#include "engine/lift_order.h"
 #include "network/client_connection.h"
 #include "network/network_globals.h"
 #include "shell/task_table.h"
@@ -36,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     fuzz::gReset_Engine();
     gInitialize_Network_Globals();
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
-    gTidy_and_Sort_CURRENT();
-    gbDemo_Mode = false;
+    fuzz::gOpen_Demo_Group(false);
     giMy_Task = giTask_ID_to_Number(kRoles[data[0] % std::size(kRoles)]);
     gbNetwork_Valid = true;
     gbTLY_Connected = true;

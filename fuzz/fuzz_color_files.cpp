@@ -28,8 +28,7 @@ template <class T> void mExpect_Same(const T& read, const T& again, const char* 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
-    const std::string& sFolder = fuzz::gsFuzz_Folder();
-    fuzz::gEmpty_Folder(sFolder);
+    const std::string& sFolder = fuzz::gsEmpty_Fuzz_Folder();
     const std::string sBytes = fuzz::gsText(data, size);
     const std::string sBoard = gsBoard_Color_File_Path(sFolder, "ATT", 1);
     const std::string sLights = sFolder + "/Colors_DLB_00.txt";

@@ -11,10 +11,8 @@
 #include <cstdlib>
 
 #include "devices/device_protocol.h"
-#include "engine/demo_session.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
-#include "engine/lift_order.h"
 #include "network/network_globals.h"
 #include "network/rjb_relay.h"
 #include "officials_consoles/clock_arithmetic.h"
@@ -33,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
     gInitialize_Network_Globals();
     giMy_Task = 0;
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
-    gTidy_and_Sort_CURRENT();
+    fuzz::gOpen_Demo_Group(true);
 
     std::string sBuffer;
     for (const std::string& sRead : fuzz::gSplit_Parts(fuzz::gsText(data, size))) {

@@ -17,9 +17,7 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
-#include "engine/demo_session.h"
 #include "engine/engine_state.h"
-#include "engine/lift_order.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"
 #include "network/director_link.h"
@@ -35,19 +33,12 @@ namespace {
 
 constexpr int16_t kDirector_Slot = 1;
 
-void mLoad_Open_Group() {
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
-    gTidy_and_Sort_CURRENT();
-    gbDemo_Mode = false;
-}
-
 // The open group's files and the companion group stored as a session of its own, written by the
 // engine once and copied into the emptied folder for every run.
 void mStore_Sessions(const std::string& sFolder) {
     static std::vector<std::pair<std::string, std::string>> files;
     if (files.empty()) {
-        mLoad_Open_Group();
+        fuzz::gOpen_Demo_Group(false);
         gPENDING = gSESSION_B;
         gWrite_Session(98, gSESSION_B[0].sPlatform, false, true);
         gEmpty_Array(gPENDING);
@@ -62,7 +53,7 @@ void mStore_Sessions(const std::string& sFolder) {
     }
     for (const auto& [sName, sBytes] : files)
         fuzz::gWrite_File(sFolder + "/" + sName, sBytes);
-    mLoad_Open_Group();
+    fuzz::gOpen_Demo_Group(false);
     gReAccess_Session_Status_All();
 }
 
@@ -78,9 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     gInitialize_Network_Globals();
     gWire_Network_Master();
     gWire_Director_Link();
-    const std::string& sFolder = fuzz::gsFuzz_Folder();
-    fuzz::gEmpty_Folder(sFolder);
-    gsData_Folder = sFolder;
+    const std::string& sFolder = fuzz::gsUse_Empty_Data_Folder();
     giMy_Task = 0;
     mStore_Sessions(sFolder);
     gbNetwork_Valid = true;

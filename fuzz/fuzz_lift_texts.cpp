@@ -8,7 +8,6 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/colon_fields.h"
-#include "engine/demo_session.h"
 #include "engine/engine_state.h"
 #include "engine/lift_data_texts.h"
 #include "engine/lift_sequence.h"
@@ -40,8 +39,7 @@ void mCut_All(const std::string& sText) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
+    fuzz::gOpen_Demo_Group(true);
     const std::string sText = fuzz::gsText(data, size);
 
     mCut_All(sText);

@@ -11,10 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/demo_session.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "engine/lift_order.h"
 #include "network/host_table.h"
 #include "network/message_frame.h"
 #include "network/network_globals.h"
@@ -73,14 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
     gInitialize_Network_Globals();
     gWire_Network_Master();
-    const std::string& sFolder = fuzz::gsFuzz_Folder();
-    fuzz::gEmpty_Folder(sFolder);
-    gsData_Folder = sFolder;
+    fuzz::gsUse_Empty_Data_Folder();
     giMy_Task = 0;
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
-    gTidy_and_Sort_CURRENT();
-    gbDemo_Mode = false;
+    fuzz::gOpen_Demo_Group(false);
     gbNetwork_Valid = true;
     gMy_Host.sHostIP = "10.200.0.1";
     gMy_Host.sHostName = "tallymaster";

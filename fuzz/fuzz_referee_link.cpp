@@ -9,9 +9,7 @@
 #include <cstdlib>
 
 #include "devices/referee_link.h"
-#include "engine/demo_session.h"
 #include "engine/engine_state.h"
-#include "engine/lift_order.h"
 #include "network/network_globals.h"
 #include "network/rjb_relay.h"
 #include "support/fuzz_support.h"
@@ -27,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
     gInitialize_Network_Globals();
     giMy_Task = 0;
-    gbDemo_Mode = true;
-    mLoad_Demo_Session_Data();
-    gTidy_and_Sort_CURRENT();
+    fuzz::gOpen_Demo_Group(true);
 
     const std::string sText = fuzz::gsText(data, size);
     const std::size_t iLine_End = sText.find('\n');

@@ -32,9 +32,7 @@ std::size_t miNamed(const std::vector<AthleteRecord>& athletes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::gReset_Engine();
-    const std::string& sFolder = fuzz::gsFuzz_Folder();
-    fuzz::gEmpty_Folder(sFolder);
-    gsData_Folder = sFolder;
+    const std::string& sFolder = fuzz::gsUse_Empty_Data_Folder();
     gbDemo_Mode = false;
 
     std::vector<std::string> parts = fuzz::gSplit_Parts(fuzz::gsText(data, size));

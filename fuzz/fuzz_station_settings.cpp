@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string& sFolder = fuzz::gsFuzz_Folder();
-    fuzz::gEmpty_Folder(sFolder);
+    const std::string& sFolder = fuzz::gsEmpty_Fuzz_Folder();
     const std::string sPath = sFolder + "/" + kAdmin_File_Name;
     mReset(sPath);
     fuzz::gWrite_File(sPath, fuzz::gsText(data, size));

@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
+#include "engine/demo_session.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
 
 namespace ty::fuzz {
 
@@ -54,6 +56,26 @@ void gEmpty_Folder(const std::string& sFolder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sFolder, ec))
         std::filesystem::remove_all(entry.path(), ec);
+}
+
+const std::string& gsEmpty_Fuzz_Folder() {
+    const std::string& sFolder = gsFuzz_Folder();
+    gEmpty_Folder(sFolder);
+    return sFolder;
+}
+
+const std::string& gsUse_Empty_Data_Folder() {
+    const std::string& sFolder = gsEmpty_Fuzz_Folder();
+    gsData_Folder = sFolder;
+    return sFolder;
+}
+
+void gOpen_Demo_Group(bool bDemo_Mode) {
+    // The demonstration group loads only in demonstration mode.
+    gbDemo_Mode = true;
+    mLoad_Demo_Session_Data();
+    gTidy_and_Sort_CURRENT();
+    gbDemo_Mode = bDemo_Mode;
 }
 
 void gWrite_File(const std::string& sPath, const std::string& sBytes) {

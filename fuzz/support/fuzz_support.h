@@ -21,6 +21,14 @@ void gReset_Engine();
 // gEmpty_Folder.
 const std::string& gsFuzz_Folder();
 void gEmpty_Folder(const std::string& sFolder);
+// The private folder emptied for this run; gsUse_Empty_Data_Folder also makes it the station's
+// data folder.
+const std::string& gsEmpty_Fuzz_Folder();
+const std::string& gsUse_Empty_Data_Folder();
+
+// The demonstration group open in lift order, as the master holds it; demonstration mode is
+// left as bDemo_Mode says (off: the engine reads and writes its files as for a real session).
+void gOpen_Demo_Group(bool bDemo_Mode);
 void gWrite_File(const std::string& sPath, const std::string& sBytes);
 
 // The input as text.

@@ -76,23 +76,17 @@ bool mbHas_Athlete(const std::vector<AthleteRecord>& athletes) {
 }
 
 // Why a file of one record a line, iFields fields joined by ':', is not as its writer leaves it
-// (every line ended by CR LF), or "" when it is whole. An empty file is a list without entries.
-std::string msRecord_File_Damage(const std::string& data, long iFields) {
-    for (std::size_t start = 0, iLine = 1; start < data.size(); ++iLine) {
-        std::size_t end = data.find("\r\n", start);
-        std::string sLine = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string sWhere = "line " + std::to_string(iLine);
-        if (sLine.find_first_of("\r\n") != std::string::npos)
-            return sWhere + " holds a stray line break";
-        if (end == std::string::npos)
-            return sWhere + " has no line end: the file was cut short";
+// (every line ended by CR LF), or "" when it is whole; its lines go into lines as far as they are
+// whole. An empty file is a list without entries.
+std::string msRecord_File_Damage(const std::string& data, long iFields, std::vector<std::string>& lines) {
+    return gsScan_Lines(data, [&](const std::string& sWhere, const std::string& sLine) -> std::string {
         auto nColons = std::count(sLine.begin(), sLine.end(), ':');
         if (!sLine.empty() && nColons != iFields - 1)
             return sWhere + " holds " + std::to_string(nColons + 1) + " fields where " +
                    std::to_string(iFields) + " are written";
-        start = end + 2;
-    }
-    return {};
+        lines.push_back(sLine);
+        return {};
+    });
 }
 
 // A damaged file that the program writes again later is moved aside first, so the damaged
@@ -118,10 +112,10 @@ bool mbRead_Record_Lines(const std::string& sProcedure, const std::string& sPath
         mFile_Error(sProcedure, sPath, error, sConsequence);
         return false;
     }
-    std::string sDamage = msRecord_File_Damage(data, iFields);
     std::vector<std::string> lines;
-    for (std::size_t b = 0, e; sDamage.empty() && (e = data.find("\r\n", b)) != std::string::npos; b = e + 2)
-        lines.push_back(data.substr(b, e - b));
+    std::string sDamage = msRecord_File_Damage(data, iFields, lines);
+    if (!sDamage.empty())
+        lines.clear();
     std::vector<T> rows(1);
     std::size_t i = 0;
     for (std::size_t iLine = 0; sDamage.empty() && iLine < lines.size(); ++iLine) {
@@ -372,30 +366,25 @@ std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRe
     group.clear();
     if (data.empty())
         return "it is empty";
-    std::size_t start = 0;
-    for (int iLine = 1; start < data.size(); ++iLine) {
-        std::size_t end = data.find("\r\n", start);
-        std::string sLine = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string sWhere = "line " + std::to_string(iLine);
-        if (sLine.find_first_of("\r\n") != std::string::npos)
-            return sWhere + " holds a stray line break";
-        if (end == std::string::npos)
-            return sWhere + " has no line end: the file was cut short";
-        auto nFields = std::count(sLine.begin(), sLine.end(), ':');
-        if (nFields != 77)
-            return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
-        AthleteRecord athlete;
-        std::string sWhy;
-        if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))
-            return sWhere + ": " + sWhy;
-        if (athlete.sDisplay_Name.empty())
-            return sWhere + " names no athlete";
-        if (!group.empty() &&
-            (athlete.iSession != group[0].iSession || athlete.sPlatform != group[0].sPlatform))
-            return sWhere + " belongs to another session";
-        group.push_back(std::move(athlete));
-        start = end + 2;
-    }
+    std::string sDamage =
+        gsScan_Lines(data, [&](const std::string& sWhere, const std::string& sLine) -> std::string {
+            auto nFields = std::count(sLine.begin(), sLine.end(), ':');
+            if (nFields != 77)
+                return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
+            AthleteRecord athlete;
+            std::string sWhy;
+            if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))
+                return sWhere + ": " + sWhy;
+            if (athlete.sDisplay_Name.empty())
+                return sWhere + " names no athlete";
+            if (!group.empty() &&
+                (athlete.iSession != group[0].iSession || athlete.sPlatform != group[0].sPlatform))
+                return sWhere + " belongs to another session";
+            group.push_back(std::move(athlete));
+            return {};
+        });
+    if (!sDamage.empty())
+        return sDamage;
     std::string sWhy;
     if (!gbValid_Session_Name(group[0].iSession, group[0].sPlatform, sWhy))
         return "Session refused: " + sWhy;

@@ -117,6 +117,29 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
     return true;
 }
 
+std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool bLF_Alone) {
+    std::size_t start = 0;
+    for (std::size_t iLine = 1; start < data.size(); ++iLine) {
+        const std::string sWhere = "line " + std::to_string(iLine);
+        std::size_t end = data.find('\n', start);
+        std::size_t next = end == std::string::npos ? data.size() : end + 1;
+        if (end != std::string::npos && end > start && data[end - 1] == '\r')
+            --end;
+        else if (end != std::string::npos && !bLF_Alone)
+            return sWhere + " holds a stray line break";
+        const std::string sLine = data.substr(start, (end == std::string::npos ? data.size() : end) - start);
+        if (sLine.find_first_of("\r\n") != std::string::npos)
+            return sWhere + " holds a stray line break";
+        if (end == std::string::npos)
+            return sWhere + " has no line end: the file was cut short";
+        std::string sDamage = fLine(sWhere, sLine);
+        if (!sDamage.empty())
+            return sDamage;
+        start = next;
+    }
+    return {};
+}
+
 bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error) {
     lines.clear();
     std::string data;

@@ -20,6 +20,15 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
 // Reads the file's bytes as they are; false with the error as above.
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error);
 
+// Walks a file's bytes line by line as the writer leaves them, every line ended by CR LF (or by
+// LF alone too, when bLF_Alone), and hands each whole line, without its line end, to fLine with
+// its place ("line 3"). The first damage ends the walk and is returned: a CR or LF inside a line
+// ("line 3 holds a stray line break"), a last line without its line end ("line 3 has no line
+// end: the file was cut short"), or the first text fLine returns that is not empty. "" when
+// every line is whole.
+using LineCheck = std::function<std::string(const std::string& sWhere, const std::string& sLine)>;
+std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool bLF_Alone = false);
+
 // Writes the lines, each ended by CR LF, replacing the file atomically. False with the error
 // (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old file is
 // then untouched and no temporary file is left behind.

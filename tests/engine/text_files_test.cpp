@@ -73,6 +73,38 @@ TEST_F(TextFiles, ReadsBothLineEndsAndKeepsTheBytes) {
     }
 }
 
+TEST(TextLineScan, HandsOnWholeLinesAndStopsAtTheFirstDamage) {
+    struct Case {
+        std::string sBytes;
+        bool bLF_Alone;
+        std::vector<std::string> seen; // "line N=text" for each line handed on
+        std::string sDamage;
+    } cases[] = {
+        {"", false, {}, ""},
+        {"a\r\n\r\nb\r\n", false, {"line 1=a", "line 2=", "line 3=b"}, ""},
+        {"a\r\nb", false, {"line 1=a"}, "line 2 has no line end: the file was cut short"},
+        {"a\r\nb\r", false, {"line 1=a"}, "line 2 holds a stray line break"},
+        {"a\nb\r\n", false, {}, "line 1 holds a stray line break"},
+        {"a\r\rb\r\n", false, {}, "line 1 holds a stray line break"},
+        {"\n", false, {}, "line 1 holds a stray line break"},
+        {"a\nb\r\n\n", true, {"line 1=a", "line 2=b", "line 3="}, ""},
+        {"a\rb\n", true, {}, "line 1 holds a stray line break"},
+        {"a\r\nstop\r\nc\r\n", false, {"line 1=a", "line 2=stop"}, "line 2 said stop"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        std::string sDamage = gsScan_Lines(
+            c.sBytes,
+            [&](const std::string& sWhere, const std::string& sLine) -> std::string {
+                seen.push_back(sWhere + "=" + sLine);
+                return sLine == "stop" ? sWhere + " said stop" : std::string();
+            },
+            c.bLF_Alone);
+        EXPECT_EQ(sDamage, c.sDamage) << c.sBytes;
+        EXPECT_EQ(seen, c.seen) << c.sBytes;
+    }
+}
+
 TEST_F(TextFiles, ReadErrorsNameWhatIsMissing) {
     std::vector<std::string> lines{"stale"};
     EngineError error{};
