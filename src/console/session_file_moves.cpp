@@ -11,6 +11,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
+#include "engine/text_files.h"
 
 namespace ty {
 
@@ -34,20 +35,6 @@ EngineError mError_from_Errno(int err, const std::string& sPath) {
     default:
         return {75, "Path/File access error: " + sPath + " (" + sWhat + ")"};
     }
-}
-
-bool mbWrite_All(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 // Reads a plain file without following a link.
@@ -75,39 +62,16 @@ bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error
     return true;
 }
 
-// The bytes go to a hidden temporary file in the target's folder, which is flushed and then
-// renamed over the target: the target is either the old file or the whole new one.
-bool mbCopy_Whole(const std::string& sFrom, const std::string& sFolder, const std::string& sName,
-                  EngineError& error) {
+// The bytes are written by the program's one atomic write, so the target is either the old file
+// or the whole new one, and the rename is flushed to disk with the folder.
+bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError& error) {
     std::string data;
     if (!mbRead_File(sFrom, data, error))
         return false;
-    const std::string sTo = sFolder + "/" + sName;
-    std::string sTemp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        sTemp = sFolder + "/.~" + sName + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
-                ".tmp";
-        fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = mError_from_Errno(errno, sTo);
-        return false;
-    }
-    bool bOK = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && bOK)
-        bOK = false, err = errno;
-    if (bOK && ::rename(sTemp.c_str(), sTo.c_str()) != 0)
-        bOK = false, err = errno;
-    if (!bOK) {
-        ::unlink(sTemp.c_str());
-        error = mError_from_Errno(err, sTo);
-        return false;
-    }
-    return true;
+    if (gbWrite_File_Bytes(sTo, data, error))
+        return true;
+    error.sDescription += ": " + sTo;
+    return false;
 }
 
 // True when the path, resolved, names an entry directly inside the folder (itself resolved).
@@ -237,7 +201,7 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             continue;
         }
         EngineError error{0, {}};
-        if (!mbCopy_Whole(sFrom, target.string(), sName, error))
+        if (!mbCopy_Whole(sFrom, sTo, error))
             return fail(error.iNumber, error.sDescription);
         if (kind.bMoved && ::unlink(sFrom.c_str()) != 0) {
             EngineError e = mError_from_Errno(errno, sFrom);

@@ -1,10 +1,11 @@
 #pragma once
 // Moving one session's files between the data folder and the Director's folder, and the texts
-// by which the session manager names a session. No file is ever lost: each file is copied to a
-// temporary file beside its new place, flushed and renamed over it, and only then removed
-// where it was; a failure leaves the file where it was. Names that are not session files of
-// the expected form, files that are links or lie outside their folder, the open session's
-// files and a move of a folder onto itself are refused.
+// by which the session manager names a session. No file is ever lost: each file is written at
+// its new place by the program's one atomic write (a temporary file beside it, flushed, renamed
+// over it, the folder flushed) and only then removed where it was; a failure leaves the file
+// where it was. Names that are not session files of the expected form, files that are links or
+// lie outside their folder, the open session's files and a move of a folder onto itself are
+// refused.
 
 #include <cstdint>
 #include <string>

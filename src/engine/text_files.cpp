@@ -176,8 +176,6 @@ TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) 
 }
 
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error) {
-    if (write_watcher())
-        write_watcher()(sPath);
     std::string data;
     size_t total = 0;
     for (const std::string& line : lines)
@@ -187,7 +185,12 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         data += line;
         data += "\r\n";
     }
+    return gbWrite_File_Bytes(sPath, data, error);
+}
 
+bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error) {
+    if (write_watcher())
+        write_watcher()(sPath);
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);

@@ -29,10 +29,15 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
 using LineCheck = std::function<std::string(const std::string& sWhere, const std::string& sLine)>;
 std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool bLF_Alone = false);
 
-// Writes the lines, each ended by CR LF, replacing the file atomically. False with the error
-// (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old file is
-// then untouched and no temporary file is left behind.
+// Writes the lines, each ended by CR LF, replacing the file atomically (gbWrite_File_Bytes).
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
+
+// The program's one atomic write: the bytes go to a temporary file beside the target, which is
+// flushed to disk and renamed over the target, and then the folder is flushed so that the rename
+// itself survives a power cut. The target is either the old file or the whole new one. False
+// with the error (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old
+// file is then untouched and no temporary file is left behind.
+bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error);
 
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
@@ -47,8 +52,8 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
 // The names removed, sorted; nothing else in the folder is touched.
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder);
 
-// Tests watch the moment a write begins, before anything on disk changes: the watcher gets
-// the target's path. None by default. Returns the previous watcher.
+// Tests watch the moment a write (gbWrite_File_Bytes) begins, before anything on disk changes: the watcher
+// gets the target's path. None by default. Returns the previous watcher.
 using TextFileWriteWatcher = std::function<void(const std::string& sPath)>;
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher);
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console/session_file_moves.h"
 #include "engine/engine_state.h"
+#include "engine/text_files.h"
+
+#include <sys/resource.h>
 
 namespace ty {
 namespace {
@@ -249,6 +253,34 @@ TEST_F(SessionFileMoves, AFailedCopyStopsTheMoveAndKeepsTheRestAtTheOrigin) {
     EXPECT_EQ(mRead(sDirector + "/SESS05RED_B.txt"), "_B");
     // No temporary file is left behind.
     EXPECT_EQ(mNames(sData), (std::vector<std::string>{"SESS05RED_B.txt", "SESS05RED_D.txt"}));
+}
+
+// The copy goes through the program's one atomic write (its watcher sees it): one that runs out of
+// room half-way fails as a full disk, names the file, leaves the session whole at its origin and
+// nothing at the target.
+TEST_F(SessionFileMoves, ACopyThatRunsOutOfRoomLeavesTheSessionAtItsOrigin) {
+    const std::string sAthletes = "a session longer than the four bytes there is room for\r\n";
+    mWrite(sDirector + "/SESS05RED_D.txt", sAthletes);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{4, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<std::string> written;
+    gSet_Text_File_Write_Watcher([&](const std::string& sPath) { written.push_back(sPath); });
+    SessionMoveReport report;
+    const bool bMoved = gbMove_Session_Files(5, "RED", sDirector, sData, report);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    gSet_Text_File_Write_Watcher({});
+
+    EXPECT_EQ(written, std::vector<std::string>{sData + "/SESS05RED_D.txt"});
+    EXPECT_FALSE(bMoved);
+    EXPECT_EQ(report.error.iNumber, 61);
+    EXPECT_NE(report.error.sDescription.find(sData + "/SESS05RED_D.txt"), std::string::npos);
+    EXPECT_TRUE(report.sMoved.empty());
+    EXPECT_EQ(mRead(sDirector + "/SESS05RED_D.txt"), sAthletes);
+    EXPECT_TRUE(mNames(sData).empty());
 }
 
 TEST_F(SessionFileMoves, AMissingFolderMovesNothing) {
