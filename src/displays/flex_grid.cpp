@@ -37,6 +37,9 @@ QTableWidget* gNew_Flex_Grid(QWidget* parent, const char* sName, int iRows, int 
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setSelectionMode(QAbstractItemView::NoSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The current cell only says where the last write went; moving it must not scroll the
+    // board (a scroll repaints the whole grid).
+    g->setAutoScroll(false);
     g->setFocusPolicy(Qt::NoFocus);
     g->setShowGrid(false);
     g->setFrameShape(QFrame::NoFrame);

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "attempt_boards/shape_circle.h"
-#include "shell/banner_panels.h"
 #include "displays/score_board_colors.h"
+#include "shell/banner_panels.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"
 
 namespace ty {
+
+struct AthleteRecord;
 
 class frmScoreBoard : public TaskWindow {
     Q_OBJECT
@@ -139,7 +141,11 @@ private:
     int16_t miMy_Task = 6;
     int16_t miTask_Position = 0;
     int16_t miExtra_Row_Pairs = 1;
+    // The group row each grid row shows; kNo_Athlete for a row that shows none (the extra row
+    // pair, rows a missing start number leaves over), whose cells no athlete's results colour.
+    static constexpr int16_t kNo_Athlete = -1;
     std::vector<int16_t> miSession_Row_Index;
+    const AthleteRecord& mRow_Athlete(int iRow) const;
     std::vector<int16_t> miPrevious_Row_Index;
     int16_t miNext_Lifter = 0;
     bool mbBlink_Phase = false;

@@ -63,9 +63,7 @@ void frmScoreBoard::gSet_Display_Colors() {
                 const bool bUp =
                     iUp > 0 && static_cast<int16_t>(gdblVal(gsFlex_Text(grdSession, i, 1))) == iUp;
                 mPaint_Row(grdSession, i, glFlexGrid_Color(lText), bUp ? k.mlHighlight_Color : lBack);
-                const size_t iIndex =
-                    static_cast<size_t>(i) < miSession_Row_Index.size() ? miSession_Row_Index[i] : 0;
-                const std::array<float, 6> results = gSB_Results(gSB_Row_or_Empty(gCURRENT, iIndex));
+                const std::array<float, 6> results = gSB_Results(mRow_Athlete(i));
                 for (size_t a = 0; a < results.size(); ++a)
                     mSet_Completed_Lift_Colors(grdSession, i, kSB_Attempt_Columns[a], results[a]);
             }

@@ -75,7 +75,7 @@ void frmScoreBoard::mSet_Task_Specific_Features() {
             if (c2[static_cast<size_t>(c)])
                 gSet_Flex_Text(grdTitle2, 1, c, c2[static_cast<size_t>(c)]);
         mShape_Grid(grdSession, 2 * miExtra_Row_Pairs + 1, kSB_Columns);
-        miSession_Row_Index.assign(static_cast<size_t>(grdSession->rowCount()), 0);
+        miSession_Row_Index.assign(static_cast<size_t>(grdSession->rowCount()), kNo_Athlete);
         lblPrevious->hide();
         mShape_Grid(grdPrevious, 7, kSB_Columns);
         miPrevious_Row_Index.assign(7, 0);

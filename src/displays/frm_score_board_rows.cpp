@@ -16,27 +16,6 @@ namespace ty {
 
 namespace {
 
-// Suspends painting of some grids and gives them back the setting the first one had, also
-// when the fill stops on an error.
-class RedrawOff {
-public:
-    RedrawOff(std::initializer_list<QTableWidget*> grids)
-        : mGrids(grids), mbWas(gbFlex_Redraw(*grids.begin())) {
-        for (QTableWidget* g : mGrids)
-            gSet_Flex_Redraw(g, false);
-    }
-    ~RedrawOff() {
-        for (QTableWidget* g : mGrids)
-            gSet_Flex_Redraw(g, mbWas);
-    }
-    RedrawOff(const RedrawOff&) = delete;
-    RedrawOff& operator=(const RedrawOff&) = delete;
-
-private:
-    std::vector<QTableWidget*> mGrids;
-    bool mbWas;
-};
-
 int16_t miNumber_in(const QTableWidget* grd, int iRow, int iCol) {
     return static_cast<int16_t>(gdblVal(gsFlex_Text(grd, iRow, iCol)));
 }
@@ -54,8 +33,11 @@ void frmScoreBoard::mSet_Window_Caption() {
     setWindowTitle(QString::fromLatin1(gsTLY_Window_Caption(giSession_Number, gsSession_Platform)));
 }
 
+// The fills write every cell, but a cell written with what it already shows does not change,
+// and each cell that does change repaints itself alone: a decision repaints the few cells it
+// changed instead of the whole board (no freezing of the grids and no moving of their current
+// cell, which would repaint every cell it passes).
 void frmScoreBoard::gCopy_Current_to_SBR() {
-    RedrawOff off{grdSession, grdTitle1, grdTitle2, grdPrevious};
     gTrap("frmScoreBoard: gCopy_Current_to_SBR", [&] {
         miExtra_Row_Pairs = 1;
         const int16_t n = giAthlete_Count;
@@ -65,7 +47,7 @@ void frmScoreBoard::gCopy_Current_to_SBR() {
         }
         const int iRows = 2 * n + 3;
         grdSession->setRowCount(iRows);
-        miSession_Row_Index.assign(static_cast<size_t>(iRows), 0);
+        miSession_Row_Index.assign(static_cast<size_t>(iRows), kNo_Athlete);
         int iRow = 1;
         // A record beyond the grid's last row pair is not shown.
         for (size_t j = 0; j < gCURRENT.size() && iRow < iRows; ++j) {
@@ -84,7 +66,6 @@ void frmScoreBoard::gCopy_Current_to_SBR() {
 }
 
 void frmScoreBoard::gCopy_Current_to_SBS() {
-    RedrawOff off{grdSession};
     gTrap("frmScoreBoard: gCopy_Current_to_SBS", [&] {
         const int16_t n = giAthlete_Count;
         miExtra_Row_Pairs = n == 0 ? 1 : 0;
@@ -94,7 +75,7 @@ void frmScoreBoard::gCopy_Current_to_SBS() {
         }
         const int iRows = 2 * n + 1;
         grdSession->setRowCount(iRows);
-        miSession_Row_Index.assign(static_cast<size_t>(iRows), 0);
+        miSession_Row_Index.assign(static_cast<size_t>(iRows), kNo_Athlete);
         int iRow = 1;
         for (size_t j : gSB_Start_Number_Rows(gCURRENT, n)) {
             mCopy_Row_to_Session_Grid(static_cast<int16_t>(j), static_cast<int16_t>(iRow));
@@ -114,19 +95,34 @@ void frmScoreBoard::gCopy_Current_to_SBS() {
     });
 }
 
+const AthleteRecord& frmScoreBoard::mRow_Athlete(int iRow) const {
+    const int16_t iIndex = iRow >= 0 && static_cast<size_t>(iRow) < miSession_Row_Index.size()
+                               ? miSession_Row_Index[iRow]
+                               : kNo_Athlete;
+    static const AthleteRecord none{};
+    return iIndex == kNo_Athlete ? none : gSB_Row_or_Empty(gCURRENT, static_cast<size_t>(iIndex));
+}
+
 void frmScoreBoard::mCopy_Row_to_Session_Grid(int16_t iIndex, int16_t iRow) {
     gTrap("frmScoreBoard: mCopy_Row_to_Session_Grid", [&] {
         if (static_cast<size_t>(iRow) >= miSession_Row_Index.size())
-            miSession_Row_Index.resize(static_cast<size_t>(iRow) + 1, 0);
+            miSession_Row_Index.resize(static_cast<size_t>(iRow) + 1, kNo_Athlete);
         miSession_Row_Index[static_cast<size_t>(iRow)] = iIndex;
         const AthleteRecord& a = gCURRENT.at(static_cast<size_t>(iIndex));
         const ScoreRowTexts t = gSB_Session_Row_Texts(a);
+        // A cell of the next attempt is written once, by the next-attempt display: writing the
+        // row's text there first would change (and repaint) it twice on every fill.
+        std::array<bool, kSB_Columns> bNext{};
+        for (const NextAttemptCell& cell : gSB_Next_Attempt_Cells(a, mbShow_Next_Attempt))
+            if (cell.iCol > 0 && cell.iCol < kSB_Columns)
+                bNext[static_cast<size_t>(cell.iCol)] = true;
         for (int c = 1; c < kSB_Columns; ++c)
-            if (t.bWritten[static_cast<size_t>(c)])
+            if (t.bWritten[static_cast<size_t>(c)] && !bNext[static_cast<size_t>(c)])
                 gSet_Flex_Text(grdSession, iRow, c, t.sCell[static_cast<size_t>(c)]);
         const std::array<float, 6> results = gSB_Results(a);
         for (size_t k = 0; k < results.size(); ++k)
-            mSet_Completed_Lift_Colors(grdSession, iRow, kSB_Attempt_Columns[k], results[k]);
+            if (!bNext[static_cast<size_t>(kSB_Attempt_Columns[k])])
+                mSet_Completed_Lift_Colors(grdSession, iRow, kSB_Attempt_Columns[k], results[k]);
         mNext_Attempt_Display(iIndex, iRow);
     });
 }
@@ -145,7 +141,6 @@ void frmScoreBoard::mCopy_Row_to_Previous_Grid(int16_t iIndex, int16_t iRow) {
 }
 
 void frmScoreBoard::mCopy_Previous_to_Grid(const std::string& sAge_Group, const std::string& sCategory) {
-    RedrawOff off{grdPrevious};
     gTrap("frmScoreBoard: mCopy_Previous_to_Grid", [&] {
         miPrevious_Row_Index.assign(7, 0);
         for (int16_t i : {1, 3, 5})
@@ -167,7 +162,6 @@ void frmScoreBoard::mClear_Row(QTableWidget* grd, int16_t iRow) {
         gSet_Flex_Cell_Back_Color(grd, iRow, c, lBack);
         gSet_Flex_Text(grd, iRow, c, std::string());
     }
-    grd->setCurrentCell(0, 0);
 }
 
 void frmScoreBoard::mSet_Completed_Lift_Colors(QTableWidget* grd, int iRow, int iCol, float sngResult) {
@@ -191,7 +185,6 @@ void frmScoreBoard::mSet_Completed_Lift_Colors(QTableWidget* grd, int iRow, int 
             gSet_Flex_Cell_Font(grd, iRow, iCol, miNext_Attempt_Font_Size, true);
             break;
         }
-        grd->setCurrentCell(iRow, iCol);
     });
 }
 
@@ -221,9 +214,7 @@ void frmScoreBoard::mHighlight_Athlete(int16_t iStart, int16_t iNext) {
         if (iStart > 0) {
             const int32_t lHighlight = glFlexGrid_Color(mColors.mlHighlight_Color);
             for (int i = 1; i < grdSession->rowCount(); i += 2) {
-                const size_t iIndex =
-                    static_cast<size_t>(i) < miSession_Row_Index.size() ? miSession_Row_Index[i] : 0;
-                const std::array<float, 6> results = gSB_Results(gSB_Row_or_Empty(gCURRENT, iIndex));
+                const std::array<float, 6> results = gSB_Results(mRow_Athlete(i));
                 const bool bLifter = miNumber_in(grdSession, i, 1) == iStart;
                 for (int c = 1; c < kSB_Columns; ++c) {
                     bool bTaken = false;
@@ -234,7 +225,6 @@ void frmScoreBoard::mHighlight_Athlete(int16_t iStart, int16_t iNext) {
                         gSet_Flex_Cell_Back_Color(grdSession, i, c, bLifter ? lHighlight : lBack);
                 }
             }
-            grdSession->setCurrentCell(0, 0);
         }
         miNext_Lifter = iStart == 0 ? 0 : iNext;
         if (giCompetition_Status == 6) {
@@ -275,7 +265,7 @@ void frmScoreBoard::gClear_Display() {
     gTrap("frmScoreBoard: gClear_Display", [&] {
         gClear_Flex(grdSession);
         grdSession->setRowCount(miExtra_Row_Pairs + 1);
-        miSession_Row_Index.assign(static_cast<size_t>(grdSession->rowCount()), 0);
+        miSession_Row_Index.assign(static_cast<size_t>(grdSession->rowCount()), kNo_Athlete);
         grdSession->setColumnCount(kSB_Columns);
         gSet_Flex_Col_Width(grdSession, 0, 0);
         gSet_Flex_Row_Height(grdSession, 0, 0);

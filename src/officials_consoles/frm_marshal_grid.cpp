@@ -69,12 +69,8 @@ void frmMarshal::gCopy_Current_to_MAR() {
             gClear_Display();
             return;
         }
-        grdSession->setUpdatesEnabled(false);
-        struct Resume {
-            QTableWidget* grid;
-            ~Resume() { grid->setUpdatesEnabled(true); }
-        } resume{grdSession};
-
+        // A cell written with what it already shows does not change; each cell that does change
+        // repaints itself alone, so the grid is not frozen here and then repainted whole.
         grdSession->setRowCount(giAthlete_Count + 5);
         gFill_Athlete_Rows(grdSession, gCURRENT, giCompetition_Status, mGrid_Colors());
         switch (giCompetition_Status) {
