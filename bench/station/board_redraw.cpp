@@ -8,7 +8,8 @@
 // real item reader; the boards that hold a finished lift show it when the hold ends, so for them
 // the hold is ended at once. The clock stops when the event loop has painted what changed.
 //
-// Usage: bench_board_redraw [decisions]
+// Usage: bench_board_redraw [decisions] [SBR|SBS|ATT|MAR]
+// With TY_BENCH_DEBUG set it also prints every paint's region and every changed cell of the grid.
 
 #include <QApplication>
 #include <QCoreApplication>
