@@ -16,6 +16,13 @@ namespace ty {
 
 namespace {
 
+// The sorted group to the windows, then to the working copy and the group file.
+void mDisplay_and_Save() {
+    gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
+    gWrite_Current();
+    gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+}
+
 void mRecord_Decision(bool bGood) {
     mInsure_Clock_is_Stopped();
     int16_t iStart = 0, iLift = 0, iAttempt = 0;
@@ -70,9 +77,10 @@ void mRecord_Decision(bool bGood) {
         gCall(gServices.gTLY_Transmit_Sequence_Update);
     }
 
-    gSort_Display_and_Save();
-    gCall(gServices.gClear_Old_Notifications, recorded.iStart_Number);
-
+    // The order is sorted first: whether the clock is an attempt clock, and so whether the
+    // Time Keeper is told to set it, follows from the sorted group and the athlete just lifted.
+    // That instruction is an item of the decision too and leaves before the repaint and the save.
+    gTidy_and_Sort_CURRENT();
     giAthlete_on_Clock = 0;
     gsngWeight_on_Clock = 0;
     giStopped_Minutes = 0;
@@ -80,6 +88,9 @@ void mRecord_Decision(bool bGood) {
     giStopped_Set_Minutes = 0;
     giStopped_Set_Seconds = 0;
     gCall(gServices.gSet_Clock, int16_t{5});
+
+    mDisplay_and_Save();
+    gCall(gServices.gClear_Old_Notifications, recorded.iStart_Number);
 }
 
 } // namespace
@@ -185,9 +196,7 @@ void gCalculate_Total(int16_t iRow) {
 
 void gSort_Display_and_Save() {
     gTidy_and_Sort_CURRENT();
-    gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
-    gWrite_Current();
-    gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+    mDisplay_and_Save();
 }
 
 } // namespace ty

@@ -59,9 +59,9 @@ TEST_F(Recording, GoodLiftOnTheFirstAttempt) {
                               "gTLY_Transmit_Update_to_MAR([LFG],12,1,1,0,90)",
                               "gTLY_Transmit_Athlete_to_All_Clients(0)",
                               "gTLY_Transmit_Sequence_Update()",
+                              "gSet_Clock(5)", // the Time Keeper's instruction leaves before the repaint
                               "gCopy_Current_to_Display(-1,False)",
                               "gClear_Old_Notifications(12)",
-                              "gSet_Clock(5)",
                           }));
     mExpect_Sent_Then_Sorted_Pushed_Saved(12, "12,7,5");
     EXPECT_EQ(giAthlete_on_Clock, 0);

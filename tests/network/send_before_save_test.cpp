@@ -19,6 +19,7 @@
 #include "engine/text_files.h"
 #include "engine/withdrawal.h"
 #include "master_fixture.h"
+#include "shell/clock_setting.h"
 
 namespace ty {
 namespace {
@@ -115,12 +116,12 @@ protected:
         ASSERT_TRUE(gWrite_Current());
         ASSERT_TRUE(gWrite_Session(giSession_Number, gsSession_Platform, false, false));
     }
-    // A board identified and through the handshake.
-    void mIdentify_Board(RawStation& st, int n) {
+    // A board (or another station) identified and through the handshake.
+    void mIdentify_Board(RawStation& st, int n, const std::string& sCode = "SBR") {
         const std::string sIP = mStation_IP(n);
         ASSERT_TRUE(st.bConnect(sIP, lPort));
         ASSERT_TRUE(test::gbWait_Until([&] { return mSlot_of(sIP) >= 0; }));
-        st.mSend_Item("[HIN]" + sIP + ":board" + std::to_string(n) + ":SBR::");
+        st.mSend_Item("[HIN]" + sIP + ":station" + std::to_string(n) + ":" + sCode + "::");
         ASSERT_TRUE(test::gbWait_Until([&] {
             st.mTake();
             return st.bHolds_Tag("[PFM]");
@@ -160,6 +161,28 @@ TEST_P(SendBeforeSave, EveryStationHoldsTheItemsWhenTheFirstFileWriteBegins) {
     EXPECT_TRUE(bA_Held);
     EXPECT_TRUE(bB_Held);
     EXPECT_NE(msRead_File(sCurrent), sBefore) << "the save itself still happened";
+}
+
+// The Time Keeper is told to set the clock for the next attempt: that instruction is an item of
+// the decision too, with the Time Keeper before the master's files change.
+TEST_F(SendBeforeSave, TheTimeKeeperHoldsItsClockInstructionWhenTheFirstFileWriteBegins) {
+    mOpen_Group();
+    gServices.gSet_Clock = [](int16_t iDelay) { gSet_Clock(iDelay); };
+    RawStation tk;
+    mIdentify_Board(tk, 1, "TMK");
+    ASSERT_EQ(giTimeKeeper_Control, 1) << "the Time Keeper station keeps the time";
+
+    int nWrites = 0;
+    bool bHeld = false;
+    gSet_Text_File_Write_Watcher([&](const std::string&) {
+        if (nWrites++ == 0)
+            bHeld = tk.bRead_Until_Held({"[SNC]"});
+    });
+    gGood_Lift();
+    gSet_Text_File_Write_Watcher({});
+
+    ASSERT_GT(nWrites, 0) << "the decision saved nothing";
+    EXPECT_TRUE(bHeld);
 }
 
 void mGood_Lift() {
