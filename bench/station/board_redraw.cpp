@@ -206,8 +206,12 @@ void mMeasure(const Kind& kind, const std::vector<std::string>& session,
         const auto t0 = Clock::now();
         for (const std::string& s : d.items)
             mFeed(s);
-        if (kind.bHeld)
+        // The hold ends at once, as the station's delay timer ends it: the hold's flag cleared,
+        // then the held boards filled (the attempt board fills only once the hold is over).
+        if (kind.bHeld) {
+            ty::gStop_Board_Change_Delay();
             ty::gUpdate_SBS_ATT();
+        }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const auto t1 = Clock::now();
