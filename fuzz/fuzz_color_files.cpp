@@ -1,7 +1,7 @@
 // The colour files of the data folder: the master's, the Marshal's, the score board's, a display
 // board's and the decision lights' referee-numbers file. The input is the file's bytes, given
 // to every reader. Whatever it holds, reading never crashes, and colours once read are saved
-// and read back to the same colours.
+// and read back to the same colours, without a word.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +17,15 @@ using namespace ty;
 
 namespace {
 
-template <class T> void mExpect_Same(const T& read, const T& again, const char* sWhat) {
+// What the station saved reads back to the same colours, and without a word: its own file is
+// never taken for a damaged one. iBoxes is the count of boxes before the read back.
+template <class T> void mExpect_Same(const T& read, const T& again, const char* sWhat, std::size_t iBoxes) {
     if (!(read == again)) {
         std::fprintf(stderr, "%s: colours saved did not read back the same\n", sWhat);
+        std::abort();
+    }
+    if (fuzz::giError_Boxes != iBoxes) {
+        std::fprintf(stderr, "%s: the colour file the station saved was reported damaged\n", sWhat);
         std::abort();
     }
 }
@@ -47,30 +53,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     bool bShow = false;
     gbRead_Referee_Numbers_File(sLights, bShow);
 
+    // A damaged file is reported and kept aside; each window goes on with what it read.
     if (gbTLY_Write_Color_File(sFolder, master)) {
+        const std::size_t iBoxes = fuzz::giError_Boxes;
         TallyMasterColors again{};
         gTLY_Read_Color_File(sFolder, again);
-        mExpect_Same(master, again, "master");
+        mExpect_Same(master, again, "master", iBoxes);
     }
     if (gbMAR_Write_Color_File(sFolder, marshal)) {
+        const std::size_t iBoxes = fuzz::giError_Boxes;
         MarshalColors again{};
         gMAR_Read_Color_File(sFolder, again);
-        mExpect_Same(marshal, again, "Marshal");
+        mExpect_Same(marshal, again, "Marshal", iBoxes);
     }
     if (gbSB_Write_Color_File(gsSB_Color_File_Path(sFolder, 0), score)) {
+        const std::size_t iBoxes = fuzz::giError_Boxes;
         ScoreBoardColors again = gSB_Default_Colors(true);
         gSB_Read_Color_File(gsSB_Color_File_Path(sFolder, 0), again);
-        mExpect_Same(score, again, "score board");
+        mExpect_Same(score, again, "score board", iBoxes);
     }
     if (gbWrite_Board_Color_File("fuzz", sBoard, board)) {
+        const std::size_t iBoxes = fuzz::giError_Boxes;
         std::vector<int32_t> again(16, 1);
         gRead_Board_Color_File("fuzz", sBoard, again);
-        mExpect_Same(board, again, "display board");
+        mExpect_Same(board, again, "display board", iBoxes);
     }
     if (gbWrite_Referee_Numbers_File(sLights, bShow)) {
+        const std::size_t iBoxes = fuzz::giError_Boxes;
         bool bAgain = !bShow;
         gbRead_Referee_Numbers_File(sLights, bAgain);
-        mExpect_Same(bShow, bAgain, "decision lights");
+        mExpect_Same(bShow, bAgain, "decision lights", iBoxes);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The station settings file "TY_Admin.txt", as the station reads it at each start. Whatever it
 // holds, reading never crashes, and the settings read are saved to a file that reads back to
-// the same settings (the file written again is the same bytes).
+// the same settings (the file written again is the same bytes); what the station saved from a
+// file it found whole is never reported as damaged.
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,13 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     mReset(sPath);
     fuzz::gWrite_File(sPath, fuzz::gsText(data, size));
     mRead_Admin_File();
-    if (fuzz::giError_Boxes > 0)
-        return 0; // a file refused is reported and not taken further
+    // A damaged file is reported and kept aside; the station goes on with what it read.
+    const bool bDamaged = fuzz::giError_Boxes > 0;
     gWrite_Admin_File();
     const std::string sFirst = msRead_All(sPath);
 
     mReset(sPath);
     mRead_Admin_File();
+    if (!bDamaged && fuzz::giError_Boxes > 0) {
+        std::fprintf(stderr, "the settings the station saved from a whole file were reported damaged:\n%s",
+                     sFirst.c_str());
+        std::abort();
+    }
     gWrite_Admin_File();
     const std::string sSecond = msRead_All(sPath);
     if (sFirst != sSecond) {

@@ -4,12 +4,24 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/color_files.h"
 #include "engine/conversions.h"
 #include "engine/error_report.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
 
 namespace ty {
+
+namespace {
+
+std::vector<int32_t*> mColor_Pointers(std::vector<int32_t>& lColors) {
+    std::vector<int32_t*> pointers;
+    for (int32_t& lColor : lColors)
+        pointers.push_back(&lColor);
+    return pointers;
+}
+
+} // namespace
 
 std::string gsBoard_Color_File_Path(const std::string& sData_Folder, const std::string& sCode,
                                     int16_t iSlot) {
@@ -25,14 +37,7 @@ std::string gsBoard_Color_Line(int32_t lColor) {
 }
 
 int giRead_Board_Color_Lines(const std::vector<std::string>& sLines, std::vector<int32_t>& lColors) {
-    size_t k = 0;
-    for (; k < sLines.size() && k < lColors.size(); ++k) {
-        std::string sLine = sLines[k];
-        if (sLine.empty())
-            break;
-        lColors[k] = glString_to_Color(sLine);
-    }
-    return static_cast<int>(k);
+    return giRead_Color_Lines(sLines, mColor_Pointers(lColors));
 }
 
 bool gbWrite_Board_Color_File(const std::string& sWindow, const std::string& sPath,
@@ -49,17 +54,7 @@ bool gbWrite_Board_Color_File(const std::string& sWindow, const std::string& sPa
 
 void gRead_Board_Color_File(const std::string& sWindow, const std::string& sPath,
                             std::vector<int32_t>& lColors) {
-    if (!gbFile_Exists(sPath))
-        return;
-    std::vector<std::string> sLines;
-    EngineError error{};
-    if (!gbRead_Text_Lines(sPath, sLines, error)) {
-        // Gone since the probe: there is nothing to read and nothing to tell.
-        if (error.iNumber != 53)
-            gReport_Error("'" + sWindow + ": mRead_Color_File'", error);
-        return;
-    }
-    giRead_Board_Color_Lines(sLines, lColors);
+    gRead_Color_File(sPath, mColor_Pointers(lColors), "'" + sWindow + ": mRead_Color_File'");
 }
 
 void gRemove_Board_Color_File(const std::string& sWindow, const std::string& sPath) {

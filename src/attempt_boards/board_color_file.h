@@ -26,7 +26,8 @@ int giRead_Board_Color_Lines(const std::vector<std::string>& sLines, std::vector
 bool gbWrite_Board_Color_File(const std::string& sWindow, const std::string& sPath,
                               const std::vector<int32_t>& lColors);
 // Reads the file over the colours when it is there; a missing file leaves them as they are.
-// Any other failure shows the error box under "'<sWindow>: mRead_Color_File'".
+// Any other failure, and a damaged file, shows the error box under
+// "'<sWindow>: mRead_Color_File'" (gRead_Color_File).
 void gRead_Board_Color_File(const std::string& sWindow, const std::string& sPath,
                             std::vector<int32_t>& lColors);
 // Deletes the file when it is there; a failure shows the error box under

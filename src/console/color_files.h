@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,35 @@ std::vector<std::string> gColor_File_Lines(const std::vector<int32_t>& lColors);
 // the end of the lines ends the reading. Returns the count of colours set.
 int giRead_Color_Lines(const std::vector<std::string>& sLines, const std::vector<int32_t*>& lColors);
 
+// Why the bytes of a file of one value a line cannot be a file the program wrote, or "" when
+// they can: an empty file, a byte no text holds, a stray line break, or a line that fValue (given
+// the line's number from 1 and its text) says is not a value of the file, by its reason. Such a
+// file's values cannot be trusted, and bTake_None is set. A last line without its line end (the
+// file was cut short) is damage too, but what it holds reads as the file's reading rule takes it.
+using ValueLineCheck = std::function<std::string(std::size_t iLine, const std::string& sLine)>;
+std::string gsValue_File_Damage(const std::string& data, const ValueLineCheck& fValue, bool& bTake_None);
+
+// Why a text the colour reading takes is not a colour as the program writes one, or "": blanks
+// around it and letters in either case are allowed, "&H" and one to eight hexadecimal digits with
+// or without the closing "&", or a plain decimal number, in either form at most &HFFFFFF.
+std::string gsColor_Line_Damage(const std::string& sLine);
+
+// The damage of a colour file read into iColors colours (gsValue_File_Damage): every line the
+// reading takes, up to the first empty line or the last colour, must be a colour.
+std::string gsColor_File_Damage(const std::string& data, std::size_t iColors, bool& bTake_None);
+
+// One message for a damaged file of a window, under "ERROR in procedure <sWhere>": the file's
+// name, the damage and sConsequence. The file is moved aside first, so no later save replaces it.
+void gReport_Damaged_Color_File(const std::string& sWhere, const std::string& sPath,
+                                const std::string& sDamage, const std::string& sConsequence);
+
 // Replaces the file whole with the colours; a failure is reported under sWhere with the file's
 // name and leaves the old file as it was.
 bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lColors,
                         const std::string& sWhere);
-// Reads the file over the colours when it is there; a file gone since the probe is no error.
+// Reads the file over the colours when it is there; a file gone since the probe is no error. A
+// damaged file is reported (gReport_Damaged_Color_File); none of its colours is taken, unless it
+// was only cut short.
 void gRead_Color_File(const std::string& sPath, const std::vector<int32_t*>& lColors,
                       const std::string& sWhere);
 

@@ -2,12 +2,17 @@
 
 #include <vector>
 
+#include "console/color_files.h"
 #include "engine/colon_fields.h"
 #include "engine/error_report.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
 
 namespace ty {
+
+namespace {
+const char* const kRead_Where = "'frmlights: mRead_Color_File'";
+} // namespace
 
 std::string gsReferee_Numbers_Line(bool bShow) {
     return bShow ? " 1 " : " 0 ";
@@ -28,16 +33,33 @@ bool gbWrite_Referee_Numbers_File(const std::string& sPath, bool bShow) {
 bool gbRead_Referee_Numbers_File(const std::string& sPath, bool& bShow) {
     if (!gbFile_Exists(sPath))
         return false;
-    std::vector<std::string> sLines;
+    std::string data;
     EngineError error{};
-    if (!gbRead_Text_Lines(sPath, sLines, error)) {
+    if (!gbRead_File_Bytes(sPath, data, error)) {
         // Gone since the probe: nothing to read and nothing to tell.
         if (error.iNumber != 53)
-            gReport_Error("'frmlights: mRead_Color_File'", error);
+            gReport_Error(kRead_Where, error);
         return false;
     }
-    bShow = !sLines.empty() && gbReferee_Numbers_On(sLines.front());
-    return true;
+    bool bTake_None = false;
+    const std::string sDamage = gsValue_File_Damage(
+        data,
+        [](std::size_t iLine, const std::string& sLine) -> std::string {
+            const std::size_t a = sLine.find_first_not_of(' ');
+            const std::string s =
+                a == std::string::npos ? "" : sLine.substr(a, sLine.find_last_not_of(' ') - a + 1);
+            return iLine > 1 || s == "0" || s == "1" ? std::string() : "is neither 1 nor 0";
+        },
+        bTake_None);
+    if (!bTake_None)
+        bShow = gbReferee_Numbers_On(gText_Lines(data).front());
+    if (!sDamage.empty())
+        gReport_Damaged_Color_File(kRead_Where, sPath, sDamage,
+                                   bTake_None
+                                       ? "The referee numbers were not taken from it: they stay hidden."
+                                       : std::string("The referee numbers are ") +
+                                             (bShow ? "shown" : "hidden") + " as its cut line says.");
+    return !bTake_None;
 }
 
 } // namespace ty

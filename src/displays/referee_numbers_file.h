@@ -14,8 +14,10 @@ bool gbReferee_Numbers_On(const std::string& sLine);
 // Replaces the file whole; a failure shows the box under "'frmlights: gWrite_Color_File'" with
 // the file's name, and leaves the old file as it was.
 bool gbWrite_Referee_Numbers_File(const std::string& sPath, bool bShow);
-// The option of the file's first line (an empty file: off). A missing file gives false without
-// a word; any other failure shows the box under "'frmlights: mRead_Color_File'" and gives false.
+// The option of the file's first line. A missing file gives false without a word; any other
+// failure shows the box under "'frmlights: mRead_Color_File'" and gives false. So does a damaged
+// file (gsValue_File_Damage: empty, or a first line that is not 1 or 0 as written), which is
+// reported and kept aside; one that was only cut short is reported and its option taken.
 bool gbRead_Referee_Numbers_File(const std::string& sPath, bool& bShow);
 
 } // namespace ty

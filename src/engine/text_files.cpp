@@ -145,7 +145,12 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
     std::string data;
     if (!gbRead_File_Bytes(sPath, data, error))
         return false;
+    lines = gText_Lines(data);
+    return true;
+}
 
+std::vector<std::string> gText_Lines(const std::string& data) {
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
@@ -159,7 +164,7 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
         lines.push_back(data.substr(start, len));
         start = end + 1;
     }
-    return true;
+    return lines;
 }
 
 namespace {
@@ -252,6 +257,14 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
         return {};
     }
     return sKept;
+}
+
+std::string gsSet_Damaged_File_Aside(const std::string& sPath) {
+    std::string sWhy;
+    const std::string sKept = gsKeep_Damaged_File(sPath, sWhy);
+    if (sKept.empty())
+        return "It could not be moved aside (" + sWhy + ").";
+    return "It is kept as " + sKept + " for inspection; the next save writes a new one.";
 }
 
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {

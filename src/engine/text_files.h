@@ -20,6 +20,9 @@ bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines
 // Reads the file's bytes as they are; false with the error as above.
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error);
 
+// The lines of a file's bytes, as gbRead_Text_Lines gives them.
+std::vector<std::string> gText_Lines(const std::string& data);
+
 // Walks a file's bytes line by line as the writer leaves them, every line ended by CR LF (or by
 // LF alone too, when bLF_Alone), and hands each whole line, without its line end, to fLine with
 // its place ("line 3"). The first damage ends the walk and is returned: a CR or LF inside a line
@@ -44,6 +47,11 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
 // ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The
 // new path, or "" with the reason in sWhy when it could not be moved.
 std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
+
+// Moves a damaged file aside (gsKeep_Damaged_File) and gives the sentence that tells the
+// operator what became of it: "It is kept as <new path> for inspection; the next save writes a
+// new one." or "It could not be moved aside (<why>)."
+std::string gsSet_Damaged_File_Aside(const std::string& sPath);
 
 // Removes from the folder the temporary files of saves that were killed half-way: only names of
 // the writer's own pattern (".~" target "." process "." attempt ".tmp") whose process is no

@@ -151,25 +151,41 @@ TEST_F(DecisionLights, RefereeNumbersShowOnlyOnLitLamps) {
 
 TEST_F(DecisionLights, TheOptionOfTheColourFile) {
     gBe_Master();
+    // A file the board cannot have written (anything but one line of 1 or 0, blanks allowed) is
+    // told, kept aside and not taken; one only cut short is told and taken.
     struct Case {
         const char* sFile;
         bool bShown;
+        bool bTold;
     };
-    const Case cases[] = {{nullptr, false},        {" 1 \r\n", true}, {"1", true},           {"7\r\n", true},
-                          {" 0 \r\n", false},      {"\r\n", false},   {"abc\r\n", false},    {"", false},
-                          {" 0 \r\n1\r\n", false}, {"-2\r\n", true},  {"  3.5 kg\r\n", true}};
+    const Case cases[] = {{nullptr, false, false},
+                          {" 1 \r\n", true, false},
+                          {"1", true, true},
+                          {"7\r\n", false, true},
+                          {" 0 \r\n", false, false},
+                          {"\r\n", false, true},
+                          {"abc\r\n", false, true},
+                          {"", false, true},
+                          {" 0 \r\n1\r\n", false, false},
+                          {"-2\r\n", false, true},
+                          {"  3.5 kg\r\n", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sFile ? c.sFile : "(no file)");
         std::remove(file(1).c_str());
+        fake.errors.clear();
         if (c.sFile)
             gWrite_File(file(1), c.sFile);
         frmLights* w = start_extra();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->gbReferee_Numbers_Shown(), c.bShown);
+        ASSERT_EQ(fake.errors.size(), c.bTold ? 1u : 0u);
+        if (c.bTold)
+            EXPECT_NE(fake.errors[0].find("|Color File Name: " + file(1) + "\nThe file is damaged: "),
+                      std::string::npos)
+                << fake.errors[0];
         gStop_Decision_Lights_Board(1);
         gProcess_Deletes();
     }
-    EXPECT_TRUE(fake.errors.empty());
     EXPECT_EQ(gsReferee_Numbers_Line(true), " 1 ");
     EXPECT_FALSE(gbReferee_Numbers_On(" 0 "));
 }

@@ -67,8 +67,10 @@ TEST_F(MarshalColorFile, ReadingStopsAtAnEmptyLineAndAfterTwelve) {
         {"fourteen",
          "&H1\r\n&H2\r\n&H3\r\n&H4\r\n&H5\r\n&H6\r\n&H7\r\n&H8\r\n&H9\r\n&HA\r\n&HB\r\n&HC\r\n&HD\r\n&HE\r\n",
          1, 8, 0xC},
-        // A line with blanks and a lower-case prefix; a line holding no number is black.
-        {"odd lines", "  &hff  \r\nxyz\r\n", 0xFF, 0xD0D0FF, 0xFF},
+        // A line with blanks and a lower-case prefix is a colour.
+        {"blanks and lower case", "  &hff  \r\n", 0xFF, 0xD0D0FF, 0xFF},
+        // A line holding no colour: the file is damaged, and none of its colours is taken.
+        {"no colour", "  &hff  \r\nxyz\r\n", 0, 0xD0D0FF, 0xFF},
         // An empty file: nothing changes.
         {"empty file", "", 0, 0xD0D0FF, 0xFF},
     };
@@ -80,11 +82,12 @@ TEST_F(MarshalColorFile, ReadingStopsAtAnEmptyLineAndAfterTwelve) {
         EXPECT_EQ(colors.mlColor_Attempt_Text, c.lAttempt_Text) << c.sName;
         EXPECT_EQ(colors.mlColor_No_Lift_Background, c.lNo_Lift_Background) << c.sName;
     }
-    mWrite("  &hff  \r\nxyz\r\n");
-    MarshalColors colors;
-    gMAR_Read_Color_File(msFolder(), colors);
-    EXPECT_EQ(colors.mlColor_Clock_Text, 0);
-    EXPECT_TRUE(fake.errors.empty());
+    // The damaged files, the empty one and the one with a line that is no colour, were told.
+    ASSERT_EQ(fake.errors.size(), 2u);
+    EXPECT_NE(fake.errors[0].find("The file is damaged: line 2 (\"xyz\") is not a colour."),
+              std::string::npos)
+        << fake.errors[0];
+    EXPECT_NE(fake.errors[1].find("The file is damaged: it is empty."), std::string::npos) << fake.errors[1];
 }
 
 TEST_F(MarshalColorFile, NoFileKeepsTheDefaultsQuietly) {

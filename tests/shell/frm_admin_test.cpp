@@ -164,6 +164,36 @@ TEST_F(Admin, TheSettingsFilesRoleIsChosen) {
     EXPECT_EQ(glBack_Color(a.txtPortNumber), 0xFFFF00);
 }
 
+// A damaged settings file at start: one message names it and what was taken, the window comes
+// up with what could be read, and OK saves a new file beside the damaged one kept aside.
+TEST_F(Admin, ADamagedSettingsFileIsToldAndKeptAsideAndTheStationStarts) {
+    std::filesystem::create_directory(gsFolder() + "/Ax_TY");
+    const std::string sDamaged("TASK:5\r\nPORT:1445\r\nFOLLOW:9\r\n\x01\xfe\x00:\x93\r\nAURF:Yes", 44);
+    gWrite_File(admin_file(), sDamaged);
+    frmAdmin& a = activate();
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(fake.errors[0].rfind(
+                  "ERROR in procedure 'frmAdmin: mRead_Admin_File'|Admin File Name: " + admin_file() +
+                      "\nThe file is damaged:\n"
+                      "line 3: FOLLOW \"9\" is not a follow-oneself time in minutes (2 to 3)\n"
+                      "line 4: it holds a byte that is not text (0x01)\n"
+                      "line 5: it has no line end: the file was cut short\n"
+                      "These settings took their defaults: FOLLOW.\n"
+                      "These settings on those lines were read as: AURF:Yes.\n",
+                  0),
+              0u)
+        << fake.errors[0];
+    EXPECT_TRUE(a.isEnabled());
+    EXPECT_TRUE(a.optTask[5]->isChecked());
+    EXPECT_EQ(a.txtPortNumber->text(), "1445");
+    EXPECT_EQ(giFollow_Oneself_Minutes, 2);
+
+    gShell_Hooks.gActivate_TLY_Address = [](bool) {};
+    QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    EXPECT_NE(gsRead_File(admin_file()).find("TASK:5\r\nPORT:1445\r\n"), std::string::npos);
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/TY_Admin_damaged_20261214_100000.txt"), sDamaged);
+}
+
 TEST_F(Admin, OKSavesThePortsAndStartsTheMaster) {
     int32_t lHost_Port = 0;
     gShell_Hooks.gSet_My_Host_Port = [&](int32_t l) { lHost_Port = l; };

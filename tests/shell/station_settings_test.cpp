@@ -199,7 +199,9 @@ TEST_F(StationSettings, ValueRulesOfSingleKeys) {
         {"MEET:abc:Cup:", [] { return giCompetition_Year == 2026 && gsCompetition_Name == "Cup"; }},
         {"task:5", [] { return giMy_Task == 0; }},
         {"PLATFORM:  Blue  ", [] { return gsMy_Platform == "Blue"; }},
-        {"FOLLOW", [] { return giFollow_Oneself_Minutes == 0; }},
+        {"FOLLOW", [] { return giFollow_Oneself_Minutes == 2; }},
+        {"FOLLOW:0", [] { return giFollow_Oneself_Minutes == 2; }},
+        {"FOLLOW:3", [] { return giFollow_Oneself_Minutes == 3; }},
     };
     for (const Case& c : cases) {
         giMy_Task = 0;
@@ -231,7 +233,97 @@ TEST_F(StationSettings, ANumberTooLargeStopsTheReadingWithTheErrorBox) {
     EXPECT_EQ(glTCP_Port, 1450);
     EXPECT_EQ(giFollow_Oneself_Minutes, 2);
     ASSERT_EQ(fake.errors.size(), 1u);
-    EXPECT_EQ(fake.errors[0], "ERROR in procedure 'frmAdmin: mRead_Admin_File'|Error number 6: Overflow");
+    EXPECT_EQ(
+        fake.errors[0].rfind("ERROR in procedure 'frmAdmin: mRead_Admin_File'|Error number 6: Overflow\n", 0),
+        0u)
+        << fake.errors[0];
+    EXPECT_NE(fake.errors[0].find("Admin File Name: " + gsAdmin_File), std::string::npos);
+    EXPECT_NE(fake.errors[0].find("line 2: the reading stopped there"), std::string::npos);
+    EXPECT_NE(fake.errors[0].find("took their defaults: TASK, FOLLOW."), std::string::npos) << fake.errors[0];
+}
+
+// Every kind of damage (the file emptied, cut short, filled with bytes no text holds, given values
+// the writer never writes) gets one message that names the file, says what is wrong where and
+// which settings took their defaults or were read as what; the file is kept aside under a new
+// name, so the next save does not replace it, and the station goes on with what was read.
+TEST_F(StationSettings, ADamagedFileIsNamedKeptAsideAndTheStationGoesOn) {
+    struct Case {
+        const char* sKind;
+        std::string sBytes;
+        std::vector<std::string> told; // parts of the message
+        std::function<bool()> check;   // the settings as read
+    };
+    const std::vector<Case> cases = {
+        {"emptied",
+         "",
+         {"The file is damaged:\nit is empty", "Every setting took its default."},
+         [] { return giMy_Task == 0 && glTCP_Port == 1440 && giFollow_Oneself_Minutes == 2; }},
+        {"cut short in a value",
+         "TASK:3\r\nPORT:14",
+         {"line 2: it has no line end: the file was cut short",
+          "line 2: PORT \"14\" is not a port of the valid range (1435 to 1469)", "read as: PORT:14.",
+          "The other settings were read from it."},
+         [] { return giMy_Task == 3 && glTCP_Port == 14; }},
+        {"cut short in a key",
+         "TASK:3\r\nPORT:1450\r\nSOU",
+         {"line 3: it has no line end",
+          "line 3: \"SOU\" is not a setting of this file; the line was skipped"},
+         [] { return giMy_Task == 3 && glTCP_Port == 1450 && giSession_Source == 2; }},
+        {"random bytes",
+         std::string("TASK:4\r\n\x93\x01\xff:\x02\x7f\r\nPO\x00RT:9\r\n", 25),
+         {"line 2: it holds a byte that is not text (0x01)",
+          "line 3: it holds a byte that is not text (0x00)"},
+         [] { return giMy_Task == 4 && glTCP_Port == 1440; }},
+        {"values out of range",
+         "TASK:12\r\nSOURCE:net\r\nAURF:Y\r\nFOLLOW:7\r\nMEET:1899:Cup:\r\nWIND:4:5:0:0:1:1:\r\n",
+         {"line 1: TASK \"12\" is not a task number (0 to 11)",
+          "line 2: SOURCE \"net\" is neither NET nor FOLDER", "line 3: AURF \"Y\" is neither Yes nor No",
+          "line 4: FOLLOW \"7\" is not a follow-oneself time in minutes (2 to 3)",
+          "line 5: MEET \"1899\" is not a year (1900 to 3000)",
+          "line 6: WIND \"5\" is not a window state (0 to 2)", "took their defaults: TASK, AURF, FOLLOW.",
+          "read as: SOURCE:NET, WIND:4:5:0:0:1:1:, MEET:2026:Cup:."},
+         [] { return giMy_Task == 0 && giSession_Source == 1 && giFollow_Oneself_Minutes == 2; }},
+        {"lines the writer never writes",
+         "PORT:1450\r\ntask:5\r\nPORT:1451\r\nFOLLOW\r\n\r\nTASK:3\r\n",
+         {"line 2: \"task\" is not a setting of this file", "line 3: PORT again (line 1 has it too)",
+          "line 4: FOLLOW has no \":\" and so no value",
+          "line 5 is empty: the reading stopped there and the lines after it were not read",
+          "took their defaults: TASK, FOLLOW.", "read as: PORT:1451."},
+         [] { return glTCP_Port == 1451 && giMy_Task == 0 && giFollow_Oneself_Minutes == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sKind);
+        fake.errors.clear();
+        std::filesystem::remove_all(gsData_Folder);
+        std::filesystem::create_directory(gsData_Folder);
+        giMy_Task = 0; // as the selection window chooses its first role before reading
+        read(c.sBytes);
+        EXPECT_TRUE(c.check());
+        ASSERT_EQ(fake.errors.size(), 1u);
+        const std::string& sBox = fake.errors[0];
+        EXPECT_EQ(sBox.rfind("ERROR in procedure 'frmAdmin: mRead_Admin_File'|", 0), 0u) << sBox;
+        EXPECT_NE(sBox.find("Admin File Name: " + gsAdmin_File + "\n"), std::string::npos) << sBox;
+        for (const std::string& sTold : c.told)
+            EXPECT_NE(sBox.find(sTold), std::string::npos) << sTold << "\n" << sBox;
+
+        // Kept aside whole, and named in the message; the next save writes a file of its own.
+        const std::string sKept = gsData_Folder + "/TY_Admin_damaged_20261214_100000.txt";
+        EXPECT_NE(sBox.find("It is kept as " + sKept + " for inspection"), std::string::npos) << sBox;
+        EXPECT_FALSE(std::filesystem::exists(gsAdmin_File));
+        gWrite_Admin_File();
+        EXPECT_TRUE(std::filesystem::exists(gsAdmin_File));
+        EXPECT_EQ(gsRead_File(sKept), c.sBytes);
+    }
+}
+
+TEST_F(StationSettings, FilesTheWriterCouldHaveWrittenReadWithoutAWord) {
+    for (const std::string& sFile : {std::string("TASK:3\r\nPORT:1450\r\n"), std::string("FOLLOW:3\n\n"),
+                                     std::string("WIND:4:0:1:2:3:4:\r\nWIND:5:1:5:6:7:8:A:b\r\nCARD:2\r\n"),
+                                     std::string("AURF:yes\r\nMEET:2025: Cup :x\r\nCOMM:3\r\nCOMSET:\r\n")}) {
+        read(sFile);
+        EXPECT_TRUE(fake.errors.empty()) << sFile << fake.errors.front();
+        EXPECT_EQ(gsRead_File(gsAdmin_File), sFile);
+    }
 }
 
 TEST_F(StationSettings, WritesEveryLineInItsOrder) {
