@@ -27,6 +27,7 @@
 #include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -123,11 +124,7 @@ protected:
     }
 
     // Saves a picture of the window for a look at it.
-    static void mSnapshot(QWidget* w, const std::string& sName) {
-        const QString sFolder = qEnvironmentVariable("TY_SNAPSHOT_FOLDER");
-        if (!sFolder.isEmpty())
-            w->grab().save(sFolder + "/" + QString::fromStdString(sName) + ".png");
-    }
+    static void mSnapshot(QWidget* w, const std::string& sName) { gSave_Screenshot(*w, sName); }
 
     QTemporaryDir dir;
     std::vector<MsgBoxRequest> boxes;

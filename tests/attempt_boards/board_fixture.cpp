@@ -16,6 +16,7 @@
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -206,7 +207,7 @@ void BoardTest::gUnload_All() {
 }
 
 void BoardTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 } // namespace ty::test

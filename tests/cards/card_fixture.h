@@ -24,6 +24,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -120,10 +121,8 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    // Saves a picture of the window under /tmp for a look at it.
-    static void gSave_Picture(QWidget& window, const char* sName) {
-        window.grab().save(QString("/tmp/ty_%1.png").arg(sName));
-    }
+    // A picture of the window, when TY_SCREENSHOTS asks for one.
+    static void gSave_Picture(QWidget& window, const char* sName) { gSave_Screenshot(window, sName); }
 
     static std::string mText(const QLabel* l) { return l->text().toStdString(); }
     static int32_t mBack(const QLabel* cell) {

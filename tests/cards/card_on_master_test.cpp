@@ -26,6 +26,7 @@
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 #include "support/recording_services.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -119,7 +120,7 @@ TEST_F(CardOnMaster, GridClickOpensTheCardAndItsDecisionRedrawsIt) {
     EXPECT_TRUE(card.isEnabled()) << "the master window's refill redrew the card";
     EXPECT_EQ(frmCard_Standard::giBack_Style(card.lblWeight[5]), 1);
     EXPECT_EQ(glBack_Color(card.lblWeight[5]), 0x00FF00);
-    card.grab().save("/tmp/ty_card_on_master.png");
+    test::gSave_Screenshot(card, "card_on_master");
 
     mClick_Row(m, 4, Qt::RightButton);
     EXPECT_FALSE(card.isVisible());

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "platform/twips.h"
 #include "shell/station_globals.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -122,7 +123,7 @@ TEST_F(WtChgWarningTest, LayoutAndColours) {
     EXPECT_EQ(w.lblVerify->text(), "ARE YOU ABSOLUTELY SURE THAT YOU WANT TO ACCEPT THE REQUESTED WEIGHT?");
     EXPECT_TRUE(w.isModal());
     int16_t iWarning = 4;
-    gSet_WtChgWarning_Handler([](frmWtChgWarning& d) { d.grab().save("/tmp/ty_wt_chg_warning.png"); });
+    gSet_WtChgWarning_Handler([](frmWtChgWarning& d) { test::gSave_Screenshot(d, "wt_chg_warning"); });
     w.gActivate(iWarning, nullptr, 96, 88, -1, -1);
     EXPECT_EQ(iWarning, 4) << "left open: no";
 }

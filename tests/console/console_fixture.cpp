@@ -19,6 +19,7 @@
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -116,7 +117,7 @@ void ConsoleTest::gWrite_Athletes(const std::string& sName,
 }
 
 void ConsoleTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 void ConsoleTest::gProcess_Deletes() {

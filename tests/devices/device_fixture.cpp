@@ -28,6 +28,7 @@
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "shell/task_table.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -240,7 +241,7 @@ bool DeviceTest::gbWait_Until(const std::function<bool()>& pred, int iTimeout_ms
 }
 
 void DeviceTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 std::vector<std::string> DeviceTest::gLog_Of(const std::string& sPrefix) const {

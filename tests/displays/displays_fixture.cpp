@@ -12,6 +12,7 @@
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -83,7 +84,7 @@ void DisplaysTest::gWrite_File(const std::string& sPath, const std::string& sTex
 }
 
 void DisplaysTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 void DisplaysTest::gProcess_Deletes() {

@@ -8,6 +8,7 @@
 #include "network/network_globals.h"
 #include "shell/frm_admin.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -31,7 +32,7 @@ TEST_F(RefusedNotice, CountsTenSecondsDownThenReturnsToTheSelectionWindow) {
     EXPECT_FALSE(gbNetwork_Active);
     EXPECT_FALSE(gTask_Windows[0]->isVisible());
     EXPECT_EQ(notice->tmrCountDown->interval(), 1000);
-    notice->grab().save("/tmp/ty_frmDuplicate.png");
+    test::gSave_Screenshot(*notice, "frmDuplicate");
     std::vector<std::string> shown;
     for (int i = 0; i < 10; ++i) {
         notice->tmrCountDown_Timer();

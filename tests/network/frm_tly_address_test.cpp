@@ -12,6 +12,7 @@
 #include "shell/frm_admin.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -68,7 +69,7 @@ TEST_F(ConnectWindow, OpensWaitingWithThePreviousMaster) {
     EXPECT_EQ(w.fraSelection->title(), "Connect to Which TallyMaster");
     EXPECT_EQ(w.OptPrevious->text(), "Previous When Available");
     EXPECT_TRUE(gbNetwork_Valid) << "the network check ran at activation";
-    w.grab().save("/tmp/ty_frmTLYaddress.png");
+    test::gSave_Screenshot(w, "frmTLYaddress");
 }
 
 TEST_F(ConnectWindow, PreviousModeIsOffWithoutAPreviousAddress) {

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/twips.h"
 #include "shell/station_globals.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -66,7 +67,7 @@ TEST_F(MasterNetworkWindow, OneRowPerSlotGrowingAndShrinkingBackToItsLayout) {
     EXPECT_NEAR(dStep, 1.25 * gTwips_Geometry(w.rows[0].lblHostName).height(), 1.0);
     EXPECT_NEAR(top(w.lblReceive_Queue), dQueue_Top + 2 * dStep, 1.0);
     EXPECT_GT(w.height(), iHeight);
-    w.grab().save("/tmp/ty_frmNet_TLY.png");
+    test::gSave_Screenshot(w, "frmNet_TLY");
 
     third.sock.disconnectFromHost();
     ASSERT_TRUE(test::gbWait_Until([&] { return w.rows.size() == 2; }));

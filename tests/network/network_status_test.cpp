@@ -9,6 +9,7 @@
 #include "network/network_globals.h"
 #include "platform/colors.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty {
 
@@ -47,7 +48,7 @@ TEST_F(ClientNetworkWindow, ShowsThisStationAndItsMaster) {
     EXPECT_FALSE(w.lblMyRef->isVisible());
     EXPECT_FALSE(w.lblMyTMK->isVisible());
     EXPECT_FALSE(w.lblTLYref->isVisible());
-    w.grab().save("/tmp/ty_frmNet_Client.png");
+    test::gSave_Screenshot(w, "frmNet_Client");
 
     master.gSend("[PFM]HALF[EO");
     ASSERT_TRUE(gbWait_Until([&] { return w.lblReceive_Queue->text() == "[PFM]HALF[EO"; }));

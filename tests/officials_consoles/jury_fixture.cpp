@@ -16,6 +16,7 @@
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 #include "shell/task_window.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -147,7 +148,7 @@ void JuryTest::gProcess_Deletes() {
 }
 
 void JuryTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 } // namespace ty::test

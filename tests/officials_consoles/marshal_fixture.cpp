@@ -16,6 +16,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -155,7 +156,7 @@ void MarshalTest::gProcess_Deletes() {
 }
 
 void MarshalTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 } // namespace ty::test

@@ -15,6 +15,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -133,7 +134,7 @@ void TimeKeeperTest::gProcess_Deletes() {
 }
 
 void TimeKeeperTest::gSave_Picture(QWidget* window, const std::string& sName) {
-    window->grab().save(QString::fromStdString("/tmp/ty_" + sName + ".png"));
+    gSave_Screenshot(*window, sName);
 }
 
 } // namespace ty::test

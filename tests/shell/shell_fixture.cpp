@@ -7,6 +7,7 @@
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/screenshots.h"
 
 namespace ty::test {
 
@@ -67,7 +68,7 @@ void ShellTest::gWrite_File(const std::string& sPath, const std::string& sText) 
 }
 
 void ShellTest::gSave_Picture(QWidget* window, const char* sName) {
-    window->grab().save(QString("/tmp/ty_%1.png").arg(sName));
+    gSave_Screenshot(*window, sName);
 }
 
 } // namespace ty::test

@@ -33,7 +33,7 @@ protected:
     std::string gsFolder() const { return dir.path().toStdString(); }
     std::string gsRead_File(const std::string& sPath) const;
     void gWrite_File(const std::string& sPath, const std::string& sText) const;
-    // Saves a picture of the window under /tmp for a look at it.
+    // A picture of the window, when TY_SCREENSHOTS asks for one.
     static void gSave_Picture(QWidget* window, const char* sName);
 
     QTemporaryDir dir;
