@@ -21,6 +21,12 @@ fi
 
 bash scripts/netns.sh ctest --test-dir build-asan --output-on-failure -j"${TY_JOBS:-$(nproc)}"
 
+# Each test program once more with its tests shuffled, so that a test leaning on what another
+# left behind fails. The seed changes daily and is shown; TY_SHUFFLE_SEED=SEED repeats an order.
+seed=${TY_SHUFFLE_SEED:-$(($(date -u +%Y%m%d) % 99991 + 1))}
+echo "shuffled run with seed $seed (TY_SHUFFLE_SEED=$seed bash scripts/test.sh repeats it)"
+bash scripts/netns.sh bash scripts/shuffled.sh "$seed"
+
 # Every fuzz harness briefly, from its seed corpus: a parser that crashes, hangs or leaks on
 # outside input fails the run as a test would.
 bash scripts/fuzz.sh "${TY_FUZZ_SECONDS:-15}"
