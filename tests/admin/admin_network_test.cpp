@@ -13,6 +13,7 @@
 #include "engine/officials_roster.h"
 #include "network/client_connection.h"
 #include "network/client_dispatcher.h"
+#include "network/client_requests.h"
 #include "network/master_fixture.h"
 #include "platform/socket_control.h"
 #include "shell/station_settings.h"
@@ -180,8 +181,9 @@ TEST_F(AdminOnClient, ARosterChangeFromTheMasterRefreshesTheShownWindows) {
     peer->write(sItem.data(), static_cast<qint64>(sItem.size()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return roster.cboOfficial[0]->currentText() == "CLARK Bob"; }, 5000));
     EXPECT_EQ(gDuty_Roster[0].lOfficial_ID, 20);
-    // The refresh sent nothing back.
-    gSettle(50);
+    // The refresh sent nothing back: a marker the station sends after it arrives alone.
+    gCLIENT_Transmit_to_TLY("[MRK]");
+    ASSERT_TRUE(mArrived("[MRK]"));
     EXPECT_EQ(sReceived.find("[DUU]"), std::string::npos);
 }
 

@@ -82,6 +82,27 @@ bool PtyBoard::gbWait_for(const std::string& sText, int iTimeout_ms) {
     return QTest::qWaitFor([&] { return gsReceived().find(sText) != std::string::npos; }, iTimeout_ms);
 }
 
+bool PtyBoard::gbWait_Handled(int iTimeout_ms) {
+    const std::string sAnswer = "[GET][EOD]\r\n";
+    const size_t iFrom = gsReceived().size();
+    gSend("[ACT][EOD]");
+    if (!QTest::qWaitFor([&] { return gsReceived().find(sAnswer, iFrom) != std::string::npos; }, iTimeout_ms))
+        return false;
+    msReceived.erase(msReceived.find(sAnswer, iFrom), sAnswer.size());
+    return true;
+}
+
+bool PtyBoard::gbWait_Written(int iTimeout_ms) {
+    const std::string sMark = "<written>";
+    const size_t iFrom = gsReceived().size();
+    if (miSlave < 0 || ::write(miSlave, sMark.data(), sMark.size()) != ssize_t(sMark.size()))
+        return false;
+    if (!QTest::qWaitFor([&] { return gsReceived().find(sMark, iFrom) != std::string::npos; }, iTimeout_ms))
+        return false;
+    msReceived.erase(msReceived.find(sMark, iFrom), sMark.size());
+    return true;
+}
+
 void PtyBoard::gUnplug() {
     if (miMaster >= 0)
         ::close(miMaster);

@@ -31,6 +31,13 @@ public:
     // Runs the event loop until the station has written sText (counted from the last clear).
     bool gbWait_for(const std::string& sText, int iTimeout_ms = 15000);
     void gClear() { msReceived.clear(); }
+    // Sends "[ACT]" and waits for the station's "[GET]" in answer: the station reads a line in
+    // order, so it has then handled everything sent before. The answer is left out of what
+    // was received.
+    bool gbWait_Handled(int iTimeout_ms = 15000);
+    // Waits until everything the station wrote to the line before the call has arrived: a mark
+    // written on the station's end of the line comes through behind it, and is left out.
+    bool gbWait_Written(int iTimeout_ms = 15000);
     // The board goes away: its end of the line closes.
     void gUnplug();
 

@@ -124,6 +124,8 @@ TEST_F(SerialLink, EachReadStandsAlone) {
     referee_system.gSend("1L+");
     ASSERT_TRUE(gbWait_Until([] { return giReferee_Decision[2] == 0; }));
     EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{1, 0, 0}));
+    // The referee system answers nothing and every read is taken alone, so anything sent behind
+    // the fragment could join its read: short waits stand in for a sentinel.
     QTest::qWait(50);
     referee_system.gSend("-+");
     QTest::qWait(100);
@@ -133,6 +135,8 @@ TEST_F(SerialLink, EachReadStandsAlone) {
 
 TEST_F(SerialLink, ReportsAreDroppedWhileAJunctionBoxServes) {
     gConnected();
+    // Nothing comes back on this line and nothing is heard while reports are dropped: short
+    // waits stand in for a sentinel.
     for (bool* flag : {&gbRJB_Enabled, &gbRJB_Network_Enabled}) {
         *flag = true;
         referee_system.gSend("1L+++");
@@ -152,8 +156,11 @@ TEST_F(SerialLink, GarbageNeverHurts) {
     std::string sJunk;
     for (int i = 0; i < 300000; ++i)
         sJunk += char((i * 7919) & 0xFF);
+    // A report behind the junk is heard: the junk, which never holds "1L", has been read by then.
     referee_system.gSend(sJunk);
-    QTest::qWait(200);
+    referee_system.gSend("1L+-+");
+    ASSERT_TRUE(gbWait_Until([] { return gbAll_Decisions_In; }));
+    EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{1, 2, 1}));
     EXPECT_TRUE(gSerial_Interface.bConnected);
     EXPECT_TRUE(boxes.empty());
 }

@@ -66,17 +66,17 @@ TEST_F(DeviceLine, IdentityFillsTheRow) {
 TEST_F(DeviceLine, MessagesAreCutWhereverTheReadsFall) {
     board.gSend("[ACT][EOD][ACT][EOD]");
     ASSERT_TRUE(gbWait_Until([&] { return giRequests() == 2; }));
+    // The station cuts each read as it arrives: once the read text sits in the row's buffer, it
+    // has been handled.
     board.gSend("[AC");
-    QTest::qWait(50);
+    ASSERT_TRUE(gbWait_Until([&] { return w->lblComData[0] == "[AC"; }));
     EXPECT_EQ(giRequests(), 2u);
     board.gSend("T][E");
-    QTest::qWait(50);
+    ASSERT_TRUE(gbWait_Until([&] { return w->lblComData[0] == "[ACT][E"; }));
     EXPECT_EQ(giRequests(), 2u);
     board.gSend("OD]\r\n[ACT][EOD]no tag[EOD][act][EOD][ACT]");
-    ASSERT_TRUE(gbWait_Until([&] { return giRequests() == 4; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(gbWait_Until([&] { return w->lblComData[0] == "[ACT]"; }));
     EXPECT_EQ(giRequests(), 4u);
-    EXPECT_EQ(w->lblComData[0], "[ACT]");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -90,6 +90,8 @@ TEST_F(DeviceLine, AnIdentityThatOverflowsStopsTheBufferUntilTheNextReception) {
     EXPECT_EQ(boxes[0].sText.toStdString(), "Error number 6: Overflow");
     EXPECT_EQ(gsCell(w->lblModel[0]), "RJB");
     EXPECT_EQ(gsCell(w->lblHWrev[0]), "0100");
+    // Nothing but a reception can show that the buffer is not taken up again before it, so a
+    // short wait stands in.
     QTest::qWait(50);
     EXPECT_EQ(giRequests(), 0u);
     EXPECT_EQ(w->lblComData[0], "[ACT][EOD]");
@@ -106,15 +108,17 @@ TEST_F(DeviceLine, GarbageAndEndlessTextNeitherCrashNorHang) {
     // No "[EOD]" may appear by chance: that would be a message.
     for (size_t p = sJunk.find("[EOD]"); p != std::string::npos; p = sJunk.find("[EOD]"))
         sJunk[p] = 'x';
+    // The junk ends as one message of its own, which names no tag; the next one is heard. The
+    // buffer stays bounded all the while.
     board.gSend(sJunk);
     board.gSend(std::string(100000, '['));
-    ASSERT_TRUE(
-        gbWait_Until([&] { return w->comUSB[0]->bytesAvailable() == 0 && !w->lblComData[0].empty(); }));
-    QTest::qWait(100);
-    EXPECT_LE(w->lblComData[0].size(), size_t(4096));
-    // The junk ends as one message of its own, which names no tag; the next one is heard.
     board.gSend("[EOD][ACT][EOD]");
-    EXPECT_TRUE(gbWait_Until([&] { return giRequests() == 1; }));
+    size_t iLongest = 0;
+    EXPECT_TRUE(gbWait_Until([&] {
+        iLongest = std::max(iLongest, w->lblComData[0].size());
+        return giRequests() == 1;
+    }));
+    EXPECT_LE(iLongest, size_t(4096));
     // Many small messages with odd tags and payloads.
     std::string sMany;
     for (int i = 0; i < 2000; ++i)
@@ -143,7 +147,7 @@ TEST_F(DeviceLine, SendsWithoutABoardInServiceWriteNothing) {
     ASSERT_TRUE(gbWait_Until([&] { return w->miTKconsole_Row == 0; }));
     w->comUSB[0]->close();
     w->gSend_to_TKconsole("[FLS]");
-    QTest::qWait(50);
+    ASSERT_TRUE(board.gbWait_Written());
     EXPECT_EQ(board.gsReceived(), "");
     EXPECT_TRUE(boxes.empty());
 }

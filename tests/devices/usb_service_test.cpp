@@ -120,11 +120,11 @@ TEST_F(DeviceService, ConsoleOnTheMasterWhileATimeKeeperStationHoldsTheClock) {
     EXPECT_EQ(giTimeKeeper_Control, 1);
     EXPECT_EQ(gfrmTimeKeeper, nullptr);
     EXPECT_EQ(gLog_Of("main:adjust").size(), 1u);
-    QTest::qWait(50);
+    ASSERT_TRUE(console.gbWait_Written());
     EXPECT_EQ(console.gsReceived(), "");
     // Its commands go nowhere.
     console.gSend("[TKG][EOD]");
-    QTest::qWait(50);
+    ASSERT_TRUE(console.gbWait_Handled());
     EXPECT_FALSE(gbClock_Running);
     EXPECT_EQ(console.gsReceived(), "");
 }
@@ -151,7 +151,7 @@ TEST_F(DeviceService, ConsoleOnTheTimeKeeperStation) {
     // While the clock runs its presets are disabled: the command is ignored, not acknowledged.
     console.gClear();
     console.gSend("[TK3][EOD][TKX][EOD]");
-    QTest::qWait(100);
+    ASSERT_TRUE(console.gbWait_Handled());
     EXPECT_EQ(console.gsReceived(), "");
     EXPECT_TRUE(gbClock_Running);
 
@@ -192,7 +192,7 @@ TEST_F(DeviceService, JuryBoxOnTheJuryStation) {
     // The same votes again bring nothing new: no acknowledgement.
     box.gClear();
     box.gSend("[JBU]0:1:0:0:0[EOD]");
-    QTest::qWait(100);
+    ASSERT_TRUE(box.gbWait_Handled());
     EXPECT_EQ(box.gsReceived(), "");
 
     // The jury's reset reaches the box.
@@ -219,7 +219,7 @@ TEST_F(DeviceService, SecondBoardOfAModelIsShownButNotHeard) {
     EXPECT_EQ(w->chkPrimary[size_t(r2)], 0);
     EXPECT_EQ(w->miRJB_Row, r1);
     second.gSend("[RBU]2:2:2[EOD]");
-    QTest::qWait(100);
+    ASSERT_TRUE(second.gbWait_Handled());
     EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
     // Also after the first goes, until the second identifies itself again.
     gUnlist("RJB-1");
@@ -227,7 +227,7 @@ TEST_F(DeviceService, SecondBoardOfAModelIsShownButNotHeard) {
     w->tmrCom_Check_Timer();
     EXPECT_FALSE(gbRJB_Enabled);
     second.gSend("[RBU]2:2:2[EOD]");
-    QTest::qWait(100);
+    ASSERT_TRUE(second.gbWait_Handled());
     EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
     second.gSend("[IDN]RJB:1:0:42:7[EOD]");
     ASSERT_TRUE(gbWait_Until([] { return gbRJB_Enabled; }));
@@ -294,7 +294,7 @@ TEST_F(DeviceService, JunctionBoxOnTheMasterWhileAClientHostsTheGrantedBox) {
     // The client releases its box: this one still stays out of service.
     gbRJB_Network_Enabled = false;
     rjb.gSend("[RBU]1:1:1[EOD]");
-    QTest::qWait(100);
+    ASSERT_TRUE(rjb.gbWait_Handled());
     EXPECT_FALSE(gbRJB_Enabled);
     EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
     EXPECT_EQ(rjb.gsReceived(), "");
@@ -357,14 +357,14 @@ TEST_F(DeviceService, ARevokedBoxLeavesServiceOnTheClient) {
     EXPECT_EQ(giRJB_Com_Port, 0);
     EXPECT_EQ(w->miRJB_Row, -1);
     EXPECT_EQ(gsBox_Banners(), (std::vector<std::string>{"main:banner(3,hide)", "main:banner(4,show)"}));
-    // Its decisions no longer travel.
+    // Its decisions no longer travel. A grant with no box waiting is declined; that answer
+    // leaves on the same connection after anything the handled decisions would have sent.
     master.sReceived.clear();
     rjb.gSend("[RBU]1:1:1[EOD]");
-    QTest::qWait(100);
-    EXPECT_EQ(master.sReceived.find("[RBU]"), std::string::npos);
-    // A grant with no box waiting is declined.
+    ASSERT_TRUE(rjb.gbWait_Handled());
     master.gSend("[RGE][EOD]");
     EXPECT_TRUE(master.gbWait_for("[RBL][EOD]"));
+    EXPECT_EQ(master.sReceived.find("[RBU]"), std::string::npos);
 }
 
 TEST_F(DeviceService, ABoxGoneWhileWaitingDeclinesALateGrant) {
@@ -407,7 +407,8 @@ TEST_F(DeviceService, RoleStopTellsTheBoardsInServiceAndNoOther) {
     EXPECT_FALSE(port && port->isOpen());
     EXPECT_TRUE(box.gbWait_for("[SHT][EOD]\r\n"));
     EXPECT_TRUE(console.gbWait_for("[SHT][EOD]\r\n"));
-    QTest::qWait(50);
+    ASSERT_TRUE(rjb.gbWait_Written());
+    ASSERT_TRUE(spare.gbWait_Written());
     EXPECT_EQ(rjb.gsReceived(), "");
     EXPECT_EQ(spare.gsReceived(), "");
     EXPECT_FALSE(gbJuryBox_In_Service);

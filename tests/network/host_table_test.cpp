@@ -346,18 +346,28 @@ TEST_F(HostTable, TheMasterAnnouncesItselfEveryFiveSecondsByBroadcast) {
     QUdpSocket listener;
     ASSERT_TRUE(listener.bind(QHostAddress::AnyIPv4, static_cast<quint16>(glUDP_Client_Port),
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    quint16 lFrom_Port = 0;
+    auto next_datagram = [&]() -> std::string {
+        if (!gbWait_Until([&] { return listener.hasPendingDatagrams(); }))
+            return "(none)";
+        QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
+        listener.readDatagram(datagram.data(), datagram.size(), nullptr, &lFrom_Port);
+        return datagram.toStdString();
+    };
+    // An announcement made at once under another name arrives behind anything sent before it.
+    auto announce_sentinel = [] {
+        const std::string sPlatform = gsMy_Platform;
+        gsMy_Platform = "sentinel";
+        gTLY_Broadcast_Address();
+        gsMy_Platform = sPlatform;
+    };
     ASSERT_TRUE(gbBroadcasting);
     for (int i = 0; i < 4; ++i)
         gTLY_Broadcast_Second();
-    test::gSettle(100);
-    EXPECT_FALSE(listener.hasPendingDatagrams());
+    announce_sentinel();
+    EXPECT_EQ(next_datagram(), "TLY:tallymaster:10.200.0.1:sentinel");
     gTLY_Broadcast_Second();
-    ASSERT_TRUE(gbWait_Until([&] { return listener.hasPendingDatagrams(); }));
-    QHostAddress from;
-    quint16 lFrom_Port = 0;
-    QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
-    listener.readDatagram(datagram.data(), datagram.size(), &from, &lFrom_Port);
-    EXPECT_EQ(datagram.toStdString(), "TLY:tallymaster:10.200.0.1:Platform A");
+    EXPECT_EQ(next_datagram(), "TLY:tallymaster:10.200.0.1:Platform A");
     EXPECT_EQ(lFrom_Port, glUDP_TLY_Port);
     EXPECT_EQ(giBroadcast_Count, 5);
     // off: the count stays, nothing is sent
@@ -365,8 +375,9 @@ TEST_F(HostTable, TheMasterAnnouncesItselfEveryFiveSecondsByBroadcast) {
     for (int i = 0; i < 6; ++i)
         gTLY_Broadcast_Second();
     EXPECT_EQ(giBroadcast_Count, 5);
-    test::gSettle(100);
-    EXPECT_FALSE(listener.hasPendingDatagrams());
+    mBegin_Broadcast();
+    announce_sentinel();
+    EXPECT_EQ(next_datagram(), "TLY:tallymaster:10.200.0.1:sentinel");
 }
 
 } // namespace

@@ -78,9 +78,9 @@ TEST_F(Handshake, NothingHappensUntilTheItemIsComplete) {
     FakeStation& st = mConnect(1);
     st.mSend("[HIN]" + st.sIP + ":st1:SB");
     ASSERT_TRUE(gbWait_Until([&] { return gHost_Table[0].sReceive_Queue == "[HIN]" + st.sIP + ":st1:SB"; }));
-    test::gSettle(50);
-    st.mPump();
-    EXPECT_TRUE(st.items.empty());
+    // Anything the master answered would arrive before a marker it sends now.
+    mSync();
+    EXPECT_EQ(st.items, std::vector<std::string>{"[MRK]"});
     st.mSend("R::[EO");
     st.mSend("D]");
     ASSERT_TRUE(st.bWait_For("[PFM]Platform A"));

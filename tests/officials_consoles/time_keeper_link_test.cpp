@@ -102,7 +102,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return gTLY_Host.sHostName == "TallyHost"; }, 5000));
         return w;
     }
-    static void gWait(int ms = 50) { QTest::qWait(ms); }
 
     uint64_t lNow = 5000000;
 };
@@ -114,12 +113,12 @@ TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
 
     // The master keeps time itself: the station cedes.
     master.gSend("[STL]3[EOD][FOS]3[EOD]");
-    ASSERT_TRUE(QTest::qWaitFor([] { return giTimeKeeper_Control == 3; }, 5000));
-    gWait();
+    // The second item's mark shows once both are handled.
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmd2Minutes->text() == "3 Minutes"; }, 5000));
+    EXPECT_EQ(giTimeKeeper_Control, 3);
     EXPECT_EQ(giClock_State, 0);
     EXPECT_FALSE(w->lblTLYasTMK->isHidden());
     EXPECT_TRUE(w->cmdStartClock->isHidden());
-    EXPECT_EQ(w->cmd2Minutes->text(), "3 Minutes");
 
     // After a reconnection the master hands the clock back ("[STL]" with 1): the idle
     // station reports its stop, takes the clock and sends the time.
