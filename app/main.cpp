@@ -1,7 +1,7 @@
 #include <QApplication>
 
+#include "app/engine_wiring.h"
 #include "platform/program_windows.h"
-#include "shell/engine_wiring.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char** argv) {

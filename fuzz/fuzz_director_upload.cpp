@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/network_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/engine_state.h"
@@ -24,7 +25,6 @@
 #include "network/director_upload.h"
 #include "network/message_frame.h"
 #include "network/network_globals.h"
-#include "network/network_wiring.h"
 #include "support/fuzz_support.h"
 
 using namespace ty;

@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/network_wiring.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/host_table.h"
 #include "network/message_frame.h"
 #include "network/network_globals.h"
-#include "network/network_wiring.h"
 #include "network/tcp_transport.h"
 #include "shell/task_table.h"
 #include "support/fuzz_support.h"

@@ -14,8 +14,8 @@
 #include "network/rjb_relay.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_time_keeper.h"
-#include "officials_consoles/jury_wiring.h"
-#include "officials_consoles/time_keeper_wiring.h"
+#include "officials_consoles/jury_access.h"
+#include "officials_consoles/time_keeper_access.h"
 #include "shell/error_trap.h"
 #include "shell/task_slots.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_wiring.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
 #include "console/tally_master_state.h"
@@ -24,7 +25,6 @@
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "support/screenshots.h"

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/tally_master_wiring.h"
 #include "cards/card_access.h"
 #include "cards/frm_card_standard.h"
 #include "console/frm_tally_master.h"
 #include "console/tally_master_state.h"
-#include "console/tally_master_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "network/network_hooks.h"

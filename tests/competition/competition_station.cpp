@@ -33,6 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/engine_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
@@ -42,7 +43,6 @@
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
-#include "shell/engine_wiring.h"
 #include "shell/program_entry.h"
 
 namespace {

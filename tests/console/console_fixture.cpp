@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/tally_master_wiring.h"
 #include "console/tally_master_state.h"
-#include "console/tally_master_wiring.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"

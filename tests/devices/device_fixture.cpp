@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "app/engine_wiring.h"
 #include "console/tally_master_state.h"
 #include "devices/com_ports.h"
 #include "devices/device_flags.h"
@@ -22,7 +23,6 @@
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/socket_control.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"

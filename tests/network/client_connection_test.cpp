@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "app/engine_wiring.h"
 #include "client_fixture.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
@@ -15,7 +16,6 @@
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
 #include "network/network_status.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTest>
 
+#include "app/engine_wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -16,7 +17,6 @@
 #include "platform/screen.h"
 #include "platform/socket_control.h"
 #include "platform/tick_count.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"

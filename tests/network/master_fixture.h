@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/network_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -22,7 +23,6 @@
 #include "network/message_frame.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
-#include "network/network_wiring.h"
 #include "network/tcp_transport.h"
 #include "platform/socket_control.h"
 #include "shell/shell_hooks.h"

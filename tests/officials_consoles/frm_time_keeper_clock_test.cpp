@@ -7,7 +7,7 @@
 
 #include "console/tally_master_state.h"
 #include "engine/engine_state.h"
-#include "officials_consoles/time_keeper_wiring.h"
+#include "officials_consoles/time_keeper_access.h"
 #include "platform/tick_count.h"
 #include "shell/clock_rules.h"
 #include "shell/frm_timers.h"

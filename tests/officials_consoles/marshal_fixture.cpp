@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/tally_master_wiring.h"
 #include "console/tally_master_state.h"
-#include "console/tally_master_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "officials_consoles/marshal_access.h"
 #include "officials_consoles/marshal_hooks.h"
-#include "officials_consoles/marshal_wiring.h"
 #include "platform/colors.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"

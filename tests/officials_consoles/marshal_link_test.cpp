@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/engine_wiring.h"
 #include "console/frm_notification.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_data_string.h"
@@ -23,7 +24,6 @@
 #include "platform/screen.h"
 #include "platform/socket_control.h"
 #include "platform/tick_count.h"
-#include "shell/engine_wiring.h"
 #include "shell/frm_timers.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"

@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "app/client_wiring.h"
 #include "engine/error_report.h"
 #include "jury_fixture.h"
 #include "network/client_requests.h"
-#include "network/client_wiring.h"
 #include "network/network_globals.h"
 #include "officials_consoles/jury_votes.h"
 #include "platform/tick_count.h"

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/engine_wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -16,14 +17,13 @@
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
 #include "officials_consoles/frm_time_keeper.h"
+#include "officials_consoles/time_keeper_access.h"
 #include "officials_consoles/time_keeper_hooks.h"
-#include "officials_consoles/time_keeper_wiring.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/socket_control.h"
 #include "platform/tick_count.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"

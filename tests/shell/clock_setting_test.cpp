@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "app/engine_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
 #include "network/network_hooks.h"
-#include "shell/engine_wiring.h"
 #include "shell/fake_time_keeper.h"
 #include "shell/officials_roles.h"
 #include "shell/recording_window.h"

@@ -1,4 +1,4 @@
-#include "shell/engine_wiring.h"
+#include "app/engine_wiring.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/engine_wiring.h"
 #include "engine/engine_state.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
-#include "shell/engine_wiring.h"
 #include "shell/fake_boards.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"

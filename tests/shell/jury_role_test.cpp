@@ -4,8 +4,8 @@
 #include <QDir>
 
 #include "officials_consoles/frm_jury.h"
+#include "officials_consoles/jury_access.h"
 #include "officials_consoles/jury_votes.h"
-#include "officials_consoles/jury_wiring.h"
 #include "role_fixture.h"
 
 namespace ty {

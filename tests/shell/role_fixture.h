@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell_windows_wiring.h"
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
@@ -19,7 +20,6 @@
 #include "shell/program_entry.h"
 #include "shell/role_windows.h"
 #include "shell/shell_fixture.h"
-#include "shell/shell_windows_wiring.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "app/engine_wiring.h"
 #include "attempt_boards/board_hooks.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
@@ -20,7 +21,6 @@
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
-#include "shell/engine_wiring.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_hooks.h"
 

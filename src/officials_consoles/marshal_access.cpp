@@ -1,4 +1,4 @@
-#include "officials_consoles/marshal_wiring.h"
+#include "officials_consoles/marshal_access.h"
 
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"

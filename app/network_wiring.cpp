@@ -1,4 +1,4 @@
-#include "network/network_wiring.h"
+#include "app/network_wiring.h"
 
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"

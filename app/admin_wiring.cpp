@@ -1,4 +1,4 @@
-#include "admin/admin_wiring.h"
+#include "app/admin_wiring.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "console/tally_master_wiring.h"
+#include "app/tally_master_wiring.h"
 
 #include "cards/card_access.h"
 #include "console/frm_introduction.h"

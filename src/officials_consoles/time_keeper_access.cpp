@@ -1,4 +1,4 @@
-#include "officials_consoles/time_keeper_wiring.h"
+#include "officials_consoles/time_keeper_access.h"
 
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"

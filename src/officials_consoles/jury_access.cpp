@@ -1,4 +1,4 @@
-#include "officials_consoles/jury_wiring.h"
+#include "officials_consoles/jury_access.h"
 
 #include "network/client_hooks.h"
 #include "network/client_requests.h"

@@ -1,18 +1,19 @@
-#include "shell/engine_wiring.h"
+#include "app/engine_wiring.h"
 
 #include <QApplication>
 #include <ctime>
 
-#include "admin/admin_wiring.h"
+#include "app/admin_wiring.h"
+#include "app/client_wiring.h"
+#include "app/device_wiring.h"
+#include "app/network_wiring.h"
+#include "app/shell_windows_wiring.h"
+#include "app/tally_master_wiring.h"
 #include "cards/card_access.h"
-#include "console/tally_master_wiring.h"
-#include "devices/device_wiring.h"
 #include "engine/engine_services.h"
-#include "network/client_wiring.h"
-#include "network/network_wiring.h"
-#include "officials_consoles/jury_wiring.h"
-#include "officials_consoles/marshal_wiring.h"
-#include "officials_consoles/time_keeper_wiring.h"
+#include "officials_consoles/jury_access.h"
+#include "officials_consoles/marshal_access.h"
+#include "officials_consoles/time_keeper_access.h"
 #include "platform/message_box.h"
 #include "platform/socket_control.h"
 #include "shell/banner_raising.h"
@@ -20,7 +21,6 @@
 #include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
 #include "shell/officials_roles.h"
-#include "shell/shell_windows_wiring.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
