@@ -1,4 +1,4 @@
-#include "app/admin_wiring.h"
+#include "app/wiring.h"
 
 #include <QPointer>
 

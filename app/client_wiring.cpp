@@ -1,4 +1,4 @@
-#include "app/client_wiring.h"
+#include "app/wiring.h"
 
 #include "attempt_boards/board_hooks.h"
 #include "console/frm_tally_master_menu.h"

@@ -1,26 +1,14 @@
-#include "app/engine_wiring.h"
+#include "app/wiring.h"
 
 #include <QApplication>
 #include <ctime>
 
-#include "app/admin_wiring.h"
-#include "app/client_wiring.h"
-#include "app/device_wiring.h"
-#include "app/network_wiring.h"
-#include "app/shell_windows_wiring.h"
-#include "app/tally_master_wiring.h"
-#include "cards/card_access.h"
 #include "engine/engine_services.h"
-#include "officials_consoles/jury_access.h"
-#include "officials_consoles/marshal_access.h"
-#include "officials_consoles/time_keeper_access.h"
 #include "platform/message_box.h"
 #include "platform/socket_control.h"
 #include "shell/banner_raising.h"
-#include "shell/board_roles.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
-#include "shell/officials_roles.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
@@ -71,18 +59,6 @@ void gWire_Engine_Services() {
     gServices.gUpdate_My_Time_Displays = [] { gUpdate_My_Time_Displays(); };
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
-    gWire_Network_Master();
-    gWire_Master_Console();
-    gWire_Board_Roles();
-    gWire_Officials_Roles();
-    gWire_Shell_Windows();
-    gWire_Athlete_Card();
-    gWire_Time_Keeper();
-    gWire_Jury();
-    gWire_Client_Network();
-    gWire_Marshal();
-    gWire_Admin();
-    gWire_Devices();
 }
 
 } // namespace ty

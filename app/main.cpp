@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "platform/program_windows.h"
 #include "shell/program_entry.h"
 
@@ -8,7 +8,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program ends only through its own exit routine, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
-    ty::gWire_Engine_Services();
+    ty::gWire_Program();
+    if (!ty::gbWiring_Complete())
+        return 1;
     ty::Main();
     if (ty::gbProgram_Ending())
         return 0;

@@ -1,4 +1,4 @@
-#include "app/network_wiring.h"
+#include "app/wiring.h"
 
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
@@ -7,11 +7,19 @@
 #include "network/master_broadcast.h"
 #include "network/master_messages.h"
 #include "network/network_globals.h"
+#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 
 namespace ty {
+
+void gWire_Director_Link() {
+    gNet_Hooks.gProcess_Item_from_DIR = [](int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+        return gbProcess_Item_from_DIR(iSlot, sTag, sPayload);
+    };
+    gServices.gTLY_Transmit_Session_Status = [] { gTLY_Transmit_Session_Status(); };
+}
 
 void gWire_Network_Master() {
     EngineServices& s = gServices;

@@ -1,4 +1,4 @@
-#include "app/shell_windows_wiring.h"
+#include "app/wiring.h"
 
 #include "console/tally_master_state.h"
 #include "shell/frm_color_adjust.h"

@@ -1,4 +1,4 @@
-#include "app/tally_master_wiring.h"
+#include "app/wiring.h"
 
 #include "cards/card_access.h"
 #include "console/frm_introduction.h"
@@ -42,6 +42,15 @@ void mWire_Notifications() {
 }
 
 } // namespace
+
+void gWire_Display_Push() {
+    gServices.gCopy_Current_to_Display = [](int16_t iSlot, bool bForce) {
+        gCopy_Current_to_Display(iSlot, bForce);
+    };
+    gServices.gUpdate_SBS_ATT = [] { gUpdate_SBS_ATT(); };
+    gServices.gUpdate_My_Decision_Displays = [] { gUpdate_My_Decision_Displays(); };
+    gShell_Hooks.gSet_Initial_Display_Colors = [](int16_t iSlot) { gSet_Initial_Display_Colors(iSlot); };
+}
 
 void gWire_Master_Console() {
     gWire_Display_Push();

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/network_wiring.h"
+#include "app/wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/engine_state.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/network_wiring.h"
+#include "app/wiring.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/host_table.h"

@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
@@ -44,7 +45,6 @@
 #include "network/tcp_transport.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
-#include "shell/engine_wiring.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
     ty::gSet_Quit_Handler([] {});
 
     // The program's own start: splash, station selection, "Tally Master" without demonstration.
-    ty::gWire_Engine_Services();
+    ty::gWire_Program();
     ty::Main();
     ty::gfrmSplash().cmdGO->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

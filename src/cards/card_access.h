@@ -43,7 +43,4 @@ struct CardHooks {
 };
 inline CardHooks gCard_Hooks;
 
-// Fills the shell's, the master window's and the engine's calls to the card.
-void gWire_Athlete_Card();
-
 } // namespace ty

@@ -21,7 +21,6 @@
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 
 namespace ty {
@@ -392,13 +391,6 @@ bool gbProcess_Item_from_DIR(int16_t iSlot, const std::string& sTag, std::string
         return false;
     }
     return true;
-}
-
-void gWire_Director_Link() {
-    gNet_Hooks.gProcess_Item_from_DIR = [](int16_t iSlot, const std::string& sTag, std::string& sPayload) {
-        return gbProcess_Item_from_DIR(iSlot, sTag, sPayload);
-    };
-    gServices.gTLY_Transmit_Session_Status = [] { gTLY_Transmit_Session_Status(); };
 }
 
 } // namespace ty

@@ -45,7 +45,4 @@ void mRefresh_Session_List();
 // The Director has gone: an upload it left unfinished is dropped, header and buffers with it.
 void gAbandon_Director_Upload();
 
-// Gives the master's network the link: the Director's items and the session list's sender.
-void gWire_Director_Link();
-
 } // namespace ty

@@ -15,6 +15,4 @@ frmJury* gJury_Form();
 // iTest_Point following its steps.
 void gJUR_Second(int16_t& iTest_Point);
 
-void gWire_Jury();
-
 } // namespace ty

@@ -13,6 +13,4 @@ frmMarshal* gMarshal_Form();
 // one second less on its count, and the release once the count is out.
 void gMAR_Summons_Second();
 
-void gWire_Marshal();
-
 } // namespace ty

@@ -3,13 +3,8 @@
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/client_hooks.h"
-#include "network/client_requests.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/frm_time_keeper.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/error_trap.h"
-#include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -69,44 +64,6 @@ void gTMK_Clock_Second() {
     w->gCount_Down_One_Second();
     gCall(gServices.gTMK_Send_Time_to_TLY);
     gCall(gServices.gUpdate_My_Time_Displays);
-}
-
-void gWire_Time_Keeper() {
-    gServices.gTMK_Stop_Timer = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gStop_Timer();
-    };
-    gServices.gTMK_Adjust_Buttons = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gTMK_Adjust_Buttons();
-    };
-    gServices.gTMK_Msg_Update_Display = [](int16_t iMsgNumber, const std::string& sMessage, bool bHide) {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gMsg_Update_Display(iMsgNumber, sMessage, bHide);
-    };
-    gNet_Hooks.gTMK_Start_Timer = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gStart_Timer();
-    };
-    gClient_Hooks.gTMK_Cede_TimeKeeper_Control = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gCede_TimeKeeper_Control();
-    };
-    gClient_Hooks.gTMK_Resume_TimeKeeper_Control = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gResume_TimeKeeper_Control();
-    };
-    gClient_Hooks.gTMK_Set_Follow_Oneself_Time = [](int16_t iTime) {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->gSet_Follow_Oneself_Time(iTime);
-    };
-    gClient_Hooks.gTMK_Hide_TLY_Notice = [] {
-        if (frmTimeKeeper* w = gTime_Keeper_Form())
-            w->lblTLYasTMK->hide();
-    };
-    gTMK_Hooks.gTMK_Send_Clock_Event = [](bool bStart, bool bStop) { gTMK_Send_Clock_Event(bStart, bStop); };
-    gShell_Hooks.gTLY_Clock_Second = [] { gTLY_Clock_Second(); };
-    gShell_Hooks.gTMK_Second = [](int16_t&) { gTMK_Clock_Second(); };
 }
 
 } // namespace ty

@@ -24,7 +24,4 @@ void gHide_TimeKeeper_Window();
 void gTLY_Clock_Second();
 void gTMK_Clock_Second();
 
-// Gives the engine and the shared tick the window's clock operations.
-void gWire_Time_Keeper();
-
 } // namespace ty

@@ -274,11 +274,4 @@ void gStop_Board(int16_t iTask, int16_t iTask_Position) {
         mStop_Board(iTask, iTask_Position);
 }
 
-void gWire_Board_Roles() {
-    gShell_Hooks.gStart_Board = [](int16_t iTask, bool bAdditional, bool bRestore) {
-        gStart_Board(iTask, bAdditional, bRestore);
-    };
-    gShell_Hooks.gStop_Board = [](int16_t iTask, int16_t iSlot) { gStop_Board(iTask, iSlot); };
-}
-
 } // namespace ty

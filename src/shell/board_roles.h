@@ -32,7 +32,4 @@ void gStop_BroadcastBoard(int16_t iTask_Position);
 void gStart_Board(int16_t iTask, bool bAdditional, bool bRestore);
 void gStop_Board(int16_t iTask, int16_t iTask_Position);
 
-// Hands the starts and stops to the shell's task-window routines.
-void gWire_Board_Roles();
-
 } // namespace ty

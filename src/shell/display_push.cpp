@@ -11,7 +11,6 @@
 #include "engine/text_utilities.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
-#include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -215,15 +214,6 @@ void gAdjust_Client_Display(int16_t iSlot) {
 void gUpdate_My_Decision_Displays() {
     mWalk("General: gUpdate_My_Decision_Displays", -1, {},
           [](TaskWindow* w) { w->gUpdate_Referee_Decision_Lights(); });
-}
-
-void gWire_Display_Push() {
-    gServices.gCopy_Current_to_Display = [](int16_t iSlot, bool bForce) {
-        gCopy_Current_to_Display(iSlot, bForce);
-    };
-    gServices.gUpdate_SBS_ATT = [] { gUpdate_SBS_ATT(); };
-    gServices.gUpdate_My_Decision_Displays = [] { gUpdate_My_Decision_Displays(); };
-    gShell_Hooks.gSet_Initial_Display_Colors = [](int16_t iSlot) { gSet_Initial_Display_Colors(iSlot); };
 }
 
 } // namespace ty

@@ -26,7 +26,4 @@ void gAdjust_Display_for_New_Session();
 void gAdjust_Client_Display(int16_t iSlot);
 void gUpdate_My_Decision_Displays();
 
-// Gives the engine and the shell these routines.
-void gWire_Display_Push();
-
 } // namespace ty

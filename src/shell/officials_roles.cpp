@@ -1,11 +1,8 @@
 #include "shell/officials_roles.h"
 
-#include "console/frm_tally_master_menu.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
-#include "officials_consoles/marshal_hooks.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "shell/board_roles.h"
 #include "shell/error_trap.h"
@@ -230,13 +227,6 @@ void gStop_TimeKeeper() {
         }
         gfrmTimeKeeper = nullptr;
     });
-}
-
-void gWire_Officials_Roles() {
-    gTMK_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
-    gMAR_Hooks.gStop_Marshal = [] { gStop_Marshal(); };
-    gTLY_Menu_Hooks.gStart_TimeKeeper = [] { gStart_TimeKeeper(); };
-    gTLY_Menu_Hooks.gStop_TimeKeeper = [] { gStop_TimeKeeper(); };
 }
 
 } // namespace ty

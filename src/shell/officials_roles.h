@@ -37,8 +37,4 @@ void gStop_Marshal();
 void gStop_Jury();
 void gStop_TimeKeeper();
 
-// Hands the Time Keeper and Marshal windows their role stops, and the master's menu its Time Keeper start and
-// stop.
-void gWire_Officials_Roles();
-
 } // namespace ty

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
 #include "console/tally_master_state.h"
@@ -41,7 +41,7 @@ protected:
             return MsgBoxAnswer::Ok;
         });
         mReset_Hooks();
-        gWire_Engine_Services();
+        gWire_Program();
         gInitialize_Global_Variables();
         gInitialize_Network_Globals();
         gsData_Folder = dir.path().toStdString();

@@ -9,7 +9,7 @@
 #include "admin/frm_duty_roster.h"
 #include "admin/frm_official.h"
 #include "admin_fixture.h"
-#include "app/admin_wiring.h"
+#include "app/wiring.h"
 #include "engine/officials_roster.h"
 #include "network/client_connection.h"
 #include "network/client_dispatcher.h"

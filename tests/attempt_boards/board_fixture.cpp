@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/wiring.h"
 #include "attempt_boards/board_hooks.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"

@@ -3,6 +3,7 @@
 // sizes, the banners, the colour dialog's default buttons and the colour file around the
 // operator's close.
 
+#include "app/wiring.h"
 #include "attempt_boards/display_board.h"
 
 #include <QFileInfo>

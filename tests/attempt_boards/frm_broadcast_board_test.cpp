@@ -3,6 +3,7 @@
 // layout at its design size and at the sizes a station gives it, its eight colours and their
 // file, and its banners.
 
+#include "app/wiring.h"
 #include "attempt_boards/frm_broadcast_board.h"
 
 #include <QCoreApplication>

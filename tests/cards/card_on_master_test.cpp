@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/tally_master_wiring.h"
+#include "app/wiring.h"
 #include "cards/card_access.h"
 #include "cards/frm_card_standard.h"
 #include "console/frm_tally_master.h"

@@ -1,6 +1,7 @@
 // The card window: its place on the screen, its views, the decoding of a click, the total
 // toggle, closing and the calls of the other windows.
 
+#include "app/wiring.h"
 #include "cards/card_fixture.h"
 #include "platform/twips.h"
 #include "shell/executive_control.h"

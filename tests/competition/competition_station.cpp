@@ -33,7 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
@@ -438,7 +438,9 @@ int main(int argc, char** argv) {
     }
 
     ControlPipe pipe;
-    ty::gWire_Engine_Services();
+    ty::gWire_Program();
+    if (!ty::gbWiring_Complete())
+        return 1;
     ty::Main();
     mWrite_Line("READY");
     if (ty::gbProgram_Ending())

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/tally_master_wiring.h"
+#include "app/wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"

@@ -8,7 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "console/tally_master_state.h"
 #include "devices/com_ports.h"
 #include "devices/device_flags.h"
@@ -153,7 +153,7 @@ void DeviceTest::SetUp() {
     gNet_Hooks = NetworkHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gServices = EngineServices{};
-    gWire_Engine_Services();
+    gWire_Program();
     gInitialize_Global_Variables();
     gInitialize_Network_Globals();
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/wiring.h"
 #include "displays/display_hooks.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"

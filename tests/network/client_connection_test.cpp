@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "client_fixture.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
@@ -350,7 +350,7 @@ TEST_F(ClientConnection, PeriodicNetworkCheckRunsOnlyOnceTheWindowWasOpened) {
 }
 
 TEST_F(ClientConnection, TheShellsOneSecondDutiesAreTheLinks) {
-    gWire_Engine_Services();
+    gWire_Program();
     ASSERT_TRUE(gShell_Hooks.gCLIENT_Link_Second);
     ASSERT_TRUE(gShell_Hooks.gClient_Network_Check_Second);
     gbTLY_Socket_Error = true;

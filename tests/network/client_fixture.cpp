@@ -5,7 +5,7 @@
 #include <QHostAddress>
 #include <QTest>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -84,7 +84,7 @@ void ClientTest::SetUp() {
     gNet_Hooks = NetworkHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gServices = EngineServices{};
-    gWire_Engine_Services();
+    gWire_Program();
     gInitialize_Global_Variables();
     gInitialize_Network_Globals();
     gsData_Folder = dir.path().toStdString();

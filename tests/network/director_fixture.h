@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
 #include "engine/athlete_data_string.h"
 #include "engine/lift_order.h"
 #include "engine/officials_roster.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/network_wiring.h"
+#include "app/wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"

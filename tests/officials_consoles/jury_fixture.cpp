@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/wiring.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "app/tally_master_wiring.h"
+#include "app/wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"

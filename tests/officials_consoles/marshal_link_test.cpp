@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "console/frm_notification.h"
 #include "console/tally_master_state.h"
 #include "engine/athlete_data_string.h"
@@ -54,7 +54,7 @@ protected:
         gNet_Hooks = NetworkHooks{};
         gMAR_Hooks = MarshalHooks{};
         gServices = EngineServices{};
-        gWire_Engine_Services();
+        gWire_Program();
         gInitialize_Global_Variables();
         gInitialize_Network_Globals();
     }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/client_wiring.h"
+#include "app/wiring.h"
 #include "engine/error_report.h"
 #include "jury_fixture.h"
 #include "network/client_requests.h"

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"

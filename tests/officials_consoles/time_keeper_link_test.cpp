@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -49,7 +49,7 @@ protected:
         gNet_Hooks = NetworkHooks{};
         gTMK_Hooks = TimeKeeperHooks{};
         gServices = EngineServices{};
-        gWire_Engine_Services();
+        gWire_Program();
         gInitialize_Global_Variables();
         gInitialize_Network_Globals();
     }

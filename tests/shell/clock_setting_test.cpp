@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"
@@ -271,7 +271,7 @@ TEST_F(ClockSetting, AClientHostingTheJunctionBoxOnItsUSBSignalsItDirectly) {
 namespace ty {
 
 TEST_F(ClockSetting, TheMastersTimeKeeperWindowTakesTheSettingAndEveryDisplayFollows) {
-    gWire_Engine_Services();
+    gWire_Program();
     giMy_Task = 0;
     giTimeKeeper_Control = 2;
     auto* master = new MasterWindow("tly", log);

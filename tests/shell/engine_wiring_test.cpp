@@ -1,4 +1,4 @@
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class EngineWiring : public test::ShellTest {};
 } // namespace
 
 TEST_F(EngineWiring, TheEngineReachesTheTaskSlotsAndTheBoardHold) {
-    gWire_Engine_Services();
+    gWire_Program();
     std::vector<std::string> log;
     const int16_t tasks[] = {0, 4, 7};
     for (int i = 0; i < 3; ++i) {
@@ -45,7 +45,7 @@ TEST_F(EngineWiring, TheEngineReachesTheTaskSlotsAndTheBoardHold) {
 }
 
 TEST_F(EngineWiring, TheClockStartBlockEndsWhenItsTimerFires) {
-    gWire_Engine_Services();
+    gWire_Program();
     gInitialize_Global_Variables();
     gTLY_Disable_Clock();
     EXPECT_TRUE(gbClock_Start_Disabled);
@@ -60,7 +60,7 @@ TEST_F(EngineWiring, TheClockStartBlockEndsWhenItsTimerFires) {
 }
 
 TEST_F(EngineWiring, TheEngineRaisesBannersOnTheExtraSlotsWindows) {
-    gWire_Engine_Services();
+    gWire_Program();
     std::vector<std::string> log;
     gTask_Windows[1] = new test::RecordingWindow("slot1", log);
     giTask_Numbers[1] = 6;
@@ -72,7 +72,7 @@ TEST_F(EngineWiring, TheEngineRaisesBannersOnTheExtraSlotsWindows) {
 }
 
 TEST_F(EngineWiring, EngineErrorsReachTheMessageBox) {
-    gWire_Engine_Services();
+    gWire_Program();
     gReport_Error("General: gbFile_Exists", 52, "Bad file name or number");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, MsgBoxKind::Critical);
@@ -85,7 +85,7 @@ TEST_F(EngineWiring, EngineErrorsReachTheMessageBox) {
 namespace ty {
 
 TEST_F(EngineWiring, TheChallengeRaisesItsBannerOnEveryOccupiedSlot) {
-    gWire_Engine_Services();
+    gWire_Program();
     std::vector<std::string> log;
     gTask_Windows[0] = new test::RecordingWindow("slot0", log);
     giTask_Numbers[0] = 0;
@@ -107,7 +107,7 @@ TEST_F(EngineWiring, TheChallengeRaisesItsBannerOnEveryOccupiedSlot) {
 namespace ty {
 
 TEST_F(EngineWiring, TheEngineSetsTheClockThroughTheStationsClockSetting) {
-    gWire_Engine_Services();
+    gWire_Program();
     const int16_t iMy_Task = giMy_Task;
     giMy_Task = 0;
     giTimeKeeper_Control = 1;
@@ -125,7 +125,7 @@ TEST_F(EngineWiring, TheEngineSetsTheClockThroughTheStationsClockSetting) {
 TEST_F(EngineWiring, EveryBoardsMenuReachesTheNetworkStatusAndTheDeviceTable) {
     gBoard_Hooks = BoardHooks{};
     gDisplay_Hooks = DisplayHooks{};
-    gWire_Engine_Services();
+    gWire_Program();
     EXPECT_TRUE(gBoard_Hooks.gActivate_Net_Client);
     EXPECT_TRUE(gBoard_Hooks.gShow_USB_Devices);
     EXPECT_TRUE(gDisplay_Hooks.gShow_USB_Devices);
@@ -136,7 +136,7 @@ TEST_F(EngineWiring, EveryBoardsMenuReachesTheNetworkStatusAndTheDeviceTable) {
 namespace ty {
 
 TEST_F(EngineWiring, TheEnginesNoticesReachTheOperatorAsAPlainMessage) {
-    gWire_Engine_Services();
+    gWire_Program();
     gServices.gTLY_Show_Message("Referee decision not applied");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, MsgBoxKind::Information);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "engine/engine_state.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
@@ -250,7 +250,7 @@ TEST_F(RestoreOffer, ScaledToAFifthOfTheScreenWidthAndBuiltAfreshEachTime) {
 }
 
 TEST_F(RestoreOffer, TheStationWiringGivesTheRoleStartsTheOffer) {
-    gWire_Engine_Services();
+    gWire_Program();
     remember("WIND:8:0:0:0:6000:9000:\r\n");
     bool bShown = false;
     QTimer::singleShot(0, [&] {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "app/wiring.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/jury_votes.h"

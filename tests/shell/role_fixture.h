@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_windows_wiring.h"
+#include "app/wiring.h"
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_state.h"
 #include "network/network_globals.h"

@@ -1,13 +1,13 @@
-// Every outward step that one subsystem leaves to another is filled by the start-up wiring,
-// on every station: an empty member is silently skipped, so a step left unwired would go
-// unnoticed in the running program.
+// Every outward step that one subsystem leaves to another is filled by the composition root,
+// on every station: an empty member is skipped where it is called, so the program checks at
+// its start that none is left empty.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
 
-#include "app/engine_wiring.h"
+#include "app/program_wiring.h"
 #include "attempt_boards/board_hooks.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
     mClear_All_Tables();
-    gWire_Engine_Services();
+    gWire_Program();
     mCheck<EngineServices>(gServices, {
                                           M(gServices, gShow_Error_Box),
                                           M(gServices, gNow),
@@ -261,11 +261,31 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                          });
 }
 
+// The program checks the same at its start: a step left empty there is an error that names it,
+// and the program does not go on.
+TEST_F(WiringCompleteness, AnEmptyStepIsAStartUpErrorThatNamesIt) {
+    mClear_All_Tables();
+    gWire_Program();
+    EXPECT_TRUE(gsUnwired_Members().empty());
+    EXPECT_TRUE(gbWiring_Complete());
+    EXPECT_TRUE(boxes.empty());
+
+    gShell_Hooks.gStart_Board = nullptr;
+    gJUR_Hooks.gShow_USB_Devices = nullptr;
+    EXPECT_EQ(gsUnwired_Members(),
+              (std::vector<std::string>{"gShell_Hooks.gStart_Board", "gJUR_Hooks.gShow_USB_Devices"}));
+    EXPECT_FALSE(gbWiring_Complete());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, MsgBoxKind::Critical);
+    EXPECT_TRUE(boxes[0].sText.contains("gShell_Hooks.gStart_Board"));
+    EXPECT_TRUE(boxes[0].sText.contains("gJUR_Hooks.gShow_USB_Devices"));
+}
+
 // The Time Keeper window serves the master too: there its menu brings up the master's network
 // window, not a client's.
 TEST_F(WiringCompleteness, TheMastersTimeKeeperWindowShowsTheMastersNetworkWindow) {
     mClear_All_Tables();
-    gWire_Engine_Services();
+    gWire_Program();
     const int16_t iMy_Task = giMy_Task;
     giMy_Task = 0;
     gTMK_Hooks.gActivate_Net_Client();
