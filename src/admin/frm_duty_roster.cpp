@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "admin/duty_roster_rules.h"
 #include "admin/frm_official.h"
+#include "engine/duty_roster_rules.h"
 #include "engine/engine_state.h"
 #include "engine/officials_roster.h"
 #include "engine/session_files.h"

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "admin/duty_roster_rules.h"
 #include "admin/frm_duty_roster.h"
+#include "engine/duty_roster_rules.h"
 #include "engine/engine_state.h"
 #include "engine/officials_roster.h"
 #include "engine/session_files.h"

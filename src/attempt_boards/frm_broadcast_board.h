@@ -11,7 +11,7 @@
 #include <array>
 
 #include "attempt_boards/display_board.h"
-#include "attempt_boards/shape_circle.h"
+#include "platform/shape_circle.h"
 
 namespace ty {
 

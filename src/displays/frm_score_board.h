@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "attempt_boards/shape_circle.h"
 #include "displays/score_board_colors.h"
+#include "platform/shape_circle.h"
 #include "shell/banner_panels.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "attempt_boards/shape_circle.h"
+#include "platform/shape_circle.h"
 #include "shell/banner_panels.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"

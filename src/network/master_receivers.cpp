@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "admin/duty_roster_rules.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/declarations.h"
+#include "engine/duty_roster_rules.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_data_texts.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "attempt_boards/shape_circle.h"
 #include "console/athlete_grid.h"
 #include "console/frm_notification.h"
 #include "officials_consoles/marshal_colors.h"
+#include "platform/shape_circle.h"
 #include "shell/task_banners.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"

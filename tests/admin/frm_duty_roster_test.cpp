@@ -1,12 +1,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "admin/duty_roster_rules.h"
 #include "admin/frm_duty_roster.h"
 #include "admin/frm_official.h"
 #include "admin_fixture.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
+#include "engine/duty_roster_rules.h"
 #include "engine/officials_roster.h"
 #include "platform/colors.h"
 #include "platform/twips.h"

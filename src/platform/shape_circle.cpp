@@ -1,4 +1,4 @@
-#include "attempt_boards/shape_circle.h"
+#include "platform/shape_circle.h"
 
 #include <QPainter>
 #include <algorithm>

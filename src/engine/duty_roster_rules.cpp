@@ -1,4 +1,4 @@
-#include "admin/duty_roster_rules.h"
+#include "engine/duty_roster_rules.h"
 
 #include <array>
 
