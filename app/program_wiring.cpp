@@ -19,12 +19,14 @@
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
 #include "platform/message_box.h"
+#include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {
 
 void gWire_Program() {
     gWire_Engine_Services();
+    gWire_Role_Windows();
     gWire_Network_Master();
     gWire_Master_Console();
     gWire_Board_Roles();
@@ -59,6 +61,8 @@ static_assert(sizeof(TimeKeeperHooks) == 6 * kMember,
               "TimeKeeperHooks has a member missing from the list below");
 static_assert(sizeof(JuryHooks) == 7 * kMember, "JuryHooks has a member missing from the list below");
 static_assert(sizeof(BoardHooks) == 2 * kMember, "BoardHooks has a member missing from the list below");
+static_assert(sizeof(RoleWindowHooks) == 5 * kMember,
+              "RoleWindowHooks has a member missing from the list below");
 static_assert(sizeof(DisplayHooks) == 1 * kMember, "DisplayHooks has a member missing from the list below");
 
 void mAdd(std::vector<std::string>& sEmpty, const char* sTable,
@@ -279,6 +283,14 @@ std::vector<std::string> gsUnwired_Members() {
     mAdd(s, "gDisplay_Hooks",
          {
              {"gShow_USB_Devices", static_cast<bool>(gDisplay_Hooks.gShow_USB_Devices)},
+         });
+    mAdd(s, "gRole_Window_Hooks",
+         {
+             {"gNew_TallyMaster", static_cast<bool>(gRole_Window_Hooks.gNew_TallyMaster)},
+             {"gNew_Marshal", static_cast<bool>(gRole_Window_Hooks.gNew_Marshal)},
+             {"gNew_Jury", static_cast<bool>(gRole_Window_Hooks.gNew_Jury)},
+             {"gNew_TimeKeeper", static_cast<bool>(gRole_Window_Hooks.gNew_TimeKeeper)},
+             {"gNew_Board", static_cast<bool>(gRole_Window_Hooks.gNew_Board)},
          });
     return s;
 }

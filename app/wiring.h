@@ -22,6 +22,8 @@ void gWire_Client_Network();
 void gWire_Master_Console();
 // Gives the engine and the shell the display push into the task windows.
 void gWire_Display_Push();
+// Gives the role starts the program's window of each kind.
+void gWire_Role_Windows();
 // Hands the board starts and stops to the shell's task-window routines.
 void gWire_Board_Roles();
 // Hands the Time Keeper and Marshal windows their role stops, and the master's menu its Time

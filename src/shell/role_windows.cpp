@@ -4,18 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "attempt_boards/frm_attempt_board.h"
-#include "attempt_boards/frm_attempt_board_small.h"
-#include "attempt_boards/frm_broadcast_board.h"
-#include "console/frm_tally_master.h"
-#include "displays/frm_clock_display.h"
-#include "displays/frm_decision_lights.h"
-#include "displays/frm_loader_board.h"
-#include "displays/frm_score_board.h"
 #include "engine/engine_state.h"
-#include "officials_consoles/frm_jury.h"
-#include "officials_consoles/frm_marshal.h"
-#include "officials_consoles/frm_time_keeper.h"
+#include "engine/error_report.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
@@ -32,47 +22,39 @@
 namespace ty {
 
 TaskWindow* gNew_TallyMaster_Window() {
-    return new frmTallyMaster;
+    if (gRole_Window_Hooks.gNew_TallyMaster)
+        return gRole_Window_Hooks.gNew_TallyMaster();
+    return new frmRole_Placeholder;
 }
 
 TaskWindow* gNew_Marshal_Window() {
     if (gRole_Window_Makers.gMarshal)
         return gRole_Window_Makers.gMarshal();
-    return new frmMarshal;
+    if (gRole_Window_Hooks.gNew_Marshal)
+        return gRole_Window_Hooks.gNew_Marshal();
+    return new frmRole_Placeholder;
 }
 
 TaskWindow* gNew_Jury_Window() {
     if (gRole_Window_Makers.gJury)
         return gRole_Window_Makers.gJury();
-    return new frmJury;
+    if (gRole_Window_Hooks.gNew_Jury)
+        return gRole_Window_Hooks.gNew_Jury();
+    return new frmRole_Placeholder;
 }
 
 TimeKeeperWindow* gNew_TimeKeeper_Window() {
-    return new frmTimeKeeper;
+    if (gRole_Window_Hooks.gNew_TimeKeeper)
+        return gRole_Window_Hooks.gNew_TimeKeeper();
+    throw EngineError{91, "Object variable or With block variable not set"};
 }
 
 TaskWindow* gNew_Board_Window(int16_t iTask) {
     if (gRole_Window_Makers.gBoard)
         return gRole_Window_Makers.gBoard(iTask);
-    switch (iTask) {
-    case 4:
-        return new frmAttemptBoard;
-    case 5:
-        return new frmAttemptBoardSmall;
-    case 6:
-    case 7:
-        return new frmScoreBoard;
-    case 8:
-        return new frmClockDisplay;
-    case 9:
-        return new frmLights;
-    case 10:
-        return new frmLoaderBoard;
-    case 11:
-        return new frmBroadcastBoard;
-    default:
-        return new frmRole_Placeholder;
-    }
+    if (gRole_Window_Hooks.gNew_Board)
+        return gRole_Window_Hooks.gNew_Board(iTask);
+    return new frmRole_Placeholder;
 }
 
 void PlaceholderBanners::gUpdate(QLabel* lblBanners, int16_t iMsgNumber, const std::string& sMessage,

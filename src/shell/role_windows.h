@@ -1,6 +1,7 @@
 #pragma once
-// The windows of the roles, one factory per kind. Until a role's own window is part of the
-// program, its factory gives a stand-in that says so; the role starts and stops around it as
+// The windows of the roles, one factory per kind. The shell knows the windows only as task
+// windows: the composition root hands it the makers of the program's own. A kind without a
+// window of its own gets a stand-in that says so; the role starts and stops around it as
 // around the real window, and closing the stand-in stops the role.
 
 #include <cstdint>
@@ -27,7 +28,18 @@ TimeKeeperWindow* gNew_TimeKeeper_Window();
 // board), for any slot.
 TaskWindow* gNew_Board_Window(int16_t iTask);
 
-// Tests stand windows of their own in for a kind's: a maker that is set makes the window.
+// The program's window of each kind (gNew_Board takes the task number, 4 to 11).
+struct RoleWindowHooks {
+    std::function<TaskWindow*()> gNew_TallyMaster;
+    std::function<TaskWindow*()> gNew_Marshal;
+    std::function<TaskWindow*()> gNew_Jury;
+    std::function<TimeKeeperWindow*()> gNew_TimeKeeper;
+    std::function<TaskWindow*(int16_t iTask)> gNew_Board;
+};
+inline RoleWindowHooks gRole_Window_Hooks;
+
+// Tests stand windows of their own in for a kind's: a maker that is set makes the window,
+// before the program's.
 struct RoleWindowMakers {
     std::function<TaskWindow*()> gMarshal;
     std::function<TaskWindow*()> gJury;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "app/program_wiring.h"
+#include "app/wiring.h"
 #include "attempt_boards/board_hooks.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
@@ -21,6 +22,7 @@
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_hooks.h"
+#include "shell/role_windows.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_hooks.h"
 
@@ -50,6 +52,7 @@ void mClear_All_Tables() {
     gJUR_Hooks = JuryHooks{};
     gBoard_Hooks = BoardHooks{};
     gDisplay_Hooks = DisplayHooks{};
+    gRole_Window_Hooks = RoleWindowHooks{};
 }
 
 // Every member of a table is a std::function, all of one size: a member added to the table
@@ -65,6 +68,8 @@ class WiringCompleteness : public test::ShellTest {
 protected:
     void TearDown() override {
         mClear_All_Tables();
+        // The role windows are the test program's, as its start wired them.
+        gWire_Role_Windows();
         ShellTest::TearDown();
     }
 };
@@ -259,6 +264,13 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
     mCheck<DisplayHooks>(gDisplay_Hooks, {
                                              M(gDisplay_Hooks, gShow_USB_Devices),
                                          });
+    mCheck<RoleWindowHooks>(gRole_Window_Hooks, {
+                                                    M(gRole_Window_Hooks, gNew_TallyMaster),
+                                                    M(gRole_Window_Hooks, gNew_Marshal),
+                                                    M(gRole_Window_Hooks, gNew_Jury),
+                                                    M(gRole_Window_Hooks, gNew_TimeKeeper),
+                                                    M(gRole_Window_Hooks, gNew_Board),
+                                                });
 }
 
 // The program checks the same at its start: a step left empty there is an error that names it,
