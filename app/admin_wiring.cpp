@@ -7,10 +7,10 @@
 #include "admin/frm_official.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/jury_hooks.h"
+#include "shell/network_hooks.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

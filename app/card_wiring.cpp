@@ -4,10 +4,10 @@
 #include "app/wiring.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
-#include "network/network_hooks.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -7,12 +7,12 @@
 #include "network/client_connection.h"
 #include "network/client_requests.h"
 #include "network/frm_tly_address.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "network/rjb_relay.h"
-#include "officials_consoles/time_keeper_hooks.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

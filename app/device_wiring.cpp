@@ -2,16 +2,16 @@
 
 #include "attempt_boards/board_hooks.h"
 #include "console/frm_tally_master_menu.h"
-#include "console/tally_master_state.h"
 #include "devices/frm_arduino_usb.h"
 #include "devices/frm_serial.h"
 #include "displays/display_hooks.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/jury_hooks.h"
-#include "officials_consoles/time_keeper_hooks.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

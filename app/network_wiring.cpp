@@ -6,9 +6,9 @@
 #include "network/host_table.h"
 #include "network/master_broadcast.h"
 #include "network/master_messages.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 

@@ -2,7 +2,6 @@
 #include "engine/engine_services.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
-#include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_marshal.h"
@@ -12,8 +11,9 @@
 #include "officials_consoles/marshal_access.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "officials_consoles/time_keeper_access.h"
-#include "officials_consoles/time_keeper_hooks.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

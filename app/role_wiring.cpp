@@ -12,11 +12,11 @@
 #include "officials_consoles/frm_marshal.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/marshal_hooks.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/board_roles.h"
 #include "shell/officials_roles.h"
 #include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

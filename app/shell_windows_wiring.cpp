@@ -1,9 +1,9 @@
 #include "app/wiring.h"
 
-#include "console/tally_master_state.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/frm_restore_slaves.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

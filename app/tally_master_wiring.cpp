@@ -4,13 +4,13 @@
 #include "console/frm_introduction.h"
 #include "console/frm_notification.h"
 #include "console/frm_tally_master.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
-#include "network/network_globals.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/display_push.h"
+#include "shell/network_globals.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

@@ -12,7 +12,7 @@
 
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/task_table.h"
 #include "support/fuzz_support.h"
 

@@ -11,13 +11,13 @@
 #include <cstdlib>
 
 #include "devices/device_protocol.h"
+#include "engine/clock_arithmetic.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
-#include "network/network_globals.h"
+#include "engine/jury_votes.h"
 #include "network/rjb_relay.h"
-#include "officials_consoles/clock_arithmetic.h"
 #include "officials_consoles/jury_box.h"
-#include "officials_consoles/jury_votes.h"
+#include "shell/network_globals.h"
 #include "support/fuzz_support.h"
 
 using namespace ty;

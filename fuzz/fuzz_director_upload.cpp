@@ -24,7 +24,7 @@
 #include "network/director_link.h"
 #include "network/director_upload.h"
 #include "network/message_frame.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "support/fuzz_support.h"
 
 using namespace ty;

@@ -16,8 +16,8 @@
 #include "engine/engine_state.h"
 #include "network/host_table.h"
 #include "network/message_frame.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
+#include "shell/network_globals.h"
 #include "shell/task_table.h"
 #include "support/fuzz_support.h"
 

@@ -10,8 +10,8 @@
 
 #include "devices/referee_link.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "network/rjb_relay.h"
+#include "shell/network_globals.h"
 #include "support/fuzz_support.h"
 
 using namespace ty;

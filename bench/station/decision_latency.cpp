@@ -41,12 +41,12 @@
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
+#include "shell/network_globals.h"
 #include "shell/program_entry.h"
 #include "shell/station_settings.h"
 

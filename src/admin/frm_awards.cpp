@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "admin/awards_layout.h"
-#include "console/label_click.h"
 #include "console/modal_wait.h"
 #include "engine/athlete_arrays.h"
 #include "engine/placements.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/label_click.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"

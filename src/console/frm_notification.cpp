@@ -5,7 +5,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "platform/colors.h"
@@ -14,6 +13,7 @@
 #include "platform/twips.h"
 #include "shell/error_trap.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

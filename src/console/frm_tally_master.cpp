@@ -9,7 +9,6 @@
 #include "console/athlete_grid_texts.h"
 #include "console/frm_introduction.h"
 #include "console/platform_color.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
@@ -33,6 +32,7 @@
 #include "shell/master_role.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/window_scaling.h"
 
 namespace ty {

@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include "console/frm_tally_master.h"
-#include "console/tally_master_banners.h"
 #include "engine/engine_services.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -13,6 +12,7 @@
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_banners.h"
 #include "shell/task_banners.h"
 #include "shell/task_slots.h"
 

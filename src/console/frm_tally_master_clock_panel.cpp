@@ -7,19 +7,19 @@
 #include <QKeyEvent>
 
 #include "console/frm_tally_master.h"
-#include "console/label_click.h"
 #include "console/tally_master_clock_panel.h"
-#include "console/tally_master_state.h"
+#include "engine/clock_arithmetic.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
-#include "officials_consoles/clock_arithmetic.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/time_keeper_access.h"
-#include "officials_consoles/time_keeper_hooks.h"
+#include "platform/label_click.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
 #include "shell/frm_platform_select.h"
+#include "shell/tally_master_state.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

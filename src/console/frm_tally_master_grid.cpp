@@ -8,7 +8,6 @@
 #include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/frm_tally_master.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/colon_fields.h"
 #include "engine/conversions.h"
@@ -20,6 +19,7 @@
 #include "platform/twips.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

@@ -2,7 +2,6 @@
 // to every station, and on closing written back, its working copy removed and every station told.
 
 #include "console/frm_tally_master.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/declarations.h"
 #include "engine/engine_services.h"
@@ -13,6 +12,7 @@
 #include "engine/session_status.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

@@ -4,11 +4,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 
-#include "console/tally_master_state.h"
 #include "devices/com_ports.h"
 #include "devices/device_protocol.h"
 #include "engine/error_report.h"
-#include "network/network_globals.h"
 #include "officials_consoles/jury_box.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -16,7 +14,9 @@
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

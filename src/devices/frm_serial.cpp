@@ -6,14 +6,12 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "console/tally_master_state.h"
 #include "devices/com_ports.h"
 #include "devices/referee_link.h"
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
-#include "network/network_globals.h"
 #include "network/rjb_relay.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -21,9 +19,11 @@
 #include "platform/serial_port_list.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

@@ -3,20 +3,20 @@
 
 #include <QPointer>
 
-#include "console/tally_master_state.h"
 #include "devices/device_flags.h"
 #include "devices/device_protocol.h"
 #include "devices/frm_arduino_usb.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "network/client_requests.h"
-#include "network/network_globals.h"
 #include "network/rjb_relay.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/time_keeper_access.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

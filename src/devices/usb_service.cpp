@@ -3,7 +3,6 @@
 // window on the Jury station, the referee junction box the master, directly or by the
 // master's grant to a client), and leaves service when it goes away or the role stops.
 
-#include "console/tally_master_state.h"
 #include "devices/device_flags.h"
 #include "devices/device_protocol.h"
 #include "devices/frm_arduino_usb.h"
@@ -11,13 +10,14 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "network/client_requests.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/jury_box.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/label_click.h"
-#include "console/tally_master_banners.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/label_click.h"
 #include "platform/twips.h"
 #include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_banners.h"
 #include "shell/window_scaling.h"
 
 namespace ty {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/tally_master_state.h"
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -13,14 +12,15 @@
 #include "network/master_discovery.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "platform/program_windows.h"
 #include "shell/display_push.h"
 #include "shell/executive_control.h"
 #include "shell/frm_color_adjust.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -7,7 +7,6 @@
 #include <exception>
 #include <new>
 
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/colon_fields.h"
@@ -25,11 +24,12 @@
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
 #include "network/message_frame.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "shell/banner_raising.h"
 #include "shell/display_push.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_table.h"
 
 namespace ty {

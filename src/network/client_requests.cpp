@@ -4,7 +4,7 @@
 #include "engine/lift_data_texts.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -20,8 +20,8 @@
 #include "network/master_messages.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
+#include "shell/network_globals.h"
 
 namespace ty {
 

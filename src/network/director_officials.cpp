@@ -15,7 +15,7 @@
 #include "network/director_upload.h"
 #include "network/master_messages.h"
 #include "network/net_trap.h"
-#include "network/network_hooks.h"
+#include "shell/network_hooks.h"
 
 namespace ty {
 

@@ -5,7 +5,6 @@
 
 #include "network/client_connection.h"
 #include "network/client_dispatcher.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
@@ -13,6 +12,7 @@
 #include "platform/twips.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
+#include "shell/network_globals.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 

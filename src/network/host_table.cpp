@@ -10,10 +10,10 @@
 #include "network/master_receivers.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "shell/banner_raising.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/station_settings.h"
 
 namespace ty {

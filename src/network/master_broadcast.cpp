@@ -2,8 +2,8 @@
 
 #include "engine/engine_state.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 
 namespace ty {

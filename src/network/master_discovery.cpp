@@ -6,8 +6,8 @@
 #include "engine/conversions.h"
 #include "network/frm_tly_address.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
 #include "network/network_status.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 
 namespace ty {

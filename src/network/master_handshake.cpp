@@ -8,10 +8,10 @@
 #include "network/master_messages.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "platform/socket_control.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/task_table.h"
 
 namespace ty {

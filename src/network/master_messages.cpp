@@ -11,9 +11,9 @@
 #include "network/host_table.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
 #include "platform/socket_control.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 

@@ -19,11 +19,11 @@
 #include "network/master_messages.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "shell/banner_raising.h"
 #include "shell/executive_control.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/tally_master_state.h"
 #include "network/client_connection.h"
 #include "network/host_table.h"
 #include "network/master_discovery.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
 #include "network/tcp_transport.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -7,10 +7,10 @@
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {

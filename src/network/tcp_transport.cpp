@@ -5,7 +5,7 @@
 #include "network/item_send.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 
 namespace ty {
 

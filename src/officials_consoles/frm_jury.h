@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "officials_consoles/jury_votes.h"
+#include "engine/jury_votes.h"
 #include "shell/task_banners.h"
 #include "shell/task_window.h"
 #include "shell/window_scaling.h"

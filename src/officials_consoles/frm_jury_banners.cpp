@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "console/frm_lift_history.h"
-#include "console/tally_master_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/network_status.h"
@@ -22,6 +21,7 @@
 #include "shell/frm_timers.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_banners.h"
 #include "shell/task_banners.h"
 #include "shell/task_placement.h"
 #include "shell/task_slots.h"

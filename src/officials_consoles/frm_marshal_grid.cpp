@@ -9,7 +9,6 @@
 #include "cards/card_window.h"
 #include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/colon_fields.h"
 #include "engine/conversions.h"
@@ -18,6 +17,7 @@
 #include "officials_consoles/frm_marshal.h"
 #include "platform/colors.h"
 #include "shell/error_trap.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

@@ -7,13 +7,11 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include "console/tally_master_state.h"
+#include "engine/clock_arithmetic.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/master_clock.h"
 #include "officials_consoles/caption_button.h"
-#include "officials_consoles/clock_arithmetic.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
@@ -23,7 +21,9 @@
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

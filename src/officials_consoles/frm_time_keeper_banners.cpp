@@ -4,11 +4,9 @@
 
 #include <cmath>
 
-#include "console/tally_master_banners.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
 #include "shell/banner_table.h"
@@ -17,9 +15,11 @@
 #include "shell/frm_timers.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_banners.h"
 #include "shell/task_banners.h"
 #include "shell/task_placement.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

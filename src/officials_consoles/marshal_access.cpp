@@ -1,8 +1,8 @@
 #include "officials_consoles/marshal_access.h"
 
 #include "engine/engine_state.h"
+#include "engine/jury_votes.h"
 #include "officials_consoles/frm_marshal.h"
-#include "officials_consoles/jury_votes.h"
 #include "shell/officials_roles.h"
 #include "shell/station_globals.h"
 

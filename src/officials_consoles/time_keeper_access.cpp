@@ -1,10 +1,10 @@
 #include "officials_consoles/time_keeper_access.h"
 
-#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "shell/error_trap.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

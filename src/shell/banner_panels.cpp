@@ -3,13 +3,13 @@
 #include <QVariant>
 #include <cmath>
 
-#include "console/tally_master_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_banners.h"
 #include "shell/task_banners.h"
 
 namespace ty {

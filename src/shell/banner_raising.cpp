@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -6,12 +6,12 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "platform/program_windows.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"

@@ -5,10 +5,10 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 #include "shell/time_keeper_window.h"

@@ -4,13 +4,13 @@
 #include <QString>
 #include <string>
 
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/text_utilities.h"
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

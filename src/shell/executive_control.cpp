@@ -1,12 +1,12 @@
 #include "shell/executive_control.h"
 
-#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/network_hooks.h"
 #include "shell/banner_raising.h"
 #include "shell/error_trap.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 

@@ -1,11 +1,11 @@
 #include "shell/station_globals.h"
 
 #include "cards/card_window.h"
-#include "network/network_globals.h"
-#include "officials_consoles/jury_votes.h"
+#include "engine/jury_votes.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"

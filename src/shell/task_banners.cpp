@@ -2,14 +2,14 @@
 
 #include <QVariant>
 
-#include "console/label_click.h"
-#include "console/tally_master_banners.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/label_click.h"
 #include "platform/twips.h"
 #include "shell/banner_frames.h"
 #include "shell/banner_table.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_banners.h"
 
 namespace ty {
 

@@ -38,11 +38,11 @@
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "engine/lift_sequence.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
+#include "shell/network_globals.h"
 #include "shell/program_entry.h"
 
 namespace {

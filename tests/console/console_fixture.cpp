@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "app/wiring.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
@@ -18,6 +17,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "support/recording_services.h"
 

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "console/frm_notification.h"
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
@@ -15,6 +14,7 @@
 #include "platform/twips.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 namespace {

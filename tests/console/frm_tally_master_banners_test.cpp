@@ -4,16 +4,16 @@
 
 #include <QTest>
 
-#include "console/tally_master_banners.h"
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
+#include "shell/tally_master_banners.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

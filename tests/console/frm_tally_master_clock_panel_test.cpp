@@ -7,17 +7,17 @@
 #include <QPointer>
 #include <QTest>
 
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "shell/clock_rules.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_platform_select.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <QTest>
 
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/engine_state.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
 #include "shell/frm_admin.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "console/athlete_grid_texts.h"
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
@@ -13,6 +12,7 @@
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

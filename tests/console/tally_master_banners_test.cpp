@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/tally_master_banners.h"
+#include "shell/tally_master_banners.h"
 
 namespace ty {
 namespace {

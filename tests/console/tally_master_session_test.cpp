@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "console/athlete_grid_texts.h"
-#include "console/tally_master_state.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
+#include "shell/tally_master_state.h"
 
 namespace ty {
 namespace {

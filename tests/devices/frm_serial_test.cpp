@@ -3,15 +3,15 @@
 
 #include <QTest>
 
-#include "console/tally_master_state.h"
 #include "device_fixture.h"
 #include "devices/com_ports.h"
 #include "devices/frm_serial.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 
 namespace ty::test {
 namespace {

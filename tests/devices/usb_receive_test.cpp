@@ -4,11 +4,11 @@
 #include <QTest>
 #include <random>
 
-#include "console/tally_master_state.h"
 #include "device_fixture.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "platform/twips.h"
+#include "shell/network_globals.h"
+#include "shell/tally_master_state.h"
 
 namespace ty::test {
 namespace {

@@ -8,23 +8,23 @@
 
 #include "attempt_boards/board_hooks.h"
 #include "console/frm_tally_master_menu.h"
-#include "console/tally_master_state.h"
 #include "device_fixture.h"
 #include "devices/com_ports.h"
 #include "devices/device_flags.h"
 #include "displays/display_hooks.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "network/rjb_relay.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/jury_box.h"
 #include "officials_consoles/jury_hooks.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/colors.h"
+#include "shell/network_globals.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty::test {
 namespace {

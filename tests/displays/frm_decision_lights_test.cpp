@@ -9,13 +9,13 @@
 #include "displays/referee_numbers_file.h"
 #include "engine/engine_state.h"
 #include "network/client_dispatcher.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/twips.h"
 #include "shell/board_roles.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "small_display_fixture.h"
 
 namespace ty {

@@ -9,7 +9,6 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/folder_dialog.h"
 #include "platform/screen.h"
@@ -19,6 +18,7 @@
 #include "shell/frm_admin.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/window_scaling.h"
 #include "small_display_fixture.h"

@@ -9,7 +9,6 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/text_utilities.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
@@ -18,6 +17,7 @@
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 

@@ -7,17 +7,17 @@
 
 #include "app/program_wiring.h"
 #include "client_fixture.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "network/network_status.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "client_fixture.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_services.h"
@@ -13,11 +12,12 @@
 #include "engine/officials_roster.h"
 #include "network/client_hooks.h"
 #include "network/frm_duplicate.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -6,20 +6,20 @@
 #include <QTest>
 
 #include "app/program_wiring.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
 #include "network/client_hooks.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/socket_control.h"
 #include "platform/tick_count.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "shell/task_table.h"
 

@@ -6,7 +6,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"

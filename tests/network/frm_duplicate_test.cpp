@@ -5,8 +5,8 @@
 #include "client_fixture.h"
 #include "engine/engine_state.h"
 #include "network/client_dispatcher.h"
-#include "network/network_globals.h"
 #include "shell/frm_admin.h"
+#include "shell/network_globals.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"
 

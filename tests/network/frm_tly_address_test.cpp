@@ -7,9 +7,9 @@
 
 #include "client_fixture.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
 #include "network/network_status.h"
 #include "shell/frm_admin.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"

@@ -8,7 +8,7 @@
 #include "client_fixture.h"
 #include "engine/engine_state.h"
 #include "network/frm_tly_address.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/station_settings.h"
 
 namespace ty {

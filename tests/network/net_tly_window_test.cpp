@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "console/tally_master_state.h"
 #include "master_fixture.h"
 #include "network/network_status.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "support/screenshots.h"
 
 namespace ty {

@@ -1,4 +1,4 @@
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
-#include "network/network_globals.h"
 #include "platform/colors.h"
+#include "shell/network_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"
 

@@ -1,4 +1,4 @@
-#include "officials_consoles/clock_arithmetic.h"
+#include "engine/clock_arithmetic.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -6,10 +6,10 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "engine/jury_votes.h"
 #include "jury_fixture.h"
 #include "network/client_hooks.h"
 #include "officials_consoles/jury_box.h"
-#include "officials_consoles/jury_votes.h"
 #include "platform/colors.h"
 
 namespace ty {

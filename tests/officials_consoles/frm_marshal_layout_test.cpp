@@ -5,13 +5,13 @@
 #include <QTest>
 #include <cmath>
 
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "marshal_fixture.h"
 #include "officials_consoles/marshal_layout.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
+#include "shell/tally_master_state.h"
 #include "shell/window_scaling.h"
 
 namespace ty {

@@ -11,7 +11,7 @@
 #include "marshal_fixture.h"
 #include "network/client_dispatcher.h"
 #include "network/client_requests.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/task_slots.h"
 
 namespace ty {

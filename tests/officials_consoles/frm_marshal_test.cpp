@@ -8,15 +8,12 @@
 
 #include "console/frm_notification.h"
 #include "console/frm_tally_master_menu.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/jury_votes.h"
 #include "engine/lift_order.h"
 #include "marshal_fixture.h"
-#include "network/network_globals.h"
-#include "network/network_hooks.h"
-#include "officials_consoles/jury_votes.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/colors.h"
 #include "platform/tick_count.h"
@@ -25,8 +22,11 @@
 #include "shell/executive_control.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <functional>
 
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/time_keeper_access.h"
 #include "platform/tick_count.h"
 #include "shell/clock_rules.h"
 #include "shell/frm_timers.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "time_keeper_fixture.h"
 

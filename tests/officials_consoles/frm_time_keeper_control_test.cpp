@@ -5,18 +5,18 @@
 #include <QCloseEvent>
 #include <QTest>
 
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/time_keeper_access.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/clock_setting.h"
+#include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 #include "time_keeper_fixture.h"
 
 namespace ty {

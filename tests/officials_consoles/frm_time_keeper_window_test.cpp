@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "engine/engine_state.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/colors.h"
 #include "platform/folder_dialog.h"
 #include "platform/screen.h"
@@ -15,6 +14,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 #include "time_keeper_fixture.h"
 
 namespace ty {

@@ -4,12 +4,12 @@
 
 #include "app/wiring.h"
 #include "engine/engine_state.h"
+#include "engine/jury_votes.h"
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/jury_box.h"
 #include "officials_consoles/jury_hooks.h"
-#include "officials_consoles/jury_votes.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "shell/officials_roles.h"

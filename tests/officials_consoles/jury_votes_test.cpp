@@ -6,10 +6,10 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "engine/jury_votes.h"
 #include "officials_consoles/jury_box.h"
 #include "officials_consoles/jury_last_lift.h"
 #include "officials_consoles/jury_layout.h"
-#include "officials_consoles/jury_votes.h"
 
 namespace ty {
 namespace {

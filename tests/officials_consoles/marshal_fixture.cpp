@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "app/wiring.h"
-#include "console/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/marshal_access.h"
@@ -15,6 +14,7 @@
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"
 

@@ -6,12 +6,12 @@
 
 #include "app/wiring.h"
 #include "engine/error_report.h"
+#include "engine/jury_votes.h"
 #include "jury_fixture.h"
 #include "network/client_requests.h"
-#include "network/network_globals.h"
-#include "officials_consoles/jury_votes.h"
 #include "platform/tick_count.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {

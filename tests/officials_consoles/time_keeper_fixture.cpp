@@ -4,18 +4,18 @@
 #include <QTest>
 
 #include "app/wiring.h"
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
-#include "network/network_hooks.h"
 #include "officials_consoles/time_keeper_access.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "shell/clock_setting.h"
+#include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 #include "support/screenshots.h"
 
 namespace ty::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
+#include "shell/network_globals.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/task_slots.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "console/tally_master_state.h"
 #include "engine/engine_state.h"
-#include "network/network_hooks.h"
+#include "shell/network_hooks.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -4,9 +4,9 @@
 #include <QDir>
 
 #include "app/wiring.h"
+#include "engine/jury_votes.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/jury_access.h"
-#include "officials_consoles/jury_votes.h"
 #include "role_fixture.h"
 
 namespace ty {

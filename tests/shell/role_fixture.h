@@ -10,18 +10,18 @@
 #include "app/wiring.h"
 #include "console/frm_tally_master_menu.h"
 #include "engine/engine_state.h"
-#include "network/network_globals.h"
-#include "officials_consoles/time_keeper_hooks.h"
 #include "shell/board_roles.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/officials_roles.h"
 #include "shell/program_entry.h"
 #include "shell/role_windows.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty::test {
 

@@ -12,19 +12,19 @@
 #include "attempt_boards/board_hooks.h"
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
-#include "console/tally_master_state.h"
 #include "displays/display_hooks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
-#include "network/network_hooks.h"
 #include "network/network_status.h"
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
-#include "officials_consoles/time_keeper_hooks.h"
+#include "shell/network_hooks.h"
 #include "shell/role_windows.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
+#include "shell/time_keeper_hooks.h"
 
 namespace ty {
 

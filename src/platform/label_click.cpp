@@ -1,4 +1,4 @@
-#include "console/label_click.h"
+#include "platform/label_click.h"
 
 #include <QEvent>
 #include <QMouseEvent>

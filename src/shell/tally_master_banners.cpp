@@ -1,4 +1,4 @@
-#include "console/tally_master_banners.h"
+#include "shell/tally_master_banners.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "officials_consoles/jury_votes.h"
+#include "engine/jury_votes.h"
 
 #include "engine/colon_fields.h"
 #include "engine/engine_state.h"

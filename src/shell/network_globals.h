@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "network/host_record.h"
+#include "shell/host_record.h"
 
 namespace ty {
 

@@ -1,4 +1,4 @@
-#include "network/host_record.h"
+#include "shell/host_record.h"
 
 namespace ty {
 
