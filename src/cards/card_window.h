@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "shell/station_globals.h"
+
 namespace ty {
 
 class CardWindow : public QWidget {
@@ -28,8 +30,5 @@ public:
 
 // The card window while a master or Marshal role runs; empty otherwise.
 inline QPointer<CardWindow> gCard_Form;
-
-// The card shows the athlete's start total instead of the entry total.
-inline bool gbShow_Minimum_Start = false;
 
 } // namespace ty

@@ -12,14 +12,13 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
-#include "officials_consoles/frm_time_keeper.h"
-#include "officials_consoles/time_keeper_access.h"
 #include "platform/label_click.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
 #include "shell/frm_platform_select.h"
 #include "shell/tally_master_state.h"
 #include "shell/time_keeper_hooks.h"
+#include "shell/time_keeper_window.h"
 
 namespace ty {
 
@@ -105,7 +104,7 @@ void frmTallyMaster::gAdjust_TLY_TMK_Buttons() {
 
 void frmTallyMaster::mPreset_Clock(const char* sWhere, int16_t iMinutes) {
     gTrap(std::string("frmTallyMaster: ") + sWhere, [&] {
-        if (frmTimeKeeper* tk = gTime_Keeper_Form())
+        if (TimeKeeperWindow* tk = gTime_Keeper_Window())
             tk->gSet_Countdown_Clock(iMinutes, 0, -1, -1);
         txtNewTime->setText(QString::fromStdString(gsClock_Text(iMinutes, 0)));
     });
@@ -171,7 +170,7 @@ void frmTallyMaster::mTake_Typed_Time() {
             throw;
         }
         txtNewTime->setText(QString::fromStdString(gsClock_Text(t.iMinutes, t.iSeconds)));
-        if (frmTimeKeeper* tk = gTime_Keeper_Form())
+        if (TimeKeeperWindow* tk = gTime_Keeper_Window())
             tk->gSet_Countdown_Clock(t.iMinutes, t.iSeconds, -1, -1);
         if (gbTKconsole_In_Service)
             gCall(gTMK_Hooks.gSend_to_TKconsole, std::string("[ENA]"));
@@ -184,7 +183,7 @@ void frmTallyMaster::mTake_Typed_Time() {
 
 void frmTallyMaster::cmdStartClock_Click() {
     gTrap("frmTallyMaster: cmdStartClock_Click", [&] {
-        if (frmTimeKeeper* tk = gTime_Keeper_Form())
+        if (TimeKeeperWindow* tk = gTime_Keeper_Window())
             tk->gStart_Timer();
         gAdjust_Buttons();
     });
@@ -192,14 +191,14 @@ void frmTallyMaster::cmdStartClock_Click() {
 
 void frmTallyMaster::cmdStopClock_Click() {
     gTrap("frmTallyMaster: cmdStopClock_Click", [&] {
-        if (frmTimeKeeper* tk = gTime_Keeper_Form())
+        if (TimeKeeperWindow* tk = gTime_Keeper_Window())
             tk->gStop_Timer();
     });
 }
 
 void frmTallyMaster::cmdResetClock_Click() {
     gTrap("frmTallyMaster: cmdResetClock_Click", [&] {
-        if (frmTimeKeeper* tk = gTime_Keeper_Form())
+        if (TimeKeeperWindow* tk = gTime_Keeper_Window())
             tk->gReset_Timer();
     });
 }
@@ -219,7 +218,7 @@ bool frmTallyMaster::Form_KeyPress(const QString& sKey) {
         return false;
     if (giTimeKeeper_Control != 2 && giTimeKeeper_Control != 3)
         return false;
-    frmTimeKeeper* tk = gTime_Keeper_Form();
+    TimeKeeperWindow* tk = gTime_Keeper_Window();
     if (!tk)
         return false;
     gTrap("frmTallyMaster: Form_KeyPress", [&] {

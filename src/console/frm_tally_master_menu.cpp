@@ -9,7 +9,6 @@
 #include "console/frm_tally_master.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "officials_consoles/frm_time_keeper.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
 #include "shell/network_globals.h"
@@ -19,6 +18,7 @@
 #include "shell/tally_master_state.h"
 #include "shell/task_placement.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_window.h"
 
 namespace ty {
 
@@ -194,7 +194,7 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (s == "Follow Oneself - 2 min." || s == "Follow Oneself - 3 min.") {
             giFollow_Oneself_Minutes = s == "Follow Oneself - 2 min." ? 2 : 3;
             mSet_Follow_Oneself();
-            if (auto* tmk = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data()))
+            if (TimeKeeperWindow* tmk = gTime_Keeper_Window())
                 tmk->gSet_Follow_Oneself_Time(giFollow_Oneself_Minutes);
             gCall(gTLY_Menu_Hooks.gTLY_Transmit_Follow_Oneself_Time);
         } else {

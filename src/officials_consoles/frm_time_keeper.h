@@ -39,12 +39,12 @@ public:
     // The clock.
     void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
                               int16_t iSet_Second) override;
-    void gStart_Timer();
-    void gStop_Timer();
-    void gReset_Timer();
+    void gStart_Timer() override;
+    void gStop_Timer() override;
+    void gReset_Timer() override;
     void gCount_Down_One_Second();
     void gTMK_Adjust_Buttons();
-    void gSet_Follow_Oneself_Time(int16_t iTime);
+    void gSet_Follow_Oneself_Time(int16_t iTime) override;
 
     // Who keeps the clock (a Time Keeper station's side).
     void gCede_TimeKeeper_Control();

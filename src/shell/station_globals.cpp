@@ -1,6 +1,5 @@
 #include "shell/station_globals.h"
 
-#include "cards/card_window.h"
 #include "engine/jury_votes.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"

@@ -8,6 +8,8 @@ namespace ty {
 inline bool gbUnloading_All_Forms = false;
 // True only while a reopened extra window is being moved and sized.
 inline bool gbSetting_Window_Coordinates = false;
+// The athlete card shows the athlete's start total instead of the entry total.
+inline bool gbShow_Minimum_Start = false;
 
 // Puts the shell's program-wide values to their start values (the engine's reset calls it
 // through gServices.gInitialize_Station_Globals).

@@ -24,6 +24,13 @@ public:
     // either is below 0); shows the time, sends it on and refreshes the time displays.
     virtual void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
                                       int16_t iSet_Second) = 0;
+
+    // The countdown started, stopped, and put back to the set time; the "Follow Oneself"
+    // time (2 or 3 minutes) set. The master window's clock panel drives them.
+    virtual void gStart_Timer() {}
+    virtual void gStop_Timer() {}
+    virtual void gReset_Timer() {}
+    virtual void gSet_Follow_Oneself_Time(int16_t) {}
 };
 
 // The station's Time Keeper window when it stands in gfrmTimeKeeper, else none.
