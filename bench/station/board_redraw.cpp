@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_services.h"
@@ -35,13 +36,12 @@
 #include "engine/session_files.h"
 #include "network/client_dispatcher.h"
 #include "network/message_frame.h"
-#include "network/network_globals.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "shell/display_push.h"
-#include "shell/engine_wiring.h"
 #include "shell/frm_timers.h"
+#include "shell/network_globals.h"
 #include "shell/role_windows.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     });
     ty::gSet_Quit_Handler([] {});
     QTemporaryDir dir;
-    ty::gWire_Engine_Services();
+    ty::gWire_Program();
     ty::gsData_Folder = dir.path().toStdString();
 
     std::vector<std::string> session;
