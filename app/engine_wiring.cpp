@@ -14,11 +14,13 @@
 
 namespace ty {
 
+void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText) {
+    // The engine's texts are 8-bit Windows-1252; Latin-1 is its printable subset here.
+    gMsgBox(MsgBoxKind::Critical, QString::fromLatin1(sTitle), QString::fromLatin1(sText));
+}
+
 void gWire_Engine_Services() {
-    gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText) {
-        // The engine's texts are 8-bit Windows-1252; Latin-1 is its printable subset here.
-        gMsgBox(MsgBoxKind::Critical, QString::fromLatin1(sTitle), QString::fromLatin1(sText));
-    };
+    gServices.gShow_Error_Box = gShow_Station_Error_Box;
     gServices.gTLY_Show_Message = [](const std::string& sText) {
         gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText));
     };

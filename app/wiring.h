@@ -2,8 +2,13 @@
 // Each subsystem's part of the program: what it gives the hook tables of the others. The
 // composition root (program_wiring.h) calls them all; a test calls the ones its windows need.
 
+#include <string>
+
 namespace ty {
 
+// The engine's error box on this station: the critical message box, with the engine's 8-bit
+// texts shown as Latin-1.
+void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText);
 // The engine's station services: the message box, the wall clock, the beep, the station's
 // globals, the board-hold and clock timers, the task slots and the time and challenge banners.
 void gWire_Engine_Services();

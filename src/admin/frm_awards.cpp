@@ -10,6 +10,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/placements.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/label_click.h"
 #include "platform/precise_timer.h"
@@ -182,7 +183,7 @@ frmAwards::frmAwards()
 
     tmrBlink = gNew_Timer(this);
     tmrBlink->setObjectName("tmrBlink");
-    connect(tmrBlink, &QTimer::timeout, this, [this] { tmrBlink_Timer(); });
+    gOn_Timeout(tmrBlink, this, [this] { tmrBlink_Timer(); });
 }
 
 void frmAwards::gInitialize() {

@@ -19,6 +19,7 @@
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -512,7 +513,7 @@ void frmTransfer::mDrag_from(SessionList* list, int16_t iOrigin) {
         handler(*drag);
         drag->deleteLater();
     } else {
-        drag->exec(Qt::MoveAction);
+        gExec_Drag(*drag, Qt::MoveAction);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
 #include "platform/drawing_frozen.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -92,7 +93,7 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     }
     tmrButton_Disable = gNew_Timer(this);
     tmrButton_Disable->setInterval(2000);
-    connect(tmrButton_Disable, &QTimer::timeout, this, &frmTallyMaster::tmrButton_Disable_Timer);
+    gOn_Timeout(tmrButton_Disable, this, &frmTallyMaster::tmrButton_Disable_Timer);
 
     grdSession = new QTableWidget(this);
     grdSession->setObjectName("grdSession");

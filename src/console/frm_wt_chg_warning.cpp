@@ -1,5 +1,7 @@
 #include "console/frm_wt_chg_warning.h"
 
+#include "platform/event_handlers.h"
+
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWindow>
@@ -99,7 +101,7 @@ void frmWtChgWarning::gActivate(int16_t& iWarning, QWidget* objOwner, float sngW
             handler()(*this);
             hide();
         } else {
-            exec();
+            gExec_Modal(*this);
         }
         // Below the automatic weight there is no YES to give.
         iWarning = iWarning == 7 ? iWarning : miWarning;

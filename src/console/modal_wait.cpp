@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <utility>
 
+#include "platform/event_handlers.h"
+
 namespace ty {
 
 namespace {
@@ -24,7 +26,7 @@ void gShow_Modal(QDialog& dialog) {
         handler(dialog);
         return;
     }
-    dialog.exec();
+    gExec_Modal(dialog);
 }
 
 } // namespace ty

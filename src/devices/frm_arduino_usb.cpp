@@ -9,6 +9,7 @@
 #include "engine/error_report.h"
 #include "officials_consoles/jury_box.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -96,7 +97,7 @@ frmArduinoUSB::frmArduinoUSB() : QWidget(nullptr, Qt::Window) {
         gPlace_Control(lstNewDeviceQueue, 1100, 1410, 7200, 1050);
         tmrCom_Check = gNew_Timer(this);
         tmrCom_Check->setInterval(2000);
-        connect(tmrCom_Check, &QTimer::timeout, this, [this] { tmrCom_Check_Timer(); });
+        gOn_Timeout(tmrCom_Check, this, [this] { tmrCom_Check_Timer(); });
         mNew_Port();
         gSet_Inner_Twips(this, QSizeF(12585, 2535));
         mScaling.mScale_at_Creation(this);
@@ -132,7 +133,7 @@ void frmArduinoUSB::mNew_Port() {
     auto* port = new QSerialPort(this);
     comUSB.push_back(port);
     QPointer<QSerialPort> guard(port);
-    connect(port, &QSerialPort::readyRead, this, [this, guard] {
+    gOn_Event(port, &QSerialPort::readyRead, this, [this, guard] {
         if (!guard)
             return;
         for (size_t i = 0; i < comUSB.size(); ++i)
@@ -143,10 +144,10 @@ void frmArduinoUSB::mNew_Port() {
     });
     // A board that goes away leaves an unreadable port: close it so it cannot keep the loop
     // busy; the removal pass then clears the row.
-    connect(port, &QSerialPort::errorOccurred, this, [guard](QSerialPort::SerialPortError e) {
+    gOn_Event(port, &QSerialPort::errorOccurred, this, [guard](QSerialPort::SerialPortError e) {
         if (e != QSerialPort::ResourceError)
             return;
-        QTimer::singleShot(0, guard, [guard] {
+        gAfter_Handlers(guard, [guard] {
             if (guard && guard->isOpen())
                 guard->close();
         });

@@ -14,6 +14,7 @@
 #include "engine/error_report.h"
 #include "network/rjb_relay.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
@@ -122,7 +123,7 @@ frmSerial::frmSerial() : QWidget(nullptr, Qt::Window) {
         connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
         connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnect_Click(); });
         comSerial = new QSerialPort(this);
-        connect(comSerial, &QSerialPort::readyRead, this, [this] { comSerial_OnComm(); });
+        gOn_Event(comSerial, &QSerialPort::readyRead, this, [this] { comSerial_OnComm(); });
         gSet_Inner_Twips(this, QSizeF(3630, 2025));
         mScaling.mScale_at_Creation(this);
     });
@@ -254,7 +255,7 @@ void frmSerial::mConnect() {
         if (!gbValid_Serial_Settings(gsSerial_Settings))
             gsSerial_Settings = kDefault_Serial_Settings;
         QPointer<frmSerial> self(this);
-        QCoreApplication::processEvents();
+        gProcess_Pending_Events();
         if (!self)
             return;
         const int16_t iCom_Port = gSerial_Interface.iCom_Port;

@@ -17,6 +17,7 @@
 #include "engine/engine_state.h"
 #include "network/network_status.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -137,7 +138,7 @@ void frmScoreBoard::mCreate_Controls() {
 
     tmr_NextLifter = gNew_Timer(this);
     tmr_NextLifter->setInterval(500);
-    connect(tmr_NextLifter, &QTimer::timeout, this, [this] { tmr_NextLifter_Timer(); });
+    gOn_Timeout(tmr_NextLifter, this, [this] { tmr_NextLifter_Timer(); });
 }
 
 std::string frmScoreBoard::gsColor_File_Path() const {

@@ -6,6 +6,7 @@
 #include "network/client_connection.h"
 #include "network/client_dispatcher.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -62,7 +63,7 @@ frmDuplicate::frmDuplicate() : QWidget(nullptr, Qt::Window) {
         lblPortRange = mLabel(this, "lblPortRange", "Port Range: ", 2100, 600, 7905, 24);
         lblCountDown = mLabel(this, "lblCountDown", "10", 2800, 600, 7905, 24);
         tmrCountDown = gNew_Timer(this);
-        connect(tmrCountDown, &QTimer::timeout, this, [this] { tmrCountDown_Timer(); });
+        gOn_Timeout(tmrCountDown, this, [this] { tmrCountDown_Timer(); });
         gSet_Inner_Twips(this, QSizeF(7875, 3870));
         mScaling.mScale_at_Creation(this);
         gCentre_on_Screen(this);

@@ -10,6 +10,7 @@
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -182,10 +183,10 @@ frmTLYaddress::frmTLYaddress() : QWidget(nullptr, Qt::Window) {
 
         tmrConnection = gNew_Timer(this);
         tmrConnection->setInterval(3000);
-        connect(tmrConnection, &QTimer::timeout, this, [this] { tmrConnection_Timer(); });
+        gOn_Timeout(tmrConnection, this, [this] { tmrConnection_Timer(); });
         tmrTLY_Remove = gNew_Timer(this);
         tmrTLY_Remove->setInterval(1000);
-        connect(tmrTLY_Remove, &QTimer::timeout, this, [this] { tmrTLY_Remove_Timer(); });
+        gOn_Timeout(tmrTLY_Remove, this, [this] { tmrTLY_Remove_Timer(); });
 
         txtSpecific->setVisible(false);
         cmdAcceptSpecific->setVisible(false);
@@ -360,7 +361,8 @@ void frmTLYaddress::tmrConnection_Timer() {
         gWrite_Admin_File();
         mbWaiting_for_Choice = false;
         hide();
-        mStart_Role();
+        // The role's start may offer to reopen windows modally: not from inside this handler.
+        gRun_Outside_Handlers(this, [this] { mStart_Role(); });
     });
 }
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <libudev.h>
 
+#include "platform/event_handlers.h"
+
 namespace ty {
 
 namespace {
@@ -83,7 +85,7 @@ bool DeviceNotifier::gbStart(int& iError) {
         return false;
     }
     mNotifier = new QSocketNotifier(udev_monitor_get_fd(mMonitor), QSocketNotifier::Read, this);
-    connect(mNotifier, &QSocketNotifier::activated, this, [this] { mReceive(); });
+    gOn_Event(mNotifier, &QSocketNotifier::activated, this, [this] { mReceive(); });
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "platform/event_handlers.h"
+
 namespace ty {
 
 namespace {
@@ -14,6 +16,9 @@ FolderHandler& handler() {
 QString gsChoose_Folder(QWidget* owner, const QString& sPrompt, const QString& sInitial_Folder) {
     if (handler())
         return handler()({sPrompt, sInitial_Folder});
+    // The browser runs a loop of its own: never under a handler, where it counts as cancelled.
+    if (gbInside_Handler())
+        return {};
     return QFileDialog::getExistingDirectory(owner, sPrompt, sInitial_Folder);
 }
 

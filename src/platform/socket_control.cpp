@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/event_handlers.h"
+
 namespace ty {
 
 namespace {
@@ -148,8 +150,8 @@ void SocketControl::Listen() {
         throw SocketError(e.iNumber, e.sText);
     }
     LocalPort = mServer->serverPort();
-    connect(mServer, &QTcpServer::newConnection, this, &SocketControl::mOn_New_Connection);
-    connect(mServer, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+    gOn_Event(mServer.data(), &QTcpServer::newConnection, this, [this] { mOn_New_Connection(); });
+    gOn_Event(mServer.data(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         const WinsockError e = mWinsock_Error(error);
         if (Error)
             Error(e.iNumber, e.sText);
@@ -206,7 +208,7 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
         msRemote_Name = socket->peerName().toStdString();
         mlRemote_Port = socket->peerPort();
     }
-    connect(socket, &QTcpSocket::connected, this, [this] {
+    gOn_Event(socket, &QTcpSocket::connected, this, [this] {
         if (!mTcp)
             return;
         mLow_Delay(mTcp);
@@ -217,11 +219,11 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
         if (Connect_Event)
             Connect_Event();
     });
-    connect(socket, &QTcpSocket::readyRead, this, [this] {
+    gOn_Event(socket, &QTcpSocket::readyRead, this, [this] {
         if (mTcp && DataArrival)
             DataArrival(static_cast<int32_t>(mTcp->bytesAvailable()));
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+    gOn_Event(socket, &QTcpSocket::disconnected, this, [this, socket] {
         mAfter_Send(socket, [this] {
             if (mbError)
                 return;
@@ -230,12 +232,12 @@ void SocketControl::mAdopt(QTcpSocket* socket) {
                 Close_Event();
         });
     });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
+    gOn_Event(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         mAfter_Send(socket, [this] { mOn_Tcp_Error(); });
     });
     // Data that came with the connection is announced like any later arrival.
     if (socket->bytesAvailable() > 0)
-        QTimer::singleShot(0, this, [this] {
+        gSingle_Shot(0, this, [this] {
             if (mTcp && mTcp->bytesAvailable() > 0 && DataArrival)
                 DataArrival(static_cast<int32_t>(mTcp->bytesAvailable()));
         });
@@ -277,7 +279,7 @@ void SocketControl::Bind() {
         throw SocketError(e.iNumber, e.sText);
     }
     LocalPort = mUdp->localPort();
-    connect(mUdp, &QUdpSocket::readyRead, this, [this] {
+    gOn_Event(mUdp.data(), &QUdpSocket::readyRead, this, [this] {
         // One event per datagram, as long as the handler takes them.
         QPointer<SocketControl> self(this);
         while (self && mUdp && mUdp->hasPendingDatagrams() && DataArrival) {
@@ -394,7 +396,7 @@ void SocketControl::mAfter_Send(QTcpSocket* socket, std::function<void()> event)
         return;
     }
     QPointer<QTcpSocket> from(socket);
-    QTimer::singleShot(0, this, [this, from, event = std::move(event)] {
+    gSingle_Shot(0, this, [this, from, event = std::move(event)] {
         if (from && mTcp == from)
             event();
     });

@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/precise_timer.h"
@@ -106,7 +107,7 @@ frmAdmin::frmAdmin() : QWidget(nullptr, Qt::Window) {
         connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
         tmrActivation = gNew_Timer(this);
-        connect(tmrActivation, &QTimer::timeout, this, [this] { tmrActivation_Timer(); });
+        gOn_Timeout(tmrActivation, this, [this] { tmrActivation_Timer(); });
 
         gSet_Inner_Twips(this, QSizeF(4875, 10650));
         mScaling.mScale_at_Creation(this);

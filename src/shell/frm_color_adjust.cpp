@@ -7,6 +7,7 @@
 #include "engine/colon_fields.h"
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -132,7 +133,7 @@ frmColorAdjust::frmColorAdjust()
 
         tmrSend_Color = gNew_Timer(this);
         tmrSend_Color->setObjectName("tmrSend_Color");
-        connect(tmrSend_Color, &QTimer::timeout, this, &frmColorAdjust::tmrSend_Color_Timer);
+        gOn_Timeout(tmrSend_Color, this, &frmColorAdjust::tmrSend_Color_Timer);
 
         gSet_Inner_Twips(this, QSizeF(7620, 5670));
         mScaling.mScale_at_Creation(this);
@@ -308,7 +309,7 @@ bool frmColorAdjust::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             // After the click that gave the focus has placed the caret.
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            gSingle_Shot(0, box, [box] { box->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
@@ -59,7 +60,7 @@ frmRestoreSlaves::frmRestoreSlaves()
         connect(cmdOK, &QPushButton::clicked, this, &frmRestoreSlaves::cmdOK_Click);
         tmrActivation = gNew_Timer(this);
         tmrActivation->setObjectName("tmrActivation");
-        connect(tmrActivation, &QTimer::timeout, this, &frmRestoreSlaves::tmrActivation_Timer);
+        gOn_Timeout(tmrActivation, this, &frmRestoreSlaves::tmrActivation_Timer);
         mLay_Out();
     });
 }
@@ -77,6 +78,12 @@ void frmRestoreSlaves::mLay_Out() {
 }
 
 void frmRestoreSlaves::gActivate() {
+    // The offer waits modally: a role started from a timer or a socket's event shows it once
+    // that handler has returned.
+    if (gbInside_Handler()) {
+        gAfter_Handlers(this, [this] { gActivate(); });
+        return;
+    }
     gTrap("frmRestoreSlaves: gActivate", [this] {
         gGet_Screen_Resolution(this);
         tmrActivation->stop();
@@ -95,7 +102,7 @@ void frmRestoreSlaves::gActivate() {
         mScaling.mScale_at_Creation(this, sngFactor);
         mRestart_Countdown();
         tmrActivation->start();
-        exec();
+        gExec_Modal(*this);
     });
 }
 

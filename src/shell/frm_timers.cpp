@@ -8,6 +8,7 @@
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
 #include "engine/officials_roster.h"
+#include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
@@ -38,7 +39,7 @@ void mRestart(QTimer* t, int iInterval) {
 
 QTimer* mNew_Timer(QObject* parent, void (frmTimers::*handler)(), frmTimers* form) {
     auto* t = gNew_Timer(parent);
-    QObject::connect(t, &QTimer::timeout, form, handler);
+    gOn_Timeout(t, form, handler);
     return t;
 }
 
@@ -205,16 +206,20 @@ void frmTimers::tmrMenu_Inactivity_Timer() {
 
 void frmTimers::tmrMenu_Execute_Timer() {
     tmrMenu_Execute->stop();
-    gTrap("frmTimers: tmrMenu_Execute_Timer", [] {
-        QPointer<TaskWindow> target = gfrmMenu_Target;
-        std::string sSelection = gsMenu_Selection;
-        gsMenu_Selection.clear();
-        gfrmMenu_Target = nullptr;
-        if (target && !sSelection.empty())
-            target->gExecute_Menu_Selection(sSelection);
-    });
+    QPointer<TaskWindow> target = gfrmMenu_Target;
+    const std::string sSelection = gsMenu_Selection;
     gsMenu_Selection.clear();
     gfrmMenu_Target = nullptr;
+    if (!target || sSelection.empty())
+        return;
+    // A choice may open a dialog, a folder browser or a modal offer: it runs once this timer's
+    // handler has returned.
+    gRun_Outside_Handlers(target, [target, sSelection] {
+        gTrap("frmTimers: tmrMenu_Execute_Timer", [&] {
+            if (target)
+                target->gExecute_Menu_Selection(sSelection);
+        });
+    });
 }
 
 void frmTimers::tmrCard_Swap_Timer() {

@@ -1,5 +1,6 @@
 #include "shell/time_keeper_window.h"
 
+#include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
 #include "shell/clock_setting.h"
 #include "shell/error_trap.h"
@@ -11,7 +12,7 @@ TimeKeeperWindow::TimeKeeperWindow(QWidget* parent)
     : TaskWindow(parent), tmrClock_Set_Delay(gNew_Timer(this)) {
     tmrClock_Set_Delay->setObjectName("tmrClock_Set_Delay");
     tmrClock_Set_Delay->setInterval(1000);
-    connect(tmrClock_Set_Delay, &QTimer::timeout, this, &TimeKeeperWindow::tmrClock_Set_Delay_Timer);
+    gOn_Timeout(tmrClock_Set_Delay, this, &TimeKeeperWindow::tmrClock_Set_Delay_Timer);
 }
 
 void TimeKeeperWindow::tmrClock_Set_Delay_Timer() {

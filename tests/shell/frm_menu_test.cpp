@@ -6,12 +6,14 @@
 
 #include "engine/engine_state.h"
 #include "platform/colors.h"
+#include "platform/event_handlers.h"
 #include "platform/twips.h"
 #include "shell/frm_timers.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
+#include "support/wait_until.h"
 
 namespace ty {
 
@@ -117,6 +119,30 @@ TEST_F(Menu, AClickHidesTheMenuAndTheWindowGetsTheChoiceHalfASecondLater) {
     EXPECT_TRUE(log.empty());
     gfrmTimers().tmrMenu_Execute_Timer();
     EXPECT_EQ(log, std::vector<std::string>{"board:gExecute_Menu_Selection(Change to New Task)"});
+}
+
+// A choice may open a dialog or a modal offer, so it never runs inside the timer's handler.
+TEST_F(Menu, AChoiceDeliveredByTheRunningTimerRunsAfterItsHandlerHasReturned) {
+    struct ProbeWindow : test::RecordingWindow {
+        using RecordingWindow::RecordingWindow;
+        std::vector<bool> inside;
+        void gExecute_Menu_Selection(const std::string& s) override {
+            inside.push_back(gbInside_Handler());
+            RecordingWindow::gExecute_Menu_Selection(s);
+        }
+    };
+    auto* probe = new ProbeWindow("probe", log);
+    probe->show();
+    gTask_Windows[2] = probe;
+    giTask_Numbers[2] = 6;
+    frmMenu& m = three_commands();
+    m.gActivate(2, 5);
+    QTest::mouseClick(m.cmdMenu[0], Qt::LeftButton);
+    ASSERT_TRUE(gfrmTimers().tmrMenu_Execute->isActive());
+    ASSERT_TRUE(test::gbWait_Until([&] { return !log.empty(); }));
+    EXPECT_EQ(log, std::vector<std::string>{"probe:gExecute_Menu_Selection(Launch Task Window)"});
+    EXPECT_EQ(probe->inside, std::vector<bool>{false});
+    EXPECT_FALSE(gfrmTimers().tmrMenu_Execute->isActive());
 }
 
 TEST_F(Menu, TheMastersTimeKeeperWindowHasItsOwnMenu) {

@@ -10,10 +10,13 @@
 #include "engine/error_report.h"
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
+#include "platform/event_handlers.h"
+#include "app/wiring.h"
 #include "shell/frm_menu.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/task_slots.h"
+#include "support/wait_until.h"
 
 namespace ty {
 
@@ -420,6 +423,28 @@ TEST_F(Timers, UnloadingStopsTheTimersAndTheNextUseMakesAFreshWindow) {
     EXPECT_FALSE(first);
     EXPECT_EQ(gfrmTimers_If_Loaded(), nullptr);
     EXPECT_FALSE(gfrmTimers().tmrTLY->isActive());
+}
+
+TEST_F(Timers, AnErrorBoxRaisedInTheTickComesUpOnceTheTickHasReturned) {
+    gServices.gShow_Error_Box = gShow_Station_Error_Box;
+    std::vector<bool> inside;
+    auto previous = gSet_MsgBox_Handler([&](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        inside.push_back(gbInside_Handler());
+        return MsgBoxAnswer::Ok;
+    });
+    gShell_Hooks.gTLY_Host_Table_Second = [&] {
+        gShell_Hooks.gTLY_Host_Table_Second = nullptr;
+        throw EngineError{6, "Overflow"};
+    };
+    gStart_Heartbeat(true);
+    lNow += 1500;
+    ASSERT_TRUE(test::gbWait_Until([&] { return !boxes.empty(); }));
+    gfrmTimers().tmrTLY->stop();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sTitle, "ERROR in procedure frmTimers: tmrTLY_Timer");
+    EXPECT_FALSE(inside[0]);
+    gSet_MsgBox_Handler(previous);
 }
 
 } // namespace ty
