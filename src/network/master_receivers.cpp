@@ -375,12 +375,20 @@ void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& 
                 gTLY_Transmit_RJB_Enable(iSlot, true);
         } else if (sTag == "[RBL]") {
             if (iSlot == giRJB_Host_Slot) {
+                gsRJB_Granted_IP.clear();
                 gTLY_Transmit_RJB_Enable(iSlot, false);
                 gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
                 gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
             }
         } else if (sTag == "[RBA]") {
-            if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot)) {
+            // Only the station the box was granted to may take it back; any other station's box
+            // goes out of service and must be asked for with "[RER]".
+            const std::string sPeer = gsSlot_Peer_IP(iSlot);
+            const bool bGranted_Here =
+                iSlot == giRJB_Host_Slot || (!gsRJB_Granted_IP.empty() && sPeer == gsRJB_Granted_IP);
+            if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot) || !bGranted_Here) {
+                if (sPeer == gsRJB_Granted_IP)
+                    gsRJB_Granted_IP.clear();
                 gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
             } else {
                 gbRJB_Network_Enabled = true;
@@ -394,19 +402,10 @@ void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& 
         } else if (sTag == "[RBU]") {
             if (iSlot == giRJB_Host_Slot)
                 gCall(gNet_Hooks.gTLY_Process_data_item_from_REF, sTag, sPayload);
-        } else if (sTag == "[JTS]") {
-            gbJury_Tech_Stop = mbFlag(sPayload);
-            gMsg_Update_Jury_Tech_Stop();
-        } else if (sTag == "[JST]") {
-            gbJury_Summons_TC = mbFlag(sPayload);
-            gMsg_Update_Jury_Summons_TC();
-        } else if (sTag == "[MTS]") {
-            gbMarshal_Tech_Stop = mbFlag(sPayload);
-            gMsg_Update_Marshal_Tech_Stop();
-        } else if (sTag == "[MST]") {
-            gbMarshal_Summons_TC = mbFlag(sPayload);
-            gMsg_Update_Marshal_Summons_TC();
         }
+        // The Jury's and the Marshal's signals ("[JTS]", "[JST]", "[MTS]", "[MST]") count only from
+        // the slot that holds the role, where their own receivers take them; from any other
+        // station they are dropped.
     });
 }
 

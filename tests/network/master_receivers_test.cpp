@@ -301,18 +301,38 @@ TEST_F(Receivers, TheMarshalsTechStopIsRelayedToEveryoneButTheMarshalAndStopsThe
     EXPECT_EQ(jury.mBetween_Markers(), (std::vector<std::string>{"[MTS]", "[MST]X"}));
 }
 
-TEST_F(Receivers, AJurySignalFromTheMarshalsSlotOnlySetsTheFlag) {
+TEST_F(Receivers, ASignalFromAStationThatDoesNotHoldItsRoleIsDropped) {
     FakeStation& mar = mIdentify(1, "MAR", "m");
-    FakeStation& board = mIdentify(2, "SBR");
+    FakeStation& jury = mIdentify(2, "JUR", "j");
+    FakeStation& board = mIdentify(3, "SBR");
     giTimeKeeper_Control = 2;
     mSync();
     fake.clear();
-    mar.mSend_Item("[JTS]X");
-    mWait_Handled(mar);
-    EXPECT_TRUE(gbJury_Tech_Stop);
+    const struct {
+        FakeStation* from;
+        const char* sItem;
+    } cases[] = {
+        {&mar, "[JTS]X"},   {&mar, "[JST]X"},   {&jury, "[MTS]X"},  {&jury, "[MST]X"},
+        {&board, "[JTS]X"}, {&board, "[JST]X"}, {&board, "[MTS]X"}, {&board, "[MST]X"},
+    };
+    for (const auto& c : cases) {
+        c.from->mSend_Item(c.sItem);
+        mWait_Handled(*c.from);
+        EXPECT_FALSE(gbJury_Tech_Stop || gbJury_Summons_TC || gbMarshal_Tech_Stop || gbMarshal_Summons_TC)
+            << c.from->sIP << " " << c.sItem;
+    }
     EXPECT_FALSE(fake.called("gTMK_Stop_Timer"));
     mSync();
-    EXPECT_TRUE(board.mBetween_Markers().empty());
+    for (FakeStation* st : {&mar, &jury, &board})
+        EXPECT_TRUE(st->mBetween_Markers().empty()) << st->sIP;
+
+    // from the role's own slot the same signals count
+    jury.mSend_Item("[JTS]X");
+    mar.mSend_Item("[MST]X");
+    mWait_Handled(jury);
+    mWait_Handled(mar);
+    EXPECT_TRUE(gbJury_Tech_Stop);
+    EXPECT_TRUE(gbMarshal_Summons_TC);
 }
 
 TEST_F(Receivers, TheJurysSignalsAreRelayedAndItsChallengeEchoedToEverySlot) {
@@ -530,11 +550,17 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     EXPECT_EQ(giRJB_Host_Slot, -1);
     EXPECT_FALSE(gHost_Table[0].bREF);
 
-    // with no box anywhere, a station with its box in service becomes the host without a grant
-    b.mSend_Item("[RBA]");
+    // with no box anywhere, a station the box was never granted to cannot adopt one: its box is
+    // revoked; nor can the station that gave its box up
+    for (FakeStation* st : {&b, &a}) {
+        st->mSend_Item("[RBA]");
+        ASSERT_TRUE(st->bWait_For("[RVK]")) << st->sIP;
+        EXPECT_FALSE(gbRJB_Network_Enabled);
+        EXPECT_EQ(giRJB_Host_Slot, -1);
+    }
+    b.mSend_Item("[RBU]1:1:1");
     mWait_Handled(b);
-    EXPECT_EQ(giRJB_Host_Slot, 1);
-    EXPECT_TRUE(gHost_Table[1].bREF);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
 
     // a box on the master's own port refuses every request
     gbRJB_Network_Enabled = false;
@@ -545,6 +571,58 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     mWait_Handled(a);
     mSync();
     EXPECT_TRUE(a.mBetween_Markers().empty());
+}
+
+TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAndNoOtherCan) {
+    FakeStation& board = mIdentify(1, "SBR");
+    FakeStation& host = mIdentify(2, "SBS");
+    host.mSend_Item("[RER]");
+    ASSERT_TRUE(host.bWait_For("[RGE]"));
+    ASSERT_EQ(giRJB_Host_Slot, 1);
+
+    // the host's link breaks: the grant ends with it
+    host.sock.abort();
+    ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
+    EXPECT_EQ(giRJB_Host_Slot, -1);
+
+    // meanwhile a display station announces a box of its own: refused
+    mSync();
+    board.mSend_Item("[RBA]");
+    ASSERT_TRUE(board.bWait_For("[RVK]"));
+    EXPECT_FALSE(gbRJB_Network_Enabled);
+    board.mSend_Item("[RBU]1:1:1");
+    mWait_Handled(board);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
+
+    // the host comes back, even under another name, and takes its box back without a new grant
+    FakeStation& back = mIdentify(2, "SBS", "renamed");
+    mSync();
+    back.mSend_Item("[RBA]");
+    mWait_Handled(back);
+    const int16_t iSlot = mSlot_of(back);
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    EXPECT_TRUE(gbRJB_Network_Enabled);
+    EXPECT_TRUE(gHost_Table[iSlot].bREF);
+    mSync();
+    EXPECT_TRUE(back.mBetween_Markers().empty()) << "adopted without an answer";
+    back.mSend_Item("[RBU]1:2:1");
+    mWait_Handled(back);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
+}
+
+TEST_F(Receivers, AStationCannotTakeTheGrantedAddressByAnnouncingIt) {
+    FakeStation& host = mIdentify(1, "SBR");
+    FakeStation& board = mIdentify(2, "SBS");
+    host.mSend_Item("[RER]");
+    ASSERT_TRUE(host.bWait_For("[RGE]"));
+    host.sock.abort();
+    ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
+    mSync();
+    board.mSend_Item("[HIN]" + host.sIP + ":st1:SBS::");
+    board.mSend_Item("[RBA]");
+    ASSERT_TRUE(board.bWait_For("[RVK]"));
+    EXPECT_FALSE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, -1);
 }
 
 TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {
