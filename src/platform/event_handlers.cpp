@@ -5,6 +5,8 @@
 #include <QDrag>
 #include <QMetaObject>
 
+#include "platform/precise_timer.h"
+
 namespace ty {
 
 namespace {
@@ -57,13 +59,19 @@ void gRun_Outside_Handlers(const QObject* context, std::function<void()> fAction
         fAction();
 }
 
-void gSingle_Shot(int iMilliseconds, const QObject* context, std::function<void()> fAction,
-                  Qt::TimerType type) {
-    QTimer::singleShot(iMilliseconds, type, context ? context : QCoreApplication::instance(),
-                       [fAction = std::move(fAction)] {
-                           HandlerScope scope;
-                           fAction();
-                       });
+void gSingle_Shot(int iMilliseconds, const QObject* context, std::function<void()> fAction) {
+    // A precise timer of the context's own, so that the shot is dropped with the context and
+    // never fires before its delay, like every other timer of the program.
+    QTimer* t = gNew_Timer(const_cast<QObject*>(context ? context : QCoreApplication::instance()));
+    t->setSingleShot(true);
+    QObject::connect(t, &QTimer::timeout, t, [t, fAction = std::move(fAction)]() mutable {
+        // The action may delete the context and with it the timer and this very closure.
+        std::function<void()> fRun = std::move(fAction);
+        t->deleteLater();
+        HandlerScope scope;
+        fRun();
+    });
+    t->start(iMilliseconds);
 }
 
 int gExec_Modal(QDialog& dialog) {

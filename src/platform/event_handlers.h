@@ -66,9 +66,10 @@ QMetaObject::Connection gOn_Event(Sender* sender, Signal signal, const QObject* 
     });
 }
 
-// fAction once, after iMilliseconds, as a timer handler (0: as soon as the loop turns).
-void gSingle_Shot(int iMilliseconds, const QObject* context, std::function<void()> fAction,
-                  Qt::TimerType type = Qt::CoarseTimer);
+// fAction once, after iMilliseconds, as a timer handler (0: as soon as the loop turns), on a
+// precise timer made by gNew_Timer; dropped when the context is gone first (no context: the
+// application's).
+void gSingle_Shot(int iMilliseconds, const QObject* context, std::function<void()> fAction);
 
 // The modal dialog's own loop; returns its result. Inside a handler no loop may run: the dialog
 // is not shown and the result is Rejected.

@@ -1,6 +1,7 @@
 #include "platform/event_handlers.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -127,16 +128,36 @@ TEST_F(HandlerBoxes, AMemberFunctionAndASingleShotAreTimerHandlersToo) {
     timer.start(0);
     bool bShot_Inside = false;
     bool bShot = false;
-    gSingle_Shot(
-        1, &owner,
-        [&] {
-            bShot_Inside = gbInside_Handler();
-            bShot = true;
-        },
-        Qt::PreciseTimer);
+    gSingle_Shot(1, &owner, [&] {
+        bShot_Inside = gbInside_Handler();
+        bShot = true;
+    });
+    // The shot runs on a precise timer of the context's, like every timer of the program.
+    const QList<QTimer*> shots = owner.findChildren<QTimer*>();
+    ASSERT_EQ(shots.size(), 1);
+    EXPECT_EQ(shots[0]->timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(shots[0]->isSingleShot());
     ASSERT_TRUE(gbWait_Until([&] { return owner.bInside && bShot; }));
     EXPECT_TRUE(bShot_Inside);
     EXPECT_FALSE(gbInside_Handler());
+    EXPECT_TRUE(gbWait_Until([&] { return owner.findChildren<QTimer*>().isEmpty(); }))
+        << "the shot's timer is removed once it has fired";
+}
+
+TEST(EventHandlers, ASingleShotIsDroppedWithItsContextAndMayDeleteIt) {
+    int iFired = 0;
+    auto* doomed = new QObject;
+    gSingle_Shot(0, doomed, [&] { ++iFired; });
+    delete doomed;
+    auto* context = new QObject;
+    QPointer<QObject> guard(context);
+    gSingle_Shot(0, context, [&] {
+        ++iFired;
+        delete context;
+    });
+    ASSERT_TRUE(gbWait_Until([&] { return guard.isNull(); }));
+    gSettle(20);
+    EXPECT_EQ(iFired, 1);
 }
 
 // A serial device on the far end of a pseudo-terminal writes a line; the port's data handler
