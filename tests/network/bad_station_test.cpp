@@ -1,0 +1,289 @@
+// A whole master, started from the selection window as the operator starts it, with every
+// service of the program wired and real message boxes, against stations played over real
+// sockets. One station sends an item the master cannot read and then keeps silent while the
+// box about it stays up; the master drops it on its one-second duty, keeps serving the other
+// station, and handles the offender's good item once it is back.
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "console/frm_tally_master.h"
+#include "shell/tally_master_state.h"
+#include "engine/athlete_arrays.h"
+#include "engine/engine_state.h"
+#include "master_fixture.h"
+#include "network/client_hooks.h"
+#include "shell/network_hooks.h"
+#include "network/tcp_transport.h"
+#include "platform/event_handlers.h"
+#include "platform/message_box.h"
+#include "platform/program_windows.h"
+#include "platform/screen.h"
+#include "platform/tick_count.h"
+#include "app/program_wiring.h"
+#include "shell/frm_admin.h"
+#include "shell/frm_splash.h"
+#include "shell/frm_timers.h"
+#include "shell/master_role.h"
+#include "shell/program_entry.h"
+#include "shell/shell_hooks.h"
+#include "shell/station_globals.h"
+#include "shell/task_slots.h"
+
+namespace ty {
+namespace {
+
+using test::FakeStation;
+using test::gbWait_Until;
+
+class BadStation : public ::testing::Test {
+protected:
+    struct Box {
+        QString sTitle;
+        QString sText;
+        bool bInside_Handler;
+    };
+
+    QTemporaryDir dir;
+    QByteArray previous_tyfolder;
+    uint64_t lNow = 5000000;
+    std::vector<Box> boxes;
+    // Run once while the next box is up, before it is answered.
+    std::function<void()> fWhile_Box_Up;
+    bool bAnswering = false;
+    QTimer watcher;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previous_tyfolder = qgetenv("TYFOLDER");
+        qputenv("TYFOLDER", dir.path().toLocal8Bit());
+        gSet_Screen_Size_Pixels(QSize(1680, 1050));
+        gSet_Tick_Source([this] { return lNow; });
+        gSet_Quit_Handler([] {});
+        gSet_MsgBox_Handler({});
+        gWire_Program();
+        // Every box the program shows is a real one, running its own loop; the operator is
+        // played from inside that loop and answers it with a click.
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [this] { mAnswer_Boxes(); });
+        watcher.start();
+    }
+
+    void TearDown() override {
+        watcher.stop();
+        fWhile_Box_Up = {};
+        if (gfrmTallyMaster)
+            gStop_TallyMaster();
+        gUnload_TLY_Network();
+        gbUnloading_All_Forms = true;
+        for (QWidget* w : gLoaded_Windows())
+            gUnload_Window(w);
+        gbUnloading_All_Forms = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The program's wiring and state stay behind for no later test of this process.
+        gClear_Task_Slots();
+        gfrmTallyMaster = nullptr;
+        gfrmTimeKeeper = nullptr;
+        gShell_Hooks = ShellHooks{};
+        gClient_Hooks = ClientHooks{};
+        gNet_Hooks = NetworkHooks{};
+        gTLY_Hooks = TallyMasterHooks{};
+        gServices = EngineServices{};
+        gInitialize_Network_Globals();
+        giMy_Task = -1;
+        gbDemo_Mode = false;
+        gSet_MsgBox_Handler({});
+        gSet_Tick_Source({});
+        gSet_Quit_Handler({});
+        gSet_Screen_Size_Pixels(QSize());
+        if (previous_tyfolder.isNull())
+            qunsetenv("TYFOLDER");
+        else
+            qputenv("TYFOLDER", previous_tyfolder);
+    }
+
+    void mAnswer_Boxes() {
+        if (bAnswering)
+            return;
+        // Any other modal window would hold the test in its loop: it fails the test and is closed.
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            dialog && !qobject_cast<QMessageBox*>(dialog)) {
+            ADD_FAILURE() << "unexpected modal window " << dialog->objectName().toStdString();
+            dialog->reject();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->buttons().isEmpty())
+                continue;
+            bAnswering = true;
+            boxes.push_back({box->windowTitle(), box->text(), gbInside_Handler()});
+            if (auto f = std::exchange(fWhile_Box_Up, {}))
+                f();
+            if (box)
+                QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+            bAnswering = false;
+            return;
+        }
+    }
+
+    // A port of the selectable range with the two broadcast ports after it free.
+    static int32_t mFree_Port() {
+        std::vector<int32_t> ports;
+        for (int32_t p = kLowest_TCP_Port; p + 2 <= kHighest_TCP_Port; ++p)
+            if (p != kDefault_TCP_Port)
+                ports.push_back(p);
+        std::shuffle(ports.begin(), ports.end(), std::mt19937(std::random_device{}()));
+        for (int32_t p : ports) {
+            QTcpServer tcp;
+            QUdpSocket u1, u2;
+            if (tcp.listen(QHostAddress::AnyIPv4, static_cast<quint16>(p)) &&
+                u1.bind(QHostAddress::AnyIPv4, static_cast<quint16>(p + 1)) &&
+                u2.bind(QHostAddress::AnyIPv4, static_cast<quint16>(p + 2)))
+                return p;
+        }
+        return 0;
+    }
+
+    void mStart_Demo_Master(int32_t lPort) {
+        Main();
+        QTest::mouseClick(gfrmSplash().cmdGO, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmAdmin& a = gfrmAdmin();
+        a.tmrActivation_Timer();
+        a.optTask[0]->click();
+        a.chkDemo->setChecked(true);
+        a.txtPortNumber->setText(QString::number(lPort));
+        QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    }
+
+    static bool mbIdentify(FakeStation& st, const std::string& sIP, int32_t lPort, const std::string& sCode) {
+        if (!st.bConnect(sIP, lPort))
+            return false;
+        st.mSend_Item("[HIN]" + sIP + ":" + sCode + "station:" + sCode + "::");
+        return gbWait_Until([&] {
+            st.mPump();
+            for (const std::string& s : st.items)
+                if (s.rfind("[PFM]", 0) == 0)
+                    return true;
+            return false;
+        });
+    }
+
+    // One second of the master's clock, run by its own heartbeat timer.
+    bool mbOne_Second() {
+        const int64_t lBefore = glSecond_Count;
+        lNow += 1000;
+        return gbWait_Until([&] { return glSecond_Count > lBefore; }, 5000);
+    }
+
+    static bool mbHas_Slot(const std::string& sIP) {
+        TLYNetwork& net = gTLY_Network();
+        for (std::size_t i = 0; i < net.wsckTCP.size() && i < gHost_Table.size(); ++i)
+            if (gHost_Table[i].bInUse && net.wsckTCP[i]->RemoteHostIP() == sIP)
+                return true;
+        return false;
+    }
+
+    static int mRow_of(const frmTallyMaster& m, int16_t iStart) {
+        for (int r = 0; r < m.grdSession->rowCount(); ++r)
+            if (m.grdSession->item(r, 1) && m.grdSession->item(r, 1)->text() == QString::number(iStart))
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(BadStation, TheMasterLivesServesTheOthersAndHandlesTheOffendersNextGoodItem) {
+    const int32_t lPort = mFree_Port();
+    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
+    mStart_Demo_Master(lPort);
+    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    ASSERT_TRUE(master);
+    ASSERT_EQ(gTLY_Network().wsckDiscover->State(), sckListening);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+
+    FakeStation board;
+    ASSERT_TRUE(mbIdentify(board, "127.0.0.12", lPort, "SBR"));
+    auto marshal = std::make_unique<FakeStation>();
+    ASSERT_TRUE(mbIdentify(*marshal, "127.0.0.11", lPort, "MAR"));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected; }));
+
+    // While the box about the bad item is up, the Marshal keeps silent and the board answers
+    // every second, until the master's duty has dropped the Marshal.
+    bool bDropped_While_Up = false;
+    std::size_t iBoard_Items_Before_Drop = 0;
+    std::size_t iBoard_Items_After_Drop = 0;
+    int iSeconds = 0;
+    fWhile_Box_Up = [&] {
+        board.mPump();
+        iBoard_Items_Before_Drop = board.items.size();
+        for (; iSeconds < 20 && !marshal->bClosed(); ++iSeconds) {
+            if (!mbOne_Second())
+                break;
+            board.mSend_Item("[KAL]");
+        }
+        bDropped_While_Up = gbWait_Until([&] { return marshal->bClosed() && !gbMAR_Connected; }, 5000);
+        board.mPump();
+        iBoard_Items_After_Drop = board.items.size();
+    };
+    // Attempt number 70000 does not fit its 16-bit field.
+    marshal->mSend_Item("[ATC]4:1:70000:1:190");
+    ASSERT_TRUE(gbWait_Until([&] { return !boxes.empty() && !bAnswering; }, 60000)) << "no box came up";
+    EXPECT_FALSE(boxes[0].bInside_Handler) << "the box was shown under the socket's handler";
+    EXPECT_NE(boxes[0].sTitle.indexOf("frmNet_TLY"), -1) << boxes[0].sTitle.toStdString();
+    EXPECT_NE(boxes[0].sText.indexOf("Overflow"), -1) << boxes[0].sText.toStdString();
+    EXPECT_TRUE(bDropped_While_Up) << "after " << iSeconds << " seconds of silence";
+    EXPECT_GE(iSeconds, 10) << "dropped before its silence ran out";
+    EXPECT_GT(iBoard_Items_After_Drop, iBoard_Items_Before_Drop) << "the board was not served meanwhile";
+
+    // The master lives on: its window is up and the board is still connected and served.
+    ASSERT_TRUE(master);
+    EXPECT_TRUE(master->isVisible());
+    EXPECT_EQ(board.sock.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(mbHas_Slot(board.sIP));
+
+    // The Marshal comes back and raises its opener; the master applies it, shows it and tells the
+    // board.
+    const int16_t iStart = 4;
+    ASSERT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Requested_Weight, 185);
+    marshal = std::make_unique<FakeStation>();
+    ASSERT_TRUE(mbIdentify(*marshal, "127.0.0.11", lPort, "MAR"));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected; }));
+    board.mPump();
+    const std::size_t iBoard_Items = board.items.size();
+    marshal->mSend_Item("[ATC]4:1:1:1:190");
+    ASSERT_TRUE(gbWait_Until([&] {
+        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Requested_Weight == 190;
+    }));
+    const int iRow = mRow_of(*master, iStart);
+    ASSERT_GE(iRow, 0);
+    EXPECT_TRUE(gbWait_Until([&] { return master->grdSession->item(iRow, 8)->text() == "190"; }));
+    EXPECT_TRUE(gbWait_Until([&] {
+        board.mPump();
+        return board.items.size() > iBoard_Items;
+    }));
+
+    // The attempt is taken; the Marshal's late declaration for it is not applied, and the notice
+    // about it waits, too, until the socket's handler has returned.
+    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
+    ASSERT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Result_1, 190);
+    const std::size_t iBoxes = boxes.size();
+    marshal->mSend_Item("[ATC]4:1:1:2:195");
+    ASSERT_TRUE(gbWait_Until([&] { return boxes.size() > iBoxes && !bAnswering; }));
+    EXPECT_NE(boxes.back().sText.indexOf("already been taken"), -1) << boxes.back().sText.toStdString();
+    EXPECT_FALSE(boxes.back().bInside_Handler);
+    EXPECT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Result_1, 190);
+    EXPECT_TRUE(master);
+}
+
+} // namespace
+} // namespace ty
