@@ -9,7 +9,8 @@ namespace ty {
 
 // The first of folder+nation+".jpg", folder+nation+".gif", folder+alt+".jpg" and
 // folder+alt+".gif" that can be opened for reading; empty when none can or the folder is
-// empty (then no file is tried at all).
+// empty (then no file is tried at all). A code holding "/", "\\" or a NUL character is skipped,
+// so that no name reaches outside the folder.
 std::string gsFind_Flag_File(const std::string& sFolder, const std::string& sNation,
                              const std::string& sAltFlag);
 

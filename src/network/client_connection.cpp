@@ -204,11 +204,10 @@ std::string gsSocket_Error_Text(int16_t iNumber) {
 
 void wsckCLI_Error(int16_t iNumber) {
     gNet_Trap("'frmNet_Client: wsckCLI_Error'", [&] {
-        if (iNumber == kError_Connection_Aborted || iNumber == kError_Timed_Out ||
-            iNumber == kError_Connection_Refused) {
-            gMy_Host.iReceive_Count = 5;
-            gbTLY_Socket_Error = true;
-        }
+        // Whatever the error, the station tries again in 5 seconds: a board that stopped trying
+        // would stay dark for the rest of the competition.
+        gMy_Host.iReceive_Count = 5;
+        gbTLY_Socket_Error = true;
         gTLY_Host.sStatus = gsSocket_Error_Text(iNumber);
         gCLIENT_Update_Network_Display();
     });

@@ -83,6 +83,21 @@ int16_t miWhole_Payload_Integer(const std::string& sData) {
     return giNet_Read_Integer(s);
 }
 
+// The clock never holds more than 59:59, and its state is one of the six of the state table.
+bool mbClock_Time_in_Range(int16_t iMinutes, int16_t iSeconds) {
+    return iMinutes >= 0 && iMinutes <= 59 && iSeconds >= 0 && iSeconds <= 59;
+}
+
+bool mbClock_State_in_Range(int16_t iState) {
+    return iState >= 0 && iState <= 5;
+}
+
+// A state taken over from another station: typing a time (2) belongs to the station where the
+// keys are, so a peer's 2 is a stopped clock here.
+int16_t miPeer_Clock_State(int16_t iState) {
+    return iState == 2 ? int16_t{1} : iState;
+}
+
 // A referee decision field: exactly 1 or exactly 2, anything else counts as none.
 int16_t miDecision(std::string& sData) {
     const double d = gdblVal(gsParseColon(sData));
@@ -184,13 +199,17 @@ void mClock_Time(std::string& sData) {
     const int16_t iSet_Minutes = giNet_Read_Integer(sData);
     const int16_t iSet_Seconds = giNet_Read_Integer(sData);
     const int16_t iState = giNet_Read_Integer(sData);
+    // A time or state the clock cannot hold is dropped whole.
+    if (!mbClock_Time_in_Range(iMinutes, iSeconds) || !mbClock_Time_in_Range(iSet_Minutes, iSet_Seconds) ||
+        !mbClock_State_in_Range(iState))
+        return;
     if (!mbTMK_In_Control()) {
         giClock_Minutes = iMinutes;
         giClock_Seconds = iSeconds;
         giClock_Set_Minutes = iSet_Minutes;
         giClock_Set_Seconds = iSet_Seconds;
         if (mbTime_Keeper())
-            giClock_State = iState;
+            giClock_State = miPeer_Clock_State(iState);
     }
     gCall(gServices.gUpdate_My_Time_Displays);
     if (mbMarshal())
@@ -357,8 +376,9 @@ void mClock_Tags(const std::string& sTag, std::string& sData) {
         if (mbTMK_In_Control())
             gCall(gServices.gTMK_Stop_Timer);
     } else if (sTag == "[FOS]") {
-        if (mbTime_Keeper())
-            gCall(gClient_Hooks.gTMK_Set_Follow_Oneself_Time, miWhole_Payload_Integer(sData));
+        const int16_t iMinutes = miWhole_Payload_Integer(sData);
+        if (mbTime_Keeper() && (iMinutes == 2 || iMinutes == 3))
+            gCall(gClient_Hooks.gTMK_Set_Follow_Oneself_Time, iMinutes);
     } else if (sTag == "[SNC]") {
         if (mbTMK_In_Control())
             gCall(gServices.gSet_Clock, giNet_Read_Integer(sData));
@@ -371,7 +391,9 @@ void mClock_Tags(const std::string& sTag, std::string& sData) {
         }
     } else if (sTag == "[TKR]") {
         if (mbTime_Keeper()) {
-            giClock_State = miWhole_Payload_Integer(sData);
+            // The clock comes back in any case; a state it cannot take leaves it stopped.
+            const int16_t iState = miWhole_Payload_Integer(sData);
+            giClock_State = mbClock_State_in_Range(iState) ? miPeer_Clock_State(iState) : int16_t{1};
             gCall(gClient_Hooks.gTMK_Resume_TimeKeeper_Control);
         }
     } else if (sTag == "[STL]") {

@@ -262,6 +262,10 @@ void mTime_Keeper_Item(int16_t iSlot, int16_t iState_on_Entry, const std::string
         if (giTimeKeeper_Control == 1)
             gTLY_Stop_Clock();
     } else if (sTag == "[TKT]") {
+        // The station may take the clock only while the master does not keep it: after the
+        // master's usurp (3) or while its own panel runs the clock (2), a late "[TKT]" is dropped.
+        if (giTimeKeeper_Control != 0 && giTimeKeeper_Control != 1)
+            return;
         giClock_State = 0;
         giTimeKeeper_Control = 1;
         if (gfrmTimeKeeper)

@@ -3,6 +3,7 @@
 
 #include "attempt_boards/flag_files.h"
 
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -43,6 +44,35 @@ TEST_F(FlagFiles, CodesAreJoinedAsTheyStand) {
     EXPECT_EQ(gsFind_Flag_File(gsFlags(), " GER ", "X"), gsFlags() + " GER .jpg");
     // An empty code looks for the bare suffix in the folder.
     EXPECT_EQ(gsFind_Flag_File(gsFlags(), "", "XYZ"), gsFlags() + ".gif");
+}
+
+TEST_F(FlagFiles, ACodeThatNamesAFolderLoadsNothingFromOutsideTheFlagFolder) {
+    QTemporaryDir outer;
+    const std::string sOuter = outer.path().toStdString() + "/";
+    const std::string sFlags = sOuter + "flags/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(sFlags + "sub")));
+    gWrite_Text(sOuter + "SECRET.jpg", "x");
+    gWrite_Text(sOuter + "flags.gif", "x");
+    gWrite_Text(sFlags + "sub/ARG.jpg", "x");
+    gWrite_Text(sFlags + "sub\\ARG.jpg", "x");
+    gWrite_Text(sFlags + "ALT.gif", "x");
+    struct Case {
+        std::string sNation, sAlt, sExpected;
+    };
+    const std::vector<Case> cases{
+        {"../SECRET", "", ""},
+        {"..\\SECRET", "", ""},
+        {"sub/ARG", "", ""},
+        {"sub\\ARG", "", ""},
+        {"/" + sOuter.substr(1) + "SECRET", "", ""},
+        {"", "../SECRET", ""},
+        {"../flags", "../flags", ""},
+        {std::string("ALT.gif\0", 8), "", ""},
+        // the other name still counts when it stays in the folder
+        {"../SECRET", "ALT", sFlags + "ALT.gif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gsFind_Flag_File(sFlags, c.sNation, c.sAlt), c.sExpected) << c.sNation << " | " << c.sAlt;
 }
 
 TEST_F(FlagFiles, AnEmptyFolderFindsNothingEvenBesideTheProgram) {

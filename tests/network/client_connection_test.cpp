@@ -19,12 +19,14 @@
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/wait_until.h"
 
 namespace ty {
 
 namespace {
 
 using test::ClientTest;
+using test::gSettle;
 using test::StandInMaster;
 
 class ClientConnection : public ClientTest {
@@ -194,14 +196,26 @@ TEST_F(ClientConnection, AMasterNotListeningIsTriedAgainEveryFiveSeconds) {
     ASSERT_TRUE(gbWait_Until([] { return gbTLY_Connected; }));
 }
 
-TEST_F(ClientConnection, AnErrorOfAnotherKindAfterAFailedAttemptStallsTheLink) {
+TEST_F(ClientConnection, AConnectErrorOfAnyKindIsTriedAgainFiveSecondsLater) {
     gPlace_Window(0, 6, "main");
-    wsckCLI_Error(10054);
-    EXPECT_FALSE(gbTLY_Socket_Error);
-    EXPECT_EQ(gTLY_Host.sStatus, "err 10054");
-    const int16_t iBefore = gMy_Host.iReceive_Count;
-    seconds(30);
-    EXPECT_EQ(gMy_Host.iReceive_Count, iBefore) << "nothing counts, nothing is tried";
+    giMy_Task = 6;
+    for (int16_t iError : {10054, 11001, 10050, 10013, 10049, 10048, 10045, 10055}) {
+        gbTLY_Socket_Error = false;
+        gMy_Host.iReceive_Count = 0;
+        wsckCLI_Error(iError);
+        EXPECT_TRUE(gbTLY_Socket_Error) << iError;
+        EXPECT_EQ(gMy_Host.iReceive_Count, 5) << iError;
+        EXPECT_EQ(gTLY_Host.sStatus, "err " + std::to_string(iError));
+    }
+    StandInMaster master;
+    gsTLY_IP = "127.0.0.1";
+    glTCP_Port = master.lPort();
+    gClient_Network_Check();
+    seconds(4);
+    gSettle(50);
+    EXPECT_EQ(master.iConnections, 0);
+    seconds(1);
+    ASSERT_TRUE(gbWait_Until([&] { return master.iConnections == 1; }));
 }
 
 TEST_F(ClientConnection, AnAbortOnALiveConnectionKeepsTheKeepAliveAndReconnectsFiveSecondsLater) {

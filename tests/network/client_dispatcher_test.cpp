@@ -325,8 +325,8 @@ TEST_F(ClientDispatcher, TimeKeeperOnlyTags) {
     item("[SNC]", "5");
     EXPECT_TRUE(hooks.empty()) << "the Time Keeper obeys them only while in control";
     item("[FOS]", "3");
-    item("[FOS]", "4");
-    EXPECT_EQ(hooks, (std::vector<std::string>{"follow 3", "follow 4"}));
+    item("[FOS]", "2");
+    EXPECT_EQ(hooks, (std::vector<std::string>{"follow 3", "follow 2"}));
     hooks.clear();
     item("[STL]", "3");
     EXPECT_EQ(hooks, (std::vector<std::string>{"cede"}));
@@ -339,6 +339,58 @@ TEST_F(ClientDispatcher, TimeKeeperOnlyTags) {
     item("[FCS]");
     item("[SNC]", "5");
     EXPECT_EQ(hooks, (std::vector<std::string>{"stop", "set clock 5"}));
+}
+
+TEST_F(ClientDispatcher, AClockTimeOrStateTheClockCannotHoldIsDroppedWhole) {
+    giMy_Task = 2;
+    giTimeKeeper_Control = 3;
+    item("[TIM]", "0:45:1:00:3");
+    ASSERT_EQ(giClock_Seconds, 45);
+    for (const char* sBad : {"0:60:1:00:3", "0:-1:1:00:3", "-1:10:1:00:3", "60:00:1:00:1", "0:10:1:60:1",
+                             "0:10:-1:00:1", "0:10:1:00:6", "0:10:1:00:-1", "0:10:1:00:32767"}) {
+        hooks.clear();
+        item("[TIM]", sBad);
+        EXPECT_EQ(giClock_Minutes, 0) << sBad;
+        EXPECT_EQ(giClock_Seconds, 45) << sBad;
+        EXPECT_EQ(giClock_Set_Minutes, 1) << sBad;
+        EXPECT_EQ(giClock_Set_Seconds, 0) << sBad;
+        EXPECT_EQ(giClock_State, 3) << sBad;
+        EXPECT_TRUE(hooks.empty()) << sBad;
+    }
+    // the limits themselves hold
+    item("[TIM]", "59:59:59:59:5");
+    EXPECT_EQ(giClock_Minutes, 59);
+    EXPECT_EQ(giClock_Seconds, 59);
+    EXPECT_EQ(giClock_State, 5);
+    // the master typing a time is a stopped clock here
+    item("[TIM]", "0:30:1:00:2");
+    EXPECT_EQ(giClock_Seconds, 30);
+    EXPECT_EQ(giClock_State, 1);
+}
+
+TEST_F(ClientDispatcher, TheTimeKeeperTakesOnlyAFollowOneselfTimeOfTwoOrThree) {
+    giMy_Task = 2;
+    for (const char* sBad : {"4", "0", "1", "-3", "x", "", "32767"})
+        item("[FOS]", sBad);
+    EXPECT_TRUE(hooks.empty());
+    item("[FOS]", "2");
+    EXPECT_EQ(hooks, std::vector<std::string>{"follow 2"});
+}
+
+TEST_F(ClientDispatcher, TheClockComesBackStoppedWhenTheMastersStateCannotBeTaken) {
+    giMy_Task = 2;
+    const struct {
+        const char* sState;
+        int16_t iExpected;
+    } cases[] = {{"0", 0}, {"1", 1}, {"2", 1}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 1}, {"-1", 1}, {"x", 0}};
+    for (const auto& c : cases) {
+        giTimeKeeper_Control = 3;
+        giClock_State = 3;
+        hooks.clear();
+        item("[TKR]", c.sState);
+        EXPECT_EQ(giClock_State, c.iExpected) << c.sState;
+        EXPECT_EQ(hooks, std::vector<std::string>{"resume"}) << c.sState;
+    }
 }
 
 TEST_F(ClientDispatcher, TimeKeeperTakesTheClockOnZeroOrOneAndCedesOnAnythingElse) {

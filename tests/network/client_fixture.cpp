@@ -10,6 +10,7 @@
 #include "engine/engine_state.h"
 #include "network/client_connection.h"
 #include "network/client_hooks.h"
+#include "network/network_status.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/socket_control.h"
@@ -92,6 +93,10 @@ void ClientTest::SetUp() {
 }
 
 void ClientTest::TearDown() {
+    // The connect window outlives the test; a connection it is still making to this test's
+    // master would report its refusal in the next test.
+    if (frmNet_Client* w = gfrmNet_Client_If_Loaded())
+        w->wsckCLI->Close();
     gUnload_All();
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;

@@ -146,7 +146,8 @@ TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
     PlainWindow window;
     gfrmTimeKeeper = &window;
     FakeStation& tk = mIdentify(1, "TMK", "tk");
-    giTimeKeeper_Control = 3;
+    // The station's claim made control 1 and the master told it to take the clock.
+    giTimeKeeper_Control = 1;
     giClock_State = 3;
     fake.clear();
     tk.mSend_Item("[TKT]");
@@ -623,6 +624,27 @@ TEST_F(Receivers, AStationCannotTakeTheGrantedAddressByAnnouncingIt) {
     ASSERT_TRUE(board.bWait_For("[RVK]"));
     EXPECT_FALSE(gbRJB_Network_Enabled);
     EXPECT_EQ(giRJB_Host_Slot, -1);
+}
+
+TEST_F(Receivers, TheTimeKeeperTakesTheClockOnlyWhileTheMasterDoesNotKeepIt) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    const struct { int16_t iControl_Before, iControl_After; } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        giTimeKeeper_Control = c.iControl_Before;
+        giClock_State = 3;
+        tk.mSend_Item("[TKT]");
+        mWait_Handled(tk);
+        EXPECT_EQ(giTimeKeeper_Control, c.iControl_After) << c.iControl_Before;
+        EXPECT_EQ(giClock_State, c.iControl_After == 1 ? 0 : 3) << c.iControl_Before;
+    }
+    // after the usurp the station's clock reports stay dropped
+    giTimeKeeper_Control = 3;
+    giClock_Seconds = 7;
+    tk.mSend_Item("[TKT]");
+    tk.mSend_Item("[TIM]0:45:1:00:3");
+    mWait_Handled(tk);
+    EXPECT_EQ(giTimeKeeper_Control, 3);
+    EXPECT_EQ(giClock_Seconds, 7);
 }
 
 TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {

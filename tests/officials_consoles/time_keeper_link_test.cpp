@@ -176,5 +176,25 @@ TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
     EXPECT_EQ(w->tmrClock_Set_Delay->interval(), 5000);
 }
 
+// The master gives the clock back in a state the station cannot take: the station keeps the
+// clock stopped, with the buttons of a stopped clock and no time being typed.
+TEST_F(TimeKeeperLink, AResumeInAStateTheStationCannotTakeLeavesItStoppedWithItsButtons) {
+    StandInMaster master;
+    frmTimeKeeper* w = gConnect_Station(master);
+    master.gSend("[STL]1[EOD]");
+    ASSERT_EQ(master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]"), "[TKT][EOD][TIM]1:00:1:00:1[EOD]");
+    for (const char* sState : {"2", "9", "-1"}) {
+        master.gSend("[TKU][EOD]");
+        ASSERT_EQ(master.gsReceived_Up_To("[EOD]"), "[TKC]1[EOD]") << sState;
+        ASSERT_EQ(giTimeKeeper_Control, 3);
+        master.gSend(std::string("[TKR]") + sState + "[EOD]");
+        ASSERT_TRUE(QTest::qWaitFor([] { return giTimeKeeper_Control == 1; }, 5000)) << sState;
+        EXPECT_EQ(giClock_State, 1) << sState;
+        EXPECT_FALSE(w->txtNewTime->isEnabled()) << sState;
+        EXPECT_FALSE(w->cmdStartClock->isHidden()) << sState;
+        EXPECT_FALSE(gbClock_Running) << sState;
+    }
+}
+
 } // namespace
 } // namespace ty
