@@ -31,8 +31,13 @@ void frmTallyMaster::gCopy_Current_to_TLY() {
         }
         // A cell written with what it already shows does not change; each cell that does change
         // repaints itself alone, so the grid is not frozen here and then repainted whole.
+        const int iRows_Before = grdSession->rowCount();
         grdSession->setRowCount(giAthlete_Count + 5);
         gFill_Athlete_Rows(grdSession, gCURRENT, giCompetition_Status, mGrid_Colors());
+        // Rows of athletes added to the open group (a Director upload, an athlete card) take
+        // the grid's colours as a session opened with them would; the others keep theirs.
+        if (grdSession->rowCount() > iRows_Before)
+            gSet_Display_Colors();
         switch (giCompetition_Status) {
         case 1:
         case 2:

@@ -483,5 +483,29 @@ TEST_F(TallyMasterWindow, ThePlatformPlateTakesThePlatformsColours) {
     }
 }
 
+// The Director or an athlete card can add athletes to the open group; their rows must look as
+// they would had the session been opened with them, not in the grid's bare colours.
+TEST_F(TallyMasterWindow, RowsAddedToTheOpenGroupTakeTheGridColours) {
+    frmTallyMaster* m = gNew_Window();
+    std::vector<AthleteRecord> group{test::gAthlete(1, "ONE", 100, 120), test::gAthlete(2, "TWO", 101, 121)};
+    mShow(m, group, 1);
+    m->gSet_Display_Colors(); // as after every session opened
+    group.push_back(test::gAthlete(3, "THREE", 102, 122));
+    group.push_back(test::gAthlete(4, "FOUR", 103, 123));
+    mShow(m, group, 1);
+    auto colours = [m] {
+        std::vector<std::string> seen;
+        for (int r = 0; r < m->grdSession->rowCount(); ++r)
+            for (int c = 0; c < m->grdSession->columnCount(); ++c)
+                seen.push_back(m->grdSession->item(r, c)
+                                   ? std::to_string(mFore(m, r, c)) + "/" + std::to_string(mBack(m, r, c))
+                                   : "none");
+        return seen;
+    };
+    const std::vector<std::string> grown = colours();
+    EXPECT_EQ(mText(m, 7, 2), "FOUR Given");
+    m->gSet_Display_Colors();
+    EXPECT_EQ(grown, colours());
+}
 } // namespace
 } // namespace ty

@@ -179,10 +179,11 @@ TEST_F(DecisionLights, TheOptionOfTheColourFile) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->gbReferee_Numbers_Shown(), c.bShown);
         ASSERT_EQ(fake.errors.size(), c.bTold ? 1u : 0u);
-        if (c.bTold)
+        if (c.bTold) {
             EXPECT_NE(fake.errors[0].find("|Color File Name: " + file(1) + "\nThe file is damaged: "),
                       std::string::npos)
                 << fake.errors[0];
+        }
         gStop_Decision_Lights_Board(1);
         gProcess_Deletes();
     }
