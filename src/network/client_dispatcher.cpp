@@ -1,7 +1,6 @@
 #include "network/client_dispatcher.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -35,6 +34,107 @@
 namespace ty {
 
 namespace {
+
+// The handlers, declared here so that the table can come first; each is defined further down.
+using ClientItem = void(const std::string& sTag, std::string& sData);
+ClientItem mMaster_Shutting_Down, mConnected_Master_ID, mTask_Refused, mVersion_Check;
+ClientItem mNew_Session, mAthlete_Received, mSession_Complete, mAthlete_Update, mLast_Lifters, mSequence_Row,
+    mSequence_Rebuilt, mPlatform_Name, mCompetition, mSession_Date;
+ClientItem mAttempt_Change, mAttempt_Correction, mGood_Lift_Notice, mNo_Lift_Notice, mReversed_Notice,
+    mVoided_Notice, mWithdrawal_Notice, mReEntry_Notice;
+ClientItem mClock_Time, mClock_Begins, mClock_Ends, mClock_Start_Enabled, mClock_Start_Disabled,
+    mForce_Clock_Stop, mFollow_Oneself_Time, mSet_Clock, mClock_Usurped, mClock_Returned, mTimer_Location,
+    mTime_Keeper_Notice;
+ClientItem mReferee_Lights, mEarly_Decisions, mBox_Signal, mReferee_Summons, mBox_Granted, mBox_Revoked;
+ClientItem mJury_Tech_Stop, mJury_Summons, mChallenge, mMarshal_Tech_Stop, mMarshal_Summons,
+    mMaster_Tech_Stop, mAthlete_Change_Banner, mWeight_Change_Banner, mNew_Athlete_or_Weight_Banner;
+ClientItem mOfficials_Begin, mOfficial, mOfficials_Complete, mRoster_Begin, mDuty, mRoster_Complete,
+    mDuty_Update;
+
+// Everything a client station understands from the master. Every item resets the silence count
+// first; a tag that is not here is ignored. Until the master has accepted the station (its "[HIN]"),
+// only the rows heard before identification act. The tasks column names the station's own task
+// for the items only some stations act on.
+constexpr DispatchRow<ClientItemHandler> kClient_Items[] = {
+    // The master's word on the connection itself, heard whether or not the station is accepted:
+    // shutting down, accepted (its identity and tasks), the task refused as held by the named
+    // computer, its farewell (the close that follows is what counts), its program version.
+    {"[TYD]", mMaster_Shutting_Down, kBefore_Identification, kEvery_Task},
+    {"[HIN]", mConnected_Master_ID, kBefore_Identification, kEvery_Task},
+    {"[DUP]", mTask_Refused, kBefore_Identification, kEvery_Task},
+    {"[TRM]", nullptr, kBefore_Identification, kEvery_Task},
+    {"[VER]", mVersion_Check, kBefore_Identification, kEvery_Task},
+
+    // The session: a new one, its athletes one by one, its end; later changes.
+    {"[SNW]", mNew_Session, kIdentified_Only, kEvery_Task},
+    {"[AIN]", mAthlete_Received, kIdentified_Only, kEvery_Task},
+    {"[ASC]", mSession_Complete, kIdentified_Only, kEvery_Task},
+    {"[AIU]", mAthlete_Update, kIdentified_Only, kEvery_Task},
+    {"[LAT]", mLast_Lifters, kIdentified_Only, kEvery_Task},
+    {"[USQ]", mSequence_Row, kIdentified_Only, kEvery_Task},
+    {"[CSQ]", mSequence_Rebuilt, kIdentified_Only, kEvery_Task},
+    {"[PFM]", mPlatform_Name, kIdentified_Only, kEvery_Task},
+    {"[CMP]", mCompetition, kIdentified_Only, kEvery_Task},
+    {"[SDT]", mSession_Date, kIdentified_Only, kEvery_Task},
+
+    // What the master recorded, for the notification list.
+    {"[ATC]", mAttempt_Change, kIdentified_Only, kEvery_Task},
+    {"[ATE]", mAttempt_Correction, kIdentified_Only, kEvery_Task},
+    {"[LFG]", mGood_Lift_Notice, kIdentified_Only, kEvery_Task},
+    {"[LFN]", mNo_Lift_Notice, kIdentified_Only, kEvery_Task},
+    {"[LFR]", mReversed_Notice, kIdentified_Only, kEvery_Task},
+    {"[LFU]", mVoided_Notice, kIdentified_Only, kEvery_Task},
+    {"[WTH]", mWithdrawal_Notice, kIdentified_Only, kEvery_Task},
+    {"[WTU]", mReEntry_Notice, kIdentified_Only, kEvery_Task},
+
+    // The clock, and who keeps it.
+    {"[TIM]", mClock_Time, kIdentified_Only, kEvery_Task},
+    {"[CKB]", mClock_Begins, kIdentified_Only, kEvery_Task},
+    {"[CKE]", mClock_Ends, kIdentified_Only, kEvery_Task},
+    {"[CSE]", mClock_Start_Enabled, kIdentified_Only, kEvery_Task},
+    {"[CSD]", mClock_Start_Disabled, kIdentified_Only, kEvery_Task},
+    {"[FCS]", mForce_Clock_Stop, kIdentified_Only, {kTask_TMK}},
+    // Only the Time Keeper takes it, but every station reads its number (and reports a bad one).
+    {"[FOS]", mFollow_Oneself_Time, kIdentified_Only, kEvery_Task},
+    {"[SNC]", mSet_Clock, kIdentified_Only, {kTask_TMK}},
+    {"[TKU]", mClock_Usurped, kIdentified_Only, {kTask_TMK}},
+    {"[TKR]", mClock_Returned, kIdentified_Only, {kTask_TMK}},
+    {"[STL]", mTimer_Location, kIdentified_Only, {kTask_TMK}},
+    {"[TKN]", mTime_Keeper_Notice, kIdentified_Only, {kTask_TMK, kTask_JUR}},
+
+    // Referee decisions, and the referee junction box on this station's port.
+    {"[RBU]", mReferee_Lights, kIdentified_Only, kEvery_Task},
+    {"[RBE]", mEarly_Decisions, kIdentified_Only, {kTask_JUR}},
+    {"[T30]", mBox_Signal, kIdentified_Only, kEvery_Task},
+    {"[T90]", mBox_Signal, kIdentified_Only, kEvery_Task},
+    {"[T00]", mBox_Signal, kIdentified_Only, kEvery_Task},
+    {"[RSR]", mBox_Signal, kIdentified_Only, kEvery_Task},
+    {"[RBZ]", mReferee_Summons, kIdentified_Only, kEvery_Task},
+    {"[RGE]", mBox_Granted, kIdentified_Only, kEvery_Task},
+    {"[RVK]", mBox_Revoked, kIdentified_Only, kEvery_Task},
+
+    // Technical stops, summonses, the challenge and the change banners.
+    {"[JTS]", mJury_Tech_Stop, kIdentified_Only, kEvery_Task},
+    {"[JST]", mJury_Summons, kIdentified_Only, kEvery_Task},
+    {"[CHA]", mChallenge, kIdentified_Only, kEvery_Task},
+    {"[MTS]", mMarshal_Tech_Stop, kIdentified_Only, kEvery_Task},
+    {"[MST]", mMarshal_Summons, kIdentified_Only, kEvery_Task},
+    {"[STS]", mMaster_Tech_Stop, kIdentified_Only, kEvery_Task},
+    {"[XAC]", mAthlete_Change_Banner, kIdentified_Only, kEvery_Task},
+    {"[XWC]", mWeight_Change_Banner, kIdentified_Only, kEvery_Task},
+    {"[XNA]", mNew_Athlete_or_Weight_Banner, kIdentified_Only, kEvery_Task},
+    {"[XNW]", mNew_Athlete_or_Weight_Banner, kIdentified_Only, kEvery_Task},
+
+    // Technical officials and the duty roster: a new list, its rows, its end; single updates.
+    {"[TSN]", mOfficials_Begin, kIdentified_Only, kEvery_Task},
+    {"[TON]", mOfficial, kIdentified_Only, kEvery_Task},
+    {"[TOU]", mOfficial, kIdentified_Only, kEvery_Task},
+    {"[TSC]", mOfficials_Complete, kIdentified_Only, kEvery_Task},
+    {"[DRN]", mRoster_Begin, kIdentified_Only, kEvery_Task},
+    {"[DUN]", mDuty, kIdentified_Only, kEvery_Task},
+    {"[DRC]", mRoster_Complete, kIdentified_Only, kEvery_Task},
+    {"[DUU]", mDuty_Update, kIdentified_Only, kEvery_Task},
+};
 
 // A lift sequence holds at most six attempts of each athlete of a group.
 constexpr std::size_t kMax_Sequence_Rows = 6 * 50;
@@ -108,7 +208,51 @@ int16_t miDecision(std::string& sData) {
     return 0;
 }
 
-void mConnected_Master_ID(std::string& sData) {
+void mMarshal_Notification(std::string& sData, int16_t iType, const char* sAction, bool bKeep_Weight) {
+    bool bCorrection = false;
+    gParse_Lift_Data(sData, bCorrection);
+    gNotification_Request.iType = iType;
+    if (sAction)
+        gsNotification_Text[4] = sAction;
+    if (!bKeep_Weight)
+        gsNotification_Text[5].clear();
+    gCall(gServices.gNotify_User);
+}
+
+void mCede_Clock() {
+    gCall(gClient_Hooks.gTMK_Cede_TimeKeeper_Control);
+}
+
+void mStop_Clock_on_Signal(bool bSet, bool bAlways_Adjust) {
+    if (!mbTMK_In_Control())
+        return;
+    if (bSet)
+        gCall(gServices.gTMK_Stop_Timer);
+    if (bSet || bAlways_Adjust)
+        gCall(gServices.gTMK_Adjust_Buttons);
+}
+
+void mReferee_Decisions(std::string& sData, bool bLights) {
+    if (bLights)
+        gbDecision_Lights_On = true;
+    for (int i = 0; i < 3; ++i) {
+        giReferee_Decision[i] = miDecision(sData);
+        if (bLights && giReferee_Decision[i] == 0)
+            gbDecision_Lights_On = false;
+    }
+}
+
+void mTo_Own_Box(const std::string& sText) {
+    if (gbRJB_Enabled)
+        gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, sText);
+}
+
+void mMaster_Shutting_Down(const std::string&, std::string&) {
+    gbTLY_Shutting_Down = true;
+    gMsg_TLY_Shutting_Down();
+}
+
+void mConnected_Master_ID(const std::string&, std::string& sData) {
     gbTLY_Connected = true;
     gbTLY_Shutting_Down = false;
     gTLY_Host.sHostIP = gsNet_Read_Text(sData);
@@ -136,7 +280,16 @@ void mConnected_Master_ID(std::string& sData) {
         gCLIENT_Transmit_to_TLY("[RBA]");
 }
 
-void mNew_Session(std::string& sData) {
+void mTask_Refused(const std::string&, std::string& sData) {
+    mDuplicate(sData);
+}
+
+void mVersion_Check(const std::string&, std::string& sData) {
+    if (sData != kProgram_Version)
+        mWrong_Version(sData);
+}
+
+void mNew_Session(const std::string&, std::string& sData) {
     gCall(gTLY_Hooks.gDeactivate_Card);
     gUnload_Color_Adjust_If_Shown();
     gInitialize_Session();
@@ -149,7 +302,12 @@ void mNew_Session(std::string& sData) {
     gCall(gTLY_Hooks.gClear_Notifications);
 }
 
-void mSession_Complete() {
+void mAthlete_Received(const std::string&, std::string& sData) {
+    if (gCOMBINED.size() < kMax_Combined_Rows)
+        gAdd_Athlete_to_Combined(sData);
+}
+
+void mSession_Complete(const std::string&, std::string&) {
     gCopy_from_Combined_to_Current();
     if (giAthlete_Count <= 0) {
         giSession_Number = 0;
@@ -164,7 +322,7 @@ void mSession_Complete() {
     gAdjust_Client_Display(-1);
 }
 
-void mAthlete_Update(const std::string& sData) {
+void mAthlete_Update(const std::string&, std::string& sData) {
     const double dStart = giStart_Number_from_Data_Stream(sData);
     int16_t iStart = 0;
     if (!gbCInt16(dStart, iStart))
@@ -182,18 +340,81 @@ void mAthlete_Update(const std::string& sData) {
     gCopy_Current_to_Display(-1, false);
 }
 
-void mMarshal_Notification(std::string& sData, int16_t iType, const char* sAction, bool bKeep_Weight) {
-    bool bCorrection = false;
-    gParse_Lift_Data(sData, bCorrection);
-    gNotification_Request.iType = iType;
-    if (sAction)
-        gsNotification_Text[4] = sAction;
-    if (!bKeep_Weight)
-        gsNotification_Text[5].clear();
-    gCall(gServices.gNotify_User);
+void mLast_Lifters(const std::string&, std::string& sData) {
+    giLast_Snatch_Lifter = giNet_Read_Integer(sData);
+    giLast_Clean_Lifter = giNet_Read_Integer(sData);
+    gCall(gServices.gStart_Delay_Timer);
+    giAthlete_on_Clock = 0;
+    gsngWeight_on_Clock = 0;
+    giStopped_Minutes = 0;
+    giStopped_Seconds = 0;
+    giStopped_Set_Minutes = 0;
+    giStopped_Set_Seconds = 0;
 }
 
-void mClock_Time(std::string& sData) {
+void mSequence_Row(const std::string&, std::string& sData) {
+    if (gLift_Sequence.size() < kMax_Sequence_Rows)
+        gParse_Sequence_Data(sData);
+    if (mbJury())
+        gCall(gClient_Hooks.gJUR_Copy_Current);
+}
+
+void mSequence_Rebuilt(const std::string&, std::string&) {
+    gCreate_Attempt_Sequence();
+    if (mbJury())
+        gCall(gClient_Hooks.gJUR_Copy_Current);
+}
+
+void mPlatform_Name(const std::string&, std::string& sData) {
+    gsMy_Platform = sData;
+    gSet_Platform_Name();
+}
+
+void mCompetition(const std::string&, std::string& sData) {
+    giCompetition_Year = giNet_Read_Integer(sData);
+    gsCompetition_Name = gsNet_Read_Text(sData);
+}
+
+void mSession_Date(const std::string&, std::string& sData) {
+    const std::string sDate = gsNet_Read_Text(sData);
+    Date dt;
+    if (!sDate.empty() && gbText_to_Date(sDate, dt))
+        gdSession_Date = dt;
+}
+
+void mAttempt_Change(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 2, nullptr, true);
+}
+
+void mAttempt_Correction(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 3, nullptr, true);
+}
+
+void mGood_Lift_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 8, "GOOD Lift", true);
+}
+
+void mNo_Lift_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 9, "NO Lift", true);
+}
+
+void mReversed_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 4, "Decision Reversed", true);
+}
+
+void mVoided_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 5, "Decision Voided", true);
+}
+
+void mWithdrawal_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 6, "Withddraw", false);
+}
+
+void mReEntry_Notice(const std::string&, std::string& sData) {
+    mMarshal_Notification(sData, 7, "ReEnter", false);
+}
+
+void mClock_Time(const std::string&, std::string& sData) {
     const int16_t iMinutes = giNet_Read_Integer(sData);
     const int16_t iSeconds = giNet_Read_Integer(sData);
     const int16_t iSet_Minutes = giNet_Read_Integer(sData);
@@ -216,7 +437,7 @@ void mClock_Time(std::string& sData) {
         gCall(gClient_Hooks.gMAR_Check_Notification);
 }
 
-void mClock_Begins(std::string& sData) {
+void mClock_Begins(const std::string&, std::string& sData) {
     giAthlete_on_Clock = giNet_Read_Integer(sData);
     gsngWeight_on_Clock = gsngNet_Read_Single(sData);
     gbClock_Running = true;
@@ -227,11 +448,54 @@ void mClock_Begins(std::string& sData) {
             mSlot_Banner(iSlot, iMsg, true);
 }
 
-void mCede_Clock() {
-    gCall(gClient_Hooks.gTMK_Cede_TimeKeeper_Control);
+void mClock_Ends(const std::string&, std::string&) {
+    giStopped_Minutes = giClock_Minutes;
+    giStopped_Seconds = giClock_Seconds;
+    giStopped_Set_Minutes = giClock_Set_Minutes;
+    giStopped_Set_Seconds = giClock_Set_Seconds;
+    gbClock_Running = false;
 }
 
-void mTimer_Location(std::string& sData) {
+void mClock_Start_Enabled(const std::string&, std::string&) {
+    gbClock_Start_Disabled = false;
+}
+
+void mClock_Start_Disabled(const std::string&, std::string&) {
+    gbClock_Start_Disabled = true;
+}
+
+// The Time Keeper obeys the master's clock commands only while it runs the clock.
+void mForce_Clock_Stop(const std::string&, std::string&) {
+    if (giTimeKeeper_Control == 1)
+        gCall(gServices.gTMK_Stop_Timer);
+}
+
+void mFollow_Oneself_Time(const std::string&, std::string& sData) {
+    const int16_t iMinutes = miWhole_Payload_Integer(sData);
+    if (mbTime_Keeper() && (iMinutes == 2 || iMinutes == 3))
+        gCall(gClient_Hooks.gTMK_Set_Follow_Oneself_Time, iMinutes);
+}
+
+void mSet_Clock(const std::string&, std::string& sData) {
+    if (giTimeKeeper_Control == 1)
+        gCall(gServices.gSet_Clock, giNet_Read_Integer(sData));
+}
+
+void mClock_Usurped(const std::string&, std::string&) {
+    if (giClock_State == 0)
+        giClock_State = 1;
+    gCLIENT_Transmit_to_TLY("[TKC]" + gsNet_Integer(giClock_State));
+    mCede_Clock();
+}
+
+void mClock_Returned(const std::string&, std::string& sData) {
+    // The clock comes back in any case; a state it cannot take leaves it stopped.
+    const int16_t iState = miWhole_Payload_Integer(sData);
+    giClock_State = mbClock_State_in_Range(iState) ? miPeer_Clock_State(iState) : int16_t{1};
+    gCall(gClient_Hooks.gTMK_Resume_TimeKeeper_Control);
+}
+
+void mTimer_Location(const std::string&, std::string& sData) {
     const int16_t iControl = giNet_Read_Integer(sData);
     if (iControl == 0 || iControl == 1) {
         giTimeKeeper_Control = 1;
@@ -245,261 +509,139 @@ void mTimer_Location(std::string& sData) {
     }
 }
 
-void mStop_Clock_on_Signal(bool bSet, bool bAlways_Adjust) {
-    if (!mbTMK_In_Control())
-        return;
-    if (bSet)
-        gCall(gServices.gTMK_Stop_Timer);
-    if (bSet || bAlways_Adjust)
-        gCall(gServices.gTMK_Adjust_Buttons);
+void mTime_Keeper_Notice(const std::string&, std::string&) {
+    gCall(gServices.gTask_Msg_Update_Display, int16_t{0}, int16_t{7}, std::string(), false);
 }
 
-void mReferee_Decisions(std::string& sData, bool bLights) {
-    if (bLights)
-        gbDecision_Lights_On = true;
-    for (int i = 0; i < 3; ++i) {
-        giReferee_Decision[i] = miDecision(sData);
-        if (bLights && giReferee_Decision[i] == 0)
-            gbDecision_Lights_On = false;
-    }
+void mReferee_Lights(const std::string&, std::string& sData) {
+    mReferee_Decisions(sData, true);
+    gUpdate_My_Decision_Displays();
 }
 
-void mTo_Own_Box(const std::string& sText) {
+void mEarly_Decisions(const std::string&, std::string& sData) {
+    mReferee_Decisions(sData, false);
+    gCall(gClient_Hooks.gJUR_Update_Referee_Decision_Lights);
+}
+
+void mBox_Signal(const std::string& sTag, std::string&) {
+    mTo_Own_Box(sTag);
+}
+
+void mReferee_Summons(const std::string& sTag, std::string& sData) {
+    mTo_Own_Box(sTag + sData);
+}
+
+void mBox_Granted(const std::string&, std::string&) {
+    gCall(gClient_Hooks.gEnable_RefereeJunctionBox);
+}
+
+void mBox_Revoked(const std::string&, std::string&) {
     if (gbRJB_Enabled)
-        gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, sText);
+        gCall(gClient_Hooks.gDisable_RefereeJunctionBox);
 }
 
-void mRoster_Complete() {
+void mJury_Tech_Stop(const std::string&, std::string& sData) {
+    gbJury_Tech_Stop = gbNet_Read_Flag(sData);
+    gMsg_Update_Jury_Tech_Stop();
+    // The end of a tech stop gives the Time Keeper its buttons back.
+    mStop_Clock_on_Signal(gbJury_Tech_Stop, true);
+}
+
+void mJury_Summons(const std::string&, std::string& sData) {
+    gbJury_Summons_TC = gbNet_Read_Flag(sData);
+    gMsg_Update_Jury_Summons_TC();
+}
+
+void mChallenge(const std::string&, std::string& sData) {
+    gbChallenge = gbNet_Read_Flag(sData);
+    if (mbJury())
+        gCall(gClient_Hooks.gJUR_Set_Challenge_Button);
+    gMsg_Update_Challenge();
+    mStop_Clock_on_Signal(gbChallenge, false);
+}
+
+void mMarshal_Tech_Stop(const std::string&, std::string& sData) {
+    gbMarshal_Tech_Stop = gbNet_Read_Flag(sData);
+    gMsg_Update_Marshal_Tech_Stop();
+    mStop_Clock_on_Signal(gbMarshal_Tech_Stop, true);
+}
+
+void mMarshal_Summons(const std::string&, std::string& sData) {
+    gbMarshal_Summons_TC = gbNet_Read_Flag(sData);
+    gMsg_Update_Marshal_Summons_TC();
+}
+
+void mMaster_Tech_Stop(const std::string&, std::string& sData) {
+    gbTLY_Tech_Stop = gbNet_Read_Flag(sData);
+    gMsg_Update_TLY_Tech_Stop();
+    mStop_Clock_on_Signal(gbTLY_Tech_Stop, true);
+}
+
+void mAthlete_Change_Banner(const std::string&, std::string& sData) {
+    gMsg_Update_Athlete_Change(mbBoolean_Text(sData));
+}
+
+void mWeight_Change_Banner(const std::string&, std::string& sData) {
+    gMsg_Update_Weight_Change(mbBoolean_Text(sData));
+}
+
+void mNew_Athlete_or_Weight_Banner(const std::string& sTag, std::string& sData) {
+    std::string sField = gsParseColon(sData);
+    const bool bHide = mbBoolean_Text(sField);
+    if (sTag == "[XNA]")
+        gMsg_Update_New_Athlete(bHide, sData);
+    else
+        gMsg_Update_New_Weight(bHide, sData);
+}
+
+void mOfficials_Begin(const std::string&, std::string&) {
+    gEmpty_Array(gTechnical_Officials);
+}
+
+void mOfficial(const std::string&, std::string& sData) {
+    mProcess_Technical_Official(sData);
+}
+
+void mOfficials_Complete(const std::string&, std::string&) {
+    gSort_Technical_Officials_by_Name();
+}
+
+void mRoster_Begin(const std::string&, std::string&) {
+    gEmpty_Array(gDuty_Roster);
+}
+
+void mDuty(const std::string&, std::string& sData) {
+    mProcess_Duty_Roster(sData);
+}
+
+void mRoster_Complete(const std::string&, std::string&) {
     gSort_Duty_Roster_by_Introduction();
     gCall(gNet_Hooks.gUpdate_Roster);
     gCall(gNet_Hooks.gUpdate_Official);
 }
 
-// The tags that act on a station the master has not (or no longer) accepted. True when the
-// tag was one of them.
-bool mbFirst_Stage(const std::string& sTag, std::string& sData) {
-    if (sTag == "[TYD]") {
-        gbTLY_Shutting_Down = true;
-        gMsg_TLY_Shutting_Down();
-    } else if (sTag == "[HIN]") {
-        mConnected_Master_ID(sData);
-    } else if (sTag == "[DUP]") {
-        mDuplicate(sData);
-    } else if (sTag == "[TRM]") {
-    } else if (sTag == "[VER]") {
-        if (sData != kProgram_Version)
-            mWrong_Version(sData);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void mSession_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[SNW]") {
-        mNew_Session(sData);
-    } else if (sTag == "[AIN]") {
-        if (gCOMBINED.size() < kMax_Combined_Rows)
-            gAdd_Athlete_to_Combined(sData);
-    } else if (sTag == "[ASC]") {
-        mSession_Complete();
-    } else if (sTag == "[AIU]") {
-        mAthlete_Update(sData);
-    } else if (sTag == "[LAT]") {
-        giLast_Snatch_Lifter = giNet_Read_Integer(sData);
-        giLast_Clean_Lifter = giNet_Read_Integer(sData);
-        gCall(gServices.gStart_Delay_Timer);
-        giAthlete_on_Clock = 0;
-        gsngWeight_on_Clock = 0;
-        giStopped_Minutes = 0;
-        giStopped_Seconds = 0;
-        giStopped_Set_Minutes = 0;
-        giStopped_Set_Seconds = 0;
-    } else if (sTag == "[USQ]") {
-        if (gLift_Sequence.size() < kMax_Sequence_Rows)
-            gParse_Sequence_Data(sData);
-        if (mbJury())
-            gCall(gClient_Hooks.gJUR_Copy_Current);
-    } else if (sTag == "[CSQ]") {
-        gCreate_Attempt_Sequence();
-        if (mbJury())
-            gCall(gClient_Hooks.gJUR_Copy_Current);
-    } else if (sTag == "[PFM]") {
-        gsMy_Platform = sData;
-        gSet_Platform_Name();
-    } else if (sTag == "[CMP]") {
-        giCompetition_Year = giNet_Read_Integer(sData);
-        gsCompetition_Name = gsNet_Read_Text(sData);
-    } else if (sTag == "[SDT]") {
-        const std::string sDate = gsNet_Read_Text(sData);
-        Date dt;
-        if (!sDate.empty() && gbText_to_Date(sDate, dt))
-            gdSession_Date = dt;
-    }
-}
-
-void mNotification_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[ATC]")
-        mMarshal_Notification(sData, 2, nullptr, true);
-    else if (sTag == "[ATE]")
-        mMarshal_Notification(sData, 3, nullptr, true);
-    else if (sTag == "[LFG]")
-        mMarshal_Notification(sData, 8, "GOOD Lift", true);
-    else if (sTag == "[LFN]")
-        mMarshal_Notification(sData, 9, "NO Lift", true);
-    else if (sTag == "[LFR]")
-        mMarshal_Notification(sData, 4, "Decision Reversed", true);
-    else if (sTag == "[LFU]")
-        mMarshal_Notification(sData, 5, "Decision Voided", true);
-    else if (sTag == "[WTH]")
-        mMarshal_Notification(sData, 6, "Withddraw", false);
-    else if (sTag == "[WTU]")
-        mMarshal_Notification(sData, 7, "ReEnter", false);
-}
-
-void mClock_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[TIM]") {
-        mClock_Time(sData);
-    } else if (sTag == "[CKB]") {
-        mClock_Begins(sData);
-    } else if (sTag == "[CKE]") {
-        giStopped_Minutes = giClock_Minutes;
-        giStopped_Seconds = giClock_Seconds;
-        giStopped_Set_Minutes = giClock_Set_Minutes;
-        giStopped_Set_Seconds = giClock_Set_Seconds;
-        gbClock_Running = false;
-    } else if (sTag == "[CSE]") {
-        gbClock_Start_Disabled = false;
-    } else if (sTag == "[CSD]") {
-        gbClock_Start_Disabled = true;
-    } else if (sTag == "[FCS]") {
-        if (mbTMK_In_Control())
-            gCall(gServices.gTMK_Stop_Timer);
-    } else if (sTag == "[FOS]") {
-        const int16_t iMinutes = miWhole_Payload_Integer(sData);
-        if (mbTime_Keeper() && (iMinutes == 2 || iMinutes == 3))
-            gCall(gClient_Hooks.gTMK_Set_Follow_Oneself_Time, iMinutes);
-    } else if (sTag == "[SNC]") {
-        if (mbTMK_In_Control())
-            gCall(gServices.gSet_Clock, giNet_Read_Integer(sData));
-    } else if (sTag == "[TKU]") {
-        if (mbTime_Keeper()) {
-            if (giClock_State == 0)
-                giClock_State = 1;
-            gCLIENT_Transmit_to_TLY("[TKC]" + gsNet_Integer(giClock_State));
-            mCede_Clock();
-        }
-    } else if (sTag == "[TKR]") {
-        if (mbTime_Keeper()) {
-            // The clock comes back in any case; a state it cannot take leaves it stopped.
-            const int16_t iState = miWhole_Payload_Integer(sData);
-            giClock_State = mbClock_State_in_Range(iState) ? miPeer_Clock_State(iState) : int16_t{1};
-            gCall(gClient_Hooks.gTMK_Resume_TimeKeeper_Control);
-        }
-    } else if (sTag == "[STL]") {
-        if (mbTime_Keeper())
-            mTimer_Location(sData);
-    } else if (sTag == "[TKN]") {
-        if (mbJury() || mbTime_Keeper())
-            gCall(gServices.gTask_Msg_Update_Display, int16_t{0}, int16_t{7}, std::string(), false);
-    }
-}
-
-void mDecision_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[RBU]") {
-        mReferee_Decisions(sData, true);
-        gUpdate_My_Decision_Displays();
-    } else if (sTag == "[RBE]") {
-        if (mbJury()) {
-            mReferee_Decisions(sData, false);
-            gCall(gClient_Hooks.gJUR_Update_Referee_Decision_Lights);
-        }
-    } else if (sTag == "[T30]" || sTag == "[T90]" || sTag == "[T00]" || sTag == "[RSR]") {
-        mTo_Own_Box(sTag);
-    } else if (sTag == "[RBZ]") {
-        mTo_Own_Box(sTag + sData);
-    } else if (sTag == "[RGE]") {
-        gCall(gClient_Hooks.gEnable_RefereeJunctionBox);
-    } else if (sTag == "[RVK]") {
-        if (gbRJB_Enabled)
-            gCall(gClient_Hooks.gDisable_RefereeJunctionBox);
-    }
-}
-
-void mSignal_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[JTS]") {
-        gbJury_Tech_Stop = gbNet_Read_Flag(sData);
-        gMsg_Update_Jury_Tech_Stop();
-        // The end of a tech stop gives the Time Keeper its buttons back.
-        mStop_Clock_on_Signal(gbJury_Tech_Stop, true);
-    } else if (sTag == "[JST]") {
-        gbJury_Summons_TC = gbNet_Read_Flag(sData);
-        gMsg_Update_Jury_Summons_TC();
-    } else if (sTag == "[CHA]") {
-        gbChallenge = gbNet_Read_Flag(sData);
-        if (mbJury())
-            gCall(gClient_Hooks.gJUR_Set_Challenge_Button);
-        gMsg_Update_Challenge();
-        mStop_Clock_on_Signal(gbChallenge, false);
-    } else if (sTag == "[MTS]") {
-        gbMarshal_Tech_Stop = gbNet_Read_Flag(sData);
-        gMsg_Update_Marshal_Tech_Stop();
-        mStop_Clock_on_Signal(gbMarshal_Tech_Stop, true);
-    } else if (sTag == "[MST]") {
-        gbMarshal_Summons_TC = gbNet_Read_Flag(sData);
-        gMsg_Update_Marshal_Summons_TC();
-    } else if (sTag == "[STS]") {
-        gbTLY_Tech_Stop = gbNet_Read_Flag(sData);
-        gMsg_Update_TLY_Tech_Stop();
-        mStop_Clock_on_Signal(gbTLY_Tech_Stop, true);
-    } else if (sTag == "[XAC]") {
-        gMsg_Update_Athlete_Change(mbBoolean_Text(sData));
-    } else if (sTag == "[XWC]") {
-        gMsg_Update_Weight_Change(mbBoolean_Text(sData));
-    } else if (sTag == "[XNA]" || sTag == "[XNW]") {
-        std::string sField = gsParseColon(sData);
-        const bool bHide = mbBoolean_Text(sField);
-        if (sTag == "[XNA]")
-            gMsg_Update_New_Athlete(bHide, sData);
-        else
-            gMsg_Update_New_Weight(bHide, sData);
-    }
-}
-
-void mOfficials_Tags(const std::string& sTag, std::string& sData) {
-    if (sTag == "[TSN]") {
-        gEmpty_Array(gTechnical_Officials);
-    } else if (sTag == "[TON]" || sTag == "[TOU]") {
-        mProcess_Technical_Official(sData);
-    } else if (sTag == "[TSC]") {
-        gSort_Technical_Officials_by_Name();
-    } else if (sTag == "[DRN]") {
-        gEmpty_Array(gDuty_Roster);
-    } else if (sTag == "[DUN]") {
-        mProcess_Duty_Roster(sData);
-    } else if (sTag == "[DRC]") {
-        mRoster_Complete();
-    } else if (sTag == "[DUU]") {
-        mProcess_Duty_Roster(sData);
-        mRoster_Complete();
-    }
+void mDuty_Update(const std::string& sTag, std::string& sData) {
+    mProcess_Duty_Roster(sData);
+    mRoster_Complete(sTag, sData);
 }
 
 void mDispatch(const std::string& sTag, std::string& sData) {
     gMy_Host.iReceive_Count = 12;
-    if (mbFirst_Stage(sTag, sData))
+    const DispatchRow<ClientItemHandler>* row = gpFind_Row(gClient_Item_Table(), sTag);
+    if (row == nullptr || row->pHandler == nullptr)
         return;
-    if (!gbTLY_Connected)
+    if (!row->bBefore_Identification && !gbTLY_Connected)
         return;
-    mSession_Tags(sTag, sData);
-    mNotification_Tags(sTag, sData);
-    mClock_Tags(sTag, sData);
-    mDecision_Tags(sTag, sData);
-    mSignal_Tags(sTag, sData);
-    mOfficials_Tags(sTag, sData);
+    if (!row->tasks.bAdmits(giMy_Task))
+        return;
+    row->pHandler(sTag, sData);
 }
 
 } // namespace
+
+std::span<const DispatchRow<ClientItemHandler>> gClient_Item_Table() {
+    return kClient_Items;
+}
 
 void mProcess_Item_from_TLY(const std::string& sTag, std::string& sData) {
     const char* sWhere = "'frmNet_Client: mProcess_Item_from_TLY'";

@@ -1,8 +1,11 @@
 #include "network/client_dispatcher.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 
 #include "client_fixture.h"
 #include "engine/athlete_arrays.h"
@@ -12,6 +15,7 @@
 #include "engine/officials_roster.h"
 #include "network/client_hooks.h"
 #include "network/frm_duplicate.h"
+#include "platform/program_windows.h"
 #include "shell/frm_color_adjust.h"
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
@@ -638,6 +642,236 @@ TEST_F(ClientDispatcher, AFloodOfAthletesStopsAtTheCap) {
     for (std::size_t i = 0; i < kMax_Combined_Rows + 50; ++i)
         item("[AIN]", s);
     EXPECT_EQ(gCOMBINED.size(), kMax_Combined_Rows);
+}
+
+// The client's table, row by row: each tag reaches its handler (seen by what the handler does),
+// a row heard only once the master has accepted the station does nothing before, and a row meant
+// for some tasks does nothing on a station of another task.
+class ClientItemRows : public ClientDispatcher, public ::testing::WithParamInterface<std::string> {
+protected:
+    struct Case {
+        std::string sTag;
+        int16_t iTask; // the station's task when the row must act
+        std::string sPayload;
+        std::function<void()> setup;
+        std::function<bool()> effect; // empty for a row that asks for nothing
+    };
+
+    bool hook(const std::string& s) const { return std::find(hooks.begin(), hooks.end(), s) != hooks.end(); }
+    bool logged(const std::string& s) const { return std::find(log.begin(), log.end(), s) != log.end(); }
+
+    Case notice(const std::string& sTag, int16_t iType) {
+        return {sTag, 1, "7:1:2:2:104",
+                [this] {
+                    send_session();
+                    gNotification_Request.iType = 0;
+                },
+                [this, iType] { return gNotification_Request.iType == iType && hook("notify"); }};
+    }
+    Case flag(const std::string& sTag, bool& bFlag) {
+        return {sTag, 1, "X", [&bFlag] { bFlag = false; }, [&bFlag] { return bFlag; }};
+    }
+    Case box(const std::string& sTag, const std::string& sPayload, const std::string& sHook) {
+        return {sTag, 1, sPayload, [] { gbRJB_Enabled = true; }, [this, sHook] { return hook(sHook); }};
+    }
+    Case banner(const std::string& sTag, const std::string& sPayload, const std::string& sEntry) {
+        return {sTag, 1, sPayload, {}, [this, sEntry] { return logged("main:" + sEntry); }};
+    }
+    static bool has_official(int32_t lID) {
+        return std::any_of(gTechnical_Officials.begin(), gTechnical_Officials.end(),
+                           [lID](const TechnicalOfficialRecord& o) { return o.lUnique_ID == lID; });
+    }
+    static bool has_duty(int32_t lID) {
+        return std::any_of(gDuty_Roster.begin(), gDuty_Roster.end(), [lID](const DutyRecord& d) {
+            return d.sTitle == "Referee 1" && d.lOfficial_ID == lID;
+        });
+    }
+
+    std::vector<Case> cases() {
+        const std::string sAlpha = athlete(3, 7, "Alpha", 100, 120);
+        return {
+            {"[TYD]", 1, "", [] { gbTLY_Shutting_Down = false; }, [] { return gbTLY_Shutting_Down; }},
+            {"[HIN]", 1, "10.200.0.1:TallyHost:TLY::", [] { gTLY_Host.sHostName.clear(); },
+             [] { return gTLY_Host.sHostName == "TallyHost"; }},
+            {"[DUP]", 1, "OTHERPC", {}, [] { return gfrmDuplicate_If_Loaded() != nullptr; }},
+            {"[TRM]", 1, "", {}, {}},
+            {"[VER]", 1, "another version", {}, [] { return gfrmDuplicate_If_Loaded() != nullptr; }},
+
+            {"[SNW]", 1, "3:B", [] { giSession_Number = 0; }, [] { return giSession_Number == 3; }},
+            {"[AIN]", 1, sAlpha, [this] { item("[SNW]", "3:B"); }, [] { return iNamed(gCOMBINED) == 1; }},
+            {"[ASC]", 1, "", [this, sAlpha] { item("[SNW]", "3:B"), item("[AIN]", sAlpha); },
+             [] { return iNamed(gCURRENT) == 1; }},
+            {"[AIU]", 1, athlete(3, 7, "Alphanew", 100, 120), [this] { send_session(); },
+             [] {
+                 return std::any_of(gCURRENT.begin(), gCURRENT.end(),
+                                    [](const AthleteRecord& a) { return a.sFamily_Name == "Alphanew"; });
+             }},
+            {"[LAT]", 1, "9:7", [] { giLast_Snatch_Lifter = 0; }, [] { return giLast_Snatch_Lifter == 9; }},
+            {"[USQ]", 1, "9:29:1:1:95:0:0:95:0:True", [this] { send_session(); },
+             [] { return gLift_Sequence[0].iStart_Number == 9; }},
+            {"[CSQ]", 1, "",
+             [this] {
+                 send_session();
+                 item("[USQ]", "9:29:1:1:95:0:0:95:0:True");
+             },
+             [] { return gLift_Sequence.size() == 1 && gLift_Sequence[0].iStart_Number == 0; }},
+            {"[PFM]", 1, "RED", [] { gsMy_Platform.clear(); }, [] { return gsMy_Platform == "RED"; }},
+            {"[CMP]", 1, "2026:Nationals", [] { gsCompetition_Name.clear(); },
+             [] { return gsCompetition_Name == "Nationals"; }},
+            {"[SDT]", 1, "5-Mar-2026", [] { gdSession_Date = Date{}; },
+             [] {
+                 return gdSession_Date == Date{2026, 3, 5};
+             }},
+
+            notice("[ATC]", 2),
+            notice("[ATE]", 3),
+            notice("[LFG]", 8),
+            notice("[LFN]", 9),
+            notice("[LFR]", 4),
+            notice("[LFU]", 5),
+            notice("[WTH]", 6),
+            notice("[WTU]", 7),
+
+            {"[TIM]", 1, "0:45:1:00:3", [] { giClock_Seconds = 0; }, [] { return giClock_Seconds == 45; }},
+            {"[CKB]", 1, "7:102.5", [] { gbClock_Running = false; }, [] { return gbClock_Running; }},
+            {"[CKE]", 1, "", [] { gbClock_Running = true; }, [] { return !gbClock_Running; }},
+            {"[CSE]", 1, "", [] { gbClock_Start_Disabled = true; }, [] { return !gbClock_Start_Disabled; }},
+            {"[CSD]", 1, "", [] { gbClock_Start_Disabled = false; }, [] { return gbClock_Start_Disabled; }},
+            {"[FCS]", 2, "", [] { giTimeKeeper_Control = 1; }, [this] { return hook("stop"); }},
+            {"[FOS]", 2, "3", {}, [this] { return hook("follow 3"); }},
+            {"[SNC]", 2, "5", [] { giTimeKeeper_Control = 1; }, [this] { return hook("set clock 5"); }},
+            {"[TKU]", 2, "", {}, [this] { return hook("cede"); }},
+            {"[TKR]", 2, "3", {}, [this] { return hook("resume"); }},
+            {"[STL]", 2, "3", {}, [this] { return hook("cede"); }},
+            {"[TKN]", 3, "", {}, [this] { return logged("main:banner(7,,show)"); }},
+
+            {"[RBU]", 1, "1:2:1",
+             [] {
+                 giReferee_Decision = {0, 0, 0};
+             },
+             [] {
+                 return giReferee_Decision == std::array<int16_t, 3>{1, 2, 1};
+             }},
+            {"[RBE]", 3, "1:2:1",
+             [] {
+                 giReferee_Decision = {0, 0, 0};
+             },
+             [this] {
+                 return giReferee_Decision == std::array<int16_t, 3>{1, 2, 1} && hook("jury lights");
+             }},
+            box("[T30]", "", "box [T30]"),
+            box("[T90]", "", "box [T90]"),
+            box("[T00]", "", "box [T00]"),
+            box("[RSR]", "", "box [RSR]"),
+            box("[RBZ]", "2:7", "box [RBZ]2:7"),
+            box("[RGE]", "", "box enabled"),
+            box("[RVK]", "", "box disabled"),
+
+            flag("[JTS]", gbJury_Tech_Stop),
+            flag("[JST]", gbJury_Summons_TC),
+            flag("[CHA]", gbChallenge),
+            flag("[MTS]", gbMarshal_Tech_Stop),
+            flag("[MST]", gbMarshal_Summons_TC),
+            flag("[STS]", gbTLY_Tech_Stop),
+            banner("[XAC]", "False", "banner(20,,show)"),
+            banner("[XWC]", "False", "banner(18,,show)"),
+            banner("[XNA]", "False:Smith John", "banner(21,Smith John,show)"),
+            banner("[XNW]", "False:105 kg", "banner(19,105 kg,show)"),
+
+            {"[TSN]", 1, "",
+             [this] {
+                 send_session();
+                 item("[TON]", "17:M1:I1:R1:f:Jones:Ann:XYZ:Intl");
+             },
+             [] { return gTechnical_Officials.size() == 1 && gTechnical_Officials[0].lUnique_ID == 0; }},
+            {"[TON]", 1, "17:M1:I1:R1:f:Jones:Ann:XYZ:Intl", [this] { send_session(); },
+             [] { return has_official(17); }},
+            {"[TOU]", 1, "17:M1:I1:R1:f:Jones:Ann:XYZ:Intl", [this] { send_session(); },
+             [] { return has_official(17); }},
+            {"[TSC]", 1, "",
+             [this] {
+                 send_session();
+                 gTechnical_Officials = {TechnicalOfficialRecord{17, "", "", "", "f", "Zed", "", "", ""},
+                                         TechnicalOfficialRecord{12, "", "", "", "m", "Adams", "", "", ""}};
+             },
+             [] { return gTechnical_Officials[0].sFamily_Name == "Adams"; }},
+            {"[DRN]", 1, "",
+             [] {
+                 gDuty_Roster = {DutyRecord{17, 3, "B", "Referee 1", 0, 2, "R1"}};
+             },
+             [] { return gDuty_Roster.size() == 1 && gDuty_Roster[0].sTitle.empty(); }},
+            {"[DUN]", 1, "17:3:B:Referee 1:0:2:R1", [this] { send_session(); }, [] { return has_duty(17); }},
+            {"[DRC]", 1, "", {}, [this] { return hook("roster shown") && hook("official shown"); }},
+            {"[DUU]", 1, "18:3:B:Referee 1:0:3:R1", [this] { send_session(); },
+             [this] { return has_duty(18) && hook("roster shown"); }},
+        };
+    }
+
+    // The station as the given task, accepted by the master or not, after the case's set-up: the
+    // item sent, and whether the row's handler acted.
+    bool acts(const Case& c, int16_t iTask, bool bConnected) {
+        if (QWidget* w = gfrmDuplicate_If_Loaded())
+            gUnload_Window(w);
+        gbTLY_Connected = true;
+        giMy_Task = iTask;
+        giTask_Numbers[0] = iTask;
+        if (c.setup)
+            c.setup();
+        gbTLY_Connected = bConnected;
+        hooks.clear();
+        log.clear();
+        boxes.clear();
+        EXPECT_FALSE(c.effect()) << c.sTag << ": the set-up already shows the effect";
+        gMy_Host.iReceive_Count = 3;
+        item(c.sTag, c.sPayload);
+        EXPECT_EQ(gMy_Host.iReceive_Count, 12) << c.sTag;
+        EXPECT_TRUE(boxes.empty()) << c.sTag;
+        return c.effect();
+    }
+};
+
+TEST_P(ClientItemRows, ActsOnlyWhenItsColumnsAllow) {
+    const DispatchRow<ClientItemHandler>* row = gpFind_Row(gClient_Item_Table(), GetParam());
+    ASSERT_NE(row, nullptr);
+    gPlace_Window(0, 1, "main");
+    const std::vector<Case> all = cases();
+    const auto c = std::find_if(all.begin(), all.end(), [&](const Case& k) { return k.sTag == row->sTag; });
+    ASSERT_NE(c, all.end()) << "no case for the row " << row->sTag;
+    if (!row->pHandler) {
+        EXPECT_FALSE(c->effect) << "the row asks for nothing";
+        return;
+    }
+    ASSERT_TRUE(c->effect);
+    ASSERT_TRUE(row->tasks.bAdmits(c->iTask));
+    for (int16_t iOther : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{6}})
+        if (!row->tasks.bAdmits(iOther)) {
+            EXPECT_FALSE(acts(*c, iOther, true)) << row->sTag << " taken on a station of task " << iOther;
+        }
+    if (!row->bBefore_Identification) {
+        EXPECT_FALSE(acts(*c, c->iTask, false))
+            << row->sTag << " taken before the master accepted the station";
+    }
+    EXPECT_TRUE(acts(*c, c->iTask, row->bBefore_Identification ? false : true)) << row->sTag;
+}
+
+std::vector<std::string> mClient_Tags() {
+    std::vector<std::string> tags;
+    for (const auto& row : gClient_Item_Table())
+        tags.emplace_back(row.sTag);
+    return tags;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, ClientItemRows, ::testing::ValuesIn(mClient_Tags()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(1, 3);
+                         });
+
+TEST(ClientItemTable, EachTagHasOneRow) {
+    std::set<std::string> seen;
+    for (const auto& row : gClient_Item_Table()) {
+        EXPECT_EQ(row.sTag.size(), 5u) << row.sTag;
+        EXPECT_TRUE(seen.insert(std::string(row.sTag)).second) << row.sTag << " has two rows";
+    }
 }
 
 } // namespace
