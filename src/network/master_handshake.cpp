@@ -6,6 +6,7 @@
 #include "engine/session_status.h"
 #include "network/host_table.h"
 #include "network/master_messages.h"
+#include "network/master_receivers.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
@@ -161,6 +162,8 @@ void mAccept(int16_t iSlot, const Identification& id) {
     }
 }
 
+} // namespace
+
 void mHandle_Identification(int16_t iSlot, std::string& sPayload) {
     // The answer (identity, clock, session, officials, roster, signals) leaves in one write.
     SendBurst burst;
@@ -186,8 +189,6 @@ void mHandle_Identification(int16_t iSlot, std::string& sPayload) {
     gTLY_Transmit_Platform();
 }
 
-} // namespace
-
 void mProcess_Initial_Data_from_Client(int16_t iSlot) {
     gNet_Trap("'frmNet_TLY: mProcess_Initial_Data_from_Client'", [iSlot] {
         if (!mbSlot_Exists(iSlot))
@@ -195,9 +196,9 @@ void mProcess_Initial_Data_from_Client(int16_t iSlot) {
         std::string sItem;
         if (!gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem))
             return;
-        // An unidentified station is heard only through its identification.
-        if (gsExtract_TCP_Tag(sItem) == "[HIN]")
-            mHandle_Identification(iSlot, sItem);
+        // An unidentified station is heard only through the rows heard before identification.
+        const std::string sTag = gsExtract_TCP_Tag(sItem);
+        mProcess_Item_from_Unidentified(iSlot, sTag, sItem);
         TLYNetwork* net = gTLY_Network_If_Loaded();
         if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
             gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);

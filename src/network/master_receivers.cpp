@@ -16,6 +16,7 @@
 #include "engine/session_files.h"
 #include "engine/withdrawal.h"
 #include "network/host_table.h"
+#include "network/master_handshake.h"
 #include "network/master_messages.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
@@ -29,6 +30,68 @@
 namespace ty {
 
 namespace {
+
+// The handlers, declared here so that the table can come first; each is defined further down.
+using MasterItem = void(const StationItem& item);
+MasterItem mIdentification, mKeep_Alive, mBox_Requested, mBox_Given_Up, mBox_Announced, mBox_Decisions;
+MasterItem mWeight_Change, mWeight_Correction, mWithdrawal_or_ReEntry, mTake_Control, mGive_Control,
+    mMarshal_Tech_Stop, mMarshal_Summons, mMarshal_Decision;
+MasterItem mDuty_Update_from_Station, mOfficial_Update_from_Station;
+MasterItem mStation_Clock_Time, mStation_Clock_Begins, mStation_Clock_Ends, mClock_Taken, mClock_State;
+MasterItem mJury_Tech_Stop, mJury_Summons, mChallenge, mJury_Reversal, mReferee_Summons;
+
+// Everything the master understands from a station. A station that has not identified itself is
+// heard only through the rows heard before identification, one item per data arrival. From an
+// identified station every item counts as a sign of life; the tasks column then names the role
+// the sending slot must hold (its first task, granted to this slot and still held). Anything else
+// (an unknown tag, another role's request) is dropped without a reply. The Director's items go to
+// the Director link first (director_link.cpp); what it leaves comes here.
+constexpr DispatchRow<MasterItemHandler> kMaster_Items[] = {
+    // Any station: its identification (the handshake; later, only its row is rewritten), a sign of
+    // life, and the referee junction box: asked for, given up by its host, announced by a station
+    // that has one, and the box's decisions (heard from its host only).
+    {"[HIN]", mIdentification, kBefore_Identification, kEvery_Task},
+    {"[KAL]", mKeep_Alive, kIdentified_Only, kEvery_Task},
+    {"[RER]", mBox_Requested, kIdentified_Only, kEvery_Task},
+    {"[RBL]", mBox_Given_Up, kIdentified_Only, kEvery_Task},
+    {"[RBA]", mBox_Announced, kIdentified_Only, kEvery_Task},
+    {"[RBU]", mBox_Decisions, kIdentified_Only, kEvery_Task},
+
+    // The Marshal: declarations and changes, withdrawals, executive control, its signals, and the
+    // decisions it may give while it holds executive control.
+    {"[ATC]", mWeight_Change, kIdentified_Only, {kTask_MAR}},
+    {"[ATE]", mWeight_Correction, kIdentified_Only, {kTask_MAR}},
+    {"[WTH]", mWithdrawal_or_ReEntry, kIdentified_Only, {kTask_MAR}},
+    {"[WTU]", mWithdrawal_or_ReEntry, kIdentified_Only, {kTask_MAR}},
+    {"[MTC]", mTake_Control, kIdentified_Only, {kTask_MAR}},
+    {"[MGC]", mGive_Control, kIdentified_Only, {kTask_MAR}},
+    {"[MTS]", mMarshal_Tech_Stop, kIdentified_Only, {kTask_MAR}},
+    {"[MST]", mMarshal_Summons, kIdentified_Only, {kTask_MAR}},
+    {"[LFG]", mMarshal_Decision, kIdentified_Only, {kTask_MAR}},
+    {"[LFN]", mMarshal_Decision, kIdentified_Only, {kTask_MAR}},
+    {"[LFU]", mMarshal_Decision, kIdentified_Only, {kTask_MAR}},
+    {"[LFR]", mMarshal_Decision, kIdentified_Only, {kTask_MAR}},
+
+    // The Marshal and the Jury: a duty (within the sender's rights) and an official.
+    {"[DUU]", mDuty_Update_from_Station, kIdentified_Only, {kTask_MAR, kTask_JUR}},
+    {"[TOU]", mOfficial_Update_from_Station, kIdentified_Only, {kTask_MAR, kTask_JUR}},
+
+    // The Time Keeper: its clock while it holds the clock, and the clock taken and ceded.
+    {"[TIM]", mStation_Clock_Time, kIdentified_Only, {kTask_TMK}},
+    {"[CKB]", mStation_Clock_Begins, kIdentified_Only, {kTask_TMK}},
+    {"[CKE]", mStation_Clock_Ends, kIdentified_Only, {kTask_TMK}},
+    {"[TKT]", mClock_Taken, kIdentified_Only, {kTask_TMK}},
+    {"[TKC]", mClock_State, kIdentified_Only, {kTask_TMK}},
+
+    // The Jury: its signals, the challenge, a reversed decision and the referees' summons.
+    {"[JTS]", mJury_Tech_Stop, kIdentified_Only, {kTask_JUR}},
+    {"[JST]", mJury_Summons, kIdentified_Only, {kTask_JUR}},
+    {"[CHA]", mChallenge, kIdentified_Only, {kTask_JUR}},
+    {"[JRD]", mJury_Reversal, kIdentified_Only, {kTask_JUR}},
+    {"[RBZ]", mReferee_Summons, kIdentified_Only, {kTask_JUR}},
+};
+
+const std::string kCommon_Receiver = "'frmNet_TLY: mProcess_Data_Item_Common_to_All_Clients'";
 
 using ItemHandler = std::function<void(const std::string& sTag, std::string& sPayload)>;
 
@@ -143,274 +206,337 @@ void mOfficial_Update(std::string& sPayload) {
     gWrite_Technical_Officials(giSession_Number, gsSession_Platform, false);
 }
 
-void mMarshal_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
-    // A slot that no longer holds the role is heard as any station.
-    if (iSlot != giMAR_Slot || !gbMAR_Connected) {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+void mIdentification(const StationItem& item) {
+    if (!item.bIdentified) {
+        mHandle_Identification(item.iSlot, item.sPayload);
         return;
     }
-    if (sTag == "[ATC]") {
-        mSave_Previous_Lifter();
-        mSave_Previous_Weight();
-        mParse_Lift_Data(sPayload, false);
-        // The Marshal's copy lags the master's by the time a message takes: a declaration made
-        // there for an attempt the master has just recorded must not rewrite that lift.
-        if (gbNotice_Attempt_Taken(gWeight_Change_Notice)) {
-            const LiftUpdate& n = gWeight_Change_Notice;
-            gCall(gServices.gTLY_Show_Message,
-                  "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
-                      (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " +
-                      std::to_string(n.iAttempt) + ", was not applied: that attempt had already been taken.");
-            return;
-        }
-        gInsert_Attempt_Change_Weight();
-        gCheck_for_Change_on_Platform();
-        mNotify(gWeight_Change_Notice.iSlot == 1 ? 1 : 2);
-    } else if (sTag == "[ATE]") {
-        mSave_Previous_Lifter();
-        mParse_Lift_Data(sPayload, true);
-        gNotification_Request.iType = 3;
-        gInsert_Attempt_Change_Weight();
-        gCall(gServices.gNotify_User);
-        gCheck_for_Change_on_Platform();
-    } else if (sTag == "[WTH]" || sTag == "[WTU]") {
-        const bool bWithdraw = sTag == "[WTH]";
-        mSave_Previous_Lifter();
-        mParse_Lift_Data(sPayload, false);
-        gNotification_Request.iType = bWithdraw ? 6 : 7;
-        if (bWithdraw)
-            gWithdraw(gWeight_Change_Notice.iStart);
-        else
-            gReEnter(gWeight_Change_Notice.iStart);
-        gsNotification_Text[4] = bWithdraw ? "Withddraw" : "ReEnter";
-        gsNotification_Text[5].clear();
-        gCall(gServices.gNotify_User);
-        gCheck_for_Change_on_Platform();
-    } else if (sTag == "[MTC]") {
-        gTLY_Executive_Control(true);
-    } else if (sTag == "[MGC]") {
-        gTLY_Executive_Control(false);
-    } else if (sTag == "[MTS]") {
-        mRelay(sTag, sPayload, 1);
-        gbMarshal_Tech_Stop = mbFlag(sPayload);
-        gMsg_Update_Marshal_Tech_Stop();
-        mTech_Stop_Clock(gbMarshal_Tech_Stop);
-    } else if (sTag == "[MST]") {
-        mRelay(sTag, sPayload, 1);
-        gbMarshal_Summons_TC = mbFlag(sPayload);
-        gMsg_Update_Marshal_Summons_TC();
-    } else if (sTag == "[LFG]" || sTag == "[LFN]" || sTag == "[LFU]" || sTag == "[LFR]") {
-        // The Marshal's decisions count only while the Marshal holds executive control.
-        if (!gbMarshal_Supreme)
-            return;
-        if (sTag == "[LFG]") {
-            gGood_Lift();
-        } else if (sTag == "[LFN]") {
-            gNo_Lift();
-        } else {
-            int16_t iStart = 0, iLift = 0, iAttempt = 0;
-            mRead_Attempt(sPayload, iStart, iLift, iAttempt);
-            if (sTag == "[LFU]")
-                gUnDo_Lift(iStart, iLift, iAttempt);
-            else
-                gReverse_Lift(iStart, iLift, iAttempt);
-        }
-    } else if (sTag == "[DUU]") {
-        mDuty_Update(sPayload, 1);
-    } else if (sTag == "[TOU]") {
-        mOfficial_Update(sPayload);
-    } else {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+    const int16_t iSlot = item.iSlot;
+    gHost_Table[iSlot].sHostIP = gsNet_Read_Text(item.sPayload);
+    gHost_Table[iSlot].sHostName = gsNet_Read_Text(item.sPayload);
+    for (int t = 0; t < 3; ++t)
+        gsHost_Task_ID[iSlot][t] = gsNet_Read_Text(item.sPayload);
+    gTLY_Update_Host_Table_Display();
+}
+
+void mKeep_Alive(const StationItem& item) {
+    gHost_Table[item.iSlot].iReceive_Count = 12;
+}
+
+void mBox_Requested(const StationItem& item) {
+    if (!gbRJB_Enabled && !gbRJB_Network_Enabled)
+        gTLY_Transmit_RJB_Enable(item.iSlot, true);
+}
+
+void mBox_Given_Up(const StationItem& item) {
+    const int16_t iSlot = item.iSlot;
+    if (iSlot == giRJB_Host_Slot) {
+        gsRJB_Granted_IP.clear();
+        gTLY_Transmit_RJB_Enable(iSlot, false);
+        gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
+        gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
     }
 }
 
-void mTime_Keeper_Item(int16_t iSlot, int16_t iState_on_Entry, const std::string& sTag,
-                       std::string& sPayload) {
-    if (iSlot != giTMK_Slot || !gbTMK_Connected) {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
-        return;
-    }
-    if (sTag == "[TIM]") {
-        // The station's clock counts only while the station holds the clock.
-        if (giTimeKeeper_Control != 1)
-            return;
-        const int16_t iMinutes = giNet_Read_Integer(sPayload);
-        const int16_t iSeconds = giNet_Read_Integer(sPayload);
-        const int16_t iSet_Minutes = giNet_Read_Integer(sPayload);
-        const int16_t iSet_Seconds = giNet_Read_Integer(sPayload);
-        const int16_t iState = giNet_Read_Integer(sPayload);
-        giClock_Minutes = iMinutes;
-        giClock_Seconds = iSeconds;
-        giClock_Set_Minutes = iSet_Minutes;
-        giClock_Set_Seconds = iSet_Seconds;
-        giClock_State = iState;
-        gTLY_Transmit_Clock_Time(-1);
-        gCall(gServices.gUpdate_My_Time_Displays);
-        if (giCompetition_Status == 2 || giCompetition_Status == 5)
-            gbClock_Is_Attempt_Clock = true;
-        else if (giCompetition_Status == 1 || giCompetition_Status == 3 || giCompetition_Status == 4)
-            gbClock_Is_Attempt_Clock = giClock_Set_Minutes == 1 && giClock_Set_Seconds == 0;
-        else
-            gbClock_Is_Attempt_Clock = false;
-        if (giClock_State == 3 && (iState_on_Entry == 1 || iState_on_Entry == 4))
-            for (int16_t iMsg : {17, 20, 21, 18, 19})
-                gCall(gServices.gTLY_Msg_Update_Display, iMsg, std::string{}, true);
-    } else if (sTag == "[CKB]") {
-        if (giTimeKeeper_Control == 1)
-            gTLY_Start_Clock();
-    } else if (sTag == "[CKE]") {
-        if (giTimeKeeper_Control == 1)
-            gTLY_Stop_Clock();
-    } else if (sTag == "[TKT]") {
-        // The station may take the clock only while the master does not keep it: after the
-        // master's usurp (3) or while its own panel runs the clock (2), a late "[TKT]" is dropped.
-        if (giTimeKeeper_Control != 0 && giTimeKeeper_Control != 1)
-            return;
-        giClock_State = 0;
-        giTimeKeeper_Control = 1;
-        if (gfrmTimeKeeper)
-            gCall(gServices.gTMK_Adjust_Buttons);
-    } else if (sTag == "[TKC]") {
-        giClock_State = giNet_Read_Integer(sPayload);
-        if (gfrmTimeKeeper) {
-            if (giClock_State == 3)
-                gCall(gNet_Hooks.gTMK_Start_Timer);
-            else if (giClock_State == 0)
-                gCall(gServices.gTMK_Stop_Timer);
-            else
-                gCall(gServices.gTMK_Adjust_Buttons);
-        }
+void mBox_Announced(const StationItem& item) {
+    const int16_t iSlot = item.iSlot;
+    // Only the station the box was granted to may take it back; any other station's box
+    // goes out of service and must be asked for with "[RER]".
+    const std::string sPeer = gsSlot_Peer_IP(iSlot);
+    const bool bGranted_Here =
+        iSlot == giRJB_Host_Slot || (!gsRJB_Granted_IP.empty() && sPeer == gsRJB_Granted_IP);
+    if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot) || !bGranted_Here) {
+        if (sPeer == gsRJB_Granted_IP)
+            gsRJB_Granted_IP.clear();
+        gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
     } else {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        gbRJB_Network_Enabled = true;
+        giRJB_Host_Slot = iSlot;
+        gsRJB_Host_IP = gHost_Table[iSlot].sHostIP;
+        gHost_Table[iSlot].bREF = true;
+        gTLY_Update_Host_Table_Display();
+        gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, false);
+        gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, true);
     }
 }
 
-void mJury_Item(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
-    if (iSlot != giJUR_Slot || !gbJUR_Connected) {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+void mBox_Decisions(const StationItem& item) {
+    if (item.iSlot == giRJB_Host_Slot)
+        gCall(gNet_Hooks.gTLY_Process_data_item_from_REF, item.sTag, item.sPayload);
+}
+
+void mWeight_Change(const StationItem& item) {
+    std::string& sPayload = item.sPayload;
+    mSave_Previous_Lifter();
+    mSave_Previous_Weight();
+    mParse_Lift_Data(sPayload, false);
+    // The Marshal's copy lags the master's by the time a message takes: a declaration made
+    // there for an attempt the master has just recorded must not rewrite that lift.
+    if (gbNotice_Attempt_Taken(gWeight_Change_Notice)) {
+        const LiftUpdate& n = gWeight_Change_Notice;
+        gCall(gServices.gTLY_Show_Message,
+              "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
+                  (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " + std::to_string(n.iAttempt) +
+                  ", was not applied: that attempt had already been taken.");
         return;
     }
-    if (sTag == "[JTS]") {
-        mRelay(sTag, sPayload, 3);
-        gbJury_Tech_Stop = mbFlag(sPayload);
-        gMsg_Update_Jury_Tech_Stop();
-        mTech_Stop_Clock(gbJury_Tech_Stop);
-    } else if (sTag == "[JST]") {
-        mRelay(sTag, sPayload, 3);
-        gbJury_Summons_TC = mbFlag(sPayload);
-        gMsg_Update_Jury_Summons_TC();
-    } else if (sTag == "[CHA]") {
-        gbChallenge = mbFlag(sPayload);
-        gTLY_Challenge();
-    } else if (sTag == "[JRD]") {
+    gInsert_Attempt_Change_Weight();
+    gCheck_for_Change_on_Platform();
+    mNotify(gWeight_Change_Notice.iSlot == 1 ? 1 : 2);
+}
+
+void mWeight_Correction(const StationItem& item) {
+    mSave_Previous_Lifter();
+    mParse_Lift_Data(item.sPayload, true);
+    gNotification_Request.iType = 3;
+    gInsert_Attempt_Change_Weight();
+    gCall(gServices.gNotify_User);
+    gCheck_for_Change_on_Platform();
+}
+
+void mWithdrawal_or_ReEntry(const StationItem& item) {
+    const bool bWithdraw = item.sTag == "[WTH]";
+    mSave_Previous_Lifter();
+    mParse_Lift_Data(item.sPayload, false);
+    gNotification_Request.iType = bWithdraw ? 6 : 7;
+    if (bWithdraw)
+        gWithdraw(gWeight_Change_Notice.iStart);
+    else
+        gReEnter(gWeight_Change_Notice.iStart);
+    gsNotification_Text[4] = bWithdraw ? "Withddraw" : "ReEnter";
+    gsNotification_Text[5].clear();
+    gCall(gServices.gNotify_User);
+    gCheck_for_Change_on_Platform();
+}
+
+void mTake_Control(const StationItem&) {
+    gTLY_Executive_Control(true);
+}
+
+void mGive_Control(const StationItem&) {
+    gTLY_Executive_Control(false);
+}
+
+void mMarshal_Tech_Stop(const StationItem& item) {
+    mRelay(item.sTag, item.sPayload, 1);
+    gbMarshal_Tech_Stop = mbFlag(item.sPayload);
+    gMsg_Update_Marshal_Tech_Stop();
+    mTech_Stop_Clock(gbMarshal_Tech_Stop);
+}
+
+void mMarshal_Summons(const StationItem& item) {
+    mRelay(item.sTag, item.sPayload, 1);
+    gbMarshal_Summons_TC = mbFlag(item.sPayload);
+    gMsg_Update_Marshal_Summons_TC();
+}
+
+void mMarshal_Decision(const StationItem& item) {
+    const std::string& sTag = item.sTag;
+    // The Marshal's decisions count only while the Marshal holds executive control.
+    if (!gbMarshal_Supreme)
+        return;
+    if (sTag == "[LFG]") {
+        gGood_Lift();
+    } else if (sTag == "[LFN]") {
+        gNo_Lift();
+    } else {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
-        mRead_Attempt(sPayload, iStart, iLift, iAttempt);
-        gReverse_Lift(iStart, iLift, iAttempt);
-    } else if (sTag == "[RBZ]") {
-        if (gbRJB_Enabled)
-            gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, sTag + sPayload);
-        else if (gbRJB_Network_Enabled && giRJB_Host_Slot >= 0)
-            gTLY_Transmit_to_CLIENT(giRJB_Host_Slot, sTag + sPayload);
-    } else if (sTag == "[DUU]") {
-        mDuty_Update(sPayload, 3);
-    } else if (sTag == "[TOU]") {
-        mOfficial_Update(sPayload);
-    } else {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        mRead_Attempt(item.sPayload, iStart, iLift, iAttempt);
+        if (sTag == "[LFU]")
+            gUnDo_Lift(iStart, iLift, iAttempt);
+        else
+            gReverse_Lift(iStart, iLift, iAttempt);
     }
+}
+
+// The sender's role is the task whose rights the duty is checked against.
+void mDuty_Update_from_Station(const StationItem& item) {
+    mDuty_Update(item.sPayload, item.iRole);
+}
+
+void mOfficial_Update_from_Station(const StationItem& item) {
+    mOfficial_Update(item.sPayload);
+}
+
+void mStation_Clock_Time(const StationItem& item) {
+    std::string& sPayload = item.sPayload;
+    // The station's clock counts only while the station holds the clock.
+    if (giTimeKeeper_Control != 1)
+        return;
+    const int16_t iMinutes = giNet_Read_Integer(sPayload);
+    const int16_t iSeconds = giNet_Read_Integer(sPayload);
+    const int16_t iSet_Minutes = giNet_Read_Integer(sPayload);
+    const int16_t iSet_Seconds = giNet_Read_Integer(sPayload);
+    const int16_t iState = giNet_Read_Integer(sPayload);
+    giClock_Minutes = iMinutes;
+    giClock_Seconds = iSeconds;
+    giClock_Set_Minutes = iSet_Minutes;
+    giClock_Set_Seconds = iSet_Seconds;
+    giClock_State = iState;
+    gTLY_Transmit_Clock_Time(-1);
+    gCall(gServices.gUpdate_My_Time_Displays);
+    if (giCompetition_Status == 2 || giCompetition_Status == 5)
+        gbClock_Is_Attempt_Clock = true;
+    else if (giCompetition_Status == 1 || giCompetition_Status == 3 || giCompetition_Status == 4)
+        gbClock_Is_Attempt_Clock = giClock_Set_Minutes == 1 && giClock_Set_Seconds == 0;
+    else
+        gbClock_Is_Attempt_Clock = false;
+    if (giClock_State == 3 && (item.iClock_State_on_Entry == 1 || item.iClock_State_on_Entry == 4))
+        for (int16_t iMsg : {17, 20, 21, 18, 19})
+            gCall(gServices.gTLY_Msg_Update_Display, iMsg, std::string{}, true);
+}
+
+void mStation_Clock_Begins(const StationItem&) {
+    if (giTimeKeeper_Control == 1)
+        gTLY_Start_Clock();
+}
+
+void mStation_Clock_Ends(const StationItem&) {
+    if (giTimeKeeper_Control == 1)
+        gTLY_Stop_Clock();
+}
+
+void mClock_Taken(const StationItem&) {
+    // The station may take the clock only while the master does not keep it: after the
+    // master's usurp (3) or while its own panel runs the clock (2), a late "[TKT]" is dropped.
+    if (giTimeKeeper_Control != 0 && giTimeKeeper_Control != 1)
+        return;
+    giClock_State = 0;
+    giTimeKeeper_Control = 1;
+    if (gfrmTimeKeeper)
+        gCall(gServices.gTMK_Adjust_Buttons);
+}
+
+void mClock_State(const StationItem& item) {
+    giClock_State = giNet_Read_Integer(item.sPayload);
+    if (gfrmTimeKeeper) {
+        if (giClock_State == 3)
+            gCall(gNet_Hooks.gTMK_Start_Timer);
+        else if (giClock_State == 0)
+            gCall(gServices.gTMK_Stop_Timer);
+        else
+            gCall(gServices.gTMK_Adjust_Buttons);
+    }
+}
+
+void mJury_Tech_Stop(const StationItem& item) {
+    mRelay(item.sTag, item.sPayload, 3);
+    gbJury_Tech_Stop = mbFlag(item.sPayload);
+    gMsg_Update_Jury_Tech_Stop();
+    mTech_Stop_Clock(gbJury_Tech_Stop);
+}
+
+void mJury_Summons(const StationItem& item) {
+    mRelay(item.sTag, item.sPayload, 3);
+    gbJury_Summons_TC = mbFlag(item.sPayload);
+    gMsg_Update_Jury_Summons_TC();
+}
+
+void mChallenge(const StationItem& item) {
+    gbChallenge = mbFlag(item.sPayload);
+    gTLY_Challenge();
+}
+
+void mJury_Reversal(const StationItem& item) {
+    int16_t iStart = 0, iLift = 0, iAttempt = 0;
+    mRead_Attempt(item.sPayload, iStart, iLift, iAttempt);
+    gReverse_Lift(iStart, iLift, iAttempt);
+}
+
+void mReferee_Summons(const StationItem& item) {
+    if (gbRJB_Enabled)
+        gCall(gNet_Hooks.gSend_to_RefereeJunctionBox, item.sTag + item.sPayload);
+    else if (gbRJB_Network_Enabled && giRJB_Host_Slot >= 0)
+        gTLY_Transmit_to_CLIENT(giRJB_Host_Slot, item.sTag + item.sPayload);
+}
+
+// The role of kind iRole while the slot holds it; a slot that no longer holds the role its first
+// task names is heard as any station (-1).
+int16_t miHeld_Role(int16_t iSlot, int16_t iRole) {
+    switch (iRole) {
+    case kTask_MAR:
+        return iSlot == giMAR_Slot && gbMAR_Connected ? iRole : int16_t{-1};
+    case kTask_TMK:
+        return iSlot == giTMK_Slot && gbTMK_Connected ? iRole : int16_t{-1};
+    case kTask_JUR:
+        return iSlot == giJUR_Slot && gbJUR_Connected ? iRole : int16_t{-1};
+    case kTask_DIR:
+        return iSlot == giDIR_Slot && gbDIR_Connected ? iRole : int16_t{-1};
+    default:
+        return -1;
+    }
+}
+
+// An identified station's item: a row open to every station runs under the common receiver's
+// name, a row of a role only when the sender holds that role.
+void mReceive(const StationItem& item) {
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), item.sTag);
+    if (row == nullptr || row->pHandler == nullptr)
+        return;
+    if (row->tasks.bEvery_Task())
+        gNet_Trap(kCommon_Receiver, [&] {
+            if (mbSlot_Exists(item.iSlot))
+                row->pHandler(item);
+        });
+    else if (row->tasks.bNames(item.iRole))
+        row->pHandler(item);
+}
+
+// The receiver of a slot whose first task is of kind iRole (-1 for a station without a role):
+// each item is heard with the role the slot holds at that moment.
+void mRole_Receiver(int16_t iSlot, const std::string& sName, int16_t iRole) {
+    const int16_t iState_on_Entry = giClock_State;
+    mItem_Loop(iSlot, sName, [=](const std::string& sTag, std::string& sPayload) {
+        mReceive(StationItem{iSlot, miHeld_Role(iSlot, iRole), true, iState_on_Entry, sTag, sPayload});
+    });
 }
 
 } // namespace
+
+std::span<const DispatchRow<MasterItemHandler>> gMaster_Item_Table() {
+    return kMaster_Items;
+}
 
 void gTLY_Executive_Control(bool bTakeControl) {
     gMarshal_Supreme_Commander(bTakeControl);
 }
 
+void mProcess_Item_from_Unidentified(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), sTag);
+    if (row == nullptr || row->pHandler == nullptr || !row->bBefore_Identification)
+        return;
+    row->pHandler(StationItem{iSlot, -1, false, giClock_State, sTag, sPayload});
+}
+
 void mProcess_Data_from_MAR(int16_t iSlot) {
-    mItem_Loop(iSlot, "mProcess_Data_from_MAR", [iSlot](const std::string& sTag, std::string& sPayload) {
-        mMarshal_Item(iSlot, sTag, sPayload);
-    });
+    mRole_Receiver(iSlot, "mProcess_Data_from_MAR", kTask_MAR);
 }
 
 void mProcess_Data_from_TMK(int16_t iSlot) {
-    const int16_t iState_on_Entry = giClock_State;
-    mItem_Loop(iSlot, "mProcess_Data_from_TMK",
-               [iSlot, iState_on_Entry](const std::string& sTag, std::string& sPayload) {
-                   mTime_Keeper_Item(iSlot, iState_on_Entry, sTag, sPayload);
-               });
+    mRole_Receiver(iSlot, "mProcess_Data_from_TMK", kTask_TMK);
 }
 
 void mProcess_Data_from_JUR(int16_t iSlot) {
-    mItem_Loop(iSlot, "mProcess_Data_from_JUR", [iSlot](const std::string& sTag, std::string& sPayload) {
-        mJury_Item(iSlot, sTag, sPayload);
-    });
+    mRole_Receiver(iSlot, "mProcess_Data_from_JUR", kTask_JUR);
 }
 
 void mProcess_Data_from_Drone(int16_t iSlot) {
-    mItem_Loop(iSlot, "mProcess_Data_from_Drone", [iSlot](const std::string& sTag, std::string& sPayload) {
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
-    });
+    mRole_Receiver(iSlot, "mProcess_Data_from_Drone", -1);
 }
 
 void mProcess_Data_from_DIR(int16_t iSlot) {
-    mItem_Loop(iSlot, "mProcess_Data_from_DIR", [iSlot](const std::string& sTag, std::string& sPayload) {
-        const bool bDirector = iSlot == giDIR_Slot && gbDIR_Connected;
-        if (bDirector && gNet_Hooks.gProcess_Item_from_DIR &&
+    const int16_t iState_on_Entry = giClock_State;
+    mItem_Loop(iSlot, "mProcess_Data_from_DIR", [=](const std::string& sTag, std::string& sPayload) {
+        const int16_t iRole = miHeld_Role(iSlot, kTask_DIR);
+        if (iRole == kTask_DIR && gNet_Hooks.gProcess_Item_from_DIR &&
             gNet_Hooks.gProcess_Item_from_DIR(iSlot, sTag, sPayload))
             return;
-        mProcess_Data_Item_Common_to_All_Clients(iSlot, sTag, sPayload);
+        mReceive(StationItem{iSlot, iRole, true, iState_on_Entry, sTag, sPayload});
     });
 }
 
 void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
-    gNet_Trap("'frmNet_TLY: mProcess_Data_Item_Common_to_All_Clients'", [&] {
-        if (!mbSlot_Exists(iSlot))
-            return;
-        if (sTag == "[KAL]") {
-            gHost_Table[iSlot].iReceive_Count = 12;
-        } else if (sTag == "[HIN]") {
-            gHost_Table[iSlot].sHostIP = gsNet_Read_Text(sPayload);
-            gHost_Table[iSlot].sHostName = gsNet_Read_Text(sPayload);
-            for (int t = 0; t < 3; ++t)
-                gsHost_Task_ID[iSlot][t] = gsNet_Read_Text(sPayload);
-            gTLY_Update_Host_Table_Display();
-        } else if (sTag == "[RER]") {
-            if (!gbRJB_Enabled && !gbRJB_Network_Enabled)
-                gTLY_Transmit_RJB_Enable(iSlot, true);
-        } else if (sTag == "[RBL]") {
-            if (iSlot == giRJB_Host_Slot) {
-                gsRJB_Granted_IP.clear();
-                gTLY_Transmit_RJB_Enable(iSlot, false);
-                gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
-                gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
-            }
-        } else if (sTag == "[RBA]") {
-            // Only the station the box was granted to may take it back; any other station's box
-            // goes out of service and must be asked for with "[RER]".
-            const std::string sPeer = gsSlot_Peer_IP(iSlot);
-            const bool bGranted_Here =
-                iSlot == giRJB_Host_Slot || (!gsRJB_Granted_IP.empty() && sPeer == gsRJB_Granted_IP);
-            if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot) || !bGranted_Here) {
-                if (sPeer == gsRJB_Granted_IP)
-                    gsRJB_Granted_IP.clear();
-                gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
-            } else {
-                gbRJB_Network_Enabled = true;
-                giRJB_Host_Slot = iSlot;
-                gsRJB_Host_IP = gHost_Table[iSlot].sHostIP;
-                gHost_Table[iSlot].bREF = true;
-                gTLY_Update_Host_Table_Display();
-                gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, false);
-                gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, true);
-            }
-        } else if (sTag == "[RBU]") {
-            if (iSlot == giRJB_Host_Slot)
-                gCall(gNet_Hooks.gTLY_Process_data_item_from_REF, sTag, sPayload);
-        }
-        // The Jury's and the Marshal's signals ("[JTS]", "[JST]", "[MTS]", "[MST]") count only from
-        // the slot that holds the role, where their own receivers take them; from any other
-        // station they are dropped.
-    });
+    mReceive(StationItem{iSlot, -1, true, giClock_State, sTag, sPayload});
 }
 
 } // namespace ty

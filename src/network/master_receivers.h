@@ -2,12 +2,36 @@
 // The master's receivers for identified stations. Each data arrival on a slot goes to the
 // receiver of the station's primary task; a receiver acts on its own role's requests only while
 // the slot holds that role, and hands every other item to the common receiver, which handles
-// what any station may send and ignores the rest.
+// what any station may send and ignores the rest. What the master understands, and from whom,
+// is the table at the top of master_receivers.cpp.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "network/dispatch_table.h"
+
 namespace ty {
+
+// An item from a station, as the handlers of the master's table see it.
+struct StationItem {
+    int16_t iSlot;
+    // The role the sending slot holds (kTask_MAR, kTask_TMK, kTask_JUR, kTask_DIR); -1 for none.
+    int16_t iRole;
+    bool bIdentified;
+    // The clock's state when the slot's data arrival began.
+    int16_t iClock_State_on_Entry;
+    const std::string& sTag;
+    std::string& sPayload;
+};
+
+using MasterItemHandler = void (*)(const StationItem& item);
+
+std::span<const DispatchRow<MasterItemHandler>> gMaster_Item_Table();
+
+// An item of a slot that has not identified itself: only the rows heard before identification
+// act on it.
+void mProcess_Item_from_Unidentified(int16_t iSlot, const std::string& sTag, std::string& sPayload);
 
 void mProcess_Data_from_MAR(int16_t iSlot);
 void mProcess_Data_from_TMK(int16_t iSlot);

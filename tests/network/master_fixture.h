@@ -267,6 +267,18 @@ protected:
         gHost_Table[iSlot].sHostName = sName;
     }
 
+    // One item from the station, handled by the master before this returns, whether or not the
+    // station has identified itself: the item arrives first without its end, then the end arrives
+    // and the slot's queue is emptied.
+    void mDeliver(FakeStation& from, const std::string& sItem) {
+        const int16_t iSlot = mSlot_of(from);
+        ASSERT_GE(iSlot, 0);
+        from.mSend(sItem);
+        ASSERT_TRUE(gbWait_Until([&] { return gHost_Table[iSlot].sReceive_Queue == sItem; })) << sItem;
+        from.mSend("[EOD]");
+        ASSERT_TRUE(gbWait_Until([&] { return gHost_Table[iSlot].sReceive_Queue.empty(); })) << sItem;
+    }
+
     // Ticks of the master's one-second duties for the host table.
     static void mSeconds(int n) {
         for (int i = 0; i < n; ++i)

@@ -1,5 +1,8 @@
 #include "network/master_receivers.h"
 
+#include <functional>
+#include <set>
+
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
@@ -665,6 +668,212 @@ TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {
     board.mSend_Item("[RQ1]");
     mWait_Handled(board);
     EXPECT_EQ(link.size(), 2u);
+}
+
+// The master's table, row by row: each tag reaches its handler (seen by what the handler does)
+// from a station the row admits; a row heard only from identified stations does nothing for a
+// station that has not identified itself; a row of some roles does nothing from the slot of any
+// other role or of a station without a role.
+class MasterItemRows : public Receivers, public ::testing::WithParamInterface<std::string> {
+protected:
+    enum Sender { Marshal, Time_Keeper, Jury, Board, Stranger };
+    struct Case {
+        std::string sTag;
+        Sender sender; // a station the row admits
+        std::string sPayload;
+        std::function<void(int16_t iSlot)> setup;
+        std::function<bool(int16_t iSlot)> effect;
+    };
+
+    FakeStation* st[5] = {};
+
+    void SetUp() override {
+        Receivers::SetUp();
+        st[Marshal] = &mIdentify(1, "MAR", "m");
+        st[Time_Keeper] = &mIdentify(2, "TMK", "tk");
+        st[Jury] = &mIdentify(3, "JUR", "j");
+        st[Board] = &mIdentify(4, "SBR");
+        st[Stranger] = &mConnect(5);
+    }
+
+    bool hook(const std::string& s) const { return std::find(hooks.begin(), hooks.end(), s) != hooks.end(); }
+    bool noted(const std::string& sPrefix) const {
+        return std::any_of(notes.begin(), notes.end(),
+                           [&](const std::string& n) { return n.compare(0, sPrefix.size(), sPrefix) == 0; });
+    }
+    // The first athlete up of mOpen_Group, start number 1: his first snatch.
+    static float mFirst_Snatch() { return gCURRENT[giCurrent_Row_Number(1)].sngSN_Result_1; }
+
+    Case flag(const std::string& sTag, Sender sender, bool& bFlag) {
+        return {sTag, sender, "X", [&bFlag](int16_t) { bFlag = false; }, [&bFlag](int16_t) { return bFlag; }};
+    }
+    Case notice(const std::string& sTag, const std::string& sPayload, const std::string& sNote) {
+        return {sTag, Marshal, sPayload, [this](int16_t) { mOpen_Group(), notes.clear(); },
+                [this, sNote](int16_t) { return noted(sNote); }};
+    }
+    Case decision(const std::string& sTag, Sender sender, bool bGood_First, bool bMarshal_Supreme,
+                  std::function<bool(float)> result) {
+        return {sTag, sender, "1:1:1",
+                [this, bGood_First, bMarshal_Supreme](int16_t) {
+                    mOpen_Group();
+                    gbMarshal_Supreme = bMarshal_Supreme;
+                    if (bGood_First)
+                        gGood_Lift();
+                },
+                [result](int16_t) { return result(mFirst_Snatch()); }};
+    }
+
+    std::vector<Case> cases() {
+        const auto no_box = [](int16_t) {
+            gbRJB_Enabled = false;
+            gbRJB_Network_Enabled = false;
+            giRJB_Host_Slot = -1;
+        };
+        return {
+            {"[HIN]",
+             Board,
+             "10.200.0.77:renamed:SBR::",
+             {},
+             [](int16_t iSlot) { return gHost_Table[iSlot].sHostName == "renamed"; }},
+            {"[KAL]", Board, "", [](int16_t iSlot) { gHost_Table[iSlot].iReceive_Count = 2; },
+             [](int16_t iSlot) { return gHost_Table[iSlot].iReceive_Count == 12; }},
+            {"[RER]", Board, "", no_box,
+             [](int16_t iSlot) { return gbRJB_Network_Enabled && giRJB_Host_Slot == iSlot; }},
+            {"[RBL]", Board, "",
+             [](int16_t iSlot) {
+                 gbRJB_Network_Enabled = true;
+                 giRJB_Host_Slot = iSlot;
+             },
+             [](int16_t) { return giRJB_Host_Slot == -1; }},
+            {"[RBA]", Board, "",
+             [no_box](int16_t iSlot) {
+                 no_box(iSlot);
+                 giRJB_Host_Slot = iSlot;
+                 gHost_Table[iSlot].bREF = false;
+             },
+             [](int16_t iSlot) { return gbRJB_Network_Enabled && gHost_Table[iSlot].bREF; }},
+            {"[RBU]", Board, "1:2:1", [](int16_t iSlot) { giRJB_Host_Slot = iSlot; },
+             [this](int16_t) { return hook("ref [RBU]1:2:1"); }},
+
+            notice("[ATC]", "3:1:1:1:112", "1|"),
+            notice("[ATE]", "3:1:1:2:114", "3|"),
+            notice("[WTH]", "2:0:0:0:0", "6|Withddraw|"),
+            notice("[WTU]", "2:0:0:0:0", "7|ReEnter|"),
+            {"[MTC]", Marshal, "", [](int16_t) { gbMarshal_Supreme = false; },
+             [](int16_t) { return gbMarshal_Supreme; }},
+            {"[MGC]", Marshal, "", [](int16_t) { gbMarshal_Supreme = true; },
+             [](int16_t) { return !gbMarshal_Supreme; }},
+            flag("[MTS]", Marshal, gbMarshal_Tech_Stop),
+            flag("[MST]", Marshal, gbMarshal_Summons_TC),
+            decision("[LFG]", Marshal, false, true, [](float r) { return r > 0; }),
+            decision("[LFN]", Marshal, false, true, [](float r) { return r < 0; }),
+            decision("[LFU]", Marshal, true, true, [](float r) { return r == 0; }),
+            decision("[LFR]", Marshal, true, true, [](float r) { return r < 0; }),
+
+            {"[DUU]", Jury, "77:3:RED:Marshal:0:1:MA",
+             [](int16_t) {
+                 giSession_Number = 3;
+                 gsSession_Platform = "RED";
+                 gDuty_Roster = {DutyRecord{0, 3, "RED", "Marshal", 0, 1, "MA"}};
+             },
+             [](int16_t) { return gDuty_Roster[0].lOfficial_ID == 77; }},
+            {"[TOU]", Marshal, "501:M1:I1:R1:F:Smith:Ann:GBR:1",
+             [](int16_t) { gTechnical_Officials = {TechnicalOfficialRecord{}}; },
+             [](int16_t) { return gTechnical_Officials.back().lUnique_ID == 501; }},
+
+            {"[TIM]", Time_Keeper, "0:45:1:00:3",
+             [](int16_t) {
+                 giTimeKeeper_Control = 1;
+                 giClock_Seconds = 0;
+             },
+             [](int16_t) { return giClock_Seconds == 45; }},
+            {"[CKB]", Time_Keeper, "",
+             [](int16_t) {
+                 giTimeKeeper_Control = 1;
+                 gbClock_Running = false;
+             },
+             [](int16_t) { return gbClock_Running; }},
+            {"[CKE]", Time_Keeper, "",
+             [](int16_t) {
+                 giTimeKeeper_Control = 1;
+                 gbClock_Running = true;
+             },
+             [](int16_t) { return !gbClock_Running; }},
+            {"[TKT]", Time_Keeper, "", [](int16_t) { giTimeKeeper_Control = 0; },
+             [](int16_t) { return giTimeKeeper_Control == 1; }},
+            {"[TKC]", Time_Keeper, "4", [](int16_t) { giClock_State = 1; },
+             [](int16_t) { return giClock_State == 4; }},
+
+            flag("[JTS]", Jury, gbJury_Tech_Stop),
+            flag("[JST]", Jury, gbJury_Summons_TC),
+            flag("[CHA]", Jury, gbChallenge),
+            decision("[JRD]", Jury, true, false, [](float r) { return r < 0; }),
+            {"[RBZ]", Jury, "2:30", [](int16_t) { gbRJB_Enabled = true; },
+             [this](int16_t) { return hook("box [RBZ]2:30"); }},
+        };
+    }
+
+    // The item from the given station after the case's set-up; whether the row's handler acted.
+    bool acts(const Case& c, Sender from) {
+        const int16_t iSlot = mSlot_of(*st[from]);
+        if (c.setup)
+            c.setup(iSlot);
+        hooks.clear();
+        fake.clear();
+        EXPECT_FALSE(c.effect(iSlot)) << c.sTag << ": the set-up already shows the effect";
+        mDeliver(*st[from], c.sTag + c.sPayload);
+        const bool bActed = c.effect(iSlot);
+        // A dropped item leaves no trace, not even an error box. (An item that acts may raise one
+        // here: the master of this fixture has no windows for its banners.)
+        if (!bActed) {
+            EXPECT_TRUE(fake.errors.empty()) << c.sTag << ": " << (fake.errors.empty() ? "" : fake.errors[0]);
+        }
+        return bActed;
+    }
+};
+
+TEST_P(MasterItemRows, ActsOnlyWhenItsColumnsAllow) {
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), GetParam());
+    ASSERT_NE(row, nullptr);
+    const std::vector<Case> all = cases();
+    const auto c = std::find_if(all.begin(), all.end(), [&](const Case& k) { return k.sTag == row->sTag; });
+    ASSERT_NE(c, all.end()) << "no case for the row " << row->sTag;
+    ASSERT_NE(row->pHandler, nullptr);
+    const int16_t roles[] = {kTask_MAR, kTask_TMK, kTask_JUR, -1};
+    ASSERT_TRUE(row->tasks.bAdmits(roles[c->sender]));
+    for (Sender other : {Marshal, Time_Keeper, Jury, Board})
+        if (!row->tasks.bAdmits(roles[other])) {
+            EXPECT_FALSE(acts(*c, other)) << row->sTag << " taken from station " << other;
+        }
+    if (!row->bBefore_Identification) {
+        EXPECT_FALSE(acts(*c, Stranger))
+            << row->sTag << " taken from a station that has not identified itself";
+    }
+    EXPECT_TRUE(acts(*c, c->sender)) << row->sTag;
+    if (row->bBefore_Identification) {
+        EXPECT_TRUE(acts(*c, Stranger)) << row->sTag << " from a station that has not identified itself";
+    }
+}
+
+std::vector<std::string> mMaster_Tags() {
+    std::vector<std::string> tags;
+    for (const auto& row : gMaster_Item_Table())
+        tags.emplace_back(row.sTag);
+    return tags;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, MasterItemRows, ::testing::ValuesIn(mMaster_Tags()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(1, 3);
+                         });
+
+TEST(MasterItemTable, EachTagHasOneRowAndOnlyTheIdentificationIsHeardFirst) {
+    std::set<std::string> seen;
+    for (const auto& row : gMaster_Item_Table()) {
+        EXPECT_EQ(row.sTag.size(), 5u) << row.sTag;
+        EXPECT_TRUE(seen.insert(std::string(row.sTag)).second) << row.sTag << " has two rows";
+        EXPECT_EQ(row.bBefore_Identification, row.sTag == "[HIN]") << row.sTag;
+    }
 }
 
 } // namespace
