@@ -29,6 +29,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The handlers, declared here so that the table can come first; each is defined further down.
+using DirectorItem = void(int16_t iSlot, std::string& sPayload);
+DirectorItem mSession_List_Asked, mUpload_Header, mUpload_Athlete, mUpload_Complete,
+    mUpload_Companion_Athlete, mUpload_Companion_Complete;
+DirectorItem mOfficials_Begin, mOfficial_Row, mOfficials_Complete, mOfficial_Update, mRoster_Begin,
+    mRoster_Row, mRoster_Complete, mDuty_Update;
+DirectorItem mSession_Asked, mSession_Deleted;
+
+// Everything the master understands from the Director. Only the slot that holds the Director's
+// role reaches this table (its receiver sees to it); what is not here goes on to the master's
+// table of what any station may send. In demonstration mode every item is dropped here.
+constexpr DispatchRow<DirectorItemHandler> kDirector_Items[] = {
+    // The list of stored sessions.
+    {"[RQ1]", mSession_List_Asked, kIdentified_Only, {kTask_DIR}},
+    // An upload: its header, the main group's athletes and end, the companion group's.
+    {"[SNW]", mUpload_Header, kIdentified_Only, {kTask_DIR}},
+    {"[BSN]", mUpload_Header, kIdentified_Only, {kTask_DIR}},
+    {"[AIN]", mUpload_Athlete, kIdentified_Only, {kTask_DIR}},
+    {"[ASC]", mUpload_Complete, kIdentified_Only, {kTask_DIR}},
+    {"[BAI]", mUpload_Companion_Athlete, kIdentified_Only, {kTask_DIR}},
+    {"[BSC]", mUpload_Companion_Complete, kIdentified_Only, {kTask_DIR}},
+    // Technical officials and the duty roster: whole lists, and single updates.
+    {"[TSN]", mOfficials_Begin, kIdentified_Only, {kTask_DIR}},
+    {"[TON]", mOfficial_Row, kIdentified_Only, {kTask_DIR}},
+    {"[TSC]", mOfficials_Complete, kIdentified_Only, {kTask_DIR}},
+    {"[TOU]", mOfficial_Update, kIdentified_Only, {kTask_DIR}},
+    {"[DRN]", mRoster_Begin, kIdentified_Only, {kTask_DIR}},
+    {"[DUN]", mRoster_Row, kIdentified_Only, {kTask_DIR}},
+    {"[DRC]", mRoster_Complete, kIdentified_Only, {kTask_DIR}},
+    {"[DUU]", mDuty_Update, kIdentified_Only, {kTask_DIR}},
+    // A stored session fetched, or deleted.
+    {"[SND]", mSession_Asked, kIdentified_Only, {kTask_DIR}},
+    {"[DMP]", mSession_Deleted, kIdentified_Only, {kTask_DIR}},
+    // Known to the Director's protocol; nothing for the master to do.
+    {"[CMP]", nullptr, kIdentified_Only, {kTask_DIR}},
+    {"[SDT]", nullptr, kIdentified_Only, {kTask_DIR}},
+};
+
 const std::string kFrm = "frmNet_TLY: ";
 const std::string kData_Item_Procedure = "'frmNet_TLY: mProcess_Data_from_DIR'";
 
@@ -187,7 +225,78 @@ void mDelete_Session(std::string& sPayload) {
     gTLY_Transmit_Session_Status();
 }
 
+void mSession_List_Asked(int16_t, std::string&) {
+    gTLY_Transmit_Session_Status();
+}
+
+void mUpload_Header(int16_t, std::string& sPayload) {
+    mTake_Upload_Header(sPayload);
+}
+
+void mUpload_Athlete(int16_t, std::string& sPayload) {
+    mAdd_Athlete_to_Pending(sPayload, false);
+}
+
+void mUpload_Complete(int16_t, std::string&) {
+    mProcess_Pending_Session();
+    mRefresh_Session_List();
+    gTLY_Transmit_Session_Status();
+}
+
+void mUpload_Companion_Athlete(int16_t, std::string& sPayload) {
+    mAdd_Athlete_to_Pending(sPayload, true);
+}
+
+void mUpload_Companion_Complete(int16_t, std::string&) {
+    mProcess_Pending_B_Session();
+    mRefresh_Session_List();
+}
+
+void mOfficials_Begin(int16_t, std::string&) {
+    mBegin_Officials_Upload();
+}
+
+void mOfficial_Row(int16_t, std::string& sPayload) {
+    mProcess_Technical_Official(sPayload, false);
+}
+
+void mOfficials_Complete(int16_t, std::string&) {
+    mComplete_Officials_Upload();
+}
+
+void mOfficial_Update(int16_t, std::string& sPayload) {
+    mProcess_Technical_Official(sPayload, true);
+}
+
+void mRoster_Begin(int16_t, std::string& sPayload) {
+    mBegin_Duty_Roster_Upload(sPayload);
+}
+
+void mRoster_Row(int16_t, std::string& sPayload) {
+    mAdd_Duty_to_Received_Roster(sPayload);
+}
+
+void mRoster_Complete(int16_t, std::string&) {
+    mProcess_Pending_Duty_Roster();
+}
+
+void mDuty_Update(int16_t, std::string& sPayload) {
+    mProcess_Duty_Roster_Update(sPayload);
+}
+
+void mSession_Asked(int16_t iSlot, std::string& sPayload) {
+    mSend_Session_Request(iSlot, sPayload);
+}
+
+void mSession_Deleted(int16_t, std::string& sPayload) {
+    mDelete_Session(sPayload);
+}
+
 } // namespace
+
+std::span<const DispatchRow<DirectorItemHandler>> gDirector_Item_Table() {
+    return kDirector_Items;
+}
 
 bool gbHeader_Names_Open_Session() {
     return giPending_Session_Number > 0 && giPending_Session_Number == giSession_Number &&
@@ -350,46 +459,11 @@ void gAbandon_Director_Upload() {
 bool gbProcess_Item_from_DIR(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
     if (gbDemo_Mode)
         return true;
-    if (sTag == "[RQ1]") {
-        gTLY_Transmit_Session_Status();
-    } else if (sTag == "[SNW]" || sTag == "[BSN]") {
-        mTake_Upload_Header(sPayload);
-    } else if (sTag == "[AIN]") {
-        mAdd_Athlete_to_Pending(sPayload, false);
-    } else if (sTag == "[ASC]") {
-        mProcess_Pending_Session();
-        mRefresh_Session_List();
-        gTLY_Transmit_Session_Status();
-    } else if (sTag == "[BAI]") {
-        mAdd_Athlete_to_Pending(sPayload, true);
-    } else if (sTag == "[BSC]") {
-        mProcess_Pending_B_Session();
-        mRefresh_Session_List();
-    } else if (sTag == "[TSN]") {
-        mBegin_Officials_Upload();
-    } else if (sTag == "[TON]") {
-        mProcess_Technical_Official(sPayload, false);
-    } else if (sTag == "[TSC]") {
-        mComplete_Officials_Upload();
-    } else if (sTag == "[TOU]") {
-        mProcess_Technical_Official(sPayload, true);
-    } else if (sTag == "[DRN]") {
-        mBegin_Duty_Roster_Upload(sPayload);
-    } else if (sTag == "[DUN]") {
-        mAdd_Duty_to_Received_Roster(sPayload);
-    } else if (sTag == "[DRC]") {
-        mProcess_Pending_Duty_Roster();
-    } else if (sTag == "[DUU]") {
-        mProcess_Duty_Roster_Update(sPayload);
-    } else if (sTag == "[SND]") {
-        mSend_Session_Request(iSlot, sPayload);
-    } else if (sTag == "[DMP]") {
-        mDelete_Session(sPayload);
-    } else if (sTag == "[CMP]" || sTag == "[SDT]") {
-        // Known to the Director's protocol; nothing for the master to do.
-    } else {
+    const DispatchRow<DirectorItemHandler>* row = gpFind_Row(gDirector_Item_Table(), sTag);
+    if (row == nullptr)
         return false;
-    }
+    if (row->pHandler != nullptr)
+        row->pHandler(iSlot, sPayload);
     return true;
 }
 

@@ -8,10 +8,12 @@
 // before the end keep the stored files as they were.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/athlete_record.h"
+#include "network/dispatch_table.h"
 
 namespace ty {
 
@@ -19,6 +21,11 @@ namespace ty {
 // main group's and the companion group's.
 inline int16_t giPending_Refused_Rows = 0;
 inline int16_t giPending_B_Refused_Rows = 0;
+
+using DirectorItemHandler = void (*)(int16_t iSlot, std::string& sPayload);
+
+// What the master understands from the Director: the table at the top of director_link.cpp.
+std::span<const DispatchRow<DirectorItemHandler>> gDirector_Item_Table();
 
 // The Director link's handling of one item from the Director's slot; false when the item is
 // none of the link's, for the common receiver. Nothing is done in demonstration mode.

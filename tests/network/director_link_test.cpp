@@ -1,5 +1,8 @@
 #include "network/director_link.h"
 
+#include <functional>
+#include <set>
+
 #include "engine/lift_order.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"
@@ -419,6 +422,190 @@ TEST_F(DirectorLink, ItemsOfOtherKindsGoToTheCommonReceiver) {
     EXPECT_FALSE(gbProcess_Item_from_DIR(0, "", sPayload));
     EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[CMP]", sPayload));
     EXPECT_TRUE(gbProcess_Item_from_DIR(0, "[SDT]", sPayload));
+}
+
+// The Director link's table, row by row: each tag from the Director reaches its handler (seen by
+// what the handler does); the same item from a station without the Director's role, or from one
+// that has not identified itself, does nothing.
+class DirectorItemRows : public DirectorNet, public ::testing::WithParamInterface<std::string> {
+protected:
+    enum Sender { Director, Board, Stranger };
+    struct Case {
+        std::string sTag;
+        std::string sPayload;
+        std::function<void()> setup;
+        std::function<bool()> effect; // empty for a row that asks for nothing
+    };
+
+    FakeStation* st[3] = {};
+    std::size_t nBaseline = 0;
+
+    void SetUp() override {
+        DirectorNet::SetUp();
+        st[Director] = &mDirector();
+        st[Board] = &mIdentify(6, "SBR");
+        st[Stranger] = &mConnect(7);
+        giSession_Number = 0;
+    }
+
+    // How many of sItem the Director has received, once everything sent to it before has arrived.
+    std::size_t mReceived_by_Director(const std::string& sItem) {
+        FakeStation& dir = *st[Director];
+        const std::size_t nMarkers = mCount(dir, "[MRK]");
+        gTLY_Transmit_to_CLIENT(mSlot_of(dir), "[MRK]");
+        EXPECT_TRUE(gbWait_Until([&] { return mCount(dir, "[MRK]") > nMarkers; }));
+        return mCount(dir, sItem);
+    }
+    Case sent_to_director(const std::string& sTag, const std::string& sPayload, const std::string& sItem,
+                          std::function<void()> setup = {}) {
+        return {sTag, sPayload,
+                [this, sItem, setup] {
+                    if (setup)
+                        setup();
+                    nBaseline = mReceived_by_Director(sItem);
+                },
+                [this, sItem] { return mReceived_by_Director(sItem) > nBaseline; }};
+    }
+    static void header() {
+        gAbandon_Director_Upload();
+        std::string s = "3:RED";
+        mTake_Upload_Header(s);
+    }
+    static bool has_official(const std::vector<TechnicalOfficialRecord>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [](const TechnicalOfficialRecord& o) { return o.lUnique_ID == 501; });
+    }
+
+    std::vector<Case> cases() {
+        const std::string sAlpha = mLine(mAthlete(3, "RED", 21, "Alpha"));
+        const std::string sOfficial = "501:M1:I1:R1:F:Smith:Ann:GBR:1";
+        const std::string sDuty = "77:3:RED:Referee 1:0:1:RF";
+        const auto stored = [] { mStore(3, "RED", "_D", {mAthlete(3, "RED", 21, "Alpha")}); };
+        return {
+            sent_to_director("[RQ1]", "", "[SRS]"),
+            {"[SNW]", "3:RED", [] { gAbandon_Director_Upload(); },
+             [] { return giPending_Session_Number == 3; }},
+            {"[BSN]", "3:RED", [] { gAbandon_Director_Upload(); },
+             [] { return giPending_Session_Number == 3; }},
+            {"[AIN]", sAlpha, header,
+             [] { return mFamilies(gPENDING) == std::vector<std::string>{"Alpha"}; }},
+            {"[ASC]", "",
+             [sAlpha] {
+                 header();
+                 mAdd_Athlete_to_Pending(sAlpha, false);
+             },
+             [] { return std::filesystem::exists(mPath(3, "RED", "_D")); }},
+            {"[BAI]", sAlpha, header,
+             [] { return mFamilies(gPENDING_B) == std::vector<std::string>{"Alpha"}; }},
+            {"[BSC]", "", header, [] { return giPending_Session_Number == 0; }},
+
+            {"[TSN]", "", [] { gAbandon_Director_Officials_Upload(); },
+             [] { return gbOfficials_Upload_Begun; }},
+            {"[TON]", sOfficial,
+             [] {
+                 gAbandon_Director_Officials_Upload();
+                 gTechnical_Officials = {TechnicalOfficialRecord{}};
+             },
+             [] { return has_official(gTechnical_Officials); }},
+            {"[TSC]", "",
+             [sOfficial] {
+                 gAbandon_Director_Officials_Upload();
+                 gTechnical_Officials = {TechnicalOfficialRecord{}};
+                 mBegin_Officials_Upload();
+                 mProcess_Technical_Official(sOfficial, false);
+             },
+             [] { return has_official(gTechnical_Officials); }},
+            {"[TOU]", sOfficial,
+             [] {
+                 giSession_Number = 3;
+                 gsSession_Platform = "RED";
+                 gOfficials_Update_Pending = {TechnicalOfficialRecord{}};
+             },
+             [] { return has_official(gOfficials_Update_Pending); }},
+            {"[DRN]", "3:RED", [] { gAbandon_Director_Upload(); }, [] { return gbDuty_Roster_Upload_Begun; }},
+            {"[DUN]", sDuty,
+             [] {
+                 gAbandon_Director_Upload();
+                 std::string s = "3:RED";
+                 mBegin_Duty_Roster_Upload(s);
+             },
+             [] {
+                 return std::any_of(gDuty_Roster_Received.begin(), gDuty_Roster_Received.end(),
+                                    [](const DutyRecord& d) { return d.lOfficial_ID == 77; });
+             }},
+            {"[DRC]", "",
+             [sDuty] {
+                 gAbandon_Director_Upload();
+                 std::string s = "3:RED";
+                 mBegin_Duty_Roster_Upload(s);
+                 mAdd_Duty_to_Received_Roster(sDuty);
+             },
+             [] { return std::filesystem::exists(mPath(3, "RED", "_J")); }},
+            {"[DUU]", sDuty,
+             [] {
+                 giSession_Number = 3;
+                 gsSession_Platform = "RED";
+                 gDuty_Roster = {DutyRecord{0, 3, "RED", "Referee 1", 0, 1, "RF"}};
+             },
+             [] { return gDuty_Roster[0].lOfficial_ID == 77; }},
+            sent_to_director("[SND]", "3:RED", "[SNW]3:RED", stored),
+            {"[DMP]", "3:RED", stored, [] { return !std::filesystem::exists(mPath(3, "RED", "_D")); }},
+            {"[CMP]", "2026:Nationals", {}, {}},
+            {"[SDT]", "5-Mar-2026", {}, {}},
+        };
+    }
+
+    // The item from the given station after the case's set-up; whether the row's handler acted.
+    bool acts(const Case& c, Sender from) {
+        if (c.setup)
+            c.setup();
+        fake.clear();
+        EXPECT_FALSE(c.effect()) << c.sTag << ": the set-up already shows the effect";
+        mDeliver(*st[from], c.sTag + c.sPayload);
+        const bool bActed = c.effect();
+        if (!bActed) {
+            EXPECT_TRUE(fake.errors.empty()) << c.sTag << ": " << (fake.errors.empty() ? "" : fake.errors[0]);
+        }
+        return bActed;
+    }
+};
+
+TEST_P(DirectorItemRows, ActsOnlyFromTheDirector) {
+    const DispatchRow<DirectorItemHandler>* row = gpFind_Row(gDirector_Item_Table(), GetParam());
+    ASSERT_NE(row, nullptr);
+    const std::vector<Case> all = cases();
+    const auto c = std::find_if(all.begin(), all.end(), [&](const Case& k) { return k.sTag == row->sTag; });
+    ASSERT_NE(c, all.end()) << "no case for the row " << row->sTag;
+    EXPECT_FALSE(row->bBefore_Identification);
+    EXPECT_TRUE(row->tasks.bNames(kTask_DIR));
+    if (!row->pHandler) {
+        EXPECT_FALSE(c->effect) << "the row asks for nothing";
+        return;
+    }
+    ASSERT_TRUE(c->effect);
+    EXPECT_FALSE(acts(*c, Board)) << row->sTag << " taken from a station without the Director's role";
+    EXPECT_FALSE(acts(*c, Stranger)) << row->sTag << " taken from a station that has not identified itself";
+    EXPECT_TRUE(acts(*c, Director)) << row->sTag;
+}
+
+std::vector<std::string> mDirector_Tags() {
+    std::vector<std::string> tags;
+    for (const auto& row : gDirector_Item_Table())
+        tags.emplace_back(row.sTag);
+    return tags;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, DirectorItemRows, ::testing::ValuesIn(mDirector_Tags()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(1, 3);
+                         });
+
+TEST(DirectorItemTable, EachTagHasOneRow) {
+    std::set<std::string> seen;
+    for (const auto& row : gDirector_Item_Table()) {
+        EXPECT_EQ(row.sTag.size(), 5u) << row.sTag;
+        EXPECT_TRUE(seen.insert(std::string(row.sTag)).second) << row.sTag << " has two rows";
+    }
 }
 
 } // namespace
