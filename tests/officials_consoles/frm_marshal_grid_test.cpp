@@ -9,6 +9,7 @@
 #include "engine/lift_order.h"
 #include "marshal_fixture.h"
 #include "platform/colors.h"
+#include "platform/program_windows.h"
 #include "shell/display_push.h"
 #include "shell/task_slots.h"
 
@@ -331,16 +332,27 @@ TEST_F(MarshalGrid, AnAthleteRowWithoutAStartNumberClosesTheCard) {
 }
 
 TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
-    mLoad_Results();
-    gTidy_and_Sort_CURRENT();
-    frmMarshal* w = gStart_Window();
-    w->gCopy_Current_to_MAR();
-    w->show();
-    ASSERT_FALSE(gCard_Form);
-    gClick_Cell(w, 4, 2);
-    ASSERT_TRUE(gCard_Form);
-    EXPECT_TRUE(gCard_Form->isVisible());
-    EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, 4, 1)));
+    // The role's start sets the card up, hidden; a card unloaded since is set up by the click.
+    for (const bool bUnloaded : {false, true}) {
+        mLoad_Results();
+        gTidy_and_Sort_CURRENT();
+        frmMarshal* w = gStart_Window();
+        w->gCopy_Current_to_MAR();
+        w->show();
+        ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
+        EXPECT_FALSE(gCard_Form->isVisible());
+        if (bUnloaded) {
+            gUnload_Window(gCard_Form);
+            gProcess_Deletes();
+            ASSERT_FALSE(gCard_Form);
+        }
+        gClick_Cell(w, 4, 2);
+        ASSERT_TRUE(gCard_Form) << bUnloaded;
+        EXPECT_TRUE(gCard_Form->isVisible()) << bUnloaded;
+        EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, 4, 1))) << bUnloaded;
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

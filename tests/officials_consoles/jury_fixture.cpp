@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "app/wiring.h"
 #include "engine/engine_state.h"
 #include "engine/jury_votes.h"
 #include "network/client_hooks.h"
@@ -12,6 +11,8 @@
 #include "officials_consoles/jury_hooks.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
@@ -55,10 +56,9 @@ void JuryTest::SetUp() {
     gSet_Quit_Handler([] {});
     gInitialize_Global_Variables();
     gInitialize_Jury_Globals();
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gJUR_Hooks = JuryHooks{};
-    gWire_Jury();
+    gWire_Program_Recording(fake);
+    // No master is on the line: the start's and the stop's steps towards one are only noted.
+    gRecord_Client_Network([this](const char* sStep) { network_steps.push_back(sStep); });
     // The requests as the client's senders put them on the line.
     gJUR_Hooks.gJUR_Tech_Stop = [this](bool bResume) {
         log.push_back("send " + gsFlag_Item("[JTS]", !bResume));
@@ -89,9 +89,11 @@ void JuryTest::TearDown() {
     gShell_Hooks = ShellHooks{};
     gClient_Hooks = ClientHooks{};
     gJUR_Hooks = JuryHooks{};
+    gNet_Hooks = NetworkHooks{};
     gClear_Task_Slots();
     gfrmJury = nullptr;
     giMy_Task = -1;
+    gbJUR_Connected = false;
     gbJuryBox_In_Service = false;
     gSet_Quit_Handler({});
     gSet_MsgBox_Handler({});
@@ -101,17 +103,11 @@ void JuryTest::TearDown() {
 }
 
 frmJury* JuryTest::gStart_Jury() {
-    giMy_Task = 3;
-    giTask_Numbers[0] = 3;
-    gsTask_Codes[0] = "JUR";
-    auto* w = new frmJury;
-    gfrmJury = w;
-    gTask_Windows[0] = w;
-    w->lblMy_Task->setText("3");
-    w->lblTask_Position->setText("0");
-    giTask_Window_Count = 1;
-    w->gInitialize();
-    w->gActivate();
+    // A session set up before stands for the one the master sends once the station has joined.
+    gStart_Role_Holding_Session(3);
+    auto* w = qobject_cast<frmJury*>(gfrmJury.data());
+    EXPECT_NE(w, nullptr) << "the Jury's start made no Jury window";
+    EXPECT_EQ(gTask_Windows[0], w);
     log.clear();
     fake.clear();
     return w;

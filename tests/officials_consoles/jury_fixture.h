@@ -12,6 +12,7 @@
 #include "officials_consoles/frm_jury.h"
 #include "platform/message_box.h"
 #include "support/recording_services.h"
+#include "support/role_start.h"
 
 namespace ty::test {
 
@@ -20,8 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The Jury window as the role's start leaves it: labelled, set up and activated, the log
-    // then emptied.
+    // The Jury window as the role's own start leaves it, the program wired: labelled, set up and
+    // activated, the log then emptied.
     frmJury* gStart_Jury();
     // A recording window as the extra window in slot 1 (task 8, the clock display).
     void gAdd_Extra_Window();
@@ -34,9 +35,12 @@ protected:
     static void gProcess_Deletes();
     static void gSave_Picture(QWidget* window, const std::string& sName);
 
+    StillClock clock;
     RecordingServices fake;
     std::vector<std::string> log;
     std::vector<MsgBoxRequest> boxes;
+    // The steps towards the master the role's start and stop took, by name.
+    std::vector<std::string> network_steps;
 };
 
 } // namespace ty::test

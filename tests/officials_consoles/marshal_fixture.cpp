@@ -3,19 +3,22 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "app/wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "network/client_hooks.h"
 #include "officials_consoles/marshal_access.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/colors.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/network_globals.h"
+#include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/role_start.h"
 #include "support/screenshots.h"
 
 namespace ty::test {
@@ -44,13 +47,20 @@ void MarshalTest::SetUp() {
         return MsgBoxAnswer::Ok;
     });
     gSet_Quit_Handler([] {});
-    gShell_Hooks = ShellHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
-    gMAR_Hooks = MarshalHooks{};
-    gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
+    const EngineServices program = gWire_Program_Recording(fake);
+    // The station's own globals, the display push and the master console's steps stay real.
+    gServices.gInitialize_Station_Globals = program.gInitialize_Station_Globals;
+    gServices.gCopy_Current_to_Display = program.gCopy_Current_to_Display;
+    gServices.gUpdate_SBS_ATT = program.gUpdate_SBS_ATT;
+    gServices.gUpdate_My_Decision_Displays = program.gUpdate_My_Decision_Displays;
+    gServices.gAdjust_Buttons = program.gAdjust_Buttons;
+    gServices.gSet_Challenge_Button = program.gSet_Challenge_Button;
+    gServices.gTLY_Msg_Update_Display = program.gTLY_Msg_Update_Display;
+    gServices.gNotify_User = program.gNotify_User;
+    gServices.gClear_Old_Notifications = program.gClear_Old_Notifications;
+    // No master is on the line: the start's and the stop's steps towards one are only noted.
+    gRecord_Client_Network([this](const char* sStep) { network_steps.push_back(sStep); });
     gInitialize_Global_Variables();
-    gWire_Master_Console();
-    gWire_Marshal();
     gsData_Folder = dir.path().toStdString();
     giMy_Task = 1;
 }
@@ -65,9 +75,12 @@ void MarshalTest::TearDown() {
     gShell_Hooks = ShellHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gMAR_Hooks = MarshalHooks{};
+    gClient_Hooks = ClientHooks{};
+    gNet_Hooks = NetworkHooks{};
     gClear_Task_Slots();
     gfrmMarshal = nullptr;
     giMy_Task = -1;
+    gbMAR_Connected = false;
     gbNotification_Shown = false;
     gbNotification_Attached = true;
     gSet_Quit_Handler({});
@@ -77,16 +90,11 @@ void MarshalTest::TearDown() {
 }
 
 frmMarshal* MarshalTest::gStart_Window() {
-    giTask_Numbers[0] = 1;
-    gsTask_Codes[0] = "MAR";
-    auto* w = new frmMarshal;
-    gfrmMarshal = w;
-    gTask_Windows[0] = w;
-    w->lblMy_Task->setText("1");
-    w->lblTask_Position->setText("0");
-    giTask_Window_Count = 1;
-    w->gInitialize();
-    w->gActivate();
+    // A group loaded before stands for the session the master sends once the station has joined.
+    gStart_Role_Holding_Session(1);
+    auto* w = qobject_cast<frmMarshal*>(gfrmMarshal.data());
+    EXPECT_NE(w, nullptr) << "the Marshal's start made no Marshal window";
+    EXPECT_EQ(gTask_Windows[0], w);
     fake.clear();
     return w;
 }

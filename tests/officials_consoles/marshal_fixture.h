@@ -14,6 +14,7 @@
 #include "officials_consoles/frm_marshal.h"
 #include "platform/message_box.h"
 #include "support/recording_services.h"
+#include "support/role_start.h"
 
 namespace ty::test {
 
@@ -33,7 +34,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The Marshal's window as the role start leaves it in slot 0: initialised and activated.
+    // The Marshal's window as the role's own start leaves it in slot 0, the program wired; a
+    // group loaded before is the session the station then holds.
     frmMarshal* gStart_Window();
     // A group of three in lift order, the snatch under way (status 2), session 7 on "RED".
     void gLoad_Group();
@@ -50,8 +52,11 @@ protected:
     static void gSave_Picture(QWidget* window, const std::string& sName);
 
     QTemporaryDir dir;
+    StillClock clock;
     RecordingServices fake;
     std::vector<MsgBoxRequest> boxes;
+    // The steps towards the master the role's start and stop took, by name.
+    std::vector<std::string> network_steps;
 };
 
 } // namespace ty::test

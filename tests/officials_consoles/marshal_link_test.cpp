@@ -31,6 +31,7 @@
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "stand_in_master.h"
+#include "support/role_start.h"
 
 namespace ty {
 namespace {
@@ -82,24 +83,15 @@ protected:
         gInitialize_Global_Variables();
     }
 
-    // A Marshal station as its role start leaves it, connected to the master and known.
+    // A Marshal station as its role's own start leaves it once the master is chosen, connected to
+    // the master and known.
     frmMarshal* gConnect_Station(StandInMaster& master) {
-        giMy_Task = 1;
-        giTask_Numbers[0] = 1;
-        gsTask_Codes[0] = "MAR";
-        auto* w = new frmMarshal;
-        gfrmMarshal = w;
-        gTask_Windows[0] = w;
-        w->lblMy_Task->setText("1");
-        w->lblTask_Position->setText("0");
-        giTask_Window_Count = 1;
-        gLoad_Notification_Window();
-        w->gInitialize();
         gsTLY_IP = "127.0.0.1";
         glTCP_Port = master.lPort();
         gClient_Network_Check();
-        gCLIENT_Begin_Network_Operation();
-        w->gActivate();
+        test::gStart_Role(1);
+        auto* w = qobject_cast<frmMarshal*>(gfrmMarshal.data());
+        EXPECT_NE(w, nullptr) << "the Marshal's start made no Marshal window";
         EXPECT_TRUE(master.gbWait_for_Client());
         EXPECT_NE(master.gsReceived_Up_To("[EOD]").find("[HIN]"), std::string::npos);
         master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "app/wiring.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
 #include "officials_consoles/time_keeper_access.h"
@@ -11,6 +10,7 @@
 #include "platform/screen.h"
 #include "shell/clock_setting.h"
 #include "shell/network_hooks.h"
+#include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/tally_master_state.h"
@@ -27,9 +27,14 @@ void TimeKeeperTest::SetUp() {
         return MsgBoxAnswer::Ok;
     });
     gSet_Quit_Handler([] {});
-    gShell_Hooks = ShellHooks{};
     gInitialize_Global_Variables();
-    gWire_Time_Keeper();
+    const EngineServices program = gWire_Program_Recording(fake);
+    // The Time Keeper window's own steps stay real.
+    gServices.gTMK_Stop_Timer = program.gTMK_Stop_Timer;
+    gServices.gTMK_Adjust_Buttons = program.gTMK_Adjust_Buttons;
+    gServices.gTMK_Msg_Update_Display = program.gTMK_Msg_Update_Display;
+    // No master is on the line: the start's and the stop's steps towards one are only noted.
+    gRecord_Client_Network([this](const char* sStep) { network_steps.push_back(sStep); });
     // The time displays are the station's real ones, and their calls are recorded too.
     gServices.gUpdate_My_Time_Displays = [this] {
         fake.calls.push_back("gUpdate_My_Time_Displays()");
@@ -61,6 +66,7 @@ void TimeKeeperTest::TearDown() {
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;
     gfrmTimeKeeper = nullptr;
+    gfrmTimeKeeper_Instance = nullptr;
     giMy_Task = -1;
     gbTKconsole_In_Service = false;
     gbTMK_Panel_Shown = false;
@@ -72,23 +78,11 @@ void TimeKeeperTest::TearDown() {
 }
 
 frmTimeKeeper* TimeKeeperTest::gStart_Station(bool bIn_Control) {
-    giMy_Task = 2;
-    giTask_Numbers[0] = 2;
-    gsTask_Codes[0] = "TMK";
-    auto* w = new frmTimeKeeper;
-    gfrmTimeKeeper = w;
-    gTask_Windows[0] = w;
-    w->lblMy_Task->setText("2");
-    w->lblTask_Position->setText("0");
-    giTask_Window_Count = 1;
-    giTimeKeeper_Control = 0;
-    giClock_State = 0;
-    giClock_Minutes = 1;
-    giClock_Seconds = 0;
-    giClock_Set_Minutes = 1;
-    giClock_Set_Seconds = 0;
-    w->gInitialize();
-    w->gActivate();
+    // A session set up before stands for the one the master sends once the station has joined.
+    gStart_Role_Holding_Session(2);
+    auto* w = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+    EXPECT_NE(w, nullptr) << "the Time Keeper's start made no Time Keeper window";
+    EXPECT_EQ(gTask_Windows[0], w);
     if (bIn_Control)
         giTimeKeeper_Control = 1;
     fake.clear();
@@ -96,17 +90,13 @@ frmTimeKeeper* TimeKeeperTest::gStart_Station(bool bIn_Control) {
 }
 
 frmTimeKeeper* TimeKeeperTest::gStart_Master_Window() {
+    // As the master's "Start Time Keeper" does around the role's start.
     giMy_Task = 0;
     giTimeKeeper_Control = 2;
-    giClock_State = 1;
-    auto* w = new frmTimeKeeper;
-    gfrmTimeKeeper = w;
-    w->lblMy_Task->setText("2");
-    w->lblTask_Position->setText("-1");
-    w->gInitialize();
-    w->gMsg_Update_Display(11, "", true);
-    w->gMsg_Update_Display(12, "", true);
+    gStart_TimeKeeper();
     gbTMK_Panel_Shown = true;
+    auto* w = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+    EXPECT_NE(w, nullptr) << "the Time Keeper's start made no Time Keeper window";
     fake.clear();
     return w;
 }

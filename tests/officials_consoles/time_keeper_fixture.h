@@ -11,6 +11,7 @@
 #include "officials_consoles/frm_time_keeper.h"
 #include "platform/message_box.h"
 #include "support/recording_services.h"
+#include "support/role_start.h"
 
 namespace ty::test {
 
@@ -19,10 +20,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A Time Keeper station's window as its role start leaves it: control 0, state 0 at
-    // 1:00, set up and activated. bIn_Control then gives it the clock (control 1).
+    // A Time Keeper station's window as its role's own start leaves it, the program wired:
+    // control 0, state 0 at 1:00, set up and activated. bIn_Control then gives it the clock
+    // (control 1).
     frmTimeKeeper* gStart_Station(bool bIn_Control = true);
-    // The master's own window, set up (not shown) while the master keeps time (control 2).
+    // The master's own window, set up (not shown) by the same start while the master keeps time
+    // (control 2).
     frmTimeKeeper* gStart_Master_Window();
 
     // The buttons that are shown, by caption, in their design order.
@@ -32,8 +35,11 @@ protected:
     static void gProcess_Deletes();
     static void gSave_Picture(QWidget* window, const std::string& sName);
 
+    StillClock clock;
     RecordingServices fake;
     std::vector<MsgBoxRequest> boxes;
+    // The steps towards the master the role's start and stop took, by name.
+    std::vector<std::string> network_steps;
 };
 
 } // namespace ty::test

@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/socket_control.h"
 #include "platform/tick_count.h"
+#include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
@@ -29,6 +30,7 @@
 #include "shell/task_slots.h"
 #include "shell/time_keeper_hooks.h"
 #include "stand_in_master.h"
+#include "support/role_start.h"
 
 namespace ty {
 namespace {
@@ -77,25 +79,15 @@ protected:
         gInitialize_Global_Variables();
     }
 
-    // A Time Keeper station as its role start leaves it, connected to the master and known.
+    // A Time Keeper station as its role's own start leaves it once the master is chosen,
+    // connected to the master and known.
     frmTimeKeeper* gConnect_Station(StandInMaster& master) {
-        giMy_Task = 2;
-        giTask_Numbers[0] = 2;
-        gsTask_Codes[0] = "TMK";
-        auto* w = new frmTimeKeeper;
-        gfrmTimeKeeper = w;
-        gTask_Windows[0] = w;
-        w->lblMy_Task->setText("2");
-        w->lblTask_Position->setText("0");
-        giTask_Window_Count = 1;
-        giTimeKeeper_Control = 0;
-        giClock_State = 0;
-        w->gInitialize();
         gsTLY_IP = "127.0.0.1";
         glTCP_Port = master.lPort();
         gClient_Network_Check();
-        gCLIENT_Begin_Network_Operation();
-        w->gActivate();
+        test::gStart_Role(2);
+        auto* w = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+        EXPECT_NE(w, nullptr) << "the Time Keeper's start made no Time Keeper window";
         EXPECT_TRUE(master.gbWait_for_Client());
         EXPECT_NE(master.gsReceived_Up_To("[EOD]").find("[HIN]"), std::string::npos);
         master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
@@ -129,8 +121,10 @@ TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
 
     QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
     EXPECT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]1:00:1:00:3[EOD][CKB][EOD]");
+    // A second passes: the station's tick takes it (once, whether its timer or this call
+    // comes first).
     lNow += 1000;
-    gTMK_Clock_Second();
+    gfrmTimers().tmrClient_Timer();
     EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TIM]0:59:1:00:3[EOD]");
 
     // The master usurps the clock: the station answers with its state and cedes, then
@@ -143,7 +137,7 @@ TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->lblClockDisplay->text() == "0:45"; }, 5000));
     EXPECT_TRUE(w->cmdStopClock->isHidden()) << "no button while ceded";
     lNow += 1000;
-    gTMK_Clock_Second();
+    gfrmTimers().tmrClient_Timer();
     EXPECT_EQ(w->lblClockDisplay->text(), "0:45") << "not counted here";
 
     // The master gives it back running: the station counts on from the time received.

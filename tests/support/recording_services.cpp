@@ -40,6 +40,10 @@ RecordingServices::RecordingServices() {
     now.tm_mon = 11;
     now.tm_mday = 14;
     now.tm_hour = 10;
+    gInstall();
+}
+
+void RecordingServices::gInstall() {
     EngineServices& s = gServices;
     s = EngineServices{};
     s.gShow_Error_Box = [this](const std::string& t, const std::string& x) {

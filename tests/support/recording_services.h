@@ -17,6 +17,8 @@ class RecordingServices {
 public:
     RecordingServices();  // installs itself into gServices
     ~RecordingServices(); // leaves gServices empty
+    // Puts every recorder into gServices again, over what a wiring put there since.
+    void gInstall();
 
     std::vector<std::string> calls;
     std::vector<std::string> errors; // "title|text" of every error box
