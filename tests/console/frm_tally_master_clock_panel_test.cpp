@@ -14,10 +14,12 @@
 #include "shell/clock_rules.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_platform_select.h"
+#include "shell/officials_roles.h"
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "shell/time_keeper_hooks.h"
+#include "support/role_start.h"
 
 namespace ty {
 namespace {
@@ -27,28 +29,25 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         giMy_Task = 0;
-        // The time displays are the station's own, so the panel shows what the clock holds.
+        // The program wired, the engine's outward calls still recorded but for the master's own
+        // displays; the time displays are the station's own, so the panel shows what the clock
+        // holds.
+        test::gKeep_Station_Services(test::gWire_Program_Recording(fake));
         gServices.gUpdate_My_Time_Displays = [] { gUpdate_My_Time_Displays(); };
         gTMK_Hooks.gSend_to_TKconsole = [this](const std::string& s) { console.push_back(s); };
         m = gNew_Window();
         m->gActivate();
         // "Start Time Keeper" on the menu: the master keeps time with its own Time Keeper
-        // window behind the panel.
-        giTimeKeeper_Control = 2;
-        giClock_State = 1;
-        tk = new frmTimeKeeper;
-        gfrmTimeKeeper = tk;
-        tk->lblMy_Task->setText("2");
-        tk->lblTask_Position->setText("-1");
-        tk->gInitialize();
-        gbTMK_Panel_Shown = true;
-        m->gAdjust_Display_Size_Parameters();
-        tk->gTMK_Adjust_Buttons();
+        // window, made by the role's start, behind the panel.
+        m->gExecute_Menu_Selection("Start Time Keeper");
+        tk = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+        ASSERT_TRUE(tk) << "the Time Keeper's start made no Time Keeper window";
         fake.clear();
     }
     void TearDown() override {
         delete tk.data();
-        gTMK_Hooks = TimeKeeperHooks{};
+        gfrmTimeKeeper_Instance = nullptr;
+        test::gUnwire_Program();
         gbTMK_Panel_Shown = false;
         gbTKconsole_In_Service = false;
         ConsoleTest::TearDown();

@@ -17,6 +17,7 @@
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
+#include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
@@ -294,12 +295,11 @@ TEST_F(TallyMasterMenu, FollowOneselfTime) {
     EXPECT_EQ(m->cmd2Minutes->text(), "3 Min.");
     EXPECT_EQ(log, std::vector<std::string>{"[FOS]"});
 
-    // The master's own Time Keeper window follows.
-    auto* tmk = new frmTimeKeeper;
-    gfrmTimeKeeper = tmk;
-    tmk->lblMy_Task->setText("2");
-    tmk->lblTask_Position->setText("-1");
-    tmk->gInitialize();
+    // The master's own Time Keeper window, made and set up by the role's start, follows.
+    giMy_Task = 0;
+    gStart_TimeKeeper();
+    auto* tmk = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+    ASSERT_NE(tmk, nullptr) << "the Time Keeper's start made no Time Keeper window";
     m->gExecute_Menu_Selection("Follow Oneself - 2 min.");
     EXPECT_EQ(giFollow_Oneself_Minutes, 2);
     EXPECT_EQ(m->cmd2Minutes->text(), "2 Min.");

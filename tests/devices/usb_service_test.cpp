@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QTest>
+#include <optional>
 
 #include "attempt_boards/board_hooks.h"
 #include "console/frm_tally_master_menu.h"
@@ -13,18 +14,22 @@
 #include "devices/device_flags.h"
 #include "displays/display_hooks.h"
 #include "engine/engine_state.h"
+#include "network/client_connection.h"
 #include "network/rjb_relay.h"
 #include "officials_consoles/frm_jury.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/jury_box.h"
 #include "officials_consoles/jury_hooks.h"
 #include "platform/colors.h"
+#include "platform/socket_control.h"
 #include "shell/network_globals.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
+#include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "shell/time_keeper_hooks.h"
+#include "support/role_start.h"
 
 namespace ty::test {
 namespace {
@@ -39,37 +44,44 @@ protected:
                 out.push_back(s);
         return out;
     }
-    // A Time Keeper station's window as its role start leaves it, in control of the clock.
+    // A Time Keeper station's window as its role's own start leaves it, in control of the clock.
     frmTimeKeeper* gStart_Time_Keeper_Station() {
-        giMy_Task = 2;
-        giTask_Numbers[0] = 2;
-        gsTask_Codes[0] = "TMK";
-        auto* tk = new frmTimeKeeper;
-        gfrmTimeKeeper = tk;
-        gTask_Windows[0] = tk;
-        tk->lblMy_Task->setText("2");
-        tk->lblTask_Position->setText("0");
-        giTask_Window_Count = 1;
-        giClock_State = 0;
-        tk->gInitialize();
-        tk->gActivate();
+        mStart_Station(2, nullptr);
+        auto* tk = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
+        EXPECT_NE(tk, nullptr) << "the Time Keeper's start made no Time Keeper window";
         giTimeKeeper_Control = 1;
         return tk;
     }
-    frmJury* gStart_Jury_Station() {
-        giMy_Task = 3;
-        giTask_Numbers[0] = 3;
-        gsTask_Codes[0] = "JUR";
-        auto* jury = new frmJury;
-        gfrmJury = jury;
-        gTask_Windows[0] = jury;
-        jury->lblMy_Task->setText("3");
-        jury->lblTask_Position->setText("0");
-        giTask_Window_Count = 1;
-        jury->gInitialize();
-        jury->gActivate();
+    // A Jury station's window as its role's own start leaves it; with a master, connected to it.
+    frmJury* gStart_Jury_Station(StandInMaster* master = nullptr) {
+        mStart_Station(3, master);
+        auto* jury = qobject_cast<frmJury*>(gfrmJury.data());
+        EXPECT_NE(jury, nullptr) << "the Jury's start made no Jury window";
         return jury;
     }
+
+private:
+    // The role's start once the master is chosen, the one-second tick held still. Without a
+    // master, the steps towards one are left out.
+    void mStart_Station(int16_t iTask, StandInMaster* master) {
+        clock.emplace();
+        if (master) {
+            gSet_Local_Address_Source(
+                [] { return std::make_pair(std::string("Station-2"), std::string("10.200.0.2")); });
+            gsTLY_IP = "127.0.0.1";
+            glTCP_Port = master->lPort();
+            gClient_Network_Check();
+        } else {
+            gRecord_Client_Network([](const char*) {});
+        }
+        gStart_Role(iTask);
+        if (!master)
+            return;
+        ASSERT_TRUE(master->gbWait_for("[HIN]"));
+        master->gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
+        ASSERT_TRUE(gbWait_Until([] { return gbTLY_Connected; }));
+    }
+    std::optional<StillClock> clock;
 };
 
 TEST_F(DeviceService, ConsoleOnTheMasterWhileNobodyKeepsTime) {
@@ -389,9 +401,7 @@ TEST_F(DeviceService, ABoxGoneWhileWaitingDeclinesALateGrant) {
 
 TEST_F(DeviceService, RoleStopTellsTheBoardsInServiceAndNoOther) {
     StandInMaster master;
-    frmJury* jury = gStart_Jury_Station();
-    (void)jury;
-    gConnect_Client(master, 3);
+    ASSERT_NO_FATAL_FAILURE(gStart_Jury_Station(&master));
     frmArduinoUSB* w = gLoad();
     PtyBoard box, console, rjb, spare;
     gIdentify(w, box, gPlug_In(w, box, "JBX-1"), "JBX");

@@ -1,6 +1,6 @@
-// A Jury station on the wire: the Jury window connected to a stand-in master, its requests as
-// the master receives them, and the master's messages reaching the window through the client's
-// dispatcher (the station's real wiring).
+// A Jury station on the wire: the Jury's role started by its own start and connected to a
+// stand-in master, its requests as the master receives them, and the master's messages reaching
+// the window through the client's dispatcher (the station's real wiring).
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,8 +12,11 @@
 #include "network/client_requests.h"
 #include "officials_consoles/frm_jury.h"
 #include "platform/colors.h"
+#include "shell/network_globals.h"
 #include "shell/officials_roles.h"
+#include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/role_start.h"
 
 namespace ty {
 
@@ -24,18 +27,18 @@ using test::StandInMaster;
 
 class JuryStation : public ClientTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        giMy_Task = 3;
-        w = new frmJury;
-        gfrmJury = w;
-        gTask_Windows[0] = w;
-        giTask_Numbers[0] = 3;
-        gsTask_Codes[0] = "JUR";
-        w->lblMy_Task->setText("3");
-        w->lblTask_Position->setText("0");
-        w->gInitialize();
-        w->gActivate();
+    // The Jury's role started by its own start once this master is chosen, connected to it.
+    void start() {
+        gsTLY_IP = "127.0.0.1";
+        glTCP_Port = master.lPort();
+        gClient_Network_Check();
+        test::gStart_Role(3);
+        w = qobject_cast<frmJury*>(gfrmJury.data());
+        ASSERT_NE(w, nullptr) << "the Jury's start made no Jury window";
+        ASSERT_TRUE(master.gbWait_for_Client());
+        ASSERT_TRUE(master.gbWait_for("[HIN]"));
+        master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
+        ASSERT_TRUE(gbWait_Until([] { return gTLY_Host.sHostName == "TallyHost"; }));
     }
     void TearDown() override {
         gfrmJury = nullptr;
@@ -59,7 +62,7 @@ protected:
 };
 
 TEST_F(JuryStation, RequestsReachTheMaster) {
-    gConnect_to(master, 3);
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(sent([this] { QTest::mouseClick(w->cmdTechStop, Qt::LeftButton); }), "[JTS]X[EOD]");
     EXPECT_EQ(sent([this] { QTest::mouseClick(w->cmdSummonTC, Qt::LeftButton); }), "[JST]X[EOD]");
     EXPECT_EQ(sent([this] { QTest::mouseClick(w->cmdSummon_Ref[1], Qt::LeftButton); }), "[RBZ]2:7[EOD]");
@@ -69,7 +72,7 @@ TEST_F(JuryStation, RequestsReachTheMaster) {
 }
 
 TEST_F(JuryStation, MastersMessagesReachTheWindow) {
-    gConnect_to(master, 3);
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_TRUE(w->fraMsgMajor->isHidden()) << "the master's identity hid banner 11";
 
     from_master("[CHA]X[EOD]", [this] { return w->cmdChallenge->text() == "Resolve"; });

@@ -86,10 +86,7 @@ void JuryTest::TearDown() {
         gUnload_Window(w);
     gbUnloading_All_Forms = false;
     gProcess_Deletes();
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gJUR_Hooks = JuryHooks{};
-    gNet_Hooks = NetworkHooks{};
+    gUnwire_Program();
     gClear_Task_Slots();
     gfrmJury = nullptr;
     giMy_Task = -1;

@@ -47,17 +47,8 @@ void MarshalTest::SetUp() {
         return MsgBoxAnswer::Ok;
     });
     gSet_Quit_Handler([] {});
-    const EngineServices program = gWire_Program_Recording(fake);
     // The station's own globals, the display push and the master console's steps stay real.
-    gServices.gInitialize_Station_Globals = program.gInitialize_Station_Globals;
-    gServices.gCopy_Current_to_Display = program.gCopy_Current_to_Display;
-    gServices.gUpdate_SBS_ATT = program.gUpdate_SBS_ATT;
-    gServices.gUpdate_My_Decision_Displays = program.gUpdate_My_Decision_Displays;
-    gServices.gAdjust_Buttons = program.gAdjust_Buttons;
-    gServices.gSet_Challenge_Button = program.gSet_Challenge_Button;
-    gServices.gTLY_Msg_Update_Display = program.gTLY_Msg_Update_Display;
-    gServices.gNotify_User = program.gNotify_User;
-    gServices.gClear_Old_Notifications = program.gClear_Old_Notifications;
+    gKeep_Station_Services(gWire_Program_Recording(fake));
     // No master is on the line: the start's and the stop's steps towards one are only noted.
     gRecord_Client_Network([this](const char* sStep) { network_steps.push_back(sStep); });
     gInitialize_Global_Variables();
@@ -72,11 +63,7 @@ void MarshalTest::TearDown() {
     gbUnloading_All_Forms = false;
     gProcess_Deletes();
     gCard_Form = nullptr;
-    gShell_Hooks = ShellHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
-    gMAR_Hooks = MarshalHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
+    gUnwire_Program();
     gClear_Task_Slots();
     gfrmMarshal = nullptr;
     giMy_Task = -1;

@@ -59,10 +59,7 @@ void TimeKeeperTest::TearDown() {
         gUnload_Window(w);
     gbUnloading_All_Forms = false;
     gProcess_Deletes();
-    gShell_Hooks = ShellHooks{};
-    gTMK_Hooks = TimeKeeperHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
+    gUnwire_Program();
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;
     gfrmTimeKeeper = nullptr;

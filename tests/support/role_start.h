@@ -10,15 +10,25 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "attempt_boards/board_hooks.h"
+#include "cards/card_access.h"
+#include "console/frm_tally_master_menu.h"
+#include "displays/display_hooks.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/client_hooks.h"
+#include "officials_consoles/jury_hooks.h"
+#include "officials_consoles/marshal_hooks.h"
 #include "platform/tick_count.h"
 #include "shell/display_push.h"
 #include "shell/master_role.h"
+#include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
 #include "shell/shell_hooks.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_hooks.h"
 #include "support/recording_services.h"
 
 namespace ty::test {
@@ -32,6 +42,37 @@ inline EngineServices gWire_Program_Recording(RecordingServices& fake) {
     EngineServices program = gServices;
     fake.gInstall();
     return program;
+}
+
+// Every hook table the program's wiring fills emptied again, for the next test; the engine's
+// outward calls are the recorder's until it goes, and the role windows' makers stay, as the test
+// program's entry wired them.
+inline void gUnwire_Program() {
+    gShell_Hooks = ShellHooks{};
+    gNet_Hooks = NetworkHooks{};
+    gClient_Hooks = ClientHooks{};
+    gTLY_Hooks = TallyMasterHooks{};
+    gTLY_Menu_Hooks = TallyMasterMenuHooks{};
+    gCard_Hooks = CardHooks{};
+    gMAR_Hooks = MarshalHooks{};
+    gTMK_Hooks = TimeKeeperHooks{};
+    gJUR_Hooks = JuryHooks{};
+    gBoard_Hooks = BoardHooks{};
+    gDisplay_Hooks = DisplayHooks{};
+}
+
+// After gWire_Program_Recording: the station's own globals, the display push and the master
+// console's steps put back to the program's, so the station's windows show what the engine holds.
+inline void gKeep_Station_Services(const EngineServices& program) {
+    gServices.gInitialize_Station_Globals = program.gInitialize_Station_Globals;
+    gServices.gCopy_Current_to_Display = program.gCopy_Current_to_Display;
+    gServices.gUpdate_SBS_ATT = program.gUpdate_SBS_ATT;
+    gServices.gUpdate_My_Decision_Displays = program.gUpdate_My_Decision_Displays;
+    gServices.gAdjust_Buttons = program.gAdjust_Buttons;
+    gServices.gSet_Challenge_Button = program.gSet_Challenge_Button;
+    gServices.gTLY_Msg_Update_Display = program.gTLY_Msg_Update_Display;
+    gServices.gNotify_User = program.gNotify_User;
+    gServices.gClear_Old_Notifications = program.gClear_Old_Notifications;
 }
 
 // The steps of a client's start and stop that reach a master, logged by name instead: for a test
