@@ -1,7 +1,6 @@
 #include "admin/frm_awards.h"
 
 #include <QHeaderView>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -143,11 +142,6 @@ void mPlace(QLabel* lbl, const TwipRectF& r) {
     QFont f = lbl->font();
     f.setPointSizeF(22);
     lbl->setFont(f);
-}
-
-QPointer<frmAwards>& mInstance() {
-    static QPointer<frmAwards> p;
-    return p;
 }
 
 } // namespace
@@ -467,12 +461,11 @@ void frmAwards::reject() {
 }
 
 frmAwards& gfrmAwards() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmAwards>::gLoad();
 }
 
 frmAwards* gfrmAwards_If_Loaded() {
-    QPointer<frmAwards>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmAwards>::gIf_Loaded();
 }
 
 } // namespace ty

@@ -1,7 +1,6 @@
 #include "admin/frm_duty_roster.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -72,11 +71,6 @@ QLabel* mRow_Label(QWidget* parent, const char* sName, Qt::Alignment align, int3
     lbl->setAlignment(align | Qt::AlignVCenter);
     gSet_Text_Color(lbl, lText);
     return lbl;
-}
-
-QPointer<frmDutyRoster>& mInstance() {
-    static QPointer<frmDutyRoster> p;
-    return p;
 }
 
 } // namespace
@@ -408,12 +402,11 @@ void frmDutyRoster::closeEvent(QCloseEvent* event) {
 }
 
 frmDutyRoster& gfrmDutyRoster() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmDutyRoster>::gLoad();
 }
 
 frmDutyRoster* gfrmDutyRoster_If_Loaded() {
-    QPointer<frmDutyRoster>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmDutyRoster>::gIf_Loaded();
 }
 
 } // namespace ty

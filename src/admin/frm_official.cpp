@@ -1,7 +1,6 @@
 #include "admin/frm_official.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <algorithm>
 
 #include "admin/frm_duty_roster.h"
@@ -128,11 +127,6 @@ QRadioButton* mOption(QWidget* parent, const char* sName, const char* sCaption, 
     gSet_Text_Color(opt, kWhite);
     gPlace_Control(opt, l, 2400, w, 405);
     return opt;
-}
-
-QPointer<frmOfficial>& mInstance() {
-    static QPointer<frmOfficial> p;
-    return p;
 }
 
 int mIndex_of_ID(int32_t lID) {
@@ -591,19 +585,18 @@ void frmOfficial::closeEvent(QCloseEvent* event) {
     const bool bShown = isVisible();
     hide();
     deleteLater();
-    if (mInstance() == this)
-        mInstance() = nullptr;
+    if (LoadedWindow<frmOfficial>::mWindow() == this)
+        LoadedWindow<frmOfficial>::mWindow() = nullptr;
     if (bShown)
         gTrap("frmOfficials: Form_QueryUnload", [] { gfrmDutyRoster().gActivate(); });
 }
 
 frmOfficial& gfrmOfficial() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmOfficial>::gLoad();
 }
 
 frmOfficial* gfrmOfficial_If_Loaded() {
-    QPointer<frmOfficial>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmOfficial>::gIf_Loaded();
 }
 
 } // namespace ty

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -282,22 +281,12 @@ void frmIntroduction::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-namespace {
-
-QPointer<frmIntroduction>& mInstance() {
-    static QPointer<frmIntroduction> p;
-    return p;
-}
-
-} // namespace
-
 frmIntroduction& gfrmIntroduction() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmIntroduction>::gLoad();
 }
 
 frmIntroduction* gfrmIntroduction_If_Loaded() {
-    QPointer<frmIntroduction>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmIntroduction>::gIf_Loaded();
 }
 
 } // namespace ty

@@ -1,6 +1,5 @@
 #include "console/frm_lift_history.h"
 
-#include <QPointer>
 #include <cmath>
 
 #include "console/modal_wait.h"
@@ -254,22 +253,12 @@ void frmSequence::reject() {
     QDialog::reject();
 }
 
-namespace {
-
-QPointer<frmSequence>& mInstance() {
-    static QPointer<frmSequence> p;
-    return p;
-}
-
-} // namespace
-
 frmSequence& gfrmSequence() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmSequence>::gLoad();
 }
 
 frmSequence* gfrmSequence_If_Loaded() {
-    QPointer<frmSequence>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmSequence>::gIf_Loaded();
 }
 
 } // namespace ty

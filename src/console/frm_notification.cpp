@@ -1,7 +1,6 @@
 #include "console/frm_notification.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -24,11 +23,6 @@ constexpr double kDesign_Width = 4005;
 constexpr double kDesign_Height = 3150;
 constexpr double kLine_Height = 450;
 constexpr double kFont_Size = 14.25;
-
-QPointer<frmNotification>& instance() {
-    static QPointer<frmNotification> p;
-    return p;
-}
 
 // Only the master and the Marshal's station keep notifications.
 bool mbIn_Use() {
@@ -274,11 +268,11 @@ void frmNotification::closeEvent(QCloseEvent* event) {
 }
 
 frmNotification& gfrmNotification() {
-    return gLoad_Once(instance());
+    return LoadedWindow<frmNotification>::gLoad();
 }
 
 frmNotification* gfrmNotification_If_Loaded() {
-    return gLoaded_If(instance());
+    return LoadedWindow<frmNotification>::gIf_Loaded();
 }
 
 void gLoad_Notification_Window() {

@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
@@ -597,22 +596,12 @@ void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& s
     mDisplay_Source_Session_List();
 }
 
-namespace {
-
-QPointer<frmTransfer>& mInstance() {
-    static QPointer<frmTransfer> p;
-    return p;
-}
-
-} // namespace
-
 frmTransfer& gfrmTransfer() {
-    return gLoad_Once(mInstance());
+    return LoadedWindow<frmTransfer>::gLoad();
 }
 
 frmTransfer* gfrmTransfer_If_Loaded() {
-    QPointer<frmTransfer>& p = mInstance();
-    return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    return LoadedWindow<frmTransfer>::gIf_Loaded();
 }
 
 void gRefresh_Stored_Sessions() {

@@ -58,11 +58,6 @@ QString msText(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QPointer<frmArduinoUSB>& mWindow() {
-    static QPointer<frmArduinoUSB> p;
-    return p;
-}
-
 } // namespace
 
 frmArduinoUSB::frmArduinoUSB() : QWidget(nullptr, Qt::Window) {
@@ -107,8 +102,8 @@ frmArduinoUSB::frmArduinoUSB() : QWidget(nullptr, Qt::Window) {
 frmArduinoUSB::~frmArduinoUSB() {
     if (mNotifier)
         mNotifier->gStop();
-    if (mWindow() == this)
-        mWindow() = nullptr;
+    if (LoadedWindow<frmArduinoUSB>::mWindow() == this)
+        LoadedWindow<frmArduinoUSB>::mWindow() = nullptr;
 }
 
 QLabel* frmArduinoUSB::mNew_Cell(int16_t iRow, std::vector<QLabel*>& column) {
@@ -374,17 +369,14 @@ void frmArduinoUSB::resizeEvent(QResizeEvent* event) {
 // The station's one table.
 
 frmArduinoUSB* gfrmArduinoUSB_If_Loaded() {
-    frmArduinoUSB* w = mWindow().data();
-    if (!w || gbUnloading_By_Code(w))
-        return nullptr;
-    return w;
+    return LoadedWindow<frmArduinoUSB>::gIf_Loaded();
 }
 
 void gLoad_USB_Device_Window() {
     if (gfrmArduinoUSB_If_Loaded())
         return;
     auto* w = new frmArduinoUSB;
-    mWindow() = w;
+    LoadedWindow<frmArduinoUSB>::mWindow() = w;
     w->Form_Load();
 }
 

@@ -39,11 +39,6 @@ constexpr double kOption_Height = 330;
 constexpr double kButton_Gap = 45;
 constexpr double kButton_Height = 420;
 
-QPointer<frmSerial>& mWindow() {
-    static QPointer<frmSerial> p;
-    return p;
-}
-
 QString msText(const std::string& s) {
     return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -400,16 +395,11 @@ bool frmSerial::eventFilter(QObject* watched, QEvent* event) {
 }
 
 frmSerial* gfrmSerial_If_Loaded() {
-    frmSerial* w = mWindow().data();
-    if (!w || gbUnloading_By_Code(w))
-        return nullptr;
-    return w;
+    return LoadedWindow<frmSerial>::gIf_Loaded();
 }
 
 frmSerial& gfrmSerial() {
-    if (!gfrmSerial_If_Loaded())
-        mWindow() = new frmSerial;
-    return *mWindow();
+    return LoadedWindow<frmSerial>::gLoad();
 }
 
 } // namespace ty

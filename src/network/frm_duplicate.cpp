@@ -1,7 +1,6 @@
 #include "network/frm_duplicate.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 #include "network/client_connection.h"
 #include "network/client_dispatcher.h"
@@ -115,19 +114,12 @@ void frmDuplicate::resizeEvent(QResizeEvent* event) {
     gTrap("frmDuplicate: Form_Resize", [this] { mScaling.mForm_Resize(this); });
 }
 
-namespace {
-QPointer<frmDuplicate>& mDuplicate_Window() {
-    static QPointer<frmDuplicate> p;
-    return p;
-}
-} // namespace
-
 frmDuplicate* gfrmDuplicate_If_Loaded() {
-    return gLoaded_If(mDuplicate_Window());
+    return LoadedWindow<frmDuplicate>::gIf_Loaded();
 }
 
 frmDuplicate& gfrmDuplicate() {
-    return gLoad_Once(mDuplicate_Window());
+    return LoadedWindow<frmDuplicate>::gLoad();
 }
 
 void mDuplicate(const std::string& sHolder) {

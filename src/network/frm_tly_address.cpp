@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <cmath>
 
 #include "engine/colon_fields.h"
@@ -579,19 +578,12 @@ void frmTLYaddress::resizeEvent(QResizeEvent* event) {
     gTrap("frmTLYaddress: Form_Resize", [this] { mScaling.mForm_Resize(this); });
 }
 
-namespace {
-QPointer<frmTLYaddress>& mAddress_Window() {
-    static QPointer<frmTLYaddress> p;
-    return p;
-}
-} // namespace
-
 frmTLYaddress* gfrmTLYaddress_If_Loaded() {
-    return gLoaded_If(mAddress_Window());
+    return LoadedWindow<frmTLYaddress>::gIf_Loaded();
 }
 
 frmTLYaddress& gfrmTLYaddress() {
-    return gLoad_Once(mAddress_Window());
+    return LoadedWindow<frmTLYaddress>::gLoad();
 }
 
 } // namespace ty

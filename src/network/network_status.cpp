@@ -225,19 +225,12 @@ void frmNet_Client::resizeEvent(QResizeEvent* event) {
     gTrap("frmNet_Client: Form_Resize", [this] { mScaling.mForm_Resize(this); });
 }
 
-namespace {
-QPointer<frmNet_Client>& mClient_Window() {
-    static QPointer<frmNet_Client> p;
-    return p;
-}
-} // namespace
-
 frmNet_Client* gfrmNet_Client_If_Loaded() {
-    return gLoaded_If(mClient_Window());
+    return LoadedWindow<frmNet_Client>::gIf_Loaded();
 }
 
 frmNet_Client& gfrmNet_Client() {
-    return gLoad_Once(mClient_Window());
+    return LoadedWindow<frmNet_Client>::gLoad();
 }
 
 void gCLIENT_Update_Network_Display() {
@@ -481,19 +474,12 @@ void frmNet_TLY::resizeEvent(QResizeEvent* event) {
     gTrap("frmNet_TLY: Form_Resize", [this] { mScaling.mForm_Resize(this); });
 }
 
-namespace {
-QPointer<frmNet_TLY>& mMaster_Window() {
-    static QPointer<frmNet_TLY> p;
-    return p;
-}
-} // namespace
-
 frmNet_TLY* gfrmNet_TLY_If_Loaded() {
-    return gLoaded_If(mMaster_Window());
+    return LoadedWindow<frmNet_TLY>::gIf_Loaded();
 }
 
 frmNet_TLY& gfrmNet_TLY() {
-    return gLoad_Once(mMaster_Window());
+    return LoadedWindow<frmNet_TLY>::gLoad();
 }
 
 } // namespace ty

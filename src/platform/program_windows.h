@@ -22,17 +22,27 @@ void gUnload_Window(QWidget* window);
 // Inside a close handler: true when the program itself is unloading the window.
 bool gbUnloading_By_Code(const QWidget* window);
 
-// A window the program keeps one of, made at its first use: none while it is not loaded or
-// is being unloaded.
-template <class W> W* gLoaded_If(const QPointer<W>& window) {
-    return window && !gbUnloading_By_Code(window) ? window.data() : nullptr;
-}
-// The same window, made anew when it is not loaded or is being unloaded.
-template <class W> W& gLoad_Once(QPointer<W>& window) {
-    if (!gLoaded_If(window))
-        window = new W;
-    return *window;
-}
+// The one window of kind W that the program keeps, made at its first use. A kind's accessor
+// pair (gfrmX() and gfrmX_If_Loaded()) reads and makes it here.
+template <class W> class LoadedWindow {
+public:
+    // None while it is not loaded or is being unloaded.
+    static W* gIf_Loaded() {
+        QPointer<W>& p = mWindow();
+        return p && !gbUnloading_By_Code(p) ? p.data() : nullptr;
+    }
+    // The window, made anew when it is not loaded or is being unloaded.
+    static W& gLoad() {
+        if (!gIf_Loaded())
+            mWindow() = new W;
+        return *mWindow();
+    }
+    // Where it is kept, for a kind that makes or lets go of it in its own way.
+    static QPointer<W>& mWindow() {
+        static QPointer<W> p;
+        return p;
+    }
+};
 
 // Ends the program: the event loop stops and no window handles its closing any more.
 void gQuit_Program();

@@ -1,7 +1,6 @@
 #include "shell/frm_platform_select.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -168,8 +167,7 @@ void frmPlatformSelect::resizeEvent(QResizeEvent* event) {
 }
 
 frmPlatformSelect& gfrmPlatformSelect() {
-    static QPointer<frmPlatformSelect> p;
-    return gLoad_Once(p);
+    return LoadedWindow<frmPlatformSelect>::gLoad();
 }
 
 } // namespace ty

@@ -1,7 +1,5 @@
 #include "shell/frm_restore_slaves.h"
 
-#include <QPointer>
-
 #include "platform/colors.h"
 #include "platform/event_handlers.h"
 #include "platform/fonts.h"
@@ -203,8 +201,7 @@ void frmRestoreSlaves::resizeEvent(QResizeEvent* event) {
 }
 
 frmRestoreSlaves& gfrmRestoreSlaves() {
-    static QPointer<frmRestoreSlaves> p;
-    return gLoad_Once(p);
+    return LoadedWindow<frmRestoreSlaves>::gLoad();
 }
 
 } // namespace ty

@@ -1,7 +1,6 @@
 #include "shell/frm_splash.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -95,8 +94,7 @@ void frmSplash::resizeEvent(QResizeEvent* event) {
 }
 
 frmSplash& gfrmSplash() {
-    static QPointer<frmSplash> p;
-    return gLoad_Once(p);
+    return LoadedWindow<frmSplash>::gLoad();
 }
 
 } // namespace ty

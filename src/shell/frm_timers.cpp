@@ -21,11 +21,6 @@ namespace ty {
 
 namespace {
 
-QPointer<frmTimers>& instance() {
-    static QPointer<frmTimers> p;
-    return p;
-}
-
 void mEnable(QTimer* t) {
     if (!t->isActive())
         t->start();
@@ -270,11 +265,11 @@ void frmTimers::tmrClock_Start_Disable_Timer() {
 }
 
 frmTimers& gfrmTimers() {
-    return gLoad_Once(instance());
+    return LoadedWindow<frmTimers>::gLoad();
 }
 
 frmTimers* gfrmTimers_If_Loaded() {
-    return gLoaded_If(instance());
+    return LoadedWindow<frmTimers>::gIf_Loaded();
 }
 
 void gStart_Heartbeat(bool bMaster) {

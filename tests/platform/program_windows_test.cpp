@@ -41,6 +41,47 @@ TEST(ProgramWindows, AnUnloadIsTheProgramsCloseAndDestroysTheWindowLater) {
     EXPECT_FALSE(gLoaded_Windows().contains(nullptr));
 }
 
+namespace {
+// A kind the program keeps one of; counts the windows of its kind made so far.
+class KeptWindow : public QWidget {
+public:
+    static inline int iMade = 0;
+    KeptWindow() {
+        ++iMade;
+        gRegister_Window(this);
+    }
+};
+} // namespace
+
+TEST(ProgramWindows, AKeptWindowIsMadeAtFirstUseAndAnewAfterItsUnload) {
+    using Kept = LoadedWindow<KeptWindow>;
+    const int iBefore = KeptWindow::iMade;
+    EXPECT_EQ(Kept::gIf_Loaded(), nullptr);
+    KeptWindow& first = Kept::gLoad();
+    EXPECT_EQ(KeptWindow::iMade, iBefore + 1);
+    EXPECT_EQ(&Kept::gLoad(), &first);
+    EXPECT_EQ(Kept::gIf_Loaded(), &first);
+    EXPECT_EQ(KeptWindow::iMade, iBefore + 1);
+
+    // Between its unload and its destruction the window counts as gone, and a use makes another.
+    QPointer<KeptWindow> old = &first;
+    gUnload_Window(old);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(Kept::gIf_Loaded(), nullptr);
+    KeptWindow& second = Kept::gLoad();
+    EXPECT_NE(&second, old.data());
+    EXPECT_EQ(KeptWindow::iMade, iBefore + 2);
+    EXPECT_EQ(Kept::gIf_Loaded(), &second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Kept::gIf_Loaded(), &second);
+
+    // Destroyed outright, it is no longer loaded.
+    delete &second;
+    EXPECT_EQ(Kept::gIf_Loaded(), nullptr);
+    EXPECT_EQ(Kept::mWindow(), nullptr);
+}
+
 TEST(ProgramWindows, TheEndOfTheProgramCanBeCaught) {
     int iQuits = 0;
     QuitHandler previous = gSet_Quit_Handler([&] { ++iQuits; });
