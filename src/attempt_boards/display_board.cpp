@@ -93,7 +93,7 @@ void DisplayBoard::gInitialize() {
         gClear_Board();
         mBanners.mMsg_Numbers_Specific_to_Task(miTask_Position, miMajor_Numbers);
         mSet_Initial_Dimensions();
-        mSet_Initial_Colors();
+        mSet_Initial_Colors(msWindow);
         gStop_Inactivity_Timer();
         cmdMenu->hide();
     });
@@ -129,12 +129,9 @@ void DisplayBoard::gDeactivate() {
 }
 
 void DisplayBoard::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (gbUnloading_All_Forms || gbUnloading_By_Code(this) || gbProgram_Ending())
-        return;
     // The operator's close: the slot stops, and the next board in it starts with the default
     // colours.
-    gTrap(msWhere("Form_QueryUnload"), [&] {
+    mClose(event, msWindow, [&] {
         gStop_Board(miMy_Task, miTask_Position);
         mRemove_Color_File();
     });
@@ -204,12 +201,8 @@ void DisplayBoard::gSet_Color_Variables_to_Default_Values(bool) {
     mlColors = mlDefaults;
 }
 
-void DisplayBoard::mSet_Initial_Colors() {
-    gTrap(msWhere("mSet_Initial_Colors"), [&] {
-        gSet_Color_Variables_to_Default_Values(false);
-        gRead_Board_Color_File(msWindow, gsColor_File_Path(), mlColors);
-        gSet_Display_Colors();
-    });
+void DisplayBoard::mRead_Color_File() {
+    gRead_Board_Color_File(msWindow, gsColor_File_Path(), mlColors);
 }
 
 void DisplayBoard::gWrite_Color_File() {

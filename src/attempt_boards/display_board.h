@@ -127,7 +127,7 @@ protected:
 
 private:
     void mSet_Initial_Dimensions();
-    void mSet_Initial_Colors();
+    void mRead_Color_File() override;
     void mLoad_Menu();
     void mRemove_Color_File();
 

@@ -212,7 +212,7 @@ void frmTallyMaster::gInitialize() {
         mSet_Task_Specific_Features();
         mMsg_Numbers_Specific_to_Task();
         mSet_Initial_Dimensions();
-        mSet_Initial_Colors();
+        mSet_Initial_Colors("frmTallyMaster", [this] { gTurn_Off_Referee_Decision_Lights(); });
         cmdMenu->show();
         mbResize_Enabled = true;
     });
@@ -483,10 +483,7 @@ void frmTallyMaster::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmTallyMaster::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (gbUnloading_All_Forms || gbUnloading_By_Code(this) || gbProgram_Ending())
-        return;
-    gTrap("frmTallyMaster: Form_QueryUnload", [&] {
+    mClose(event, "frmTallyMaster", [] {
         gCall(gServices.gTLY_Transmit_Shutdown);
         gStop_TallyMaster();
     });
@@ -515,15 +512,6 @@ void frmTallyMaster::gSet_Color_Variables_to_Default_Values(bool) {
 
 void frmTallyMaster::mRead_Color_File() {
     gTLY_Read_Color_File(gsData_Folder, mColors);
-}
-
-void frmTallyMaster::mSet_Initial_Colors() {
-    gTrap("frmTallyMaster: mSet_Initial_Colors", [&] {
-        gSet_Color_Variables_to_Default_Values(false);
-        mRead_Color_File();
-        gSet_Display_Colors();
-        gTurn_Off_Referee_Decision_Lights();
-    });
 }
 
 void frmTallyMaster::gWrite_Color_File() {

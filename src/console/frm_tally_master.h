@@ -177,8 +177,7 @@ private:
     void mMsg_Resize_Major_Frame();
     BannerView mBanners();
     void mSet_Initial_Dimensions();
-    void mSet_Initial_Colors();
-    void mRead_Color_File();
+    void mRead_Color_File() override;
     void mApply_Layout(const TallyMasterLayout& lay);
     void mSet_Tech_Stop_Button();
     void mWrite_Title_Rows(const GridTitleRows& titles);

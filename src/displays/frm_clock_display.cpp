@@ -98,7 +98,7 @@ void frmClockDisplay::gInitialize() {
             QString::fromStdString(gsClock_Text(giClock_Set_Minutes, giClock_Set_Seconds)));
         mBanners.mMsg_Numbers_Specific_to_Task(miTask_Position, kMajor_Msg_Numbers);
         mSet_Initial_Dimensions();
-        mSet_Initial_Colors();
+        mSet_Initial_Colors("frmClockDisplay");
         fraDecision->hide();
         gStop_Inactivity_Timer();
         cmdMenu->hide();
@@ -140,14 +140,6 @@ void frmClockDisplay::gSet_Display_Colors() {
         gSet_Back_Color(lblInitialClock, mlBackground_Color);
         gSet_Text_Color(lblClock, mlText_Color);
         gSet_Text_Color(lblInitialClock, mlText_Color);
-    });
-}
-
-void frmClockDisplay::mSet_Initial_Colors() {
-    gTrap("frmClockDisplay: mSet_Initial_Colors", [&] {
-        gSet_Color_Variables_to_Default_Values(false);
-        mRead_Color_File();
-        gSet_Display_Colors();
     });
 }
 

@@ -52,8 +52,7 @@ protected:
 
 private:
     void mLay_Out_Design();
-    void mSet_Initial_Colors();
-    void mRead_Color_File();
+    void mRead_Color_File() override;
 
     int32_t mlBackground_Color = 0xFFFFFF;
     int32_t mlText_Color = 0x000000;

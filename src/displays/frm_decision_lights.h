@@ -45,7 +45,7 @@ protected:
 private:
     void mLay_Out_Design();
     void mSet_Task_Specific_Features();
-    void mRead_Color_File();
+    void mRead_Color_File() override;
     void mShow_Referee_Numbers(bool bShow);
 };
 

@@ -189,9 +189,7 @@ void frmScoreBoard::gDeactivate() {
 }
 
 void frmScoreBoard::closeEvent(QCloseEvent* event) {
-    if (!gbUnloading_By_Code(this) && !gbUnloading_All_Forms && !gbProgram_Ending())
-        gTrap("frmScoreBoard: Form_QueryUnload", [&] { gStop_ScoreBoard(miTask_Position); });
-    event->accept();
+    mClose(event, "frmScoreBoard", [&] { gStop_ScoreBoard(miTask_Position); });
 }
 
 void frmScoreBoard::gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) {

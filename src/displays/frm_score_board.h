@@ -119,7 +119,7 @@ private:
     void mSet_Initial_Grid_Dimensions();
     void mAdjust_Grid_Columns();
     void mSet_Initial_Colors();
-    void mRead_Color_File();
+    void mRead_Color_File() override;
     void mLoad_Menu();
     void mSave_Task_Parameters();
     void mForm_Resize();

@@ -168,10 +168,7 @@ void SmallDisplay::mPaint_Decision_Circles(const std::array<ShapeCircle*, 3>& sh
 }
 
 void SmallDisplay::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (gbUnloading_By_Code(this) || gbUnloading_All_Forms || gbProgram_Ending())
-        return;
-    gTrap(msWhere("Form_QueryUnload"), [&] {
+    mClose(event, msWindow, [&] {
         mStop_My_Slot();
         mRemove_Color_File();
     });

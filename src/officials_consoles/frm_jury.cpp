@@ -313,10 +313,7 @@ void frmJury::gReduce_Window_Size() {
 }
 
 void frmJury::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (gbUnloading_All_Forms || gbProgram_Ending() || gbUnloading_By_Code(this))
-        return;
-    gTrap("frmJury: Form_QueryUnload", [] { gStop_Jury(); });
+    mClose(event, "frmJury", [] { gStop_Jury(); });
 }
 
 // Signals.

@@ -210,7 +210,7 @@ void frmMarshal::gInitialize() {
         mSet_Task_Specific_Features();
         mMsg_Numbers_Specific_to_Task();
         mSet_Initial_Dimensions();
-        mSet_Initial_Colors();
+        mSet_Initial_Colors("frmMarshal", [this] { gTurn_Off_Referee_Decision_Lights(); });
         cmdMenu->show();
     });
 }
@@ -248,10 +248,7 @@ void frmMarshal::gDeactivate() {
 }
 
 void frmMarshal::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (gbUnloading_All_Forms || gbUnloading_By_Code(this) || gbProgram_Ending())
-        return;
-    gTrap("frmMarshal: Form_QueryUnload", [&] { gCall(gMAR_Hooks.gStop_Marshal); });
+    mClose(event, "frmMarshal", [] { gCall(gMAR_Hooks.gStop_Marshal); });
 }
 
 void frmMarshal::mSet_Task_Specific_Features() {
@@ -423,15 +420,6 @@ void frmMarshal::mRead_Color_File() {
 
 void frmMarshal::gWrite_Color_File() {
     gbMAR_Write_Color_File(gsData_Folder, mColors);
-}
-
-void frmMarshal::mSet_Initial_Colors() {
-    gTrap("frmMarshal: mSet_Initial_Colors", [&] {
-        gSet_Color_Variables_to_Default_Values(false);
-        mRead_Color_File();
-        gSet_Display_Colors();
-        gTurn_Off_Referee_Decision_Lights();
-    });
 }
 
 void frmMarshal::mActivate_ColorAdjust_Form() {

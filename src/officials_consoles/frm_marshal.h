@@ -128,8 +128,7 @@ private:
     void mSet_Task_Specific_Features();
     void mMsg_Numbers_Specific_to_Task();
     void mSet_Initial_Dimensions();
-    void mSet_Initial_Colors();
-    void mRead_Color_File();
+    void mRead_Color_File() override;
     void mActivate_ColorAdjust_Form();
     void mLoad_Menu();
     void mPause_Competition();

@@ -249,7 +249,7 @@ void frmTimeKeeper::gDeactivate() {
 }
 
 void frmTimeKeeper::closeEvent(QCloseEvent* event) {
-    if (gbUnloading_All_Forms || gbProgram_Ending() || gbUnloading_By_Code(this)) {
+    if (!gbClosed_by_Operator(this)) {
         event->accept();
         return;
     }

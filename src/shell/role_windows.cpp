@@ -114,10 +114,6 @@ void mInitialize(TaskWindow* w, QLabel* lblNotice) {
     gSet_Outer_Twips(w, QSizeF(12000 * f, 6000 * f));
 }
 
-bool mbOperator_Close(const QWidget* w) {
-    return !gbUnloading_By_Code(w) && !gbUnloading_All_Forms && !gbProgram_Ending();
-}
-
 } // namespace
 
 frmRole_Placeholder::frmRole_Placeholder() {
@@ -164,16 +160,13 @@ void frmRole_Placeholder::gReduce_Window_Size() {
 }
 
 void frmRole_Placeholder::closeEvent(QCloseEvent* event) {
-    if (mbOperator_Close(this)) {
-        gTrap("frmRole_Placeholder: Form_QueryUnload", [this] {
-            const int16_t iTask = giMy_Task_Number();
-            if (iTask >= 4 && iTask <= 11)
-                gStop_Board(iTask, giMy_Slot());
-            else
-                gDeactivate();
-        });
-    }
-    event->accept();
+    mClose(event, "frmRole_Placeholder", [this] {
+        const int16_t iTask = giMy_Task_Number();
+        if (iTask >= 4 && iTask <= 11)
+            gStop_Board(iTask, giMy_Slot());
+        else
+            gDeactivate();
+    });
 }
 
 } // namespace ty

@@ -1,6 +1,10 @@
 #include "shell/task_window.h"
 
+#include <QCloseEvent>
+
 #include "platform/program_windows.h"
+#include "shell/error_trap.h"
+#include "shell/station_globals.h"
 
 namespace ty {
 
@@ -35,5 +39,26 @@ int16_t TaskWindow::giMy_Slot() const {
 void TaskWindow::gLoad_Flag(const std::string&, const std::string&) {}
 
 void TaskWindow::gSet_Color_Variables_to_Default_Values(bool) {}
+
+void TaskWindow::mSet_Initial_Colors(const std::string& sWindow, const std::function<void()>& fThen) {
+    gTrap(sWindow + ": mSet_Initial_Colors", [&] {
+        gSet_Color_Variables_to_Default_Values(false);
+        mRead_Color_File();
+        gSet_Display_Colors();
+        if (fThen)
+            fThen();
+    });
+}
+
+bool gbClosed_by_Operator(const QWidget* window) {
+    return !gbUnloading_By_Code(window) && !gbUnloading_All_Forms && !gbProgram_Ending();
+}
+
+void TaskWindow::mClose(QCloseEvent* event, const std::string& sWindow,
+                        const std::function<void()>& fQuery_Unload) {
+    event->accept();
+    if (gbClosed_by_Operator(this))
+        gTrap(sWindow + ": Form_QueryUnload", fQuery_Unload);
+}
 
 } // namespace ty

@@ -6,9 +6,16 @@
 #include <QLabel>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class QCloseEvent;
+
 namespace ty {
+
+// True when the operator closes the window (its close box): not while the program unloads it or
+// every window, nor once the program is ending.
+bool gbClosed_by_Operator(const QWidget* window);
 
 class TaskWindow : public QWidget {
     Q_OBJECT
@@ -62,6 +69,17 @@ public:
     virtual void gSet_Display_Colors() {}
     virtual void gSelect_Control_for_Color_Adjustment() {}
     virtual void gUpdate_Control_Color() {}
+
+protected:
+    // Reads the window's colour file over its colours; a window without one keeps them.
+    virtual void mRead_Color_File() {}
+    // The colours the window starts with, under "<sWindow>: mSet_Initial_Colors": its defaults,
+    // its colour file's over them and the window painted in them, then fThen when given.
+    void mSet_Initial_Colors(const std::string& sWindow, const std::function<void()>& fThen = {});
+
+    // A close handler's common part: the window closes, and fQuery_Unload runs under
+    // "<sWindow>: Form_QueryUnload" only when the operator closed it.
+    void mClose(QCloseEvent* event, const std::string& sWindow, const std::function<void()>& fQuery_Unload);
 };
 
 } // namespace ty

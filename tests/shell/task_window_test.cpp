@@ -1,12 +1,17 @@
 #include "shell/task_window.h"
 
+#include <QCloseEvent>
+#include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <type_traits>
 
+#include "engine/error_report.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
+#include "shell/station_globals.h"
 
 namespace ty {
 
@@ -85,6 +90,109 @@ TEST_F(TaskWindowContract, OperationsOfOtherKindsDoNothingUnlessAKindHasThem) {
     bool bMovement = false, bBlink = false;
     board->gScroll(bMovement, bBlink);
     EXPECT_EQ(log, (std::vector<std::string>{"board:gClear_Board", "board:gScroll"}));
+}
+
+namespace {
+// A kind whose close box runs its own step through the common close handling.
+class ClosingWindow : public PlainWindow {
+public:
+    int iQuery_Unloads = 0;
+    bool bFail = false;
+    bool bOperator = false; // what its last close was taken for
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        bOperator = gbClosed_by_Operator(this);
+        mClose(event, "frmClosing", [this] {
+            ++iQuery_Unloads;
+            if (bFail)
+                throw EngineError{5, "Invalid procedure call or argument"};
+        });
+    }
+};
+} // namespace
+
+TEST_F(TaskWindowContract, OnlyTheOperatorsCloseRunsTheWindowsOwnStep) {
+    // How the window comes to close, and whether its own step runs.
+    const struct {
+        const char* sHow;
+        bool bOwn_Step;
+    } cases[] = {{"close box", true}, {"unload", false}, {"unload all", false}, {"program end", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sHow);
+        QPointer<ClosingWindow> w = new ClosingWindow;
+        w->show();
+        const std::string sHow = c.sHow;
+        if (sHow == "unload") {
+            gUnload_Window(w);
+        } else {
+            gbUnloading_All_Forms = sHow == "unload all";
+            if (sHow == "program end")
+                gQuit_Program();
+            w->close();
+            gbUnloading_All_Forms = false;
+        }
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->bOperator, c.bOwn_Step);
+        EXPECT_EQ(w->iQuery_Unloads, c.bOwn_Step ? 1 : 0);
+        EXPECT_TRUE(fake.errors.empty());
+        gUnload_All();
+    }
+}
+
+TEST_F(TaskWindowContract, AFailingCloseStepIsReportedUnderTheWindowsNameAndTheWindowStillCloses) {
+    auto* w = new ClosingWindow;
+    w->bFail = true;
+    w->show();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->iQuery_Unloads, 1);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("ERROR in procedure frmClosing: Form_QueryUnload"), std::string::npos)
+        << fake.errors[0];
+}
+
+namespace {
+// A kind with a colour file: records each step of its colour set-up.
+class ColoredWindow : public PlainWindow {
+public:
+    std::vector<std::string> steps;
+    bool bFile_Fails = false;
+
+    void gSet_Color_Variables_to_Default_Values(bool bProjector) override {
+        steps.push_back(bProjector ? "projector defaults" : "monitor defaults");
+    }
+    void gSet_Display_Colors() override { steps.push_back("paint"); }
+    void gStart(const std::function<void()>& fThen) { mSet_Initial_Colors("frmColored", fThen); }
+
+protected:
+    void mRead_Color_File() override {
+        steps.push_back("file");
+        if (bFile_Fails)
+            throw EngineError{52, "Bad file name or number"};
+    }
+};
+} // namespace
+
+TEST_F(TaskWindowContract, InitialColoursAreTheDefaultsThenTheFilesThenPainted) {
+    ColoredWindow w;
+    w.gStart({});
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"monitor defaults", "file", "paint"}));
+    w.steps.clear();
+    w.gStart([&] { w.steps.push_back("lights off"); });
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"monitor defaults", "file", "paint", "lights off"}));
+    EXPECT_TRUE(fake.errors.empty());
+}
+
+TEST_F(TaskWindowContract, AFailingInitialColourStepIsReportedUnderTheWindowsNameAndEndsTheSetUp) {
+    ColoredWindow w;
+    w.bFile_Fails = true;
+    w.gStart([&] { w.steps.push_back("lights off"); });
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"monitor defaults", "file"}));
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(fake.errors[0].find("ERROR in procedure frmColored: mSet_Initial_Colors"), std::string::npos)
+        << fake.errors[0];
 }
 
 } // namespace ty
