@@ -5,10 +5,7 @@
 #include <system_error>
 
 #include "console/color_files.h"
-#include "engine/conversions.h"
 #include "engine/error_report.h"
-#include "engine/text_files.h"
-#include "engine/text_utilities.h"
 
 namespace ty {
 
@@ -27,13 +24,11 @@ std::string gsBoard_Color_File_Path(const std::string& sData_Folder, const std::
                                     int16_t iSlot) {
     char sSlot[8];
     std::snprintf(sSlot, sizeof sSlot, "%02d", static_cast<int>(iSlot));
-    return sData_Folder + "/" + "Colors_" + sCode + "_" + sSlot + ".txt";
+    return gsColor_File_Path(sData_Folder, sCode + "_" + sSlot);
 }
 
 std::string gsBoard_Color_Line(int32_t lColor) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "&H%X&", static_cast<uint32_t>(lColor));
-    return buffer;
+    return gsColor_to_Hex_Text(lColor) + "&";
 }
 
 int giRead_Board_Color_Lines(const std::vector<std::string>& sLines, std::vector<int32_t>& lColors) {
@@ -45,11 +40,7 @@ bool gbWrite_Board_Color_File(const std::string& sWindow, const std::string& sPa
     std::vector<std::string> sLines;
     for (int32_t lColor : lColors)
         sLines.push_back(gsBoard_Color_Line(lColor));
-    EngineError error{};
-    if (gbWrite_Text_Lines(sPath, sLines, error))
-        return true;
-    gReport_Error("'" + sWindow + ": gWrite_Color_File'", error, "Color File Name: " + sPath);
-    return false;
+    return gbWrite_Color_File_Lines(sPath, sLines, "'" + sWindow + ": gWrite_Color_File'");
 }
 
 void gRead_Board_Color_File(const std::string& sWindow, const std::string& sPath,

@@ -128,27 +128,41 @@ int giRead_Color_Lines(const std::vector<std::string>& sLines, const std::vector
     return iRead;
 }
 
-bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lColors,
-                        const std::string& sWhere) {
+std::string gsColor_File_Path(const std::string& sData_Folder, const std::string& sName) {
+    return sData_Folder + "/Colors_" + sName + ".txt";
+}
+
+bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::string>& sLines,
+                              const std::string& sWhere) {
     EngineError error{};
-    if (gbWrite_Text_Lines(sPath, gColor_File_Lines(lColors), error))
+    if (gbWrite_Text_Lines(sPath, sLines, error))
         return true;
     gReport_Error(sWhere, error, "Color File Name: " + sPath);
     return false;
 }
 
+bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lColors,
+                        const std::string& sWhere) {
+    return gbWrite_Color_File_Lines(sPath, gColor_File_Lines(lColors), sWhere);
+}
+
+bool gbRead_Color_File_Bytes(const std::string& sPath, std::string& data, const std::string& sWhere) {
+    if (!gbFile_Exists(sPath))
+        return false;
+    EngineError error{};
+    if (gbRead_File_Bytes(sPath, data, error))
+        return true;
+    // Gone since the probe: there is nothing to read and nothing to tell.
+    if (error.iNumber != 53)
+        gReport_Error(sWhere, error);
+    return false;
+}
+
 void gRead_Color_File(const std::string& sPath, const std::vector<int32_t*>& lColors,
                       const std::string& sWhere) {
-    if (!gbFile_Exists(sPath))
-        return;
     std::string data;
-    EngineError error{};
-    if (!gbRead_File_Bytes(sPath, data, error)) {
-        // Gone since the probe: there is nothing to read and nothing to tell.
-        if (error.iNumber != 53)
-            gReport_Error(sWhere, error);
+    if (!gbRead_Color_File_Bytes(sPath, data, sWhere))
         return;
-    }
     bool bTake_None = false;
     const std::string sDamage = gsColor_File_Damage(data, lColors.size(), bTake_None);
     const std::vector<std::string> lines = gText_Lines(data);

@@ -22,6 +22,20 @@ std::string gsColor_to_Hex_Text(int32_t lColor);
 // The file's lines for the colours in file order.
 std::vector<std::string> gColor_File_Lines(const std::vector<int32_t>& lColors);
 
+// The values of a window's colour set in its file's line order; fOrder gives the set's colours
+// in that order.
+template <class Colors, class Order>
+std::vector<int32_t> gColor_File_Values(const Colors& colors, Order fOrder) {
+    Colors c = colors;
+    std::vector<int32_t> lValues;
+    for (const int32_t* p : fOrder(c))
+        lValues.push_back(*p);
+    return lValues;
+}
+
+// The colour file "Colors_<sName>.txt" in the data folder.
+std::string gsColor_File_Path(const std::string& sData_Folder, const std::string& sName);
+
 // Reads lines over the colours: line k (from 0) sets lColors[k] while the line is not empty
 // (a trailing CR does not count) and k is below the colours' count; the first empty line or
 // the end of the lines ends the reading. Returns the count of colours set.
@@ -49,10 +63,16 @@ std::string gsColor_File_Damage(const std::string& data, std::size_t iColors, bo
 void gReport_Damaged_Color_File(const std::string& sWhere, const std::string& sPath,
                                 const std::string& sDamage, const std::string& sConsequence);
 
-// Replaces the file whole with the colours; a failure is reported under sWhere with the file's
+// Replaces the file whole with the lines; a failure is reported under sWhere with the file's
 // name and leaves the old file as it was.
+bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::string>& sLines,
+                              const std::string& sWhere);
+// The same with the colours' lines (gColor_File_Lines).
 bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lColors,
                         const std::string& sWhere);
+// The bytes of a colour file when it is there. False when it is not, or is gone since the probe
+// (no error either way), or cannot be read (reported under sWhere).
+bool gbRead_Color_File_Bytes(const std::string& sPath, std::string& data, const std::string& sWhere);
 // Reads the file over the colours when it is there; a file gone since the probe is no error. A
 // damaged file is reported (gReport_Damaged_Color_File); none of its colours is taken, unless it
 // was only cut short.

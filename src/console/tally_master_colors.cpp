@@ -2,11 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/conversions.h"
-#include "engine/error_report.h"
-#include "engine/text_files.h"
-#include "engine/text_utilities.h"
-
 namespace ty {
 
 int32_t& glTLY_Color_of_Line(TallyMasterColors& c, int iLine) {
@@ -65,11 +60,7 @@ std::vector<int32_t*> mFile_Colors(TallyMasterColors& colors) {
 }
 
 std::vector<int32_t> mFile_Values(const TallyMasterColors& colors) {
-    TallyMasterColors c = colors;
-    std::vector<int32_t> lValues;
-    for (int32_t* p : mFile_Colors(c))
-        lValues.push_back(*p);
-    return lValues;
+    return gColor_File_Values(colors, mFile_Colors);
 }
 
 } // namespace
@@ -83,7 +74,7 @@ int giTLY_Read_Color_Lines(const std::vector<std::string>& sLines, TallyMasterCo
 }
 
 std::string gsTLY_Color_File_Path(const std::string& sData_Folder) {
-    return sData_Folder + "/" + "Colors_" + "TYM" + ".txt";
+    return gsColor_File_Path(sData_Folder, "TYM");
 }
 
 bool gbTLY_Write_Color_File(const std::string& sData_Folder, const TallyMasterColors& colors) {

@@ -4,9 +4,7 @@
 
 #include "console/color_files.h"
 #include "engine/colon_fields.h"
-#include "engine/error_report.h"
 #include "engine/text_files.h"
-#include "engine/text_utilities.h"
 
 namespace ty {
 
@@ -23,24 +21,13 @@ bool gbReferee_Numbers_On(const std::string& sLine) {
 }
 
 bool gbWrite_Referee_Numbers_File(const std::string& sPath, bool bShow) {
-    EngineError error{};
-    if (gbWrite_Text_Lines(sPath, {gsReferee_Numbers_Line(bShow)}, error))
-        return true;
-    gReport_Error("'frmlights: gWrite_Color_File'", error, "Color File Name: " + sPath);
-    return false;
+    return gbWrite_Color_File_Lines(sPath, {gsReferee_Numbers_Line(bShow)}, "'frmlights: gWrite_Color_File'");
 }
 
 bool gbRead_Referee_Numbers_File(const std::string& sPath, bool& bShow) {
-    if (!gbFile_Exists(sPath))
-        return false;
     std::string data;
-    EngineError error{};
-    if (!gbRead_File_Bytes(sPath, data, error)) {
-        // Gone since the probe: nothing to read and nothing to tell.
-        if (error.iNumber != 53)
-            gReport_Error(kRead_Where, error);
+    if (!gbRead_Color_File_Bytes(sPath, data, kRead_Where))
         return false;
-    }
     bool bTake_None = false;
     const std::string sDamage = gsValue_File_Damage(
         data,

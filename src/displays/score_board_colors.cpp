@@ -1,10 +1,7 @@
 #include "displays/score_board_colors.h"
 
+#include "attempt_boards/board_color_file.h"
 #include "console/color_files.h"
-#include "engine/conversions.h"
-#include "engine/error_report.h"
-#include "engine/text_files.h"
-#include "engine/text_utilities.h"
 
 namespace ty {
 
@@ -54,15 +51,16 @@ const std::array<ScoreColorElement, kSB_Color_Elements>& gSB_Color_Elements() {
     return elements;
 }
 
+namespace {
+std::vector<int32_t> mFile_Values(const ScoreBoardColors& colors) {
+    return gColor_File_Values(colors, gSB_Color_Line_Order);
+}
+} // namespace
+
 std::vector<std::string> gSB_Color_File_Lines(const ScoreBoardColors& colors) {
-    ScoreBoardColors c = colors;
-    std::vector<int32_t> lValues;
-    for (const int32_t* p : gSB_Color_Line_Order(c))
-        lValues.push_back(*p);
-    std::vector<std::string> lines = gColor_File_Lines(lValues);
-    // The boards close every colour with "&".
-    for (std::string& sLine : lines)
-        sLine += "&";
+    std::vector<std::string> lines;
+    for (int32_t lColor : mFile_Values(colors))
+        lines.push_back(gsBoard_Color_Line(lColor));
     return lines;
 }
 
@@ -71,16 +69,11 @@ int giSB_Read_Color_Lines(const std::vector<std::string>& sLines, ScoreBoardColo
 }
 
 std::string gsSB_Color_File_Path(const std::string& sData_Folder, int16_t iSlot) {
-    const std::string sSlot = (iSlot < 10 ? "0" : "") + std::to_string(iSlot);
-    return sData_Folder + "/Colors_SBx_" + sSlot + ".txt";
+    return gsBoard_Color_File_Path(sData_Folder, "SBx", iSlot);
 }
 
 bool gbSB_Write_Color_File(const std::string& sPath, const ScoreBoardColors& colors) {
-    EngineError error{};
-    if (gbWrite_Text_Lines(sPath, gSB_Color_File_Lines(colors), error))
-        return true;
-    gReport_Error("'frmScoreBoard: gWrite_Color_File'", error, "Color File Name: " + sPath);
-    return false;
+    return gbWrite_Board_Color_File("frmScoreBoard", sPath, mFile_Values(colors));
 }
 
 void gSB_Read_Color_File(const std::string& sPath, ScoreBoardColors& colors) {

@@ -10,11 +10,7 @@ std::vector<int32_t*> gMAR_File_Colors(MarshalColors& c) {
 }
 
 std::vector<int32_t> gMAR_File_Values(const MarshalColors& colors) {
-    MarshalColors c = colors;
-    std::vector<int32_t> lValues;
-    for (const int32_t* p : gMAR_File_Colors(c))
-        lValues.push_back(*p);
-    return lValues;
+    return gColor_File_Values(colors, gMAR_File_Colors);
 }
 
 const std::array<MarshalColorElement, kMAR_Color_Elements>& gMAR_Color_Elements() {
@@ -33,7 +29,7 @@ const std::array<MarshalColorElement, kMAR_Color_Elements>& gMAR_Color_Elements(
 }
 
 std::string gsMAR_Color_File_Path(const std::string& sData_Folder) {
-    return sData_Folder + "/" + "Colors_" + "MAR" + ".txt";
+    return gsColor_File_Path(sData_Folder, "MAR");
 }
 
 bool gbMAR_Write_Color_File(const std::string& sData_Folder, const MarshalColors& colors) {

@@ -211,5 +211,63 @@ TEST_F(DamagedColorFile, CutShortIsToldAndReadAsFarAsItGoes) {
     EXPECT_FALSE(fs::exists(sLights));
 }
 
+// The routines every window's colour file goes through.
+TEST_F(DamagedColorFile, EveryColourFileIsNamedInTheDataFolderAndWrittenWhole) {
+    EXPECT_EQ(gsColor_File_Path(sFolder, "TYM"), sFolder + "/Colors_TYM.txt");
+    EXPECT_EQ(gsColor_File_Path(sFolder, "ATT_02"), sFolder + "/Colors_ATT_02.txt");
+
+    const std::string sPath = gsColor_File_Path(sFolder, "X");
+    mPut(sPath, "&H1\r\n&H2\r\n&H3\r\n&H4\r\n");
+    EXPECT_TRUE(gbWrite_Color_File_Lines(sPath, {"&HFF&", " 1 "}, "'frmX: gWrite_Color_File'"));
+    EXPECT_EQ(mGet(sPath), "&HFF&\r\n 1 \r\n");
+    EXPECT_TRUE(gbWrite_Color_File(sPath, {0xFF, 0x404040}, "'frmX: gWrite_Color_File'"));
+    EXPECT_EQ(mGet(sPath), "&HFF\r\n&H404040\r\n");
+    EXPECT_TRUE(services.errors.empty());
+
+    // A folder that is not there: the message names the procedure and the file.
+    const std::string sNowhere = sFolder + "/missing/Colors_X.txt";
+    EXPECT_FALSE(gbWrite_Color_File_Lines(sNowhere, {"&H0&"}, "'frmX: gWrite_Color_File'"));
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("ERROR in procedure 'frmX: gWrite_Color_File'"), std::string::npos)
+        << services.errors[0];
+    EXPECT_NE(services.errors[0].find("Color File Name: " + sNowhere), std::string::npos)
+        << services.errors[0];
+    EXPECT_FALSE(fs::exists(sNowhere));
+}
+
+TEST_F(DamagedColorFile, AFileIsReadWhenItIsThereAndOnlyAFailedReadIsTold) {
+    std::string data = "left over";
+    EXPECT_FALSE(gbRead_Color_File_Bytes(sFolder + "/Colors_None.txt", data, "'frmX: mRead_Color_File'"));
+    EXPECT_TRUE(services.errors.empty());
+
+    const std::string sPath = gsColor_File_Path(sFolder, "X");
+    mPut(sPath, mBytes("&HFF\r\n\0\r\n"));
+    ASSERT_TRUE(gbRead_Color_File_Bytes(sPath, data, "'frmX: mRead_Color_File'"));
+    EXPECT_EQ(data, mBytes("&HFF\r\n\0\r\n"));
+
+    // Something there that cannot be read as a file.
+    const std::string sFolder_Path = gsColor_File_Path(sFolder, "Folder");
+    fs::create_directory(sFolder_Path);
+    EXPECT_FALSE(gbRead_Color_File_Bytes(sFolder_Path, data, "'frmX: mRead_Color_File'"));
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("ERROR in procedure 'frmX: mRead_Color_File'"), std::string::npos)
+        << services.errors[0];
+}
+
+TEST(ColorFileValues, ASetsColoursComeInItsFilesLineOrder) {
+    struct Pair {
+        int32_t lFirst = 1;
+        int32_t lSecond = 2;
+    };
+    const Pair p{0x10, 0x20};
+    EXPECT_EQ(gColor_File_Values(p,
+                                 [](Pair& c) {
+                                     return std::vector<int32_t*>{&c.lSecond, &c.lFirst};
+                                 }),
+              (std::vector<int32_t>{0x20, 0x10}));
+    EXPECT_EQ(gColor_File_Values(p, [](Pair& c) { return std::vector<int32_t*>{&c.lFirst}; }),
+              (std::vector<int32_t>{0x10}));
+}
+
 } // namespace
 } // namespace ty
