@@ -17,6 +17,7 @@
 #include "shell/error_trap.h"
 #include "shell/frm_timers.h"
 #include "shell/tally_master_banners.h"
+#include "shell/task_banners.h"
 #include "shell/window_scaling.h"
 
 namespace ty {
@@ -452,10 +453,7 @@ void frmLoaderBoard::gBlink(bool bTurn_Off) {
 }
 
 void frmLoaderBoard::lblRemoveMsg_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMinor_Msg_State.size())
-        return;
-    miMinor_Msg_State[static_cast<size_t>(iIndex)] = -1;
-    gStart_Scroll_Timer();
+    gClose_Strip_Slot(miMinor_Msg_State, iIndex);
 }
 
 // Decisions.

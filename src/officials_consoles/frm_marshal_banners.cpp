@@ -5,7 +5,6 @@
 #include "cards/card_window.h"
 #include "officials_consoles/frm_marshal.h"
 #include "shell/error_trap.h"
-#include "shell/frm_timers.h"
 #include "shell/task_banners.h"
 
 namespace ty {
@@ -48,10 +47,7 @@ void frmMarshal::gBlink(bool bTurn_Off) {
 }
 
 void frmMarshal::lblRemoveMsg_Click(int16_t iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
-        return;
-    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
-    gStart_Scroll_Timer();
+    gClose_Strip_Slot(mMsg.miMsg_State, iIndex);
 }
 
 void frmMarshal::lblRemoveMsgMajor_Click(int16_t iIndex) {

@@ -158,10 +158,7 @@ void frmTimeKeeper::gBlink(bool bTurn_Off) {
 }
 
 void frmTimeKeeper::lblRemoveMsg_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
-        return;
-    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
-    gStart_Scroll_Timer();
+    gClose_Strip_Slot(mMsg.miMsg_State, iIndex);
 }
 
 void frmTimeKeeper::lblRemoveMsgMajor_Click(int iIndex) {

@@ -8,7 +8,6 @@
 #include "platform/twips.h"
 #include "shell/banner_table.h"
 #include "shell/error_trap.h"
-#include "shell/frm_timers.h"
 #include "shell/tally_master_banners.h"
 #include "shell/task_banners.h"
 
@@ -140,10 +139,7 @@ void BannerPanels::gBlink(bool bTurn_Off) {
 }
 
 void BannerPanels::lblRemoveMsg_Click(int iIndex) {
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mMsg.miMsg_State.size())
-        return;
-    mMsg.miMsg_State[static_cast<size_t>(iIndex)] = -1;
-    gStart_Scroll_Timer();
+    gClose_Strip_Slot(mMsg.miMsg_State, iIndex);
 }
 
 void BannerPanels::lblRemoveMsgMajor_Click(int iIndex) {

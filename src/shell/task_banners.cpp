@@ -84,6 +84,13 @@ bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::s
     return true;
 }
 
+void gClose_Strip_Slot(std::vector<int16_t>& miMsg_State, int iIndex) {
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= miMsg_State.size())
+        return;
+    miMsg_State[static_cast<size_t>(iIndex)] = -1;
+    gStart_Scroll_Timer();
+}
+
 void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink) {
     auto* mOpen = b.bTop_Strip ? gMsg_Open_Downward : gMsg_Open_Upward;
     auto* mClose = b.bTop_Strip ? gMsg_Close_Upward : gMsg_Close_Downward;

@@ -65,6 +65,9 @@ void gConnect_Close_Boxes(const BannerView& b, const std::function<void(int)>& o
 // A show or hide request for a strip number: the slot starts to move (a text given with a show
 // becomes its caption) and the scroll timer runs. False when the strip does not hold the number.
 bool gbStrip_Banner_Update(const BannerView& b, int16_t iMsgNumber, const std::string& sMessage, bool bHide);
+// A strip slot's close box: slot iIndex starts to close and the scroll timer runs; an index
+// outside the strip changes nothing.
+void gClose_Strip_Slot(std::vector<int16_t>& miMsg_State, int iIndex);
 // One step of every moving strip slot; the strip is shown exactly while a slot is not closed.
 void gScroll_Strip(const BannerView& b, bool& bMovement, bool& bBlink);
 // The blinking slots' text in their back colour (bTurn_Off) or black again.
