@@ -79,7 +79,8 @@ bool gbRead_Color_File_Bytes(const std::string& sPath, std::string& data, const 
 void gRead_Color_File(const std::string& sPath, const std::vector<int32_t*>& lColors,
                       const std::string& sWhere);
 
-// One element of the colour dialog: its name and the two colours of the set it edits.
+// One element of the colour dialog: its name and the two colours of the set it edits. An
+// element without a text colour (pText null) shows and changes its background alone.
 template <class Colors> struct WindowColorElement {
     const char* sName;
     int32_t Colors::*pText;
@@ -95,9 +96,11 @@ void gSelect_Color_Element(const std::array<WindowColorElement<Colors>, N>& elem
     if (giColor_Element < 1 || static_cast<std::size_t>(giColor_Element) > N)
         return;
     const WindowColorElement<Colors>& e = elements[static_cast<std::size_t>(giColor_Element - 1)];
-    glColor_Text = colors.*(e.pText);
+    if (e.pText) {
+        glColor_Text = colors.*(e.pText);
+        glColor_Text_Default = e.lText_Default;
+    }
     glColor_Background = colors.*(e.pBackground);
-    glColor_Text_Default = e.lText_Default;
     glColor_Background_Default = e.lBackground_Default;
 }
 
@@ -108,7 +111,8 @@ void gStore_Color_Element(const std::array<WindowColorElement<Colors>, N>& eleme
     if (giColor_Element < 1 || static_cast<std::size_t>(giColor_Element) > N)
         return;
     const WindowColorElement<Colors>& e = elements[static_cast<std::size_t>(giColor_Element - 1)];
-    colors.*(e.pText) = glColor_Text;
+    if (e.pText)
+        colors.*(e.pText) = glColor_Text;
     colors.*(e.pBackground) = glColor_Background;
 }
 

@@ -103,40 +103,21 @@ void frmScoreBoard::gWrite_Color_File() {
 
 void frmScoreBoard::mActivate_ColorAdjust_Form() {
     gTrap("frmScoreBoard: mActivate_ColorAdjust_Form", [&] {
-        gsColor_Element_Names.assign(1, std::string());
-        for (const ScoreColorElement& e : gSB_Color_Elements())
-            gsColor_Element_Names.push_back(e.sName);
+        gsColor_Element_Names = gsColor_Element_Names_of(gSB_Color_Elements());
         giColor_Element = 1;
-        glColor_Text = mColors.mlTitle_Text_Color;
-        glColor_Text_Default = 0x80FFFF;
-        glColor_Background = mColors.mlBackground_Color;
-        glColor_Background_Default = 0x000000;
+        gSelect_Color_Element(gSB_Color_Elements(), mColors);
         gfrmColorAdjust().gActivate(this);
     });
 }
 
 void frmScoreBoard::gSelect_Control_for_Color_Adjustment() {
-    gTrap("frmScoreBoard: gSelect_Control_for_Color_Adjustment", [&] {
-        if (giColor_Element < 1 || giColor_Element > kSB_Color_Elements)
-            return;
-        const ScoreColorElement& e = gSB_Color_Elements()[static_cast<size_t>(giColor_Element - 1)];
-        if (e.pText) {
-            glColor_Text = mColors.*e.pText;
-            glColor_Text_Default = e.lText_Default;
-        }
-        glColor_Background = mColors.*e.pBackground;
-        glColor_Background_Default = e.lBackground_Default;
-    });
+    gTrap("frmScoreBoard: gSelect_Control_for_Color_Adjustment",
+          [&] { gSelect_Color_Element(gSB_Color_Elements(), mColors); });
 }
 
 void frmScoreBoard::gUpdate_Control_Color() {
     gTrap("frmScoreBoard: gUpdate_Control_Color", [&] {
-        if (giColor_Element >= 1 && giColor_Element <= kSB_Color_Elements) {
-            const ScoreColorElement& e = gSB_Color_Elements()[static_cast<size_t>(giColor_Element - 1)];
-            if (e.pText)
-                mColors.*e.pText = glColor_Text;
-            mColors.*e.pBackground = glColor_Background;
-        }
+        gStore_Color_Element(gSB_Color_Elements(), mColors);
         gSet_Display_Colors();
     });
 }

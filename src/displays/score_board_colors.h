@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/color_files.h"
 #include "console/frm_tally_master_menu.h"
 
 namespace ty {
@@ -40,15 +41,8 @@ inline constexpr int kSB_Color_File_Lines = 14;
 // order, line 13 the highlight, line 14 the next-attempt text colour.
 std::vector<int32_t*> gSB_Color_Line_Order(ScoreBoardColors& colors);
 
-// One element of the colour dialog. An element without a text colour (pText null) shows and
-// changes its background alone.
-struct ScoreColorElement {
-    const char* sName;
-    int32_t ScoreBoardColors::*pText;
-    int32_t ScoreBoardColors::*pBackground;
-    int32_t lText_Default;
-    int32_t lBackground_Default;
-};
+// One element of the colour dialog; the highlight's has no text colour.
+using ScoreColorElement = WindowColorElement<ScoreBoardColors>;
 inline constexpr int kSB_Color_Elements = 8;
 // Elements 1 to 8 (index 0 is element 1).
 const std::array<ScoreColorElement, kSB_Color_Elements>& gSB_Color_Elements();

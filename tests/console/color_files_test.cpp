@@ -7,6 +7,7 @@
 #include "console/color_files.h"
 
 #include <QTemporaryDir>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -267,6 +268,50 @@ TEST(ColorFileValues, ASetsColoursComeInItsFilesLineOrder) {
               (std::vector<int32_t>{0x20, 0x10}));
     EXPECT_EQ(gColor_File_Values(p, [](Pair& c) { return std::vector<int32_t*>{&c.lFirst}; }),
               (std::vector<int32_t>{0x10}));
+}
+
+TEST(ColorElements, AnElementWithoutTextColourLeavesTheDialogsTextAsItIs) {
+    struct Set {
+        int32_t lText = 0x11;
+        int32_t lBack = 0x22;
+        int32_t lHighlight = 0x33;
+    };
+    const std::array<WindowColorElement<Set>, 2> elements{{
+        {"Row", &Set::lText, &Set::lBack, 0xA1, 0xA2},
+        {"Highlight", nullptr, &Set::lHighlight, 0, 0xB2},
+    }};
+    EXPECT_EQ(gsColor_Element_Names_of(elements), (std::vector<std::string>{"", "Row", "Highlight"}));
+    Set set;
+    giColor_Element = 1;
+    gSelect_Color_Element(elements, set);
+    EXPECT_EQ(glColor_Text, 0x11);
+    EXPECT_EQ(glColor_Background, 0x22);
+    EXPECT_EQ(glColor_Text_Default, 0xA1);
+    EXPECT_EQ(glColor_Background_Default, 0xA2);
+
+    giColor_Element = 2;
+    gSelect_Color_Element(elements, set);
+    EXPECT_EQ(glColor_Text, 0x11);
+    EXPECT_EQ(glColor_Text_Default, 0xA1);
+    EXPECT_EQ(glColor_Background, 0x33);
+    EXPECT_EQ(glColor_Background_Default, 0xB2);
+    glColor_Text = 0x99;
+    glColor_Background = 0x44;
+    gStore_Color_Element(elements, set);
+    EXPECT_EQ(set.lText, 0x11);
+    EXPECT_EQ(set.lHighlight, 0x44);
+
+    // Numbers outside the elements change nothing.
+    for (int16_t iElement : {int16_t{0}, int16_t{3}}) {
+        giColor_Element = iElement;
+        glColor_Background = 0x55;
+        gSelect_Color_Element(elements, set);
+        gStore_Color_Element(elements, set);
+        EXPECT_EQ(glColor_Background, 0x55);
+        EXPECT_EQ(set.lBack, 0x22);
+        EXPECT_EQ(set.lHighlight, 0x44);
+    }
+    giColor_Element = 1;
 }
 
 } // namespace
