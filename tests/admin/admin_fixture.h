@@ -27,6 +27,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/tally_master_state.h"
+#include "support/role_start.h"
 #include "support/screenshots.h"
 
 namespace ty::test {
@@ -65,13 +66,7 @@ protected:
 
     static void mReset_Hooks() {
         gServices = EngineServices{};
-        gShell_Hooks = ShellHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gClient_Hooks = ClientHooks{};
-        gTLY_Hooks = TallyMasterHooks{};
-        gTLY_Menu_Hooks = TallyMasterMenuHooks{};
-        gCard_Hooks = CardHooks{};
-        gJUR_Hooks = JuryHooks{};
+        gUnwire_Program();
     }
 
     static void mProcess_Events() {

@@ -28,6 +28,7 @@
 #include "shell/task_slots.h"
 #include "shell/task_table.h"
 #include "shell/time_keeper_hooks.h"
+#include "support/role_start.h"
 #include "support/screenshots.h"
 
 namespace ty::test {
@@ -148,10 +149,7 @@ void DeviceTest::SetUp() {
     gSet_Quit_Handler([] {});
     gSet_Serial_Port_List_Provider([this] { return ports; });
     gForget_Session_Com_Ports();
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
+    gUnwire_Program();
     gServices = EngineServices{};
     gWire_Program();
     gInitialize_Global_Variables();
@@ -167,10 +165,7 @@ void DeviceTest::TearDown() {
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;
     gfrmTimeKeeper = nullptr;
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
+    gUnwire_Program();
     gServices = EngineServices{};
     gInitialize_Global_Variables();
     gInitialize_Network_Globals();

@@ -16,28 +16,29 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "app/program_wiring.h"
 #include "console/frm_tally_master.h"
-#include "shell/tally_master_state.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
-#include "shell/network_hooks.h"
 #include "network/tcp_transport.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/tick_count.h"
-#include "app/program_wiring.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"
 #include "shell/master_role.h"
+#include "shell/network_hooks.h"
 #include "shell/program_entry.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/role_start.h"
 
 namespace ty {
 namespace {
@@ -93,10 +94,7 @@ protected:
         gClear_Task_Slots();
         gfrmTallyMaster = nullptr;
         gfrmTimeKeeper = nullptr;
-        gShell_Hooks = ShellHooks{};
-        gClient_Hooks = ClientHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gTLY_Hooks = TallyMasterHooks{};
+        test::gUnwire_Program();
         gServices = EngineServices{};
         gInitialize_Network_Globals();
         giMy_Task = -1;

@@ -23,6 +23,7 @@
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "shell/task_table.h"
+#include "support/role_start.h"
 
 namespace ty::test {
 
@@ -80,10 +81,7 @@ void ClientTest::SetUp() {
     gSet_Quit_Handler([this] { ++iQuit_Count; });
     gSet_Tick_Source([this] { return lNow; });
     gSet_Local_Address_Source([this] { return std::make_pair(std::string("Station-2"), sMy_IP); });
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
+    gUnwire_Program();
     gServices = EngineServices{};
     gWire_Program();
     gInitialize_Global_Variables();
@@ -101,10 +99,7 @@ void ClientTest::TearDown() {
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;
     gfrmTimeKeeper = nullptr;
-    gShell_Hooks = ShellHooks{};
-    gClient_Hooks = ClientHooks{};
-    gNet_Hooks = NetworkHooks{};
-    gTLY_Hooks = TallyMasterHooks{};
+    gUnwire_Program();
     gServices = EngineServices{};
     gInitialize_Network_Globals();
     giMy_Task = -1;
