@@ -95,14 +95,18 @@ std::vector<NextAttemptCell> gSB_Next_Attempt_Cells(const AthleteRecord& a, bool
 }
 
 std::vector<size_t> gSB_Start_Number_Rows(const std::vector<AthleteRecord>& current, int16_t n) {
-    // Every athlete of the group is shown, also where the numbers leave gaps or run past the
-    // group's size; a number held twice shows both, in the order of current.
+    // The rows that hold an athlete, wherever the lift order puts them: the group's empty record
+    // sorts in among the athletes once one of them has finished a lift, and first when all have.
+    // Every athlete is shown, also where the numbers leave gaps or run past the group's size; a
+    // number held twice shows both, in the order of current. A count below the athletes held
+    // keeps the lowest numbers.
     std::vector<size_t> rows;
-    const size_t iCount = std::min(current.size(), static_cast<size_t>(std::max<int16_t>(n, 0)));
-    for (size_t j = 0; j < iCount; ++j)
-        rows.push_back(j);
+    for (size_t j = 0; j < current.size(); ++j)
+        if (!current[j].sDisplay_Name.empty())
+            rows.push_back(j);
     std::stable_sort(rows.begin(), rows.end(),
                      [&](size_t a, size_t b) { return current[a].iStart_Number < current[b].iStart_Number; });
+    rows.resize(std::min(rows.size(), static_cast<size_t>(std::max<int16_t>(n, 0))));
     return rows;
 }
 

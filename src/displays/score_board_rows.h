@@ -52,8 +52,9 @@ struct NextAttemptCell {
 };
 std::vector<NextAttemptCell> gSB_Next_Attempt_Cells(const AthleteRecord& a, bool bShow);
 
-// The rows of current shown in start-number order: the group's n athletes (rows 0 to n - 1)
-// in ascending start number, records holding the same number in their order in current.
+// The rows of current shown in start-number order: the records that hold an athlete, wherever
+// they stand in current, in ascending start number (records holding the same number in their
+// order in current), at most n of them.
 std::vector<size_t> gSB_Start_Number_Rows(const std::vector<AthleteRecord>& current, int16_t n);
 
 // The rows of combined listed under the group: the first three whose age group and category

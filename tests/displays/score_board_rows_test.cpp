@@ -128,24 +128,31 @@ TEST(ScoreBoardRows, NextAttemptCellsOfBothLifts) {
 TEST(ScoreBoardRows, StartNumberOrderShowsEveryAthleteOfTheGroupAscending) {
     struct Case {
         const char* sWhat;
-        std::vector<int16_t> starts; // the group in lift order; an empty record follows
+        std::vector<int16_t> starts; // the group in lift order; 0 stands for the empty record
+        int16_t n;                   // the group's count
         std::vector<size_t> expected;
     };
     const std::vector<Case> cases{
-        {"numbers 1 to n", {3, 1, 2}, {1, 2, 0}},
-        {"a gap and a number above the count", {4, 2, 1}, {2, 1, 0}},
-        {"all above the count", {12, 10, 11}, {1, 2, 0}},
-        {"a number held twice", {2, 1, 2}, {1, 0, 2}},
-        {"one athlete", {7}, {0}},
-        {"no athlete", {}, {}},
+        {"numbers 1 to n", {3, 1, 2, 0}, 3, {1, 2, 0}},
+        {"a gap and a number above the count", {4, 2, 1, 0}, 3, {2, 1, 0}},
+        {"all above the count", {12, 10, 11, 0}, 3, {1, 2, 0}},
+        {"a number held twice", {2, 1, 2, 0}, 3, {1, 0, 2}},
+        {"one athlete", {7, 0}, 1, {0}},
+        {"no athlete", {0}, 0, {}},
+        // Once an athlete has finished the lift, the lift order puts the empty record between
+        // the athletes still to lift and the finished ones.
+        {"the empty record before a finished athlete", {2, 0, 1}, 2, {2, 0}},
+        {"the empty record in a group of seven", {6, 3, 0, 7, 1, 5, 2, 4}, 7, {4, 6, 1, 7, 5, 0, 3}},
+        // With every athlete finished it sorts first.
+        {"the empty record first", {0, 3, 1, 2}, 3, {2, 3, 1}},
+        {"no empty record", {2, 3, 1}, 3, {2, 0, 1}},
+        {"a count below the athletes held keeps the lowest numbers", {5, 1, 0, 3}, 2, {1, 3}},
     };
     for (const Case& c : cases) {
         std::vector<AthleteRecord> current;
         for (int16_t s : c.starts)
-            current.push_back(gAthlete(s, "X" + std::to_string(s)));
-        current.emplace_back();
-        EXPECT_EQ(gSB_Start_Number_Rows(current, static_cast<int16_t>(c.starts.size())), c.expected)
-            << c.sWhat;
+            current.push_back(s == 0 ? AthleteRecord{} : gAthlete(s, "X" + std::to_string(s)));
+        EXPECT_EQ(gSB_Start_Number_Rows(current, c.n), c.expected) << c.sWhat;
     }
     // A count above the records held reads no further than they go.
     std::vector<AthleteRecord> current{gAthlete(2, "B"), gAthlete(1, "A")};
