@@ -1,12 +1,13 @@
-// A start-number score board on a client station follows a group through its whole snatch from
-// the items the master sends: after every decision, held and once the hold is over, each athlete
-// of the group shows once in ascending start number, and no athlete row is empty. The client's
-// group ends with an empty record, which the lift order moves in among the athletes as soon as
-// one of them has finished the lift.
+// A start-number score board on a client station follows a group through its whole snatch, or
+// through the whole competition, from the items the master sends: after every decision, held and
+// once the hold is over, each athlete of the group shows once in ascending start number, and no
+// athlete row is empty. The client's group ends with an empty record, which the lift order moves
+// in among the athletes as soon as one of them has finished a lift, and to the top once all have.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,13 +35,18 @@ namespace {
 // One item of the master's stream: tag and payload.
 using Item = std::pair<std::string, std::string>;
 
-struct SnatchRun {
+struct GroupRun {
     const char* sName;
     int16_t iAthletes;
     int iNo_Lift_Every; // every k-th decision is a no lift
+    int16_t iLast_Lift; // 1: the snatch only; 2: the clean and jerk too
 };
 
-class ScoreBoardStartOrder : public DisplaysTest, public ::testing::WithParamInterface<SnatchRun> {
+void PrintTo(const GroupRun& run, std::ostream* os) {
+    *os << run.sName;
+}
+
+class ScoreBoardStartOrder : public DisplaysTest, public ::testing::WithParamInterface<GroupRun> {
 protected:
     static std::string msName(int16_t iStart) { return "ATHLETE" + std::to_string(iStart) + " Given"; }
 
@@ -83,9 +89,10 @@ protected:
         return items;
     }
 
-    // Runs the whole snatch on the master's engine and returns, decision by decision, the items
-    // every station receives: the last lifters, the athlete as recorded, the new history row.
-    std::vector<std::vector<Item>> mRun_Snatch_on_Master(int iNo_Lift_Every) {
+    // Runs the lifts up to iLast_Lift on the master's engine and returns, decision by decision,
+    // the items every station receives: the last lifters, the athlete as recorded, the new
+    // history row.
+    std::vector<std::vector<Item>> mRun_Lifts_on_Master(int iNo_Lift_Every, int16_t iLast_Lift) {
         std::vector<std::vector<Item>> decisions;
         gServices.gTLY_Transmit_Attempt_Taken = [&decisions] {
             decisions.back().emplace_back("[LAT]", gsNet_Integer(giLast_Snatch_Lifter) + ":" +
@@ -100,7 +107,7 @@ protected:
             decisions.back().emplace_back("[USQ]", gsLift_Sequence_to_String(gLift_Sequence.back()));
         };
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
-        while (gbAttempt_Up(iStart, iLift, iAttempt) && iLift == 1) {
+        while (gbAttempt_Up(iStart, iLift, iAttempt) && iLift <= iLast_Lift) {
             decisions.emplace_back();
             if ((decisions.size() % static_cast<size_t>(iNo_Lift_Every)) == 0)
                 gNo_Lift();
@@ -148,14 +155,16 @@ protected:
     }
 };
 
-TEST_P(ScoreBoardStartOrder, EveryDecisionOfTheSnatchShowsEachAthleteOnce) {
-    const SnatchRun& run = GetParam();
+TEST_P(ScoreBoardStartOrder, EveryDecisionShowsEachAthleteOnce) {
+    const GroupRun& run = GetParam();
+    const int16_t iStatus_at_End = run.iLast_Lift == 1 ? 4 : 6;
     giMy_Task = 0;
     mOpen_Group_on_Master(run.iAthletes);
     const std::vector<Item> session = mSession_Items();
-    const std::vector<std::vector<Item>> decisions = mRun_Snatch_on_Master(run.iNo_Lift_Every);
-    ASSERT_EQ(decisions.size(), static_cast<size_t>(3 * run.iAthletes)) << "three snatches each";
-    ASSERT_EQ(giCompetition_Status, 4) << "the master finished the snatch";
+    const std::vector<std::vector<Item>> decisions = mRun_Lifts_on_Master(run.iNo_Lift_Every, run.iLast_Lift);
+    ASSERT_EQ(decisions.size(), static_cast<size_t>(3 * run.iLast_Lift * run.iAthletes))
+        << "three attempts of each lift each";
+    ASSERT_EQ(giCompetition_Status, iStatus_at_End) << "the master finished the lifts";
 
     // Now a client station whose role is the start-number board, holding no session yet.
     gInitialize_Global_Variables();
@@ -183,17 +192,23 @@ TEST_P(ScoreBoardStartOrder, EveryDecisionOfTheSnatchShowsEachAthleteOnce) {
         if (HasFailure())
             break;
     }
-    EXPECT_EQ(giCompetition_Status, 4) << "the station followed the master to the snatch's end";
+    EXPECT_EQ(giCompetition_Status, iStatus_at_End) << "the station followed the master to the end";
+    // The board followed the decisions: every athlete's last attempt of each lift lifted shows.
+    for (int r = 1; r < w->grdSession->rowCount(); r += 2) {
+        EXPECT_NE(gsFlex_Text(w->grdSession, r, 12), "") << "third snatch, row " << r;
+        EXPECT_EQ(gsFlex_Text(w->grdSession, r, 18) != "", run.iLast_Lift == 2)
+            << "third clean and jerk, row " << r;
+    }
     EXPECT_TRUE(boxes.empty());
     gStop_Board_Change_Delay();
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, ScoreBoardStartOrder,
-                         ::testing::Values(SnatchRun{"TwoAthletes", 2, 3}, SnatchRun{"SevenAthletes", 7, 4},
-                                           SnatchRun{"FiftyAthletes", 50, 3}),
-                         [](const ::testing::TestParamInfo<SnatchRun>& info) {
-                             return std::string(info.param.sName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Groups, ScoreBoardStartOrder,
+    ::testing::Values(GroupRun{"TwoAthletesSnatch", 2, 3, 1}, GroupRun{"SevenAthletesSnatch", 7, 4, 1},
+                      GroupRun{"FiftyAthletesSnatch", 50, 3, 1}, GroupRun{"TwoAthletesCompetition", 2, 4, 2},
+                      GroupRun{"SevenAthletesCompetition", 7, 3, 2}),
+    [](const ::testing::TestParamInfo<GroupRun>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty::test
