@@ -11,11 +11,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MSG'
 run.sh: no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set, so the program's windows
 have nowhere to show. Nothing has been installed or built.
-Run it from a terminal inside your desktop session, or start a virtual screen first:
-    apt-get install -y xvfb
-    Xvfb :99 -screen 0 1680x1050x24 &
+Run it from a terminal inside your desktop session, or start a virtual screen first. No one
+sees a virtual screen: you look at it through screenshots and click on it with xdotool (see
+README.md, "Without a desktop"). It needs a window manager, or no window can be closed (that
+is how the program is quit), and room for the Marshal's window and the score boards, which
+are 1680x1047 when not maximised, plus a title bar:
+    apt-get install -y --no-install-recommends xvfb openbox imagemagick xdotool
+    Xvfb :99 -screen 0 1920x1200x24 & sleep 1
+    DISPLAY=:99 openbox &
     DISPLAY=:99 bash scripts/run.sh
-(A virtual screen is seen only through screenshots, e.g. ImageMagick's import -window root.)
+Then, from another terminal:
+    DISPLAY=:99 import -window root /tmp/screen.png           # a screenshot
+    DISPLAY=:99 xdotool mousemove 960 845 click 1             # a click (GO)
+    DISPLAY=:99 xdotool key alt+F4                            # closes the window in front
 MSG
     exit 1
 fi
