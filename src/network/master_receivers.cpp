@@ -231,7 +231,6 @@ void mBox_Requested(const StationItem& item) {
 void mBox_Given_Up(const StationItem& item) {
     const int16_t iSlot = item.iSlot;
     if (iSlot == giRJB_Host_Slot) {
-        gsRJB_Granted_IP.clear();
         gTLY_Transmit_RJB_Enable(iSlot, false);
         gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
         gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
@@ -240,14 +239,10 @@ void mBox_Given_Up(const StationItem& item) {
 
 void mBox_Announced(const StationItem& item) {
     const int16_t iSlot = item.iSlot;
-    // Only the station the box was granted to may take it back; any other station's box
-    // goes out of service and must be asked for with "[RER]".
-    const std::string sPeer = gsSlot_Peer_IP(iSlot);
-    const bool bGranted_Here =
-        iSlot == giRJB_Host_Slot || (!gsRJB_Granted_IP.empty() && sPeer == gsRJB_Granted_IP);
-    if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot) || !bGranted_Here) {
-        if (sPeer == gsRJB_Granted_IP)
-            gsRJB_Granted_IP.clear();
+    // A station whose box is already in service hosts it whenever the master has none in
+    // service and none granted elsewhere, whoever granted it (a master restarted since the grant
+    // knows nothing of it): a free box goes to any station that asks, as with "[RER]".
+    if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot)) {
         gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
     } else {
         gbRJB_Network_Enabled = true;

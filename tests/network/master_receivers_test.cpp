@@ -554,17 +554,18 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     EXPECT_EQ(giRJB_Host_Slot, -1);
     EXPECT_FALSE(gHost_Table[0].bREF);
 
-    // with no box anywhere, a station the box was never granted to cannot adopt one: its box is
-    // revoked; nor can the station that gave its box up
-    for (FakeStation* st : {&b, &a}) {
-        st->mSend_Item("[RBA]");
-        ASSERT_TRUE(st->bWait_For("[RVK]")) << st->sIP;
-        EXPECT_FALSE(gbRJB_Network_Enabled);
-        EXPECT_EQ(giRJB_Host_Slot, -1);
-    }
+    // with no box anywhere, the box of a station the box was never granted to is adopted, and its
+    // decisions count from then on
+    mSync();
+    b.mSend_Item("[RBA]");
+    mWait_Handled(b);
+    EXPECT_TRUE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, 1);
+    mSync();
+    EXPECT_TRUE(b.mBetween_Markers().empty()) << "adopted without an answer";
     b.mSend_Item("[RBU]1:1:1");
     mWait_Handled(b);
-    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
 
     // a box on the master's own port refuses every request
     gbRJB_Network_Enabled = false;
@@ -577,7 +578,7 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     EXPECT_TRUE(a.mBetween_Markers().empty());
 }
 
-TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAndNoOtherCan) {
+TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostThenNoOtherCan) {
     FakeStation& board = mIdentify(1, "SBR");
     FakeStation& host = mIdentify(2, "SBS");
     host.mSend_Item("[RER]");
@@ -588,15 +589,6 @@ TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAnd
     host.sock.abort();
     ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
     EXPECT_EQ(giRJB_Host_Slot, -1);
-
-    // meanwhile a display station announces a box of its own: refused
-    mSync();
-    board.mSend_Item("[RBA]");
-    ASSERT_TRUE(board.bWait_For("[RVK]"));
-    EXPECT_FALSE(gbRJB_Network_Enabled);
-    board.mSend_Item("[RBU]1:1:1");
-    mWait_Handled(board);
-    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
 
     // the host comes back, even under another name, and takes its box back without a new grant
     FakeStation& back = mIdentify(2, "SBS", "renamed");
@@ -612,21 +604,119 @@ TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAnd
     back.mSend_Item("[RBU]1:2:1");
     mWait_Handled(back);
     EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
-}
 
-TEST_F(Receivers, AStationCannotTakeTheGrantedAddressByAnnouncingIt) {
-    FakeStation& host = mIdentify(1, "SBR");
-    FakeStation& board = mIdentify(2, "SBS");
-    host.mSend_Item("[RER]");
-    ASSERT_TRUE(host.bWait_For("[RGE]"));
-    host.sock.abort();
-    ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
-    mSync();
-    board.mSend_Item("[HIN]" + host.sIP + ":st1:SBS::");
+    // now a display station that announces a box of its own is refused
     board.mSend_Item("[RBA]");
     ASSERT_TRUE(board.bWait_For("[RVK]"));
-    EXPECT_FALSE(gbRJB_Network_Enabled);
-    EXPECT_EQ(giRJB_Host_Slot, -1);
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    board.mSend_Item("[RBU]1:1:1");
+    mWait_Handled(board);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
+}
+
+TEST_F(Receivers, AnAnnouncedBoxIsAdoptedWheneverNoOtherBoxIsInService) {
+    FakeStation& announcer = mIdentify(1, "SBR");
+    FakeStation& other = mIdentify(2, "SBS");
+    const int16_t iAnnouncer = mSlot_of(announcer);
+    const int16_t iOther = mSlot_of(other);
+    const struct {
+        const char* sWhere; // where a box is in service before the announcement
+        bool bMaster_Box;
+        int16_t iGranted_Slot; // -1: granted to nobody
+        bool bAdopted;
+    } cases[] = {
+        {"nowhere", false, -1, true},
+        {"granted to the announcing station", false, iAnnouncer, true},
+        {"granted to another station", false, iOther, false},
+        {"on the master's own port", true, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sWhere);
+        gbRJB_Enabled = c.bMaster_Box;
+        gbRJB_Network_Enabled = c.iGranted_Slot >= 0;
+        giRJB_Host_Slot = c.iGranted_Slot;
+        gHost_Table[iAnnouncer].bREF = false;
+        gHost_Table[iOther].bREF = c.iGranted_Slot == iOther;
+        fake.clear();
+        hooks.clear();
+        mSync();
+        announcer.mSend_Item("[RBA]");
+        mWait_Handled(announcer);
+        mSync();
+        EXPECT_EQ(announcer.mBetween_Markers(),
+                  c.bAdopted ? std::vector<std::string>{} : std::vector<std::string>{"[RVK]"});
+        EXPECT_TRUE(other.mBetween_Markers().empty());
+        EXPECT_EQ(gbRJB_Enabled, c.bMaster_Box);
+        EXPECT_EQ(gbRJB_Network_Enabled, c.bAdopted || c.iGranted_Slot >= 0);
+        EXPECT_EQ(giRJB_Host_Slot, c.bAdopted ? iAnnouncer : c.iGranted_Slot);
+        EXPECT_EQ(gHost_Table[iAnnouncer].bREF, c.bAdopted);
+        EXPECT_EQ(gHost_Table[iOther].bREF, c.iGranted_Slot == iOther);
+        const std::vector<std::string> banners =
+            c.bAdopted ? std::vector<std::string>{"gTLY_Msg_Update_Display(2,,False)",
+                                                  "gTLY_Msg_Update_Display(4,,True)"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(fake.only({"gTLY_Msg_Update_Display"}), banners);
+
+        // the decisions count from the box's host only
+        announcer.mSend_Item("[RBU]1:2:1");
+        other.mSend_Item("[RBU]2:2:2");
+        mWait_Handled(announcer);
+        mWait_Handled(other);
+        const auto heard = [this](const std::string& s) {
+            return std::find(hooks.begin(), hooks.end(), s) != hooks.end();
+        };
+        EXPECT_EQ(heard("ref [RBU]1:2:1"), c.bAdopted);
+        EXPECT_EQ(heard("ref [RBU]2:2:2"), c.iGranted_Slot == iOther);
+    }
+}
+
+TEST_F(Receivers, AfterAMasterRestartTheStationHostingTheBoxKeepsItAndItsDecisionsCount) {
+    FakeStation& host = mIdentify(1, "SBR");
+    host.mSend_Item("[RER]");
+    ASSERT_TRUE(host.bWait_For("[RGE]"));
+    ASSERT_EQ(giRJB_Host_Slot, mSlot_of(host));
+
+    // The master stops and starts again on the same port: it knows nothing of the grant. The
+    // station comes back with its box still in service and announces it on the master's "[HIN]".
+    gTLY_Deactivate_Network();
+    gUnload_TLY_Network();
+    ASSERT_TRUE(gbWait_Until([&] { return host.bClosed(); }));
+    gInitialize_Network_Globals();
+    gbNetwork_Valid = false;
+    gTLY_Network_Check();
+    gTLY_Activate_Network();
+    ASSERT_EQ(gTLY_Network().wsckDiscover->State(), sckListening);
+    ASSERT_FALSE(gbRJB_Network_Enabled);
+
+    FakeStation& back = mIdentify(1, "SBR");
+    FakeStation& board = mIdentify(2, "SBS");
+    const std::vector<std::string> tags = back.mTags(back.mSince_Marker());
+    ASSERT_NE(std::find(tags.begin(), tags.end(), "[HIN]"), tags.end()) << "the master made itself known";
+    fake.clear();
+    mSync();
+    back.mSend_Item("[RBA]");
+    mWait_Handled(back);
+    const int16_t iSlot = mSlot_of(back);
+    EXPECT_TRUE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    EXPECT_EQ(gsRJB_Host_IP, back.sIP);
+    EXPECT_TRUE(gHost_Table[iSlot].bREF);
+    EXPECT_EQ(
+        fake.only({"gTLY_Msg_Update_Display"}),
+        (std::vector<std::string>{"gTLY_Msg_Update_Display(2,,False)", "gTLY_Msg_Update_Display(4,,True)"}));
+    mSync();
+    EXPECT_TRUE(back.mBetween_Markers().empty()) << "adopted without a grant or a refusal";
+    back.mSend_Item("[RBU]1:2:1");
+    mWait_Handled(back);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
+
+    // a second station's box while that one is in service is refused, and its decisions dropped
+    board.mSend_Item("[RBA]");
+    ASSERT_TRUE(board.bWait_For("[RVK]"));
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    board.mSend_Item("[RBU]2:2:2");
+    mWait_Handled(board);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]2:2:2"), hooks.end());
 }
 
 TEST_F(Receivers, TheTimeKeeperTakesTheClockOnlyWhileTheMasterDoesNotKeepIt) {
