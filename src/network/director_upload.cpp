@@ -52,14 +52,18 @@ UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSessio
                                        const std::string& sPlatform, AthleteRecord& athlete) {
     if (sLine.empty())
         return UploadedAthlete::Unreadable;
+    // A line whose session field is text is no athlete's line at all.
+    std::string sFields = sLine;
+    const std::string sSession = gsParseColon(sFields);
+    if (!sSession.empty() && !gbIs_Numeric(sSession))
+        return UploadedAthlete::Unreadable;
     AthleteRecord row;
     if (!gExtract_Athlete_Data_from_String(sLine, row))
         return UploadedAthlete::Unreadable;
+    // A whole row of another session or platform (an empty platform and session 0 included)
+    // is not this upload's: the Director may send it, and it costs the upload nothing.
     if (row.iSession != iSession || row.sPlatform != sPlatform)
-        // Only a row that names a session of its own belongs to another group; one without
-        // a session number or platform is damaged.
-        return row.iSession >= 1 && !row.sPlatform.empty() ? UploadedAthlete::Other_Session
-                                                           : UploadedAthlete::Unreadable;
+        return UploadedAthlete::Other_Session;
     athlete = row;
     return UploadedAthlete::Taken;
 }

@@ -412,10 +412,6 @@ void wsckTCP_Error(int16_t Index, int16_t iNumber, const std::string&) {
     gTLY_Close_TCP_Connection(Index, gsSocket_Error_Status(iNumber));
 }
 
-std::string gsSlot_Peer_IP(int16_t iSlot) {
-    return mbSlot_Exists(iSlot) ? mSocket(iSlot)->RemoteHostIP() : std::string();
-}
-
 std::string gsSocket_Error_Status(int16_t iNumber) {
     switch (iNumber) {
     case 10053:

@@ -40,10 +40,6 @@ void wsckTCP_Error(int16_t Index, int16_t iNumber, const std::string& sDescripti
 // The status a slot gets for a socket error number.
 std::string gsSocket_Error_Status(int16_t iNumber);
 
-// The address the slot's connection comes from, as the socket tells it (not as the station
-// announces itself); empty for a slot that does not exist.
-std::string gsSlot_Peer_IP(int16_t iSlot);
-
 // Releases, as a close does, each unique role (Marshal, Time Keeper, Jury, Director) that the slot
 // holds by its address and first task, except the role whose code is sKeep.
 void gRelease_Roles_Except(int16_t iSlot, const std::string& sKeep);

@@ -346,7 +346,6 @@ void gTLY_Transmit_RJB_Enable(int16_t iClient_Index, bool bEnable) {
             gbRJB_Network_Enabled = true;
             giRJB_Host_Slot = iClient_Index;
             gsRJB_Host_IP = gHost_Table[iClient_Index].sHostIP;
-            gsRJB_Granted_IP = gsSlot_Peer_IP(iClient_Index);
             gHost_Table[iClient_Index].bREF = true;
             gTLY_Update_Host_Table_Display();
             gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, false);

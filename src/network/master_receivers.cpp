@@ -1,6 +1,7 @@
 #include "network/master_receivers.h"
 
 #include <functional>
+#include <string_view>
 
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
@@ -43,9 +44,10 @@ MasterItem mJury_Tech_Stop, mJury_Summons, mChallenge, mJury_Reversal, mReferee_
 // Everything the master understands from a station. A station that has not identified itself is
 // heard only through the rows heard before identification, one item per data arrival. From an
 // identified station every item counts as a sign of life; the tasks column then names the role
-// the sending slot must hold (its first task, granted to this slot and still held). Anything else
-// (an unknown tag, another role's request) is dropped without a reply. The Director's items go to
-// the Director link first (director_link.cpp); what it leaves comes here.
+// the sending slot must hold (its first task, granted to this slot and still held). Another
+// role's request is dropped without a reply, except the signals of kOther_Station_Signals below;
+// so is an unknown tag. The Director's items go to the Director link first (director_link.cpp);
+// what it leaves comes here.
 constexpr DispatchRow<MasterItemHandler> kMaster_Items[] = {
     // Any station: its identification (the handshake; later, only its row is rewritten), a sign of
     // life, and the referee junction box: asked for, given up by its host, announced by a station
@@ -89,6 +91,21 @@ constexpr DispatchRow<MasterItemHandler> kMaster_Items[] = {
     {"[CHA]", mChallenge, kIdentified_Only, {kTask_JUR}},
     {"[JRD]", mJury_Reversal, kIdentified_Only, {kTask_JUR}},
     {"[RBZ]", mReferee_Summons, kIdentified_Only, {kTask_JUR}},
+};
+
+// The Jury's and the Marshal's signals from a station that does not hold the role: the master
+// raises its own flag and banner, and nothing more (no relay, no clock stop). A station that
+// joins later still hears of the flag in its handshake.
+struct OtherStationSignal {
+    std::string_view sTag;
+    bool* pbFlag;
+    void (*pBanner)();
+};
+const OtherStationSignal kOther_Station_Signals[] = {
+    {"[JTS]", &gbJury_Tech_Stop, gMsg_Update_Jury_Tech_Stop},
+    {"[JST]", &gbJury_Summons_TC, gMsg_Update_Jury_Summons_TC},
+    {"[MTS]", &gbMarshal_Tech_Stop, gMsg_Update_Marshal_Tech_Stop},
+    {"[MST]", &gbMarshal_Summons_TC, gMsg_Update_Marshal_Summons_TC},
 };
 
 const std::string kCommon_Receiver = "'frmNet_TLY: mProcess_Data_Item_Common_to_All_Clients'";
@@ -231,7 +248,6 @@ void mBox_Requested(const StationItem& item) {
 void mBox_Given_Up(const StationItem& item) {
     const int16_t iSlot = item.iSlot;
     if (iSlot == giRJB_Host_Slot) {
-        gsRJB_Granted_IP.clear();
         gTLY_Transmit_RJB_Enable(iSlot, false);
         gCall(gServices.gTLY_Msg_Update_Display, int16_t{4}, std::string{}, false);
         gCall(gServices.gTLY_Msg_Update_Display, int16_t{2}, std::string{}, true);
@@ -240,14 +256,10 @@ void mBox_Given_Up(const StationItem& item) {
 
 void mBox_Announced(const StationItem& item) {
     const int16_t iSlot = item.iSlot;
-    // Only the station the box was granted to may take it back; any other station's box
-    // goes out of service and must be asked for with "[RER]".
-    const std::string sPeer = gsSlot_Peer_IP(iSlot);
-    const bool bGranted_Here =
-        iSlot == giRJB_Host_Slot || (!gsRJB_Granted_IP.empty() && sPeer == gsRJB_Granted_IP);
-    if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot) || !bGranted_Here) {
-        if (sPeer == gsRJB_Granted_IP)
-            gsRJB_Granted_IP.clear();
+    // A station whose box is already in service hosts it whenever the master has none in
+    // service and none granted elsewhere, whoever granted it (a master restarted since the grant
+    // knows nothing of it): a free box goes to any station that asks, as with "[RER]".
+    if (gbRJB_Enabled || (gbRJB_Network_Enabled && giRJB_Host_Slot != iSlot)) {
         gTLY_Transmit_to_CLIENT(iSlot, "[RVK]");
     } else {
         gbRJB_Network_Enabled = true;
@@ -467,8 +479,18 @@ int16_t miHeld_Role(int16_t iSlot, int16_t iRole) {
     }
 }
 
+// A role's item from a station that does not hold the role: only the signals count.
+void mSignal_from_Other_Station(const StationItem& item) {
+    for (const OtherStationSignal& signal : kOther_Station_Signals)
+        if (signal.sTag == item.sTag) {
+            *signal.pbFlag = mbFlag(item.sPayload);
+            signal.pBanner();
+            return;
+        }
+}
+
 // An identified station's item: a row open to every station runs under the common receiver's
-// name, a row of a role only when the sender holds that role.
+// name, a row of a role in full only when the sender holds that role.
 void mReceive(const StationItem& item) {
     const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), item.sTag);
     if (row == nullptr || row->pHandler == nullptr)
@@ -480,6 +502,8 @@ void mReceive(const StationItem& item) {
         });
     else if (row->tasks.bNames(item.iRole))
         row->pHandler(item);
+    else
+        gNet_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
 }
 
 // The receiver of a slot whose first task is of kind iRole (-1 for a station without a role):

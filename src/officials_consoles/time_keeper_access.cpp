@@ -43,9 +43,8 @@ void gHide_TimeKeeper_Window() {
 }
 
 void gTLY_Clock_Second() {
-    // A clock flagged running in any other state (ceded, taken over, being set) is counted
-    // by whoever holds it, not here.
-    if (!gbTMK_Panel_Shown || !gbClock_Running || giClock_State != 3)
+    // The master keeps time while its Time Keeper panel is shown; the clock counts while it runs.
+    if (!gbTMK_Panel_Shown || !gbClock_Running)
         return;
     frmTimeKeeper* w = gTime_Keeper_Form();
     if (!w)

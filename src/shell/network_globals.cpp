@@ -42,7 +42,6 @@ void gInitialize_Network_Globals() {
     gbRJB_Network_Enabled = false;
     giRJB_Host_Slot = -1;
     gsRJB_Host_IP.clear();
-    gsRJB_Granted_IP.clear();
 }
 
 } // namespace ty

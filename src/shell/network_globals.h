@@ -61,10 +61,6 @@ inline int16_t giRJB_Com_Port = 0;
 inline bool gbRJB_Network_Enabled = false;
 inline int16_t giRJB_Host_Slot = -1;
 inline std::string gsRJB_Host_IP;
-// The address of the station the master last granted the box to. It outlives that station's
-// connection, so that the station can take its box back with "[RBA]" when it returns; the
-// station's "[RBL]" or a refusal ends it.
-inline std::string gsRJB_Granted_IP;
 
 // The program's version, told to every station that identifies itself.
 inline constexpr const char* kProgram_Version = "VKQ 2.0";

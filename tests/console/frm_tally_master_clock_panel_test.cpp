@@ -11,9 +11,11 @@
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "platform/program_windows.h"
+#include "platform/tick_count.h"
 #include "shell/clock_rules.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_platform_select.h"
+#include "shell/frm_timers.h"
 #include "shell/officials_roles.h"
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
@@ -221,6 +223,50 @@ TEST_F(ClockPanel, StartStopAndResetRunTheClockOfTheTimeKeeperWindow) {
     QTest::mouseClick(m->cmdResetClock, Qt::LeftButton);
     EXPECT_EQ(mClock(), "1 2:00 set 2:00");
     EXPECT_EQ(m->lblClockDisplay->text(), "2:00");
+}
+
+TEST_F(ClockPanel, TheMastersSecondsCountTheClockWhileThePanelIsShownAndTheClockRuns) {
+    struct Case {
+        const char* sWhat;
+        bool bPanel_Shown;
+        bool bStart;
+        // the countdown set anew while it runs (as the clock setting does): 2:00 in state 1
+        bool bSet_While_Running;
+        std::string sShown; // after two seconds of the master's tick
+        int iTimes_Sent;
+    };
+    const Case cases[] = {
+        {"started", true, true, false, "0:58", 2},
+        {"set anew while running", true, true, true, "1:58", 2},
+        {"panel not shown", false, true, false, "1:00", 0},
+        {"not started", true, false, false, "1:00", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        QTest::mouseClick(m->cmd1Minute, Qt::LeftButton);
+        if (c.bStart)
+            QTest::mouseClick(m->cmdStartClock, Qt::LeftButton);
+        if (c.bSet_While_Running) {
+            tk->gSet_Countdown_Clock(2, 0, -1, -1);
+            ASSERT_EQ(giClock_State, 1);
+            ASSERT_TRUE(gbClock_Running);
+        }
+        gbTMK_Panel_Shown = c.bPanel_Shown;
+        fake.clear();
+        uint64_t lNow = 5000000;
+        const TickSource previous = gSet_Tick_Source([&lNow] { return lNow; });
+        gStart_Heartbeat(true);
+        for (int i = 0; i < 25; ++i) { // 2.5 seconds of 100 ms ticks
+            lNow += 100;
+            gfrmTimers().tmrTLY_Timer();
+        }
+        gStop_Heartbeat(true);
+        gSet_Tick_Source(previous);
+        EXPECT_EQ(m->lblClockDisplay->text().toStdString(), c.sShown);
+        EXPECT_EQ(fake.only({"gTLY_Transmit_Clock_Time"}).size(), static_cast<std::size_t>(c.iTimes_Sent));
+        gbTMK_Panel_Shown = true;
+        tk->gStop_Timer();
+    }
 }
 
 TEST_F(ClockPanel, AtZeroThePanelOffersStartToo) {

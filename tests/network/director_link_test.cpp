@@ -79,6 +79,27 @@ TEST_F(DirectorLink, HeldHeaderIgnoresOtherHeadersAndForeignRowsAreDroppedSilent
     EXPECT_FALSE(std::filesystem::exists(mPath(4, "A", "_D")));
 }
 
+TEST_F(DirectorLink, RowsOfAnotherSessionOrPlatformAreDroppedWithoutAMessageWhateverTheyName) {
+    const struct {
+        int16_t iSession;
+        const char* sPlatform;
+    } foreign[] = {{0, "A"}, {3, ""}, {0, ""}, {4, "A"}, {3, "a"}, {-2, "A"}, {4, ""}};
+    FakeStation& dir = mDirector();
+    for (const auto& f : foreign) {
+        SCOPED_TRACE(std::to_string(f.iSession) + ":" + f.sPlatform);
+        mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored")});
+        fake.clear();
+        mSend(dir, {"[SNW]3:A", "[AIN]" + mLine(mAthlete(f.iSession, f.sPlatform, 29, "Foreign")),
+                    "[AIN]" + mLine(mAthlete(3, "A", 22, "New")), "[ASC]", "[BSN]3:A",
+                    "[BAI]" + mLine(mAthlete(f.iSession, f.sPlatform, 39, "Foreign")),
+                    "[BAI]" + mLine(mAthlete(3, "A", 32, "Companion")), "[BSC]"});
+        EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "A", "_D"))), std::vector<std::string>{"New"});
+        EXPECT_EQ(mFamilies(mGroup_File(mPath(3, "A", "_B"))), std::vector<std::string>{"Companion"});
+        EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+        EXPECT_EQ(giPending_Session_Number, 0);
+    }
+}
+
 TEST_F(DirectorLink, GarbageRowsNeverReplaceAStoredGroup) {
     mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored"), mAthlete(3, "A", 22, "Kept")});
     const std::string sBefore = mBytes(mPath(3, "A", "_D"));

@@ -75,8 +75,11 @@ TEST(DirectorUpload, AthleteIsTakenOnlyForTheNamedSessionExactly) {
         {"", UploadedAthlete::Unreadable},
         {"garbage", UploadedAthlete::Unreadable},
         {"3:A:99999999:1:", UploadedAthlete::Unreadable},
-        {mLine(mAthlete(0, "A", 21, "Alpha")), UploadedAthlete::Unreadable}, // names no session
-        {mLine(mAthlete(3, "", 21, "Alpha")), UploadedAthlete::Unreadable},  // names no platform
+        {mLine(mAthlete(0, "A", 21, "Alpha")), UploadedAthlete::Other_Session}, // session 0
+        {mLine(mAthlete(3, "", 21, "Alpha")), UploadedAthlete::Other_Session},  // empty platform
+        {mLine(mAthlete(0, "", 21, "Alpha")), UploadedAthlete::Other_Session},
+        {":A:21:1:", UploadedAthlete::Other_Session}, // an empty session field reads as 0
+        {"x:A:21:1:", UploadedAthlete::Unreadable},   // a session field of text
     };
     for (const Case& c : cases) {
         AthleteRecord untouched = mAthlete(9, "Z", 99, "Keep");

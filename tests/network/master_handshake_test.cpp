@@ -228,12 +228,12 @@ TEST_F(Handshake, EmptyAndUnlistedCodesAreAcceptedWithoutCheck) {
     EXPECT_TRUE(odd.bHas("[VER]VKQ 2.0"));
     EXPECT_EQ(gsHost_Task_ID[1][0], "XYZ");
     EXPECT_EQ(giHost_Task_Number[1][0], -1);
-    // identified under an unlisted code, it is a display station: no role's signal counts, and it
-    // may ask for the junction box
+    // identified under an unlisted code, it is a display station: a role's signal raises only the
+    // master's flag, and it may ask for the junction box
     odd.mSend_Item("[JTS]X");
     odd.mSend_Item("[RER]");
     ASSERT_TRUE(odd.bWait_For("[RGE]"));
-    EXPECT_FALSE(gbJury_Tech_Stop);
+    EXPECT_TRUE(gbJury_Tech_Stop);
 }
 
 TEST_F(Handshake, EveryIdentificationSendsThePlatformToEverySlot) {

@@ -305,38 +305,78 @@ TEST_F(Receivers, TheMarshalsTechStopIsRelayedToEveryoneButTheMarshalAndStopsThe
     EXPECT_EQ(jury.mBetween_Markers(), (std::vector<std::string>{"[MTS]", "[MST]X"}));
 }
 
-TEST_F(Receivers, ASignalFromAStationThatDoesNotHoldItsRoleIsDropped) {
+// The master's own window, which shows the banners: what it was asked to show or hide.
+class BannerWindow : public PlainWindow {
+public:
+    std::vector<std::string> shown;
+    void gMsg_Update_Display(int16_t iMsg, const std::string&, bool bHide) override {
+        shown.push_back(std::to_string(iMsg) + (bHide ? " hidden" : " shown"));
+    }
+};
+
+TEST_F(Receivers, ASignalFromAStationThatDoesNotHoldItsRoleRaisesOnlyTheMastersFlagAndBanner) {
+    BannerWindow window;
+    gTask_Windows[0] = &window;
     FakeStation& mar = mIdentify(1, "MAR", "m");
     FakeStation& jury = mIdentify(2, "JUR", "j");
-    FakeStation& board = mIdentify(3, "SBR");
-    giTimeKeeper_Control = 2;
-    mSync();
-    fake.clear();
-    const struct {
-        FakeStation* from;
-        const char* sItem;
-    } cases[] = {
-        {&mar, "[JTS]X"},   {&mar, "[JST]X"},   {&jury, "[MTS]X"},  {&jury, "[MST]X"},
-        {&board, "[JTS]X"}, {&board, "[JST]X"}, {&board, "[MTS]X"}, {&board, "[MST]X"},
+    FakeStation& tk = mIdentify(3, "TMK", "tk");
+    FakeStation& board = mIdentify(4, "SBR");
+    FakeStation& dir = mIdentify(5, "DIR", "d");
+    FakeStation* const all[] = {&mar, &jury, &tk, &board, &dir};
+    const struct Signal {
+        std::string sTag;
+        FakeStation* owner; // the station that holds the signal's role
+        bool* pbFlag;
+        int16_t iBanner;
+        bool bStops_Clock;
+    } rows[] = {
+        {"[JTS]", &jury, &gbJury_Tech_Stop, 13, true},
+        {"[JST]", &jury, &gbJury_Summons_TC, 14, false},
+        {"[MTS]", &mar, &gbMarshal_Tech_Stop, 16, true},
+        {"[MST]", &mar, &gbMarshal_Summons_TC, 15, false},
     };
-    for (const auto& c : cases) {
-        c.from->mSend_Item(c.sItem);
-        mWait_Handled(*c.from);
-        EXPECT_FALSE(gbJury_Tech_Stop || gbJury_Summons_TC || gbMarshal_Tech_Stop || gbMarshal_Summons_TC)
-            << c.from->sIP << " " << c.sItem;
-    }
-    EXPECT_FALSE(fake.called("gTMK_Stop_Timer"));
-    mSync();
-    for (FakeStation* st : {&mar, &jury, &board})
-        EXPECT_TRUE(st->mBetween_Markers().empty()) << st->sIP;
+    for (const Signal& sig : rows)
+        for (FakeStation* from : all) {
+            const bool bOwn = from == sig.owner;
+            SCOPED_TRACE(sig.sTag + " from " + gsHost_Task_ID[mSlot_of(*from)][0]);
+            for (const Signal& other : rows)
+                *other.pbFlag = false;
+            giTimeKeeper_Control = 2;
+            fake.clear();
+            window.shown.clear();
+            mSync();
+            from->mSend_Item(sig.sTag + "X");
+            mWait_Handled(*from);
+            EXPECT_TRUE(*sig.pbFlag);
+            EXPECT_EQ(window.shown, std::vector<std::string>{std::to_string(sig.iBanner) + " shown"});
+            EXPECT_EQ(fake.called("gTMK_Stop_Timer"), bOwn && sig.bStops_Clock);
+            mSync();
+            // from the role's own slot the signal goes to every other station; from any other
+            // station to none
+            for (FakeStation* st : all) {
+                const bool bRelayed = bOwn && st != sig.owner;
+                EXPECT_EQ(st->mBetween_Markers(),
+                          bRelayed ? std::vector<std::string>{sig.sTag + "X"} : std::vector<std::string>{})
+                    << "at " << gsHost_Task_ID[mSlot_of(*st)][0];
+            }
 
-    // from the role's own slot the same signals count
-    jury.mSend_Item("[JTS]X");
-    mar.mSend_Item("[MST]X");
-    mWait_Handled(jury);
-    mWait_Handled(mar);
-    EXPECT_TRUE(gbJury_Tech_Stop);
-    EXPECT_TRUE(gbMarshal_Summons_TC);
+            // the same station ends it
+            window.shown.clear();
+            from->mSend_Item(sig.sTag);
+            mWait_Handled(*from);
+            EXPECT_FALSE(*sig.pbFlag);
+            EXPECT_EQ(window.shown, std::vector<std::string>{std::to_string(sig.iBanner) + " hidden"});
+        }
+
+    // a flag raised by a display station reaches a station that joins later in its handshake
+    gbJury_Tech_Stop = false;
+    board.mSend_Item("[JTS]X");
+    mWait_Handled(board);
+    ASSERT_TRUE(gbJury_Tech_Stop);
+    FakeStation& late = mIdentify(6, "ATT");
+    EXPECT_TRUE(late.bHas("[JTS]X"));
+    EXPECT_FALSE(late.bHas("[JTS]"));
+    gTask_Windows[0] = nullptr;
 }
 
 TEST_F(Receivers, TheJurysSignalsAreRelayedAndItsChallengeEchoedToEverySlot) {
@@ -554,17 +594,18 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     EXPECT_EQ(giRJB_Host_Slot, -1);
     EXPECT_FALSE(gHost_Table[0].bREF);
 
-    // with no box anywhere, a station the box was never granted to cannot adopt one: its box is
-    // revoked; nor can the station that gave its box up
-    for (FakeStation* st : {&b, &a}) {
-        st->mSend_Item("[RBA]");
-        ASSERT_TRUE(st->bWait_For("[RVK]")) << st->sIP;
-        EXPECT_FALSE(gbRJB_Network_Enabled);
-        EXPECT_EQ(giRJB_Host_Slot, -1);
-    }
+    // with no box anywhere, the box of a station the box was never granted to is adopted, and its
+    // decisions count from then on
+    mSync();
+    b.mSend_Item("[RBA]");
+    mWait_Handled(b);
+    EXPECT_TRUE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, 1);
+    mSync();
+    EXPECT_TRUE(b.mBetween_Markers().empty()) << "adopted without an answer";
     b.mSend_Item("[RBU]1:1:1");
     mWait_Handled(b);
-    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
 
     // a box on the master's own port refuses every request
     gbRJB_Network_Enabled = false;
@@ -577,7 +618,7 @@ TEST_F(Receivers, JunctionBoxRequestsFollowWhereTheBoxIs) {
     EXPECT_TRUE(a.mBetween_Markers().empty());
 }
 
-TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAndNoOtherCan) {
+TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostThenNoOtherCan) {
     FakeStation& board = mIdentify(1, "SBR");
     FakeStation& host = mIdentify(2, "SBS");
     host.mSend_Item("[RER]");
@@ -588,15 +629,6 @@ TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAnd
     host.sock.abort();
     ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
     EXPECT_EQ(giRJB_Host_Slot, -1);
-
-    // meanwhile a display station announces a box of its own: refused
-    mSync();
-    board.mSend_Item("[RBA]");
-    ASSERT_TRUE(board.bWait_For("[RVK]"));
-    EXPECT_FALSE(gbRJB_Network_Enabled);
-    board.mSend_Item("[RBU]1:1:1");
-    mWait_Handled(board);
-    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
 
     // the host comes back, even under another name, and takes its box back without a new grant
     FakeStation& back = mIdentify(2, "SBS", "renamed");
@@ -612,21 +644,119 @@ TEST_F(Receivers, TheStationGrantedTheBoxTakesItBackAfterItsConnectionWasLostAnd
     back.mSend_Item("[RBU]1:2:1");
     mWait_Handled(back);
     EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
-}
 
-TEST_F(Receivers, AStationCannotTakeTheGrantedAddressByAnnouncingIt) {
-    FakeStation& host = mIdentify(1, "SBR");
-    FakeStation& board = mIdentify(2, "SBS");
-    host.mSend_Item("[RER]");
-    ASSERT_TRUE(host.bWait_For("[RGE]"));
-    host.sock.abort();
-    ASSERT_TRUE(gbWait_Until([] { return !gbRJB_Network_Enabled; }));
-    mSync();
-    board.mSend_Item("[HIN]" + host.sIP + ":st1:SBS::");
+    // now a display station that announces a box of its own is refused
     board.mSend_Item("[RBA]");
     ASSERT_TRUE(board.bWait_For("[RVK]"));
-    EXPECT_FALSE(gbRJB_Network_Enabled);
-    EXPECT_EQ(giRJB_Host_Slot, -1);
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    board.mSend_Item("[RBU]1:1:1");
+    mWait_Handled(board);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:1:1"), hooks.end());
+}
+
+TEST_F(Receivers, AnAnnouncedBoxIsAdoptedWheneverNoOtherBoxIsInService) {
+    FakeStation& announcer = mIdentify(1, "SBR");
+    FakeStation& other = mIdentify(2, "SBS");
+    const int16_t iAnnouncer = mSlot_of(announcer);
+    const int16_t iOther = mSlot_of(other);
+    const struct {
+        const char* sWhere; // where a box is in service before the announcement
+        bool bMaster_Box;
+        int16_t iGranted_Slot; // -1: granted to nobody
+        bool bAdopted;
+    } cases[] = {
+        {"nowhere", false, -1, true},
+        {"granted to the announcing station", false, iAnnouncer, true},
+        {"granted to another station", false, iOther, false},
+        {"on the master's own port", true, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sWhere);
+        gbRJB_Enabled = c.bMaster_Box;
+        gbRJB_Network_Enabled = c.iGranted_Slot >= 0;
+        giRJB_Host_Slot = c.iGranted_Slot;
+        gHost_Table[iAnnouncer].bREF = false;
+        gHost_Table[iOther].bREF = c.iGranted_Slot == iOther;
+        fake.clear();
+        hooks.clear();
+        mSync();
+        announcer.mSend_Item("[RBA]");
+        mWait_Handled(announcer);
+        mSync();
+        EXPECT_EQ(announcer.mBetween_Markers(),
+                  c.bAdopted ? std::vector<std::string>{} : std::vector<std::string>{"[RVK]"});
+        EXPECT_TRUE(other.mBetween_Markers().empty());
+        EXPECT_EQ(gbRJB_Enabled, c.bMaster_Box);
+        EXPECT_EQ(gbRJB_Network_Enabled, c.bAdopted || c.iGranted_Slot >= 0);
+        EXPECT_EQ(giRJB_Host_Slot, c.bAdopted ? iAnnouncer : c.iGranted_Slot);
+        EXPECT_EQ(gHost_Table[iAnnouncer].bREF, c.bAdopted);
+        EXPECT_EQ(gHost_Table[iOther].bREF, c.iGranted_Slot == iOther);
+        const std::vector<std::string> banners =
+            c.bAdopted ? std::vector<std::string>{"gTLY_Msg_Update_Display(2,,False)",
+                                                  "gTLY_Msg_Update_Display(4,,True)"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(fake.only({"gTLY_Msg_Update_Display"}), banners);
+
+        // the decisions count from the box's host only
+        announcer.mSend_Item("[RBU]1:2:1");
+        other.mSend_Item("[RBU]2:2:2");
+        mWait_Handled(announcer);
+        mWait_Handled(other);
+        const auto heard = [this](const std::string& s) {
+            return std::find(hooks.begin(), hooks.end(), s) != hooks.end();
+        };
+        EXPECT_EQ(heard("ref [RBU]1:2:1"), c.bAdopted);
+        EXPECT_EQ(heard("ref [RBU]2:2:2"), c.iGranted_Slot == iOther);
+    }
+}
+
+TEST_F(Receivers, AfterAMasterRestartTheStationHostingTheBoxKeepsItAndItsDecisionsCount) {
+    FakeStation& host = mIdentify(1, "SBR");
+    host.mSend_Item("[RER]");
+    ASSERT_TRUE(host.bWait_For("[RGE]"));
+    ASSERT_EQ(giRJB_Host_Slot, mSlot_of(host));
+
+    // The master stops and starts again on the same port: it knows nothing of the grant. The
+    // station comes back with its box still in service and announces it on the master's "[HIN]".
+    gTLY_Deactivate_Network();
+    gUnload_TLY_Network();
+    ASSERT_TRUE(gbWait_Until([&] { return host.bClosed(); }));
+    gInitialize_Network_Globals();
+    gbNetwork_Valid = false;
+    gTLY_Network_Check();
+    gTLY_Activate_Network();
+    ASSERT_EQ(gTLY_Network().wsckDiscover->State(), sckListening);
+    ASSERT_FALSE(gbRJB_Network_Enabled);
+
+    FakeStation& back = mIdentify(1, "SBR");
+    FakeStation& board = mIdentify(2, "SBS");
+    const std::vector<std::string> tags = back.mTags(back.mSince_Marker());
+    ASSERT_NE(std::find(tags.begin(), tags.end(), "[HIN]"), tags.end()) << "the master made itself known";
+    fake.clear();
+    mSync();
+    back.mSend_Item("[RBA]");
+    mWait_Handled(back);
+    const int16_t iSlot = mSlot_of(back);
+    EXPECT_TRUE(gbRJB_Network_Enabled);
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    EXPECT_EQ(gsRJB_Host_IP, back.sIP);
+    EXPECT_TRUE(gHost_Table[iSlot].bREF);
+    EXPECT_EQ(
+        fake.only({"gTLY_Msg_Update_Display"}),
+        (std::vector<std::string>{"gTLY_Msg_Update_Display(2,,False)", "gTLY_Msg_Update_Display(4,,True)"}));
+    mSync();
+    EXPECT_TRUE(back.mBetween_Markers().empty()) << "adopted without a grant or a refusal";
+    back.mSend_Item("[RBU]1:2:1");
+    mWait_Handled(back);
+    EXPECT_NE(std::find(hooks.begin(), hooks.end(), "ref [RBU]1:2:1"), hooks.end());
+
+    // a second station's box while that one is in service is refused, and its decisions dropped
+    board.mSend_Item("[RBA]");
+    ASSERT_TRUE(board.bWait_For("[RVK]"));
+    EXPECT_EQ(giRJB_Host_Slot, iSlot);
+    board.mSend_Item("[RBU]2:2:2");
+    mWait_Handled(board);
+    EXPECT_EQ(std::find(hooks.begin(), hooks.end(), "ref [RBU]2:2:2"), hooks.end());
 }
 
 TEST_F(Receivers, TheTimeKeeperTakesTheClockOnlyWhileTheMasterDoesNotKeepIt) {
@@ -686,9 +816,12 @@ protected:
     };
 
     FakeStation* st[5] = {};
+    // The master's window, where the banners of the signals go.
+    PlainWindow window;
 
     void SetUp() override {
         Receivers::SetUp();
+        gTask_Windows[0] = &window;
         st[Marshal] = &mIdentify(1, "MAR", "m");
         st[Time_Keeper] = &mIdentify(2, "TMK", "tk");
         st[Jury] = &mIdentify(3, "JUR", "j");
@@ -706,6 +839,20 @@ protected:
 
     Case flag(const std::string& sTag, Sender sender, bool& bFlag) {
         return {sTag, sender, "X", [&bFlag](int16_t) { bFlag = false; }, [&bFlag](int16_t) { return bFlag; }};
+    }
+    // A role's signal: from any identified station it raises the flag; only the role's own
+    // handling relays it to the other stations (here seen at the Time Keeper's).
+    Case role_signal(const std::string& sTag, Sender sender, bool& bFlag) {
+        return {sTag, sender, "X",
+                [this, &bFlag](int16_t) {
+                    bFlag = false;
+                    mSync();
+                },
+                [this, &bFlag, sTag](int16_t) {
+                    mSync();
+                    const std::vector<std::string> got = st[Time_Keeper]->mBetween_Markers();
+                    return bFlag && std::find(got.begin(), got.end(), sTag + "X") != got.end();
+                }};
     }
     Case notice(const std::string& sTag, const std::string& sPayload, const std::string& sNote) {
         return {sTag, Marshal, sPayload, [this](int16_t) { mOpen_Group(), notes.clear(); },
@@ -763,8 +910,8 @@ protected:
              [](int16_t) { return gbMarshal_Supreme; }},
             {"[MGC]", Marshal, "", [](int16_t) { gbMarshal_Supreme = true; },
              [](int16_t) { return !gbMarshal_Supreme; }},
-            flag("[MTS]", Marshal, gbMarshal_Tech_Stop),
-            flag("[MST]", Marshal, gbMarshal_Summons_TC),
+            role_signal("[MTS]", Marshal, gbMarshal_Tech_Stop),
+            role_signal("[MST]", Marshal, gbMarshal_Summons_TC),
             decision("[LFG]", Marshal, false, true, [](float r) { return r > 0; }),
             decision("[LFN]", Marshal, false, true, [](float r) { return r < 0; }),
             decision("[LFU]", Marshal, true, true, [](float r) { return r == 0; }),
@@ -804,8 +951,8 @@ protected:
             {"[TKC]", Time_Keeper, "4", [](int16_t) { giClock_State = 1; },
              [](int16_t) { return giClock_State == 4; }},
 
-            flag("[JTS]", Jury, gbJury_Tech_Stop),
-            flag("[JST]", Jury, gbJury_Summons_TC),
+            role_signal("[JTS]", Jury, gbJury_Tech_Stop),
+            role_signal("[JST]", Jury, gbJury_Summons_TC),
             flag("[CHA]", Jury, gbChallenge),
             decision("[JRD]", Jury, true, false, [](float r) { return r < 0; }),
             {"[RBZ]", Jury, "2:30", [](int16_t) { gbRJB_Enabled = true; },
@@ -823,8 +970,7 @@ protected:
         EXPECT_FALSE(c.effect(iSlot)) << c.sTag << ": the set-up already shows the effect";
         mDeliver(*st[from], c.sTag + c.sPayload);
         const bool bActed = c.effect(iSlot);
-        // A dropped item leaves no trace, not even an error box. (An item that acts may raise one
-        // here: the master of this fixture has no windows for its banners.)
+        // A dropped item leaves no trace, not even an error box.
         if (!bActed) {
             EXPECT_TRUE(fake.errors.empty()) << c.sTag << ": " << (fake.errors.empty() ? "" : fake.errors[0]);
         }

@@ -227,24 +227,25 @@ TEST_F(TimeKeeperClock, MasterCountsWhileItsPanelIsShownAndTellsEveryClient) {
     EXPECT_EQ(mSent(), (Calls{"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_Clock_Time(-1)"}));
 }
 
-TEST_F(TimeKeeperClock, MasterCountsOnlyInTheRunningState) {
+TEST_F(TimeKeeperClock, MasterCountsWhileTheClockRunsWhateverItsState) {
     frmTimeKeeper* w = gStart_Master_Window();
     w->gSet_Countdown_Clock(0, 30, -1, -1);
     w->gStart_Timer();
     ASSERT_EQ(giClock_State, 3);
-    // Flagged running but in another state (a Time Keeper station took the clock, a time is
-    // being entered, it expired): the master's second leaves it alone.
+    // Flagged running in another state (the countdown set anew while it runs leaves state 1):
+    // the master's second still counts it and tells the clients.
+    int16_t iLeft = 30;
     for (int16_t iState : {0, 1, 2, 4, 5}) {
         giClock_State = iState;
         gbClock_Running = true;
         fake.clear();
         gTick(1);
-        EXPECT_EQ(giClock_Seconds, 30) << "state " << iState;
-        EXPECT_TRUE(mSent().empty()) << "state " << iState;
+        EXPECT_EQ(giClock_Seconds, --iLeft) << "state " << iState;
+        EXPECT_EQ(mSent(), (Calls{"gTLY_Transmit_Clock_Time(-1)"})) << "state " << iState;
     }
     giClock_State = 3;
     gTick(2);
-    EXPECT_EQ(mLeft(w), "0:28");
+    EXPECT_EQ(mLeft(w), "0:23");
 }
 
 TEST_F(TimeKeeperClock, MasterStartSetsTheAttemptClockAndStopKeepsTheAthletesTime) {
