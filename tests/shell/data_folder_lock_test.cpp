@@ -65,6 +65,10 @@ struct Case {
     bool bRefused;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.sName;
+}
+
 class DataFolderLock : public ::testing::TestWithParam<Case> {
 protected:
     QTemporaryDir root;
