@@ -2,6 +2,7 @@
 
 #include "app/program_wiring.h"
 #include "platform/program_windows.h"
+#include "shell/data_folder_lock.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,6 @@ int main(int argc, char** argv) {
         return 1;
     ty::Main();
     if (ty::gbProgram_Ending())
-        return 0;
+        return ty::gbData_Folder_In_Use() ? 1 : 0;
     return app.exec();
 }

@@ -269,5 +269,7 @@ int main(int argc, char** argv) {
         ty::gsData_Folder = dir.path().toStdString();
         mMeasure(kind, session, decisions, paints);
     }
+    // The process ends at once, past the folder's own removal.
+    dir.remove();
     std::_Exit(0);
 }

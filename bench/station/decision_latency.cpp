@@ -58,8 +58,16 @@ int64_t glNow_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// The run's data folder. Every way out of the run ends the process at once, past main's locals,
+// so each removes it first.
+QTemporaryDir& mRun_Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
 [[noreturn]] void mFail(const std::string& sWhy) {
     std::fprintf(stderr, "bench_decision_latency: %s\n", sWhy.c_str());
+    mRun_Folder().remove();
     std::exit(1);
 }
 
@@ -258,8 +266,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
-    QTemporaryDir dir;
-    const std::string sFolder = dir.path().toStdString() + "/Ax_TY";
+    const std::string sFolder = mRun_Folder().path().toStdString() + "/Ax_TY";
     QDir().mkpath(QString::fromStdString(sFolder));
     qputenv("TYFOLDER", QByteArray::fromStdString(sFolder));
     const std::vector<ty::AthleteRecord> group = mGroup(50);
@@ -342,5 +349,6 @@ int main(int argc, char** argv) {
         mPercentile(latency_ms, 100), mPercentile(call_ms, 50), mPercentile(save_ms, 50),
         mPercentile(save_ms, 99), nBoxes ? "  (message boxes were raised)" : "");
     std::fflush(stdout);
+    mRun_Folder().remove();
     std::_Exit(0); // the windows and sockets go with the process
 }

@@ -2,12 +2,18 @@
 
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
+#include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
 
 namespace ty {
 
 void Main() {
+    // Before any window, so that a program refused its folder starts no role there.
+    if (!gbTake_Data_Folder()) {
+        gExit_Program();
+        return;
+    }
     bool bStarted = gTrap("General: Main", [] {
         giMy_Task = -1;
         gfrmSplash().gActivate();

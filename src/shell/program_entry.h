@@ -3,8 +3,8 @@
 
 namespace ty {
 
-// Marks the station as having no role yet and shows the splash window; an error here
-// ends the program.
+// Takes the data folder for this program, marks the station as having no role yet and shows
+// the splash window; a folder in use by another program, or an error here, ends the program.
 void Main();
 // Ends the program at once; no window handles its closing after it.
 void gExit_Program();

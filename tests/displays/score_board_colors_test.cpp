@@ -6,6 +6,7 @@
 
 #include "displays/score_board_colors.h"
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 
 namespace ty {
 namespace {
@@ -78,9 +79,9 @@ TEST(ScoreBoardColors, ReadingStopsAtAnEmptyLineAndTakesEitherForm) {
 
 TEST(ScoreBoardColors, FilesPerSlotWrittenWholeAndReadBack) {
     test::RecordingServices fake;
-    const std::string sFolder = std::filesystem::temp_directory_path() / "ty_sbx_colors_test";
-    std::filesystem::remove_all(sFolder);
-    std::filesystem::create_directories(sFolder);
+    test::TemporaryFolder folder("ty_sbx_colors_");
+    const std::string sFolder = folder.path();
+    ASSERT_FALSE(sFolder.empty());
     EXPECT_EQ(gsSB_Color_File_Path(sFolder, 1), sFolder + "/Colors_SBx_01.txt");
     EXPECT_EQ(gsSB_Color_File_Path(sFolder, 2), sFolder + "/Colors_SBx_02.txt");
     ScoreBoardColors c = gSB_Default_Colors(true);
@@ -101,7 +102,6 @@ TEST(ScoreBoardColors, FilesPerSlotWrittenWholeAndReadBack) {
     ASSERT_EQ(fake.errors.size(), 1u);
     EXPECT_NE(fake.errors[0].find("'frmScoreBoard: gWrite_Color_File'"), std::string::npos);
     EXPECT_NE(fake.errors[0].find("Color File Name: "), std::string::npos);
-    std::filesystem::remove_all(sFolder);
 }
 
 TEST(ScoreBoardColors, ElementsShareTheBackgroundAndTheHighlightHasNoText) {

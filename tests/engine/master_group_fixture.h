@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,12 +18,15 @@
 #include "engine/session_files.h"
 #include "engine/session_names.h"
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 
 namespace ty::test {
 
 class MasterGroup : public ::testing::Test {
 protected:
     RecordingServices fake;
+    // A test that runs SetUp again makes a new folder; the one before goes with it.
+    std::optional<TemporaryFolder> temporary;
     std::filesystem::path folder;
     // For every "[AIU]": the start number in the row sent and the lift order, at the time.
     std::vector<int16_t> aiu_starts;
@@ -36,8 +40,9 @@ protected:
         gInitialize_Global_Variables();
         giMy_Task = 0;
         gbDemo_Mode = false;
-        std::string sTemplate = (std::filesystem::temp_directory_path() / "ty_recording_XXXXXX").string();
-        folder = mkdtemp(sTemplate.data());
+        temporary.emplace("ty_recording_");
+        folder = temporary->path();
+        ASSERT_FALSE(folder.empty());
         gsData_Folder = folder.string();
         giSession_Number = 3;
         gsSession_Platform = "RED";
@@ -63,10 +68,7 @@ protected:
         };
     }
 
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    void TearDown() override { temporary.reset(); }
 
     AthleteRecord& mAdd(int16_t iStart, const std::string& sFamily, float sngSN1, float sngCJ1) {
         AthleteRecord a;

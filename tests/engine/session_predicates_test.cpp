@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +10,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 
 namespace ty {
 namespace {
@@ -84,9 +83,9 @@ TEST_F(SessionPredicates, AGroupInSession) {
 
 TEST_F(SessionPredicates, AlreadyOpenLooksForTheWorkingCopy) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("ty_predicates_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    test::TemporaryFolder temporary("ty_predicates_");
+    const fs::path folder = temporary.path();
+    ASSERT_FALSE(folder.empty());
     gsData_Folder = folder.string();
     EXPECT_FALSE(gbSession_Already_Open());
     std::ofstream(folder / "SESS01RED_D.txt") << "x\r\n";

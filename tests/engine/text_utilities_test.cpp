@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 
 namespace ty {
 namespace {
@@ -56,15 +55,15 @@ TEST(Colours, SplitAndContrast) {
 
 TEST(FileExists, AnswersWithoutNoise) {
     test::RecordingServices fake;
-    auto dir = std::filesystem::temp_directory_path() / ("ty_exists_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    test::TemporaryFolder folder("ty_exists_");
+    const std::filesystem::path dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     std::ofstream(dir / "here.txt") << "x";
     EXPECT_TRUE(gbFile_Exists((dir / "here.txt").string()));
     EXPECT_FALSE(gbFile_Exists((dir / "missing.txt").string()));
     EXPECT_FALSE(gbFile_Exists((dir / "no_folder" / "missing.txt").string()));
     EXPECT_FALSE(gbFile_Exists((dir / "here.txt" / "below_a_file.txt").string()));
     EXPECT_TRUE(fake.errors.empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Dates, WrittenAsDayMonthYear) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
 namespace ty::test {
@@ -111,6 +113,7 @@ protected:
     RecordingServices fake;
     std::vector<std::string> hooks; // the network's window hooks, in order
     std::vector<std::unique_ptr<FakeStation>> stations;
+    std::optional<TemporaryFolder> temporary;
     std::filesystem::path folder;
     int32_t lPort = 0;
 
@@ -124,8 +127,9 @@ protected:
         gsTask_Codes = {"TLY", "", ""};
         giTask_Numbers = {0, -1, -1};
         gsMy_Platform = "Platform A";
-        std::string sTemplate = (std::filesystem::temp_directory_path() / "ty_net_XXXXXX").string();
-        folder = mkdtemp(sTemplate.data());
+        temporary.emplace("ty_net_");
+        folder = temporary->path();
+        ASSERT_FALSE(folder.empty());
         gsData_Folder = folder.string();
         gSet_Local_Address_Source([] {
             return std::pair<std::string, std::string>{"tallymaster", "10.200.0.1"};
@@ -159,8 +163,7 @@ protected:
         gShell_Hooks = ShellHooks{};
         gNet_Hooks = NetworkHooks{};
         gSet_Local_Address_Source({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        temporary.reset();
     }
 
     void mRecord_Hooks() {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/data_folder_lock.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -28,6 +29,8 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     gUnload_All();
+    // The temporary folder goes next, with the lock a start may have put in it.
+    gRelease_Data_Folder();
     gShell_Hooks = ShellHooks{};
     gClear_Task_Slots();
     gTask_Window_Placements = {};

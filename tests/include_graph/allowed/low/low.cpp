@@ -1,5 +1,0 @@
-#include "low/low.h"
-
-int gLow() {
-    return 1;
-}

@@ -1,7 +1,0 @@
-#include "high/high.h"
-
-#include "low/low.h"
-
-int gHigh() {
-    return gLow() + 1;
-}
