@@ -2,7 +2,9 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/event_handlers.h"
 
@@ -18,12 +20,20 @@ MsgBoxHandler& handler() {
 struct QueuedBox {
     MsgBoxRequest request;
     QPointer<QWidget> parent;
+    std::size_t nMore = 0;    // copies raised after it, counted instead of queued
+    std::size_t nDropped = 0; // boxes dropped from a full queue, told on the last box
 };
 
 struct BoxQueue {
     std::deque<QueuedBox> boxes;
+    std::size_t nDropped = 0;
     bool bDrain_Posted = false;
     bool bDraining = false;
+    // The queued box on the screen now and its window, while the operator has not answered it:
+    // copies raised meanwhile are counted on it and its text follows.
+    QueuedBox* pUp = nullptr;
+    QPointer<QMessageBox> up_window;
+    bool bText_Posted = false;
 };
 
 BoxQueue& queue() {
@@ -31,24 +41,88 @@ BoxQueue& queue() {
     return q;
 }
 
+// 19999 as "19 999".
+QString msGrouped(std::size_t n) {
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(' '));
+    return s;
+}
+
+QString msShown_Text(const QueuedBox& box) {
+    QString s = box.request.sText;
+    if (box.nMore > 0)
+        s += QStringLiteral("\n\n\u2026 and %1 more like it").arg(msGrouped(box.nMore));
+    if (box.nDropped == 1)
+        s += QStringLiteral("\n\n1 more message was dropped: too many were waiting.");
+    else if (box.nDropped > 1)
+        s += QStringLiteral("\n\n%1 more messages were dropped: too many were waiting.")
+                 .arg(msGrouped(box.nDropped));
+    return s;
+}
+
+bool mbSame(const MsgBoxRequest& a, const QString& sTitle, const QString& sText) {
+    return a.sTitle == sTitle && a.sText == sText;
+}
+
+QMessageBox::Icon mIcon(MsgBoxKind kind) {
+    switch (kind) {
+    case MsgBoxKind::Warning:
+        return QMessageBox::Warning;
+    case MsgBoxKind::Critical:
+        return QMessageBox::Critical;
+    case MsgBoxKind::Question:
+        return QMessageBox::Question;
+    case MsgBoxKind::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
 MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent) {
     if (handler())
         return handler()(r);
-    switch (r.kind) {
-    case MsgBoxKind::Question:
+    if (r.kind == MsgBoxKind::Question)
         return QMessageBox::question(parent, r.sTitle, r.sText) == QMessageBox::Yes ? MsgBoxAnswer::Yes
                                                                                     : MsgBoxAnswer::No;
-    case MsgBoxKind::Warning:
-        QMessageBox::warning(parent, r.sTitle, r.sText);
-        break;
-    case MsgBoxKind::Critical:
-        QMessageBox::critical(parent, r.sTitle, r.sText);
-        break;
-    case MsgBoxKind::Information:
-        QMessageBox::information(parent, r.sTitle, r.sText);
-        break;
-    }
+    // Made on the heap and guarded: a parent deleted while the box is up takes the box with it.
+    QPointer<QMessageBox> box = new QMessageBox(mIcon(r.kind), r.sTitle, r.sText, QMessageBox::Ok, parent);
+    box->exec();
+    delete box.data();
     return MsgBoxAnswer::Ok;
+}
+
+// A queued box, as it is shown: with its count of copies, which a real box keeps updating until
+// the operator answers it.
+void mShow_Queued(QueuedBox& box) {
+    BoxQueue& q = queue();
+    const MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box)};
+    if (handler()) {
+        handler()(shown);
+        return;
+    }
+    QPointer<QMessageBox> window =
+        new QMessageBox(mIcon(shown.kind), shown.sTitle, shown.sText, QMessageBox::Ok, box.parent);
+    q.pUp = &box;
+    q.up_window = window;
+    window->exec();
+    q.pUp = nullptr;
+    q.up_window = nullptr;
+    q.bText_Posted = false; // a text update still posted goes with the window
+    delete window.data();
+}
+
+// The next box of the queue; the last one says how many were dropped.
+QueuedBox mTake_Front() {
+    BoxQueue& q = queue();
+    QueuedBox box = std::move(q.boxes.front());
+    q.boxes.pop_front();
+    if (q.boxes.empty() && q.nDropped > 0) {
+        box.nDropped = std::exchange(q.nDropped, 0);
+        std::fprintf(stderr, "%zu message box%s dropped in all: too many were waiting.\n", box.nDropped,
+                     box.nDropped == 1 ? " was" : "es were");
+    }
+    return box;
 }
 
 // One box after the other, in the order they were raised; a box raised while one is up joins
@@ -60,9 +134,8 @@ void mDrain() {
         return;
     q.bDraining = true;
     while (!q.boxes.empty()) {
-        QueuedBox box = std::move(q.boxes.front());
-        q.boxes.pop_front();
-        mShow(box.request, box.parent);
+        QueuedBox box = mTake_Front();
+        mShow_Queued(box);
     }
     q.bDraining = false;
 }
@@ -75,6 +148,39 @@ void mPost_Drain() {
     gAfter_Handlers(nullptr, mDrain);
 }
 
+void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent) {
+    BoxQueue& q = queue();
+    if (q.pUp && mbSame(q.pUp->request, sTitle, sText)) {
+        ++q.pUp->nMore;
+        // Laid out anew once the handler has returned, not once for every copy of a flood.
+        if (q.up_window && !q.bText_Posted) {
+            q.bText_Posted = true;
+            gAfter_Handlers(q.up_window, [] {
+                BoxQueue& queued = queue();
+                queued.bText_Posted = false;
+                if (queued.pUp && queued.up_window)
+                    queued.up_window->setText(msShown_Text(*queued.pUp));
+            });
+        }
+        return;
+    }
+    for (QueuedBox& box : q.boxes)
+        if (mbSame(box.request, sTitle, sText)) {
+            ++box.nMore;
+            return;
+        }
+    if (q.boxes.size() >= kMax_Waiting_Message_Boxes) {
+        // What the operator cannot be shown is kept on standard error.
+        ++q.nDropped;
+        QString sLine = sTitle + QStringLiteral(": ") + sText;
+        sLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "Message box dropped, too many waiting: %s\n", sLine.toLocal8Bit().constData());
+        return;
+    }
+    q.boxes.push_back({{kind, sTitle, sText}, parent});
+    mPost_Drain();
+}
+
 } // namespace
 
 MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
@@ -83,9 +189,8 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     BoxQueue& q = queue();
     if (handler() && !gbInside_Handler() && !q.bDraining) {
         while (!q.boxes.empty()) {
-            QueuedBox box = std::move(q.boxes.front());
-            q.boxes.pop_front();
-            handler()(box.request);
+            QueuedBox box = mTake_Front();
+            handler()({box.request.kind, box.request.sTitle, msShown_Text(box)});
         }
     }
     MsgBoxHandler previous = std::move(handler());
@@ -99,8 +204,7 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
         // given without a box, since the operator cannot be asked there.
         if (kind == MsgBoxKind::Question)
             return MsgBoxAnswer::No;
-        queue().boxes.push_back({{kind, sTitle, sText}, parent});
-        mPost_Drain();
+        mQueue(kind, sTitle, sText, parent);
         return MsgBoxAnswer::Ok;
     }
     return mShow({kind, sTitle, sText}, parent);

@@ -6,6 +6,12 @@
 // in a queue and is shown, or handed to the installed handler, once every handler has returned;
 // the call itself returns Ok at once. A question cannot wait: inside a handler it is answered
 // No without a box.
+//
+// A station that floods the master with bad items raises the same box thousands of times: a box
+// whose title and text are already waiting, or already up and not yet answered, is not queued
+// again but counted, and shown once with a last line "… and 19 999 more like it". At most
+// kMax_Waiting_Message_Boxes different boxes wait; a further one is dropped and written to
+// standard error, and the last box of the queue says how many were dropped.
 
 #include <QString>
 #include <cstddef>
@@ -26,10 +32,12 @@ struct MsgBoxRequest {
 
 using MsgBoxHandler = std::function<MsgBoxAnswer(const MsgBoxRequest&)>;
 
+inline constexpr std::size_t kMax_Waiting_Message_Boxes = 20;
+
 // Replaces the real box (an empty handler brings the real box back). Returns the previous one.
 MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler handler);
 
-// Boxes raised inside a handler and not shown yet.
+// Different boxes raised inside a handler and not shown yet.
 std::size_t giWaiting_Message_Boxes();
 
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr);

@@ -2,7 +2,8 @@
 // service of the program wired and real message boxes, against stations played over real
 // sockets. One station sends an item the master cannot read and then keeps silent while the
 // box about it stays up; the master drops it on its one-second duty, keeps serving the other
-// station, and handles the offender's good item once it is back.
+// station, and handles the offender's good item once it is back. Stations that flood the master
+// with bad items cost the operator one box each.
 
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 #include "app/program_wiring.h"
 #include "console/frm_tally_master.h"
@@ -22,6 +24,7 @@
 #include "engine/engine_state.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
+#include "network/message_frame.h"
 #include "network/tcp_transport.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
@@ -127,6 +130,10 @@ protected:
             boxes.push_back({box->windowTitle(), box->text(), gbInside_Handler()});
             if (auto f = std::exchange(fWhile_Box_Up, {}))
                 f();
+            // The text as the operator reads it when answering: copies that came meanwhile count.
+            test::gSettle(20);
+            if (box)
+                boxes.back().sText = box->text();
             if (box)
                 QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
             bAnswering = false;
@@ -281,6 +288,85 @@ TEST_F(BadStation, TheMasterLivesServesTheOthersAndHandlesTheOffendersNextGoodIt
     EXPECT_FALSE(boxes.back().bInside_Handler);
     EXPECT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Result_1, 190);
     EXPECT_TRUE(master);
+}
+
+// The Marshal and the Jury each send thousands of items the master cannot read, in one go, each
+// flood followed by a good item that the master relays to the board.
+TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceItIsAnswered) {
+    const int32_t lPort = mFree_Port();
+    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
+    mStart_Demo_Master(lPort);
+    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    ASSERT_TRUE(master);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+
+    FakeStation board, marshal, jury;
+    ASSERT_TRUE(mbIdentify(board, "127.0.0.12", lPort, "SBR"));
+    ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
+    ASSERT_TRUE(mbIdentify(jury, "127.0.0.13", lPort, "JUR"));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbJUR_Connected; }));
+    const int16_t iStart = 4;
+    auto athlete = [&]() -> const AthleteRecord& {
+        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
+    };
+    marshal.mSend_Item("[ATC]4:1:1:1:190");
+    ASSERT_TRUE(gbWait_Until([&] { return athlete().sngSN_Requested_Weight == 190; }));
+
+    // Attempt number 70000 does not fit its 16-bit field.
+    const int nBad = 3000;
+    const QString sMore = QStringLiteral("\u2026 and 2 999 more like it");
+    const QString sMore_Twice = QStringLiteral("\u2026 and 5 999 more like it");
+    auto flood = [](const std::string& sBad, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += gsFrame_Item(sBad);
+        return s;
+    };
+    auto all_answered = [&](std::size_t n) {
+        return gbWait_Until(
+                   [&] { return boxes.size() >= n && !bAnswering && giWaiting_Message_Boxes() == 0; },
+                   60000) &&
+               (test::gSettle(200), !bAnswering && giWaiting_Message_Boxes() == 0);
+    };
+    bool bBoard_Served = false;
+    fWhile_Box_Up = [&] { bBoard_Served = board.bWait_For("[MST]X") && board.bWait_For("[JST]X"); };
+    marshal.mSend(flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[MST]X"));
+    jury.mSend(flood("[JRD]4:1:70000", nBad) + gsFrame_Item("[JST]X"));
+    ASSERT_TRUE(all_answered(2)) << boxes.size() << " boxes";
+    EXPECT_TRUE(bBoard_Served) << "the board was not served while the box was up";
+    ASSERT_EQ(boxes.size(), 2u) << boxes.back().sText.toStdString();
+    std::vector<QString> titles;
+    for (const Box& box : boxes) {
+        EXPECT_FALSE(box.bInside_Handler);
+        EXPECT_TRUE(box.sText.startsWith("Error number 6: Overflow")) << box.sText.toStdString();
+        EXPECT_TRUE(box.sText.endsWith(sMore)) << box.sText.toStdString();
+        titles.push_back(box.sTitle);
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<QString>{"ERROR in procedure 'frmNet_TLY: mProcess_Data_from_JUR'",
+                                            "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'"}));
+
+    // The operator's button works at once.
+    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
+    ASSERT_EQ(athlete().sngSN_Result_1, 190);
+
+    // A message raised amid a flood comes next to it, not behind its copies: the Marshal's late
+    // declaration for the attempt just taken.
+    bBoard_Served = false;
+    fWhile_Box_Up = [&] { bBoard_Served = board.bWait_For("[MST]"); };
+    marshal.mSend(flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[ATC]4:1:1:2:195") +
+                  flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[MST]"));
+    ASSERT_TRUE(all_answered(4)) << boxes.size() << " boxes";
+    EXPECT_TRUE(bBoard_Served);
+    ASSERT_EQ(boxes.size(), 4u) << boxes.back().sText.toStdString();
+    EXPECT_EQ(boxes[2].sTitle, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'");
+    EXPECT_TRUE(boxes[2].sText.endsWith(sMore_Twice)) << boxes[2].sText.toStdString();
+    EXPECT_NE(boxes[3].sText.indexOf("already been taken"), -1) << boxes[3].sText.toStdString();
+    EXPECT_EQ(boxes[3].sText.indexOf("more like it"), -1) << boxes[3].sText.toStdString();
+    EXPECT_FALSE(boxes[3].bInside_Handler);
+    EXPECT_EQ(athlete().sngSN_Result_1, 190);
+    EXPECT_EQ(marshal.sock.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(jury.sock.state(), QAbstractSocket::ConnectedState);
 }
 
 } // namespace

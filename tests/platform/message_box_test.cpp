@@ -1,6 +1,16 @@
 #include "platform/message_box.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/event_handlers.h"
+#include "support/wait_until.h"
 
 namespace ty {
 
@@ -17,4 +27,178 @@ TEST(MessageBox, HandlerAnswersInsteadOfABlockingBox) {
     gSet_MsgBox_Handler(previous);
 }
 
+namespace {
+
+using test::gbWait_Until;
+using test::gSettle;
+
+const QString kMore_Like_It = QStringLiteral("\u2026 and %1 more like it");
+
+// Every box handed to the installed handler, as a station's operator would see them.
+class BoxFlood : public ::testing::Test {
+protected:
+    std::vector<MsgBoxRequest> seen;
+    MsgBoxHandler previous;
+
+    void SetUp() override {
+        previous = gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
+            seen.push_back(r);
+            return MsgBoxAnswer::Ok;
+        });
+    }
+    void TearDown() override { gSet_MsgBox_Handler(previous); }
+
+    // Boxes raised under a socket's handler, one (title, text) pair after the other.
+    static void mRaise_Under_Handler(const std::vector<std::pair<QString, QString>>& raised) {
+        HandlerScope scope;
+        for (const auto& [sTitle, sText] : raised)
+            gMsgBox(MsgBoxKind::Critical, sTitle, sText);
+    }
+
+    bool mbAll_Shown(std::size_t nBoxes) {
+        return gbWait_Until([&] { return seen.size() >= nBoxes && giWaiting_Message_Boxes() == 0; }) &&
+               (gSettle(20), seen.size() == nBoxes);
+    }
+};
+
+TEST_F(BoxFlood, CopiesOfAWaitingBoxAreShownOnceWithHowManyMoreCame) {
+    struct Case {
+        std::size_t nCopies;
+        QString sCount; // as the last line shows it; empty: no such line
+    };
+    const Case cases[] = {
+        {1, ""}, {2, "1"}, {1000, "999"}, {1001, "1 000"}, {20000, "19 999"}, {1234568, "1 234 567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nCopies);
+        seen.clear();
+        const QString sText = QStringLiteral("Error number 6: Overflow");
+        {
+            HandlerScope scope;
+            for (std::size_t i = 0; i < c.nCopies; ++i)
+                gMsgBox(MsgBoxKind::Critical, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'",
+                        sText);
+        }
+        EXPECT_EQ(giWaiting_Message_Boxes(), 1u);
+        ASSERT_TRUE(mbAll_Shown(1)) << seen.size() << " boxes";
+        EXPECT_EQ(seen[0].kind, MsgBoxKind::Critical);
+        EXPECT_EQ(seen[0].sTitle, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'");
+        if (c.sCount.isEmpty()) {
+            EXPECT_EQ(seen[0].sText, sText);
+        } else {
+            EXPECT_TRUE(seen[0].sText.startsWith(sText + "\n")) << seen[0].sText.toStdString();
+            EXPECT_TRUE(seen[0].sText.endsWith(kMore_Like_It.arg(c.sCount))) << seen[0].sText.toStdString();
+        }
+    }
+}
+
+TEST_F(BoxFlood, OnlyTheSameTitleAndTextAreOneBoxAndTheFirstOrderStays) {
+    const QString sMAR = "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'";
+    const QString sJUR = "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_JUR'";
+    const QString sOverflow = "Error number 6: Overflow", sMismatch = "Error number 13: Type mismatch";
+    const QString sLate = "The Marshal's weight was not applied: that attempt had already been taken.";
+    std::vector<std::pair<QString, QString>> raised;
+    for (int i = 0; i < 300; ++i) {
+        raised.push_back({sMAR, sOverflow});
+        raised.push_back({sJUR, sOverflow});
+        if (i % 3 == 0)
+            raised.push_back({sMAR, sMismatch});
+    }
+    raised.push_back({"Tally Master", sLate});
+    mRaise_Under_Handler(raised);
+    ASSERT_TRUE(mbAll_Shown(4)) << seen.size() << " boxes";
+    const struct {
+        QString sTitle, sText, sMore;
+    } expected[] = {
+        {sMAR, sOverflow, kMore_Like_It.arg(299)},
+        {sJUR, sOverflow, kMore_Like_It.arg(299)},
+        {sMAR, sMismatch, kMore_Like_It.arg(99)},
+        {"Tally Master", sLate, ""},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].sTitle, expected[i].sTitle);
+        EXPECT_TRUE(seen[i].sText.startsWith(expected[i].sText)) << seen[i].sText.toStdString();
+        if (expected[i].sMore.isEmpty())
+            EXPECT_EQ(seen[i].sText, expected[i].sText);
+        else
+            EXPECT_TRUE(seen[i].sText.endsWith(expected[i].sMore)) << seen[i].sText.toStdString();
+    }
+}
+
+TEST_F(BoxFlood, TheQueueHoldsABoundedNumberOfBoxesAndTellsWhatItDropped) {
+    const std::size_t nExtra = 7;
+    std::vector<std::pair<QString, QString>> raised;
+    for (std::size_t i = 0; i < kMax_Waiting_Message_Boxes + nExtra; ++i)
+        raised.push_back({"ERROR", "Bad item number " + QString::number(i)});
+    // A copy of a box that is waiting is still counted when the queue is full.
+    raised.push_back({"ERROR", "Bad item number 0"});
+    testing::internal::CaptureStderr();
+    mRaise_Under_Handler(raised);
+    EXPECT_EQ(giWaiting_Message_Boxes(), kMax_Waiting_Message_Boxes);
+    const bool bShown = mbAll_Shown(kMax_Waiting_Message_Boxes);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bShown) << seen.size() << " boxes";
+    for (std::size_t i = 0; i < kMax_Waiting_Message_Boxes; ++i)
+        EXPECT_TRUE(seen[i].sText.startsWith("Bad item number " + QString::number(i))) << i;
+    EXPECT_TRUE(seen.front().sText.endsWith(kMore_Like_It.arg(1))) << seen.front().sText.toStdString();
+    const QString sLast = seen.back().sText;
+    EXPECT_NE(sLast.indexOf(QString::number(nExtra) + " more messages were dropped"), -1)
+        << sLast.toStdString();
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(seen[i].sText.indexOf("dropped"), -1) << "only the last box tells the drops";
+    for (std::size_t i = kMax_Waiting_Message_Boxes; i < kMax_Waiting_Message_Boxes + nExtra; ++i)
+        EXPECT_NE(sErr.find("Bad item number " + std::to_string(i) + "\n"), std::string::npos) << sErr;
+    EXPECT_NE(sErr.find(std::to_string(nExtra) + " message boxes were dropped"), std::string::npos) << sErr;
+
+    // The count starts again: the next flood's boxes say nothing of the earlier drops.
+    seen.clear();
+    mRaise_Under_Handler({{"ERROR", "later"}});
+    ASSERT_TRUE(mbAll_Shown(1));
+    EXPECT_EQ(seen[0].sText, "later");
+}
+
+// A real box on the screen, answered with a click: copies raised while it is up are counted on
+// it, and a different box raised after them is the very next one.
+TEST(MessageBoxOnScreen, CopiesRaisedWhileTheBoxIsUpAreCountedOnItAndTheNextMessageFollows) {
+    auto previous = gSet_MsgBox_Handler({});
+    const int nCopies = 500;
+    std::vector<QString> answered;
+    int iRound = 0;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (iRound++ == 0) {
+            // A socket's data arrival while the first box is up: the flood goes on, then a
+            // different message. The operator reads the box a moment later.
+            HandlerScope scope;
+            for (int i = 0; i < nCopies; ++i)
+                gMsgBox(MsgBoxKind::Critical, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'",
+                        "Error number 6: Overflow");
+            gMsgBox(MsgBoxKind::Warning, "Tally Master", "that attempt had already been taken.");
+            return;
+        }
+        answered.push_back(box->text());
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    operator_.start();
+    {
+        HandlerScope scope;
+        gMsgBox(MsgBoxKind::Critical, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'",
+                "Error number 6: Overflow");
+    }
+    ASSERT_TRUE(gbWait_Until([&] { return answered.size() >= 2 && giWaiting_Message_Boxes() == 0; }));
+    gSettle(50);
+    operator_.stop();
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_TRUE(answered[0].startsWith("Error number 6: Overflow")) << answered[0].toStdString();
+    EXPECT_TRUE(answered[0].endsWith(kMore_Like_It.arg(nCopies))) << answered[0].toStdString();
+    EXPECT_EQ(answered[1], "that attempt had already been taken.");
+    gSet_MsgBox_Handler(previous);
+}
+
+} // namespace
 } // namespace ty
