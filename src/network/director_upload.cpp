@@ -7,6 +7,7 @@
 #include "engine/athlete_data_string.h"
 #include "engine/colon_fields.h"
 #include "engine/officials_roster.h"
+#include "engine/text_files.h"
 #include "network/message_frame.h"
 
 namespace ty {
@@ -60,6 +61,11 @@ UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSessio
         // a session number or platform is damaged.
         return row.iSession >= 1 && !row.sPlatform.empty() ? UploadedAthlete::Other_Session
                                                            : UploadedAthlete::Unreadable;
+    // A control byte in a field would be written into the group file, which then reads as damaged.
+    std::string sWritten;
+    gWrite_Athlete_Data_to_String(row, sWritten);
+    if (!gsControl_Byte(sWritten).empty())
+        return UploadedAthlete::Unreadable;
     athlete = row;
     return UploadedAthlete::Taken;
 }
