@@ -306,12 +306,74 @@ void mRead_Officials_of_Session() {
         mRead_Officials_File);
 }
 
+// Why a group file ("_D" or "_B") is not as a writer leaves it, or "" when it is whole: every
+// line ended (by CR LF, or by LF alone as a hand or another program may leave it), no control
+// byte inside a line (fields are separated by ':', never by a tab), every line readable as an
+// athlete. A line of fewer than 77 fields is whole: the Director writes such lines. The athletes
+// of the lines before any damage go into athletes by the reader's row rule.
+std::string msGroup_File_Damage(const std::string& data, std::vector<AthleteRecord>& athletes) {
+    athletes.assign(1, AthleteRecord{});
+    std::size_t i = 0;
+    return gsScan_Lines(
+        data,
+        [&](const std::string& sWhere, const std::string& sLine) -> std::string {
+            if (sLine.empty())
+                return {};
+            const std::string sByte = gsControl_Byte(sLine);
+            if (!sByte.empty())
+                return sWhere + " holds a byte that is not text (" + sByte + ")";
+            AthleteRecord athlete;
+            std::string sWhy;
+            if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))
+                return sWhere + ": " + sWhy;
+            if (!athletes[0].sDisplay_Name.empty() || i > 0) {
+                ++i;
+                athletes.resize(i + 1);
+            }
+            athletes[i] = std::move(athlete);
+            return {};
+        },
+        true);
+}
+
+enum class GroupRead { Missing, Whole, Unreadable, Damaged };
+
+// Reads a group file whole into athletes (one empty row unless Whole). Unreadable after the
+// reader's box, which names the file and ends with sConsequence; Damaged with the damage in
+// sDamage, nothing shown, and the athletes before the damage in athletes.
+GroupRead mRead_Group_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
+                           std::string& sDamage, const std::string& sConsequence) {
+    athletes.assign(1, AthleteRecord{});
+    sDamage.clear();
+    if (!gbFile_Exists(sPath))
+        return GroupRead::Missing;
+    std::string data;
+    EngineError error;
+    if (!gbRead_File_Bytes(sPath, data, error)) {
+        mFile_Error("mRead_Session_File", sPath, error, sConsequence);
+        return GroupRead::Unreadable;
+    }
+    sDamage = msGroup_File_Damage(data, athletes);
+    return sDamage.empty() ? GroupRead::Whole : GroupRead::Damaged;
+}
+
+// The companion group from its file. A damaged file is moved aside, so that no later save of the
+// companion group writes over it, and the session goes on with an empty companion group.
+void mRead_Companion_Group() {
+    const std::string sPath = mSession_File(giSession_Number, gsSession_Platform, "_B");
+    const std::string sConsequence = "The companion group was not read";
+    std::vector<AthleteRecord> companion;
+    std::string sDamage;
+    const GroupRead read = mRead_Group_File(sPath, companion, sDamage, sConsequence + ".");
+    if (read == GroupRead::Damaged)
+        mDamaged_File(sPath, sDamage, sConsequence + ". The session goes on with an empty companion group.");
+    gSESSION_B = read == GroupRead::Whole ? std::move(companion) : std::vector<AthleteRecord>(1);
+}
+
 // The rest of a session once its group is in gCURRENT: companion group, preparation, records,
 // roster, queues and officials.
 void mRead_Rest_of_Session() {
-    bool bIgnored = false;
-    mRead_Session_File(mSession_File(giSession_Number, gsSession_Platform, "_B"), gSESSION_B, true, bIgnored,
-                       "The companion group was not read.");
+    mRead_Companion_Group();
     gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
     mPrepare_Session();
     mRead_Officials_of_Session();
@@ -324,15 +386,6 @@ void mOpen(int16_t iSession, const std::string& sPlatform, std::vector<AthleteRe
     gCURRENT = std::move(group);
     giAthlete_Count = static_cast<int16_t>(std::min<std::size_t>(gCURRENT.size(), INT16_MAX));
     mRead_Rest_of_Session();
-}
-
-// Reads a group file into a scratch array; false when it could not be read whole, so that the
-// open session is never replaced by part of a file.
-bool mbRead_Group(const std::string& sPath, std::vector<AthleteRecord>& group,
-                  const std::string& sConsequence) {
-    bool bError = false;
-    mRead_Session_File(sPath, group, false, bError, sConsequence);
-    return !bError;
 }
 
 // A session whose group file holds no athlete opens with none, and nothing of the previous
@@ -368,6 +421,9 @@ std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRe
         return "it is empty";
     std::string sDamage =
         gsScan_Lines(data, [&](const std::string& sWhere, const std::string& sLine) -> std::string {
+            const std::string sByte = gsControl_Byte(sLine);
+            if (!sByte.empty())
+                return sWhere + " holds a byte that is not text (" + sByte + ")";
             auto nFields = std::count(sLine.begin(), sLine.end(), ':');
             if (nFields != 77)
                 return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
@@ -405,11 +461,44 @@ void mSession_Named_At_Start(const std::string& data, int16_t& iSession, std::st
     }
 }
 
+// The group file of the session a working copy names, as read when the session is resumed.
+struct StoredGroup {
+    std::string sPath;
+    GroupRead read = GroupRead::Missing;
+    std::string sDamage;
+    std::vector<AthleteRecord> athletes; // with Damaged, those of the lines before the damage
+};
+
+// The start numbers of the stored athletes (rows with a display name, the ones every writer
+// keeps) that the group lacks, each once, in file order: "start numbers 4, 5", or "" when none.
+// Athletes are never taken out of a group during a session, so the working copy of a session
+// holds every athlete its group file holds. Start numbers may be shared, so only their presence
+// counts.
+std::string msMissing_Start_Numbers(const std::vector<AthleteRecord>& stored,
+                                    const std::vector<AthleteRecord>& group) {
+    std::vector<int16_t> missing;
+    for (const AthleteRecord& a : stored) {
+        if (a.sDisplay_Name.empty() ||
+            std::find(missing.begin(), missing.end(), a.iStart_Number) != missing.end())
+            continue;
+        if (std::none_of(group.begin(), group.end(), [&](const AthleteRecord& g) {
+                return !g.sDisplay_Name.empty() && g.iStart_Number == a.iStart_Number;
+            }))
+            missing.push_back(a.iStart_Number);
+    }
+    if (missing.empty())
+        return {};
+    std::string sText = missing.size() == 1 ? "start number " : "start numbers ";
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        sText += (i == 0 ? "" : ", ") + std::to_string(missing[i]);
+    return sText;
+}
+
 // The working copy is damaged: it is never opened, and so never written over a session file.
 // It is moved aside for inspection, and the session it was for is opened from its own group file
-// when that file is whole. One message says which file, what is wrong and what was done.
-bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& data,
-                                 const std::string& sDamage, const std::vector<AthleteRecord>& whole_lines) {
+// when that file is whole. One message says which files, what is wrong and what was done.
+bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& sDamage, int16_t iSession,
+                                 const std::string& sPlatform, bool bNamed, StoredGroup& stored) {
     std::string sText =
         "The working copy " + sPath + " is damaged: " + sDamage + ".\r\n\r\nIt was not opened";
     std::string sWhy_Kept;
@@ -421,42 +510,60 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& da
         return false;
     }
     sText += "; it is kept as " + sKept + " for inspection.\r\n\r\n";
-
-    int16_t iSession = 0;
-    std::string sPlatform;
-    if (!whole_lines.empty()) {
-        iSession = whole_lines[0].iSession;
-        sPlatform = whole_lines[0].sPlatform;
-    } else {
-        mSession_Named_At_Start(data, iSession, sPlatform);
-    }
-    std::string sWhy;
-    if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
+    if (!bNamed) {
         gShow_Error_Box("TallyMaster: damaged file " + sPath,
                         sText + "It does not say which session was open, so no session was opened. "
                                 "Open it again from the session manager.");
         return false;
     }
     const std::string sSession = "Session " + std::to_string(iSession) + " " + sPlatform;
-    const std::string sGroup_File = mSession_File(iSession, sPlatform, "_D");
-    std::vector<AthleteRecord> group;
-    if (!gbFile_Exists(sGroup_File)) {
-        gShow_Error_Box("TallyMaster: damaged file " + sPath,
-                        sText + sSession + " was not opened: its file " + sGroup_File + " is missing.");
+    std::string sNot_Opened = sSession + " was not opened: its file " + stored.sPath;
+    switch (stored.read) {
+    case GroupRead::Missing:
+        sNot_Opened += " is missing.";
+        break;
+    case GroupRead::Unreadable:
+        sNot_Opened += " cannot be read either.";
+        break;
+    case GroupRead::Damaged:
+        sNot_Opened += " is damaged too: " + stored.sDamage + ". It is left as it is.";
+        break;
+    case GroupRead::Whole:
+        if (!stored.athletes[0].sFamily_Name.empty()) {
+            gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                            sText + sSession + " was opened from its file " + stored.sPath + " instead.");
+            mOpen(iSession, sPlatform, std::move(stored.athletes));
+            gWrite_Current(); // a whole working copy again
+            return true;
+        }
+        sNot_Opened += " holds no athlete.";
+        break;
+    }
+    gShow_Error_Box("TallyMaster: damaged file " + sPath, sText + sNot_Opened);
+    return false;
+}
+
+// A whole working copy whose session's group file is damaged: the session goes on from the
+// working copy, and the damaged file is moved aside first, so that the next save does not write
+// over it. When it cannot be moved, nothing is opened and both files stay as they are.
+bool mbResume_Beside_Damaged_Group(const std::string& sPath, int16_t iSession, const std::string& sPlatform,
+                                   std::vector<AthleteRecord>&& group, const StoredGroup& stored) {
+    const std::string sSession = "Session " + std::to_string(iSession) + " " + sPlatform;
+    const std::string sText = stored.sPath + " is damaged: " + stored.sDamage + ".\r\n\r\nIt was not read";
+    std::string sWhy_Kept;
+    const std::string sKept = gsKeep_Damaged_File(stored.sPath, sWhy_Kept);
+    if (sKept.empty()) {
+        gShow_Error_Box("TallyMaster: damaged file " + stored.sPath,
+                        sText + ", and it could not be moved aside (" + sWhy_Kept + "), so " + sSession +
+                            " was not resumed: its next save would write over it. The working copy " + sPath +
+                            " stays as it is.");
         return false;
     }
-    bool bError = false;
-    mRead_Session_File(sGroup_File, group, false, bError);
-    if (bError || group[0].sFamily_Name.empty()) {
-        gShow_Error_Box("TallyMaster: damaged file " + sPath,
-                        sText + sSession + " was not opened: its file " + sGroup_File +
-                            (bError ? " cannot be read either." : " holds no athlete."));
-        return false;
-    }
-    gShow_Error_Box("TallyMaster: damaged file " + sPath,
-                    sText + sSession + " was opened from its file " + sGroup_File + " instead.");
+    gShow_Error_Box("TallyMaster: damaged file " + stored.sPath,
+                    sText + "; it is kept as " + sKept + " for inspection.\r\n\r\n" + sSession +
+                        " was resumed from its working copy " + sPath + ", which holds every athlete that " +
+                        "file still shows; the next save writes a new " + stored.sPath + ".");
     mOpen(iSession, sPlatform, std::move(group));
-    gWrite_Current(); // a whole working copy again
     return true;
 }
 
@@ -565,10 +672,37 @@ bool gRead_Current() {
                 "it cannot be read (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
         else
             sDamage = msWorking_Copy_Damage(data, group);
+
+        int16_t iSession = 0;
+        std::string sPlatform;
+        if (!group.empty()) {
+            iSession = group[0].iSession;
+            sPlatform = group[0].sPlatform;
+        } else {
+            mSession_Named_At_Start(data, iSession, sPlatform);
+        }
+        std::string sWhy;
+        const bool bNamed = gbValid_Session_Name(iSession, sPlatform, sWhy);
+
+        // The session's own group file tells whether the working copy lost whole lines.
+        StoredGroup stored;
+        if (bNamed) {
+            stored.sPath = mSession_File(iSession, sPlatform, "_D");
+            stored.read =
+                mRead_Group_File(stored.sPath, stored.athletes, stored.sDamage,
+                                 sDamage.empty() ? "It could not be compared with the working copy " + sPath +
+                                                       ", from which the session was resumed."
+                                                 : std::string());
+        }
+        if (sDamage.empty() && (stored.read == GroupRead::Whole || stored.read == GroupRead::Damaged)) {
+            const std::string sMissing = msMissing_Start_Numbers(stored.athletes, group);
+            if (!sMissing.empty())
+                sDamage = "it lacks " + sMissing + ", which " + stored.sPath + " holds";
+        }
         if (!sDamage.empty())
-            return mbOpen_Despite_Damaged_Copy(sPath, data, sDamage, group);
-        int16_t iSession = group[0].iSession;
-        std::string sPlatform = group[0].sPlatform;
+            return mbOpen_Despite_Damaged_Copy(sPath, sDamage, iSession, sPlatform, bNamed, stored);
+        if (stored.read == GroupRead::Damaged)
+            return mbResume_Beside_Damaged_Group(sPath, iSession, sPlatform, std::move(group), stored);
         mOpen(iSession, sPlatform, std::move(group));
         return true;
     } catch (const std::exception& e) {
@@ -588,9 +722,17 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
             mPublic_Error("gRead_Session", 53, "File not found: " + sPath + "; no session was opened.");
             return false;
         }
+        // Never part of a file, nor a damaged one: the open session, if any, stays as it was.
+        const std::string sNot_Opened =
+            "Session " + std::to_string(iSession) + " " + sPlatform + " was not opened";
         std::vector<AthleteRecord> group;
-        if (!mbRead_Group(sPath, group,
-                          "Session " + std::to_string(iSession) + " " + sPlatform + " was not opened."))
+        std::string sDamage;
+        const GroupRead read = mRead_Group_File(sPath, group, sDamage, sNot_Opened + ".");
+        if (read == GroupRead::Damaged)
+            gShow_Error_Box("TallyMaster: damaged file " + sPath, sPath + " is damaged: " + sDamage +
+                                                                      ".\r\n\r\n" + sNot_Opened +
+                                                                      "; the file is left as it is.");
+        if (read != GroupRead::Whole)
             return false;
         if (group[0].sFamily_Name.empty())
             mOpen_Empty(iSession, sPlatform);
@@ -614,9 +756,13 @@ bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
         if (!gbFile_Exists(sPath))
             return false;
         std::vector<AthleteRecord> group;
-        bool bError = false;
-        mRead_Session_File(sPath, group, false, bError, "The stored session was not read.");
-        if (bError)
+        std::string sDamage;
+        const GroupRead read = mRead_Group_File(sPath, group, sDamage, "The stored session was not read.");
+        if (read == GroupRead::Damaged)
+            gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                            sPath + " is damaged: " + sDamage +
+                                ".\r\n\r\nThe stored session was not read; the file is left as it is.");
+        if (read != GroupRead::Whole)
             return false;
         athletes = std::move(group);
         return true;

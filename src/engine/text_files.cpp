@@ -140,6 +140,16 @@ std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool b
     return {};
 }
 
+std::string gsControl_Byte(const std::string& sText) {
+    for (unsigned char c : sText)
+        if (c < 0x20 || c == 0x7F) {
+            char sByte[8];
+            std::snprintf(sByte, sizeof sByte, "0x%02X", c);
+            return sByte;
+        }
+    return {};
+}
+
 bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error) {
     lines.clear();
     std::string data;

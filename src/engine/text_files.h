@@ -32,6 +32,10 @@ std::vector<std::string> gText_Lines(const std::string& data);
 using LineCheck = std::function<std::string(const std::string& sWhere, const std::string& sLine)>;
 std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool bLF_Alone = false);
 
+// The first control byte of a text (below 0x20, or 0x7F) written as "0x09", or "" when it holds
+// none. Bytes from 0x80 up are letters and signs of the 8-bit text, never control bytes.
+std::string gsControl_Byte(const std::string& sText);
+
 // Writes the lines, each ended by CR LF, replacing the file atomically (gbWrite_File_Bytes).
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
 

@@ -7,6 +7,7 @@
 #include "engine/athlete_data_string.h"
 #include "engine/colon_fields.h"
 #include "engine/officials_roster.h"
+#include "engine/text_files.h"
 #include "network/message_frame.h"
 
 namespace ty {
@@ -64,6 +65,11 @@ UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSessio
     // is not this upload's: the Director may send it, and it costs the upload nothing.
     if (row.iSession != iSession || row.sPlatform != sPlatform)
         return UploadedAthlete::Other_Session;
+    // A control byte in a field would be written into the group file, which then reads as damaged.
+    std::string sWritten;
+    gWrite_Athlete_Data_to_String(row, sWritten);
+    if (!gsControl_Byte(sWritten).empty())
+        return UploadedAthlete::Unreadable;
     athlete = row;
     return UploadedAthlete::Taken;
 }

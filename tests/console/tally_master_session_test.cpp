@@ -1,5 +1,6 @@
 // Opening and closing a session on the master: what is read, written, deleted and sent.
 
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
+#include "engine/session_files.h"
 #include "engine/session_status.h"
 #include "shell/tally_master_state.h"
 
@@ -192,6 +194,187 @@ TEST_F(TallyMasterSession, AWorkingCopyCutShortIsSetAsideAndTheSessionComesBackW
     EXPECT_EQ(std::count(sNew.begin(), sNew.end(), '\n'), 3);
     EXPECT_EQ(sNew.substr(sNew.size() - 2), "\r\n");
 }
+
+// Damage in a session's group files met when the master starts again or opens the session from
+// the manager: one box names the files, the damaged bytes are kept, and the first Good Lift saves
+// every athlete of the session in its file.
+struct GroupDamage {
+    const char* sName;
+    bool bStart_Up;               // the master starts again; else the session is opened from the manager
+    const char* sCopy;            // how CURRENT_D.txt, SESS05RED_D.txt and SESS05RED_B.txt are made:
+    const char* sGroup;           // "whole", "none", "line N only", "0xNN in line N", "cut in line N",
+    const char* sCompanion;       // "no last line end"
+    bool bOpened;                 // session 5 is open afterwards
+    const char* sKept;            // the file moved aside, if any
+    std::vector<std::string> box; // parts of the one box; %C, %D, %B the files, %K the kept file
+};
+
+void PrintTo(const GroupDamage& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class DamagedGroupFile : public TallyMasterSession, public ::testing::WithParamInterface<GroupDamage> {
+protected:
+    // The file's bytes made from its whole form by the recipe.
+    static std::string mMade(const std::string& sWhole, const std::string& sHow) {
+        std::vector<std::string> lines;
+        for (std::size_t b = 0, e; (e = sWhole.find("\r\n", b)) != std::string::npos; b = e + 2)
+            lines.push_back(sWhole.substr(b, e - b));
+        auto joined = [&] {
+            std::string s;
+            for (const std::string& l : lines)
+                s += l + "\r\n";
+            return s;
+        };
+        const std::size_t at = sHow.find("line ");
+        const std::size_t iLine = at == std::string::npos ? 0 : static_cast<std::size_t>(sHow[at + 5] - '1');
+        if (sHow == "whole")
+            return sWhole;
+        if (sHow.rfind("line ", 0) == 0)
+            return lines[iLine] + "\r\n";
+        if (sHow.rfind("0x", 0) == 0) {
+            lines[iLine].insert(10, 1, static_cast<char>(std::stoi(sHow.substr(2, 2), nullptr, 16)));
+            return joined();
+        }
+        if (sHow.rfind("cut in", 0) == 0) {
+            lines.resize(iLine + 1);
+            return joined().substr(0, joined().size() - 20);
+        }
+        return sWhole.substr(0, sWhole.size() - 2); // no last line end
+    }
+};
+
+TEST_P(DamagedGroupFile, NeverSpreadsIntoTheSessionFile) {
+    const GroupDamage& c = GetParam();
+    std::vector<AthleteRecord> companion{test::gAthlete(7, "DELTA", 80, 100),
+                                         test::gAthlete(8, "ECHO", 82, 101)};
+    for (AthleteRecord& a : companion) {
+        a.iSession = 5;
+        a.sPlatform = "RED";
+    }
+    gWrite_Athletes("SESS05RED_D.txt", mGroup(5, "RED"));
+    gWrite_Athletes("SESS05RED_B.txt", companion);
+    const std::string sGroup = mMade(gsRead_File("SESS05RED_D.txt"), c.sGroup);
+    const std::string sCompanion = mMade(gsRead_File("SESS05RED_B.txt"), c.sCompanion);
+    const std::string sCopy = mMade(gsRead_File("SESS05RED_D.txt"), c.sCopy);
+    gWrite_File("SESS05RED_D.txt", sGroup);
+    gWrite_File("SESS05RED_B.txt", sCompanion);
+    if (std::string(c.sCopy) != "none")
+        gWrite_File("CURRENT_D.txt", sCopy);
+    const std::string sKept = std::string(c.sKept) + "_damaged_20261214_100000.txt";
+
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    if (!c.bStart_Up) {
+        ASSERT_EQ(giSession_Number, 0);
+        giSession_Number = 5;
+        gsSession_Platform = "RED";
+        m->gTLY_Open_Session();
+    }
+    ASSERT_EQ(fake.errors.size(), 1u);
+    for (std::string sPart : c.box) {
+        for (auto [sKey, sName] : {std::pair<std::string, std::string>{"%C", "CURRENT_D.txt"},
+                                   {"%D", "SESS05RED_D.txt"},
+                                   {"%B", "SESS05RED_B.txt"},
+                                   {"%K", sKept}})
+            for (std::size_t at; (at = sPart.find(sKey)) != std::string::npos;)
+                sPart.replace(at, 2, gsPath(sName));
+        EXPECT_NE(fake.errors[0].find(sPart), std::string::npos) << fake.errors[0];
+    }
+    const std::string sDamaged = std::string(c.sKept) == "CURRENT_D"     ? sCopy
+                                 : std::string(c.sKept) == "SESS05RED_D" ? sGroup
+                                                                         : sCompanion;
+    if (*c.sKept) {
+        EXPECT_EQ(gsRead_File(sKept), sDamaged);
+    }
+
+    if (!c.bOpened) {
+        EXPECT_EQ(giSession_Number, 0);
+        EXPECT_EQ(m->grdSession->rowCount(), 5);
+        EXPECT_TRUE(m->cmdGoodLift->isHidden());
+        EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sGroup); // never written over
+        EXPECT_EQ(gsRead_File("SESS05RED_B.txt"), sCompanion);
+        return;
+    }
+    EXPECT_EQ(giSession_Number, 5);
+    EXPECT_EQ(m->grdSession->rowCount(), 8);
+    EXPECT_EQ(gbB_Session_Present, std::string(c.sKept) != "SESS05RED_B");
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    std::vector<AthleteRecord> stored;
+    ASSERT_TRUE(gRead_Stored_Session(5, "RED", stored));
+    std::vector<int> starts;
+    for (const AthleteRecord& a : stored) {
+        starts.push_back(a.iStart_Number);
+        if (a.iStart_Number == iUp) {
+            EXPECT_GT(a.sngSN_Result_1, 0);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(starts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), gsRead_File("SESS05RED_D.txt"));
+    if (*c.sKept) {
+        EXPECT_EQ(gsRead_File(sKept), sDamaged);
+    }
+    EXPECT_EQ(fake.errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TallyMasterSession, DamagedGroupFile,
+    ::testing::Values(
+        GroupDamage{"copy lost whole lines",
+                    true,
+                    "line 2 only",
+                    "whole",
+                    "whole",
+                    true,
+                    "CURRENT_D",
+                    {"%C is damaged: it lacks start numbers 1, 3, which %D holds.", "it is kept as %K",
+                     "Session 5 RED was opened from its file %D instead."}},
+        GroupDamage{"tab in the group file",
+                    true,
+                    "whole",
+                    "0x09 in line 2",
+                    "whole",
+                    true,
+                    "SESS05RED_D",
+                    {"%D is damaged: line 2 holds a byte that is not text (0x09).", "it is kept as %K",
+                     "Session 5 RED was resumed from its working copy %C"}},
+        GroupDamage{"companion group cut",
+                    true,
+                    "whole",
+                    "whole",
+                    "no last line end",
+                    true,
+                    "SESS05RED_B",
+                    {"%B is damaged: line 2 has no line end", "it is kept as %K",
+                     "The session goes on with an empty companion group."}},
+        GroupDamage{"both damaged",
+                    true,
+                    "line 1 only",
+                    "cut in line 3",
+                    "whole",
+                    false,
+                    "CURRENT_D",
+                    {"%C is damaged: it lacks start number 2, which %D holds.",
+                     "Session 5 RED was not opened: its file %D is damaged too: line 3 has no line end"}},
+        GroupDamage{"control byte in the group file opened",
+                    false,
+                    "none",
+                    "0x01 in line 3",
+                    "whole",
+                    false,
+                    "",
+                    {"%D is damaged: line 3 holds a byte that is not text (0x01).",
+                     "Session 5 RED was not opened; the file is left as it is."}},
+        GroupDamage{"control byte in the companion group opened",
+                    false,
+                    "none",
+                    "whole",
+                    "0x1F in line 1",
+                    true,
+                    "SESS05RED_B",
+                    {"%B is damaged: line 1 holds a byte that is not text (0x1F)."}}));
 
 TEST_F(TallyMasterSession, WithoutAWorkingCopyTheMasterStartsEmpty) {
     frmTallyMaster* m = gStart_Master(false);

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include "data_folder_fixture.h"
+#include "engine/lift_order.h"
+#include "engine/lift_recording.h"
 #include "engine/officials_roster.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 
 namespace ty {
 namespace {
@@ -97,7 +100,7 @@ TEST_F(SessionFiles, OpensAStoredSessionWithEveryFileOfIt) {
 
 TEST_F(SessionFiles, ReadsLinesEndedByLFAloneAndSkipsEmptyLines) {
     std::vector<std::string> lines = mLines(mGroup(5, "RED", 2));
-    gPut(file("SESS05RED_D.txt"), "\n" + lines[0] + "\n\r\n" + lines[1]);
+    gPut(file("SESS05RED_D.txt"), "\n" + lines[0] + "\n\r\n" + lines[1] + "\n");
     ASSERT_TRUE(gRead_Session(5, "RED"));
     EXPECT_EQ(giAthlete_Count, 2);
     EXPECT_EQ(gCURRENT[1].iStart_Number, 2);
@@ -368,11 +371,16 @@ TEST_F(SessionFiles, AGroupOfSixtyKeepsFiftyOnThePlatformAndAllSixtyInItsFiles) 
 
 TEST_F(SessionFiles, ResumesTheOpenGroupFromItsWorkingCopy) {
     putSession5();
-    putAthletes("CURRENT_D.txt", mGroup(5, "RED", 2));
+    // The working copy is ahead of the group file: a change and an athlete more.
+    std::vector<AthleteRecord> group = mGroup(5, "RED", 4);
+    group[1].sngSN1_Change1 = 95;
+    putAthletes("CURRENT_D.txt", group);
     ASSERT_TRUE(gRead_Current());
     EXPECT_EQ(giSession_Number, 5);
     EXPECT_EQ(gsSession_Platform, "RED");
-    EXPECT_EQ(giAthlete_Count, 2);
+    EXPECT_EQ(giAthlete_Count, 4);
+    EXPECT_EQ(gCURRENT[1].sngSN1_Change1, 95);
+    EXPECT_TRUE(services.errors.empty());
     EXPECT_TRUE(gbB_Session_Present);
     EXPECT_EQ(gDuty_Roster.size(), 2u);
 }
@@ -543,6 +551,277 @@ TEST_F(DamagedWorkingCopy, ADamagedCopyIsKeptUnderAFreeName) {
     ASSERT_TRUE(gRead_Current());
     EXPECT_EQ(gSlurp(file(sKept)), "an earlier one");
     EXPECT_EQ(gSlurp(file("CURRENT_D_damaged_20261214_100000_2.txt")), cut("mid-line"));
+}
+
+// The start numbers of a group file's athletes, sorted; a line that does not read gives -1.
+std::vector<int> mStart_Numbers(const fs::path& p) {
+    std::vector<int> v;
+    for (const std::string& sLine : gText_Lines(gSlurp(p))) {
+        AthleteRecord a;
+        if (!sLine.empty())
+            v.push_back(gExtract_Athlete_Data_from_String(sLine, a) ? a.iStart_Number : -1);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Damage met in the session's group files when the master starts again: what is whole is opened,
+// the damaged bytes are kept (in place, or aside when the file would be written again), one
+// message names the files, and the next decision saves every athlete of the session.
+TEST_F(DamagedWorkingCopy, DamagedGroupFilesAtResumptionNeverSpreadIntoTheSessionFile) {
+    std::vector<std::string> lines;
+    for (std::size_t b = 0, e; (e = sWhole.find("\r\n", b)) != std::string::npos; b = e + 2)
+        lines.push_back(sWhole.substr(b, e - b));
+    ASSERT_EQ(lines.size(), 7u);
+    const std::string sCompanion = gSlurp(file("SESS05RED_B.txt"));
+    // The lines with a byte put into the given name of line iLine (from 1).
+    auto with_byte = [](std::string sText, int iLine, char c) {
+        std::size_t at = 0;
+        for (int i = 1; i < iLine; ++i)
+            at = sText.find("\r\n", at) + 2;
+        sText.insert(sText.find("Given", at) + 2, 1, c);
+        return sText;
+    };
+    auto first = [&](std::size_t n) { return gCRLF({lines.begin(), lines.begin() + n}); };
+    std::string sNoise;
+    for (unsigned x = 99, i = 0; i < 700; ++i)
+        sNoise += static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    const std::vector<int> all{1, 2, 3, 4, 5, 6, 7};
+
+    struct Case {
+        const char* sName;
+        std::string sCopy, sGroup, sCompanion; // CURRENT_D.txt, SESS05RED_D.txt, SESS05RED_B.txt
+        bool bOpened;
+        const char* sKept;                // the file moved aside: "CURRENT_D", "SESS05RED_D", "SESS05RED_B"
+        std::vector<std::string> message; // in the one message; %C, %D, %B the files, %K the kept one
+    } cases[] = {
+        {"working copy lost whole lines",
+         first(3),
+         sStored,
+         sCompanion,
+         true,
+         "CURRENT_D",
+         {"%C is damaged: it lacks start numbers 4, 5, 6, 7, which %D holds.",
+          "It was not opened; it is kept as %K for inspection.",
+          "Session 5 RED was opened from its file %D instead."}},
+        {"working copy lost one line",
+         first(6),
+         sStored,
+         sCompanion,
+         true,
+         "CURRENT_D",
+         {"%C is damaged: it lacks start number 7, which %D holds."}},
+        {"tab in the group file",
+         sWhole,
+         with_byte(sStored, 4, '\t'),
+         sCompanion,
+         true,
+         "SESS05RED_D",
+         {"%D is damaged: line 4 holds a byte that is not text (0x09).",
+          "It was not read; it is kept as %K for inspection.",
+          "Session 5 RED was resumed from its working copy %C", "the next save writes a new %D."}},
+        {"group file without its last line end",
+         sWhole,
+         sStored.substr(0, sStored.size() - 2),
+         sCompanion,
+         true,
+         "SESS05RED_D",
+         {"%D is damaged: line 7 has no line end: the file was cut short."}},
+        {"noise as the group file",
+         sWhole,
+         sNoise,
+         sCompanion,
+         true,
+         "SESS05RED_D",
+         {"%D is damaged: line 1 "}},
+        {"both: lines lost, the group file damaged after them",
+         first(3),
+         with_byte(sStored, 6, '\x01'),
+         sCompanion,
+         false,
+         "CURRENT_D",
+         {"%C is damaged: it lacks start numbers 4, 5, which %D holds.", "it is kept as %K",
+          "Session 5 RED was not opened: its file %D is damaged too: line 6 holds a byte that is not text "
+          "(0x01). It is left as it is."}},
+        {"both: copy and group file cut",
+         cut("mid-line"),
+         sStored.substr(0, sStored.size() - 30),
+         sCompanion,
+         false,
+         "CURRENT_D",
+         {"%C is damaged: line 3 has no line end",
+          "its file %D is damaged too: line 7 has no line end: the file was cut short."}},
+        {"DEL in the companion group",
+         sWhole,
+         sStored,
+         with_byte(sCompanion, 2, '\x7F'),
+         true,
+         "SESS05RED_B",
+         {"%B is damaged: line 2 holds a byte that is not text (0x7F).",
+          "It was not read; it is kept as %K for inspection.",
+          "The session goes on with an empty companion group."}},
+        {"noise as the companion group",
+         sWhole,
+         sStored,
+         sNoise,
+         true,
+         "SESS05RED_B",
+         {"%B is damaged: line 1 "}},
+        {"companion group without its last line end",
+         sWhole,
+         sStored,
+         sCompanion.substr(0, sCompanion.size() - 2),
+         true,
+         "SESS05RED_B",
+         {"%B is damaged: line 2 has no line end: the file was cut short."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        for (const std::string& sName : files())
+            if (sName.find("_damaged_") != std::string::npos)
+                fs::remove(file(sName));
+        gPut(file("CURRENT_D.txt"), c.sCopy);
+        gPut(file("SESS05RED_D.txt"), c.sGroup);
+        gPut(file("SESS05RED_B.txt"), c.sCompanion);
+        const std::string sDamaged = std::string(c.sKept) == "CURRENT_D"     ? c.sCopy
+                                     : std::string(c.sKept) == "SESS05RED_D" ? c.sGroup
+                                                                             : c.sCompanion;
+        const fs::path kept = file(std::string(c.sKept) + "_damaged_20261214_100000.txt");
+        gInitialize_Session();
+        services.clear();
+
+        EXPECT_EQ(gRead_Current(), c.bOpened);
+        ASSERT_EQ(services.errors.size(), 1u);
+        for (std::string sPart : c.message) {
+            for (auto [sKey, sValue] :
+                 {std::pair<std::string, std::string>{"%C", file("CURRENT_D.txt").string()},
+                  {"%D", file("SESS05RED_D.txt").string()},
+                  {"%B", file("SESS05RED_B.txt").string()},
+                  {"%K", kept.string()}})
+                for (std::size_t at; (at = sPart.find(sKey)) != std::string::npos;)
+                    sPart.replace(at, 2, sValue);
+            EXPECT_NE(services.errors[0].find(sPart), std::string::npos) << services.errors[0];
+        }
+        EXPECT_EQ(gSlurp(kept), sDamaged);
+
+        if (!c.bOpened) {
+            // Nothing is opened and nothing written: the group file keeps its damaged bytes.
+            EXPECT_EQ(giSession_Number, 0);
+            EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), c.sGroup);
+            EXPECT_EQ(gSlurp(file("SESS05RED_B.txt")), c.sCompanion);
+            EXPECT_FALSE(fs::exists(file("CURRENT_D.txt")));
+            continue;
+        }
+        EXPECT_EQ(giSession_Number, 5);
+        EXPECT_EQ(giAthlete_Count, 7);
+        EXPECT_EQ(gbB_Session_Present, std::string(c.sKept) != "SESS05RED_B");
+        if (std::string(c.sKept) == "SESS05RED_B") {
+            EXPECT_FALSE(fs::exists(file("SESS05RED_B.txt")));
+        }
+
+        // The next decision saves all seven athletes to the session's file and the working copy.
+        gTidy_and_Sort_CURRENT();
+        const int16_t iUp = gCURRENT[0].iStart_Number;
+        gGood_Lift();
+        EXPECT_EQ(mStart_Numbers(file("SESS05RED_D.txt")), all);
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), gSlurp(file("SESS05RED_D.txt")));
+        std::vector<AthleteRecord> saved;
+        ASSERT_TRUE(gRead_Stored_Session(5, "RED", saved));
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const AthleteRecord& a) {
+            return a.iStart_Number == iUp && a.sngSN_Result_1 > 0;
+        }));
+        EXPECT_EQ(gSlurp(kept), sDamaged); // the damaged bytes outlive the save
+    }
+}
+
+// What the other writers of a group file leave is no damage: lines of fewer than 77 fields
+// (the Director's), start numbers shared between lines, 8-bit names, LF alone as line end.
+TEST_F(SessionFiles, GroupFilesAsOtherWritersLeaveThemOpenAndResumeWithoutAMessage) {
+    std::vector<AthleteRecord> group = mGroup(5, "RED", 4);
+    group[3].iStart_Number = 3; // shared with the third
+    group[1].sFamily_Name = "M\xDCLLER \x80\x8D\x9F\xA0\xFF";
+    group[1].sDisplay_Name = group[1].sFamily_Name + " J\xF6rg";
+    std::vector<std::string> lines = mLines(group);
+    const std::string sShort = "5:RED:150:9:m:Given:SHORT:SHORT Given:"; // a line of the Director's
+    gPut(file("SESS05RED_D.txt"),
+         lines[0] + "\r\n" + sShort + "\n" + lines[1] + "\r\n\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n");
+    gPut(file("SESS05RED_B.txt"), gLine(gAthlete(5, "RED", 11)) + "\n" + sShort + "\r\n");
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    EXPECT_EQ(giAthlete_Count, 5);
+    EXPECT_EQ(gSESSION_B.size(), 2u);
+    gTidy_and_Sort_CURRENT();
+    ASSERT_TRUE(gWrite_Current());
+
+    gInitialize_Session(); // the master starts again
+    ASSERT_TRUE(gRead_Current());
+    EXPECT_EQ(giAthlete_Count, 5);
+    EXPECT_EQ(gSESSION_B.size(), 2u);
+    EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+    gTidy_and_Sort_CURRENT();
+    gGood_Lift();
+    EXPECT_EQ(mStart_Numbers(file("SESS05RED_D.txt")), (std::vector<int>{1, 2, 3, 3, 9}));
+    EXPECT_NE(gSlurp(file("SESS05RED_D.txt")).find("M\xDCLLER \x80\x8D\x9F\xA0\xFF J\xF6rg:"),
+              std::string::npos);
+    EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+}
+
+// A damaged group file is never opened from the session manager, and nothing is written over it;
+// a damaged companion group is set aside and the session opens without it.
+TEST_F(SessionFiles, ADamagedGroupFileIsNotOpenedAndADamagedCompanionGroupIsSetAside) {
+    putSession5();
+    ASSERT_TRUE(gRead_Session(5, "RED"));
+    const std::vector<AthleteRecord> open_group = gCURRENT;
+    const std::string sLine = gLine(gAthlete(6, "RED", 1)), sOther = gLine(gAthlete(6, "RED", 2));
+    struct Case {
+        const char* sName;
+        std::string sBytes;
+        const char* sDamage;
+    } cases[] = {
+        {"cut short", sLine + "\r\n" + sOther.substr(0, 50),
+         "line 2 has no line end: the file was cut short"},
+        {"whole lines, the last without its end", sLine + "\r\n" + sOther, "line 2 has no line end"},
+        {"a control byte", sLine + "\r\n" + sOther.substr(0, 30) + "\x1B" + sOther.substr(30) + "\r\n",
+         "line 2 holds a byte that is not text (0x1B)"},
+        {"a lone CR", sLine + "\r" + sOther + "\r\n", "line 1 holds a stray line break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        for (const char* sSuffix : {"_D", "_B"}) {
+            const bool bCompanion = std::string(sSuffix) == "_B";
+            const std::string sPath = file(std::string("SESS06RED") + sSuffix + ".txt").string();
+            const fs::path kept = file(std::string("SESS06RED") + sSuffix + "_damaged_20261214_100000.txt");
+            fs::remove(kept);
+            gPut(file("SESS06RED_D.txt"), bCompanion ? sLine + "\r\n" : c.sBytes);
+            gPut(file("SESS06RED_B.txt"), bCompanion ? c.sBytes : sOther + "\r\n");
+            services.clear();
+            EXPECT_EQ(gRead_Session(6, "RED"), bCompanion);
+            ASSERT_EQ(services.errors.size(), 1u);
+            EXPECT_NE(services.errors[0].find(sPath + " is damaged: " + c.sDamage), std::string::npos)
+                << services.errors[0];
+            if (!bCompanion) {
+                EXPECT_NE(services.errors[0].find("Session 6 RED was not opened; the file is left as it is."),
+                          std::string::npos)
+                    << services.errors[0];
+                EXPECT_EQ(giSession_Number, 5);
+                EXPECT_EQ(gCURRENT, open_group);
+                EXPECT_EQ(gSlurp(sPath), c.sBytes);
+                std::vector<AthleteRecord> untouched = {gAthlete(1, "X", 1)};
+                services.clear();
+                EXPECT_FALSE(gRead_Stored_Session(6, "RED", untouched));
+                EXPECT_EQ(untouched[0].sPlatform, "X");
+                EXPECT_EQ(services.errors.size(), 1u);
+                continue;
+            }
+            EXPECT_EQ(giSession_Number, 6);
+            EXPECT_EQ(giAthlete_Count, 1);
+            EXPECT_FALSE(gbB_Session_Present);
+            EXPECT_EQ(gCOMBINED.size(), 2u); // the one athlete and the closing empty row
+            EXPECT_FALSE(fs::exists(sPath));
+            EXPECT_EQ(gSlurp(kept), c.sBytes);
+            EXPECT_NE(services.errors[0].find("it is kept as " + kept.string()), std::string::npos);
+            ASSERT_TRUE(gRead_Session(5, "RED"));
+        }
+    }
 }
 
 // Each file of a session damaged in each way the disk or a hand can damage it: the message names

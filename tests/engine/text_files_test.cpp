@@ -105,6 +105,25 @@ TEST(TextLineScan, HandsOnWholeLinesAndStopsAtTheFirstDamage) {
     }
 }
 
+// Control bytes are those below 0x20 and 0x7F; from 0x80 up the bytes are letters and signs of
+// the 8-bit text (0x80 the euro sign, 0x9F Y with diaeresis, 0xA0 a no-break space).
+TEST(TextControlBytes, AreTheLowOnesAndDeleteNeverTheEightBitText) {
+    struct Case {
+        std::string sText;
+        std::string sByte;
+    } cases[] = {
+        {"", ""},
+        {"M\xDCLLER J\xF6rg \x80\x81\x8D\x9F\xA0\xFF ~ :", ""},
+        {std::string("a\0b", 3), "0x00"},
+        {"Al\tpha", "0x09"},
+        {"a\x1F\x01", "0x1F"},
+        {"a\x7F", "0x7F"},
+        {"\xE9t\xE9\r\n", "0x0D"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gsControl_Byte(c.sText), c.sByte) << c.sText;
+}
+
 TEST_F(TextFiles, ReadErrorsNameWhatIsMissing) {
     std::vector<std::string> lines{"stale"};
     EngineError error{};

@@ -63,6 +63,11 @@ TEST(DirectorUpload, AthleteIsTakenOnlyForTheNamedSessionExactly) {
               UploadedAthlete::Taken);
     EXPECT_EQ(got.sFamily_Name, "Alpha");
     EXPECT_EQ(got.iLot, 21);
+    // 8-bit letters and signs are text, and what follows the last field is no part of the athlete.
+    EXPECT_EQ(
+        gRead_Uploaded_Athlete(mLine(mAthlete(3, "A", 22, "M\xDCLLER \x80\x9F\xFF")) + "\r\n", 3, "A", got),
+        UploadedAthlete::Taken);
+    EXPECT_EQ(got.sFamily_Name, "M\xDCLLER \x80\x9F\xFF");
 
     struct Case {
         std::string sLine;
@@ -80,6 +85,10 @@ TEST(DirectorUpload, AthleteIsTakenOnlyForTheNamedSessionExactly) {
         {mLine(mAthlete(0, "", 21, "Alpha")), UploadedAthlete::Other_Session},
         {":A:21:1:", UploadedAthlete::Other_Session}, // an empty session field reads as 0
         {"x:A:21:1:", UploadedAthlete::Unreadable},   // a session field of text
+        // A control byte in a field would leave the group file it is written to damaged.
+        {mLine(mAthlete(3, "A", 21, "Al\tpha")), UploadedAthlete::Unreadable},
+        {mLine(mAthlete(3, "A", 21, "Alpha\x7F")), UploadedAthlete::Unreadable},
+        {mLine(mAthlete(3, "A", 21, std::string("Al\0pha", 6))), UploadedAthlete::Unreadable},
     };
     for (const Case& c : cases) {
         AthleteRecord untouched = mAthlete(9, "Z", 99, "Keep");
