@@ -42,8 +42,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The run's data folder, removed also when the run fails (exit skips its destructor).
+QTemporaryDir* gpRun_Folder = nullptr;
+
 [[noreturn]] void mFail(const std::string& sWhy) {
     std::fprintf(stderr, "bench_bad_item_flood: %s\n", sWhy.c_str());
+    if (gpRun_Folder)
+        gpRun_Folder->remove();
     std::exit(1);
 }
 
@@ -94,6 +99,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;
+    gpRun_Folder = &dir;
     qputenv("TYFOLDER", dir.path().toLocal8Bit());
 
     int nBoxes = 0;
@@ -190,5 +196,7 @@ int main(int argc, char** argv) {
                 nItems, nBoxes, sLast.toUtf8().constData(), lBefore, lPeak, lPeak - lBefore, lAfter,
                 dSeconds);
     std::fflush(stdout);
+    // The process ends at once, past the folder's own removal.
+    dir.remove();
     std::_Exit(0);
 }

@@ -132,10 +132,10 @@ protected:
                 f();
             // The text as the operator reads it when answering: copies that came meanwhile count.
             test::gSettle(20);
-            if (box)
+            if (box) {
                 boxes.back().sText = box->text();
-            if (box)
                 QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+            }
             bAnswering = false;
             return;
         }
