@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long whole competition: the whole-competition test with a bigger group and more lifts than CI
 # runs (by default 17 athletes and 100 lifts), every station a process of its own in a private
-# network namespace, with the same faults on the way. Builds with the sanitizers first.
+# network namespace, with the same faults on the way and the same checks of the copies, the
+# master's files and what every board shows. Builds with the sanitizers first.
 #   scripts/competition.sh [ATHLETES [LIFTS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."

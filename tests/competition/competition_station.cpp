@@ -11,8 +11,10 @@
 // queue the test fills ("answer yes|no"), Yes when it is empty.
 //
 // Verbs: click, dblclick, hover, set (type a text), key, cell (click a grid cell), text, visible,
-// enabled, back (back colour), grid, windows, menu (open the window's command menu and choose a
-// caption), close (the window's close box), answer, dump, ping.
+// enabled, back (back colour), grid, gridback (every cell's back colour), each (every widget of a
+// name in a window: shown, colour, text), list (a list's items), row (click a list's item),
+// windows, menu (open the window's command menu and choose a caption), close (the window's close
+// box), answer, dump, ping.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "displays/flex_grid.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
@@ -42,6 +45,7 @@
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
+#include "platform/shape_circle.h"
 #include "shell/network_globals.h"
 #include "shell/program_entry.h"
 
@@ -64,6 +68,13 @@ void mWrite_Line(const std::string& sLine) {
 
 std::string msText(const QString& s) {
     return s.toLatin1().toStdString();
+}
+
+// A colour in the program's blue-green-red form, six hexadecimal digits.
+std::string msColor(int32_t lColor) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", static_cast<unsigned>(lColor) & 0xFFFFFFu);
+    return s;
 }
 
 std::deque<ty::MsgBoxAnswer> gAnswers;
@@ -143,6 +154,13 @@ void mDump(const std::string& sId) {
                 " " + std::to_string(giClock_Seconds) + " " + std::to_string(giClock_Set_Minutes) + " " +
                 std::to_string(giClock_Set_Seconds) + " " + std::to_string(giTimeKeeper_Control) + " " +
                 (gbClock_Running ? "1" : "0"));
+    // Every row of the group in its order, the empty record of a client's copy included.
+    std::string sRows;
+    for (const AthleteRecord& a : gCURRENT)
+        sRows += " " + std::to_string(a.iStart_Number);
+    mWrite_Line(sId + " = ROWS" + sRows);
+    mWrite_Line(sId + " = LAST " + std::to_string(giLast_Snatch_Lifter) + " " +
+                std::to_string(giLast_Clean_Lifter));
     mWrite_Line(sId + " = FLAGS " + (gbClock_Start_Disabled ? "start-disabled" : "start-allowed"));
     mWrite_Line(sId + " = REF " + std::to_string(giReferee_Decision[0]) + " " +
                 std::to_string(giReferee_Decision[1]) + " " + std::to_string(giReferee_Decision[2]) + " " +
@@ -304,6 +322,54 @@ void mCommand(const std::string& sLine) {
             mWrite_Line(sId + " = " + s);
         }
         ok();
+    } else if (sVerb == "gridback") {
+        QWidget* w = mOne(sArgs, sWhy, false);
+        auto* grid = qobject_cast<QTableWidget*>(w);
+        if (!grid)
+            return err(sWhy.empty() ? sArgs + " is no grid" : sWhy);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            std::string s;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                s += msColor(ty::glFlex_Cell_Back_Color(grid, r, c)) + "|";
+            mWrite_Line(sId + " = " + s);
+        }
+        ok();
+    } else if (sVerb == "each") {
+        // "each window:object": every widget of that name in the window, in the order the window
+        // made them (a control array), one line each: shown (1 or 0), its colour (a circle's
+        // fill, else the back colour) and its text.
+        auto colon = sArgs.find(':');
+        if (colon == std::string::npos)
+            return err("each needs window:object");
+        QWidget* window = mOne(sArgs.substr(0, colon), sWhy, false);
+        if (!window)
+            return err(sWhy);
+        const QString object = QString::fromStdString(sArgs.substr(colon + 1));
+        for (QWidget* w : window->findChildren<QWidget*>(object)) {
+            auto* circle = qobject_cast<ty::ShapeCircle*>(w);
+            mWrite_Line(sId + " = " + (w->isVisible() ? "1 " : "0 ") +
+                        msColor(circle ? circle->glFill_Color() : ty::glBack_Color(w)) + " " +
+                        msWidget_Text(w));
+        }
+        ok();
+    } else if (sVerb == "list" || sVerb == "row") {
+        auto a = mWords(sArgs, 2);
+        QWidget* w = a.empty() ? nullptr : mOne(a[0], sWhy, sVerb == "row");
+        auto* list = qobject_cast<QListWidget*>(w);
+        if (!list)
+            return err(sWhy.empty() ? sArgs + " is no list" : sWhy);
+        if (sVerb == "list") {
+            for (int i = 0; i < list->count(); ++i)
+                mWrite_Line(sId + " = " + msText(list->item(i)->text()));
+            return ok();
+        }
+        const int iRow = a.size() > 1 ? std::atoi(a[1].c_str()) : -1;
+        if (iRow < 0 || iRow >= list->count())
+            return err("no such row");
+        list->scrollToItem(list->item(iRow));
+        const QRect r = list->visualItemRect(list->item(iRow));
+        ok();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     } else if (sVerb == "back") {
         // The back colour in the program's blue-green-red form, and whether it is painted.
         QWidget* w = mOne(sArgs, sWhy, false);

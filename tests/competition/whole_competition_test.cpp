@@ -5,7 +5,14 @@
 // Marshal's card, the clock from the Time Keeper (usurped and ceded by the master), a reversal
 // from the Jury, and faults on the way: a board killed and restarted, a station's link cut for
 // longer than the keep-alive allows, the master killed and restarted, a station joining late.
-// At checkpoints and at the end every station's copy must equal the master's.
+// At checkpoints and at the end every station's copy must equal the master's, the master's
+// working copy and group file must equal its memory field by field, and what each board shows
+// must be the master's data: both score boards' cells and highlighted row, the attempt board's
+// texts, the decision lights (also right after each decision from the junction box, while they
+// are lit), the referee circles and the clock display's time. Two checkpoints come right after a
+// decision, before any later full resend of the session could hide a lost item; the restarted
+// master must hold what it held before the kill; the decision lights board's operator picks the
+// master among those heard announcing themselves.
 //
 // TY_COMPETITION_ATHLETES (default 7, the demonstration group's size) and TY_COMPETITION_LIFTS
 // (default: the whole group) size the run; scripts/competition.sh runs a longer one.
@@ -15,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +38,7 @@
 #include "engine/athlete_data_string.h"
 #include "engine/demo_session.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
 #include "engine/session_files.h"
 
 using namespace std::chrono_literals;
@@ -146,6 +155,8 @@ struct Copy {
     std::string sClock;
     std::string sRef;
     std::string sFlags;
+    std::string sLast;     // last snatch lifter, last clean-and-jerk lifter
+    std::vector<int> rows; // the start number of every row in order, 0 for an empty record
     bool bRead = false;
 };
 
@@ -172,6 +183,12 @@ Copy mRead_Copy(StationProcess& s) {
             c.sFlags = line.substr(6);
         } else if (line.rfind("REF ", 0) == 0) {
             c.sRef = line.substr(4);
+        } else if (line.rfind("LAST ", 0) == 0) {
+            c.sLast = line.substr(5);
+        } else if (line.rfind("ROWS", 0) == 0) {
+            for (const std::string& w : mSplit(line.substr(4), ' '))
+                if (!w.empty())
+                    c.rows.push_back(std::atoi(w.c_str()));
         }
     }
     return c;
@@ -209,6 +226,9 @@ std::string msFirst_Difference(const Copy& master, const Copy& station, bool bCl
         if (mf != sf)
             return "lift sequence row " + std::to_string(i) + ": master '" + mf + "', station '" + sf + "'";
     }
+    if (master.sLast != station.sLast)
+        return "last snatch and clean-and-jerk lifters: master '" + master.sLast + "', station '" +
+               station.sLast + "'";
     if (bClock) {
         // State, time left, set time and running; who keeps time (the last field but one) reads
         // differently on each kind of station and is compared with the Time Keeper's only.
@@ -221,6 +241,113 @@ std::string msFirst_Difference(const Copy& master, const Copy& station, bool bCl
             return "clock: master '" + master.sClock + "', station '" + station.sClock + "'";
     }
     return "";
+}
+
+int miWord(const std::string& sLine, size_t i) {
+    auto w = mSplit(sLine, ' ');
+    return i < w.size() ? std::atoi(w[i].c_str()) : 0;
+}
+
+// The master's athletes, each record read back from its data string.
+std::vector<AthleteRecord> mAthletes(const Copy& c) {
+    std::vector<AthleteRecord> out;
+    for (const std::string& line : c.athletes)
+        out.push_back(mRecord(line));
+    return out;
+}
+
+// A number as the boards show a result or a weight: blank for 0, "-" for -1 (passed), else the
+// whole number.
+std::string msShown(float sng) {
+    if (sng == 0)
+        return "";
+    if (sng == -1)
+        return "-";
+    return std::to_string(std::lround(sng));
+}
+
+std::string msBlank_Zero(int i) {
+    return i == 0 ? "" : std::to_string(i);
+}
+
+// The clock as the time displays show it: minutes, ":" and two-digit seconds.
+std::string msClock(int iMinutes, int iSeconds) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%d:%02d", iMinutes, iSeconds);
+    return s;
+}
+
+// The first cell of a score board's athlete row that does not show the athlete's data, or "".
+// An attempt not yet taken may carry the weight asked for it (the next-attempt option).
+std::string msScore_Row_Difference(const AthleteRecord& a, const std::vector<std::string>& cells) {
+    std::map<int, std::vector<std::string>> want;
+    want[1] = {msBlank_Zero(a.iStart_Number)};
+    want[2] = {a.sDisplay_Name};
+    want[3] = {a.sNation};
+    want[4] = {a.sDisplay_Name.empty() ? "" : msBlank_Zero(a.iBirth_Year)};
+    want[5] = {a.sAge_Group};
+    want[6] = {a.sCategory + " " + a.sGroup};
+    const std::array<float, 6> results = {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3,
+                                          a.sngCJ_Result_1, a.sngCJ_Result_2, a.sngCJ_Result_3};
+    for (int k = 0; k < 6; ++k) {
+        const int iCol = 8 + 2 * k;
+        want[iCol] = {msShown(results[k])};
+        const int iNext = k < 3 ? a.iSN_Next_Attempt : a.iCJ_Next_Attempt;
+        if (results[k] == 0 && iNext == k % 3 + 1)
+            want[iCol].push_back(msShown(k < 3 ? a.sngSN_Requested_Weight : a.sngCJ_Requested_Weight));
+    }
+    // A total once both lifts have a good lift; "-" once a lift has no good lift left.
+    if (a.sngBest_Snatch != 0 && a.sngBest_CJ != 0)
+        want[20] = {msShown(a.sngTotal)};
+    else if (a.sngBest_Snatch != 0)
+        want[20] = {a.sngCJ_Result_3 != 0 ? "-" : " "};
+    else
+        want[20] = {a.sngSN_Result_3 != 0 ? "-" : " "};
+    want[21] = {msBlank_Zero(a.iSnatch_Place)};
+    want[22] = {msBlank_Zero(a.iCJ_Place)};
+    want[23] = {msBlank_Zero(a.iTotal_Place)};
+    for (auto& [iCol, choices] : want) {
+        const std::string sCell = iCol < static_cast<int>(cells.size()) ? cells[iCol] : "(none)";
+        if (std::find(choices.begin(), choices.end(), sCell) == choices.end())
+            return "start number " + std::to_string(a.iStart_Number) + ", column " + std::to_string(iCol) +
+                   ": shows '" + sCell + "', the master's data gives '" + choices[0] + "'";
+    }
+    return "";
+}
+
+// The first difference between a score board's grid (texts and back colours, one line of cells
+// a row) and the athletes in the order given; one athlete row stands out in its back colour, and
+// it is that of one of the start numbers highlighted (no check without any).
+std::string msScore_Board_Difference(const std::vector<AthleteRecord>& athletes, const Reply& texts,
+                                     const Reply& backs, const std::set<int>& highlighted) {
+    if (!texts.bOK || !backs.bOK)
+        return "the grid could not be read: " + texts.sText + backs.sText;
+    std::map<std::string, std::vector<int>> by_colour; // back colour: the start numbers in it
+    for (size_t j = 0; j < athletes.size(); ++j) {
+        const size_t iRow = 2 * j + 1;
+        if (iRow >= texts.lines.size() || iRow >= backs.lines.size())
+            return "the grid has " + std::to_string(texts.lines.size()) + " rows for " +
+                   std::to_string(athletes.size()) + " athletes";
+        std::string d = msScore_Row_Difference(athletes[j], mSplit(texts.lines[iRow], '|'));
+        if (!d.empty())
+            return "row " + std::to_string(iRow) + ", " + d;
+        by_colour[mSplit(backs.lines[iRow], '|').at(1)].push_back(athletes[j].iStart_Number);
+    }
+    if (highlighted.empty())
+        return "";
+    std::string sWant;
+    for (int i : highlighted)
+        sWant += " " + std::to_string(i);
+    for (auto& [sColour, starts] : by_colour)
+        if (by_colour.size() == 2 && starts.size() == 1 && highlighted.count(starts[0]))
+            return "";
+    std::string sSeen;
+    for (auto& [sColour, starts] : by_colour) {
+        sSeen += " " + sColour + ":";
+        for (int i : starts)
+            sSeen += " " + std::to_string(i);
+    }
+    return "the highlighted row is not that of start number" + sWant + " (back colours:" + sSeen + ")";
 }
 
 // One decision the script made, as the master's files must keep it.
@@ -284,6 +411,8 @@ protected:
         gsSession_Platform = "MAIN";
         giAthlete_Count = static_cast<int16_t>(gCURRENT.size());
         mPrepare_Session();
+        // Tidied and sorted, as a master writes its files.
+        gTidy_and_Sort_CURRENT();
         ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
         ASSERT_TRUE(gWrite_Current());
     }
@@ -297,6 +426,8 @@ protected:
                                                     folder.string(), (mRoot / (sName + ".log")).string(),
                                                     std::move(environment));
         slot->gStart();
+        // A board that starts anew shows no decision until the next one is revealed.
+        mRevealed.erase(sName);
         return *slot;
     }
 
@@ -337,12 +468,41 @@ protected:
         return mConnect_Client(mLaunch(sName, iIndex), iTask);
     }
 
+    // A client whose operator picks the master from those the connect window heard announce
+    // themselves, not by a typed address.
+    StationProcess& mConnect_Client_Heard(StationProcess& s, int iTask) {
+        mChoose_Role(s, iTask);
+        mbWait_Text(s, "visible", "frmTLYaddress:lstAvailableIP", "1");
+        int iRow = -1;
+        EXPECT_TRUE(gbWait_Until(
+            [&] {
+                Reply r = s.gCall("list frmTLYaddress:lstAvailableIP");
+                for (size_t i = 0; i < r.lines.size(); ++i)
+                    if (r.lines[i] == PrivateNetwork::gsAddress(1))
+                        iRow = static_cast<int>(i);
+                return iRow >= 0;
+            },
+            30s))
+            << s.gsName() << " never heard the master announce itself";
+        if (iRow < 0)
+            return s;
+        s.gDo("row frmTLYaddress:lstAvailableIP " + std::to_string(iRow));
+        mbWait_Text(s, "visible", "frmTLYaddress:cmdConnect", "1");
+        s.gDo("click frmTLYaddress:cmdConnect");
+        return s;
+    }
+
     StationProcess& mConnect_Client(StationProcess& s, int iTask) {
         mChoose_Role(s, iTask);
         mbWait_Text(s, "visible", "frmTLYaddress:optAddress", "1");
         s.gDo("click frmTLYaddress:optAddress");
         s.gDo("set frmTLYaddress:txtSpecific " + PrivateNetwork::gsAddress(1));
         mbWait_Text(s, "visible", "frmTLYaddress:cmdAcceptSpecific", "1");
+        // The typed address heard in an announcement meanwhile is already being connected to
+        // ("Connecting to ..."); an operator then waits. Pressing "Accept" as well starts the
+        // role a second time when the pending pick fires: two windows of the role.
+        if (s.gCall("text frmTLYaddress:lblMessage").sText.starts_with("Connecting to"))
+            return s;
         s.gDo("click frmTLYaddress:cmdAcceptSpecific");
         return s;
     }
@@ -362,16 +522,22 @@ protected:
             [&] {
                 master = mRead_Copy(mStation("master"));
                 last.clear();
+                std::map<std::string, Copy> copies;
                 if (master.athletes.empty())
                     last["master"] = "the master has no athletes";
                 for (auto& [name, s] : mStations) {
                     if (name == "master" || !s->gbRunning() || mCut_Off.count(name))
                         continue;
-                    Copy c = mRead_Copy(*s);
+                    Copy& c = copies[name] = mRead_Copy(*s);
                     std::string d =
                         !c.bConnected ? "not connected to the master" : msFirst_Difference(master, c, bClock);
                     if (!d.empty())
                         last[name] = d;
+                }
+                if (!master.athletes.empty()) {
+                    if (std::string f = msFiles_Difference(master); !f.empty())
+                        last["master's files"] = f;
+                    mBoard_Differences(master, copies, last);
                 }
                 return last.empty();
             },
@@ -384,6 +550,241 @@ protected:
                     ok ? "every station agrees" : "DIFFERENCES", master.athletes.size(),
                     master.sequence.size());
         std::fflush(stdout);
+    }
+
+    // What each board shows, against the master's data; one entry a board that differs.
+    // A board's rows are its own station's (a client's group carries an empty record, which the
+    // sort places among the athletes); each athlete in them is the master's.
+    void mBoard_Differences(const Copy& master, std::map<std::string, Copy>& copies,
+                            std::map<std::string, std::string>& out) {
+        const std::vector<AthleteRecord> athletes = mAthletes(master);
+        auto in_station_order = [&](const std::string& sName, std::vector<AthleteRecord>& rows) {
+            rows.clear();
+            for (int iStart : copies[sName].rows) {
+                auto it = std::find_if(athletes.begin(), athletes.end(),
+                                       [&](const AthleteRecord& a) { return a.iStart_Number == iStart; });
+                if (iStart != 0 && it == athletes.end())
+                    return false;
+                rows.push_back(iStart == 0 ? AthleteRecord{} : *it);
+            }
+            return !rows.empty();
+        };
+        const int iStatus = miWord(master.sSession, 2);
+        const auto clock = mSplit(master.sClock, ' ');
+        const std::string sTime =
+            clock.size() > 4 ? msClock(std::atoi(clock[1].c_str()), std::atoi(clock[2].c_str())) : "?";
+        const std::string sSet_Time =
+            clock.size() > 4 ? msClock(std::atoi(clock[3].c_str()), std::atoi(clock[4].c_str())) : "?";
+        const auto ref = mSplit(master.sRef, ' ');
+        const bool bLights_On = ref.size() == 4 && ref[3] == "1";
+        auto shown = [&](const std::string& sName) {
+            return mStations.count(sName) && mStations.at(sName)->gbRunning() && !mCut_Off.count(sName);
+        };
+        auto text_differs = [&](StationProcess& s, const std::string& sWidget, const std::string& sWant) {
+            Reply r = s.gCall("text " + sWidget, 10s);
+            if (r.bOK && r.sText == sWant)
+                return std::string();
+            std::string sShown = r.bOK ? r.sText : "ERR " + r.sText;
+            if (!r.bOK) {
+                // Which widgets of that name the station has, and its windows.
+                sShown += " (";
+                for (const std::string& line : s.gCall("each " + sWidget).lines)
+                    sShown += "[" + line + "]";
+                sShown += "; windows: " + s.gCall("windows").sText + ")";
+            }
+            return sWidget + " shows '" + sShown + "', the master's data gives '" + sWant + "'";
+        };
+        auto add = [&](const std::string& sName, const std::string& d) {
+            if (d.empty() || out.count(sName))
+                return;
+            out[sName] = d;
+            if (d.find("several visible") != std::string::npos)
+                out[sName] += "; the station's windows: " + mStation(sName).gCall("windows").sText;
+        };
+
+        // The lift-order board: the athletes in the master's order, the last lifter of the lift
+        // highlighted (the snatch's up to the first clean and jerk).
+        if (shown("scores")) {
+            StationProcess& s = mStation("scores");
+            // Its fill marks the last lifter, a repaint of its colours the athlete up (after a
+            // whole session came), until the next fill.
+            const int iLast = iStatus >= 1 && iStatus <= 4 ? miWord(master.sLast, 0)
+                              : iStatus == 5               ? miWord(master.sLast, 1)
+                                                           : 0;
+            std::vector<AthleteRecord> rows;
+            if (!in_station_order("scores", rows))
+                add("scores", "its group is not the master's");
+            std::set<int> highlighted;
+            if (iLast > 0 && !rows.empty())
+                highlighted = {iLast, rows[0].iStart_Number};
+            add("scores",
+                msScore_Board_Difference(rows, s.gCall("grid frmScoreBoard:grdSession"),
+                                         s.gCall("gridback frmScoreBoard:grdSession"), highlighted));
+        }
+        // The start-number board: the athletes by start number, the athlete up highlighted.
+        if (shown("static")) {
+            StationProcess& s = mStation("static");
+            std::vector<AthleteRecord> by_number = athletes;
+            std::stable_sort(by_number.begin(), by_number.end(),
+                             [](const AthleteRecord& a, const AthleteRecord& b) {
+                                 return a.iStart_Number < b.iStart_Number;
+                             });
+            std::set<int> highlighted;
+            if (iStatus != 6 && !athletes.empty())
+                highlighted = {athletes[0].iStart_Number};
+            add("static",
+                msScore_Board_Difference(by_number, s.gCall("grid frmScoreBoard:grdSession"),
+                                         s.gCall("gridback frmScoreBoard:grdSession"), highlighted));
+        }
+        // The attempt board: the athlete up, his attempt and weight, the next three, the clock.
+        if (shown("board")) {
+            StationProcess& s = mStation("board");
+            std::vector<AthleteRecord> rows;
+            if (!in_station_order("board", rows))
+                add("board", "its group is not the master's");
+            std::vector<std::pair<std::string, std::string>> want;
+            const bool bEmpty = rows.empty() || athletes.empty() || rows[0].sngCJ_Result_3 != 0;
+            const AthleteRecord none;
+            const AthleteRecord& up = bEmpty ? none : rows[0];
+            const bool bSnatch = iStatus >= 1 && iStatus <= 3, bClean = iStatus == 4 || iStatus == 5;
+            auto weight = [&](const AthleteRecord& a) {
+                return msShown(bSnatch ? a.sngSN_Requested_Weight : bClean ? a.sngCJ_Requested_Weight : 0);
+            };
+            want.push_back({"lblStartNumber", msBlank_Zero(up.iStart_Number)});
+            want.push_back({"lblAthleteName", up.sDisplay_Name});
+            want.push_back({"lblTeamName", up.sTeam});
+            want.push_back({"lblAgeGroup", up.sAge_Group});
+            want.push_back({"lblWeightCategory", up.sCategory});
+            want.push_back({"lblAttempt", bEmpty ? ""
+                                                 : msBlank_Zero(bSnatch  ? up.iSN_Next_Attempt
+                                                                : bClean ? up.iCJ_Next_Attempt
+                                                                         : 0)});
+            want.push_back({"lblWeight", bEmpty ? "" : weight(up)});
+            bool bListed = !bEmpty;
+            for (size_t i = 0; i < 3; ++i) {
+                bListed = bListed && i + 1 < athletes.size() && i + 1 < rows.size() &&
+                          !rows[i + 1].sDisplay_Name.empty();
+                const AthleteRecord& a = bListed ? rows[i + 1] : none;
+                want.push_back({"lblNextStart_" + std::to_string(i), msBlank_Zero(a.iStart_Number)});
+                want.push_back({"lblNextAthlete_" + std::to_string(i), a.sDisplay_Name});
+                want.push_back({"lblNextWeight_" + std::to_string(i), bListed ? weight(a) : ""});
+            }
+            want.push_back({"lblClock", sTime});
+            want.push_back({"lblInitialClock", sSet_Time});
+            for (auto& [sLabel, sWant] : want)
+                add("board", text_differs(s, "frmAttemptBoard:" + sLabel, sWant));
+        }
+        // The clock display: time left and set time.
+        if (shown("clock")) {
+            StationProcess& s = mStation("clock");
+            add("clock", text_differs(s, "frmClockDisplay:lblClock", sTime));
+            add("clock", text_differs(s, "frmClockDisplay:lblInitialClock", sSet_Time));
+        }
+        if (shown("lights"))
+            add("lights", msLights_Difference(master));
+        // Every board's referee circles or lamps: shown while the master shows a decision, in
+        // the colours of the last decision revealed while the board was connected.
+        const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> decision_displays =
+            {{"scores",
+              "frmScoreBoard:fraDecision",
+              {"frmScoreBoard:shpRef_1", "frmScoreBoard:shpRef_2", "frmScoreBoard:shpRef_3"}},
+             {"clock", "frmClockDisplay:fraDecision", {"frmClockDisplay:shpRef"}},
+             {"board",
+              "",
+              {"frmAttemptBoard:lblRef_1", "frmAttemptBoard:lblRef_2", "frmAttemptBoard:lblRef_3"}}};
+        for (auto& [sName, sFrame, lamps] : decision_displays) {
+            if (!shown(sName))
+                continue;
+            StationProcess& s = mStation(sName);
+            std::vector<std::string> seen;
+            for (const std::string& l : lamps)
+                for (const std::string& line : s.gCall("each " + l).lines)
+                    seen.push_back(line);
+            if (!sFrame.empty() && seen.size() == 3) {
+                const bool bVisible = s.gCall("visible " + sFrame).sText == "1";
+                if (bVisible != bLights_On)
+                    add(sName, sFrame + (bVisible ? " shown" : " hidden") +
+                                   " while the master's lights are " + (bLights_On ? "on" : "off"));
+            }
+            auto it = mRevealed.find(sName);
+            for (size_t i = 0; i < seen.size(); ++i) {
+                auto f = mSplit(seen[i], ' ');
+                if (sFrame.empty() && (f[0] == "1") != bLights_On)
+                    add(sName, lamps[i] + (f[0] == "1" ? " shown" : " hidden") +
+                                   " while the master's lights are " + (bLights_On ? "on" : "off"));
+                if (it == mRevealed.end() || it->second[i] == 0)
+                    continue;
+                const std::string sWant = it->second[i] == 1 ? "FFFFFF" : "0000FF";
+                if (f.size() < 2 || f[1] != sWant)
+                    add(sName, "referee " + std::to_string(i + 1) + "'s lamp is " +
+                                   (f.size() > 1 ? f[1] : "?") + ", the decision revealed was " +
+                                   std::to_string(it->second[i]));
+            }
+            if (seen.size() != 3)
+                add(sName, "three referee lamps expected, " + std::to_string(seen.size()) + " found");
+        }
+    }
+
+    // The master's working copy and the session's group file against its memory, field by
+    // field; "" when both agree.
+    std::string msFiles_Difference(const Copy& master) {
+        std::map<int, std::string> memory;
+        for (const std::string& line : master.athletes)
+            memory[mRecord(line).iStart_Number] = line;
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            std::vector<AthleteRecord> group;
+            bool bError = false;
+            gsData_Folder = mData_Folder("master").string();
+            mRead_Session_File((mData_Folder("master") / sFile).string(), group, false, bError);
+            if (bError)
+                return std::string(sFile) + " could not be read";
+            std::map<int, std::string> stored;
+            for (const AthleteRecord& a : group) {
+                if (a.iStart_Number == 0)
+                    continue;
+                std::string sLine;
+                gWrite_Athlete_Data_to_String(a, sLine);
+                stored[a.iStart_Number] = sLine;
+            }
+            if (stored.size() != memory.size())
+                return std::string(sFile) + " holds " + std::to_string(stored.size()) +
+                       " athletes, the master " + std::to_string(memory.size());
+            for (auto& [iStart, sLine] : memory) {
+                if (!stored.count(iStart))
+                    return std::string(sFile) + " lacks start number " + std::to_string(iStart);
+                auto m = mSplit(sLine, ':'), f = mSplit(stored[iStart], ':');
+                for (size_t i = 0; i < std::max(m.size(), f.size()); ++i) {
+                    const std::string mf = i < m.size() ? m[i] : "(none)",
+                                      ff = i < f.size() ? f[i] : "(none)";
+                    if (mf != ff)
+                        return std::string(sFile) + ", start number " + std::to_string(iStart) + ", field " +
+                               std::to_string(i + 1) + " " +
+                               (i < kField_Names.size() ? kField_Names[i] : "") + ": memory '" + mf +
+                               "', file '" + ff + "'";
+                }
+            }
+        }
+        return "";
+    }
+
+    // The decision lights board: while the master shows a decision, the white lamp of each good
+    // lift and the red lamp of each no lift; otherwise every lamp dark. "" when it shows that.
+    std::string msLights_Difference(const Copy& master) {
+        const auto ref = mSplit(master.sRef, ' ');
+        const bool bLights_On = ref.size() == 4 && ref[3] == "1";
+        StationProcess& s = mStation("lights");
+        Reply red = s.gCall("each frmLights:lblRed"), white = s.gCall("each frmLights:lblWhite");
+        std::string sShown, sWant;
+        for (size_t i = 0; i < 3; ++i) {
+            const int d = bLights_On ? std::atoi(ref[i].c_str()) : 0;
+            sWant += d == 1 ? "W" : d == 2 ? "R" : "-";
+            const bool bRed = i < red.lines.size() && red.lines[i].starts_with("1 ");
+            const bool bWhite = i < white.lines.size() && white.lines[i].starts_with("1 ");
+            sShown += bRed && bWhite ? "?" : bRed ? "R" : bWhite ? "W" : "-";
+        }
+        if (sShown == sWant)
+            return "";
+        return "the lamps show " + sShown + ", the master's decisions " + master.sRef + " give " + sWant;
     }
 
     // An operator acts on what the station shows: the test waits until the station has caught up
@@ -436,6 +837,44 @@ protected:
                 n += r != 0;
         }
         return n;
+    }
+
+    void mWait_Lights_Off() {
+        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(mStation("master")).sRef.ends_with(" 0"); }, 20s))
+            << "the master's decision lights stayed on";
+    }
+
+    // The boards that show decisions and are connected to the master now.
+    std::set<std::string> mConnected_Boards() {
+        std::set<std::string> out;
+        for (const char* sName : {"scores", "clock", "board", "lights"})
+            if (mStations.count(sName) && mStations.at(sName)->gbRunning() && !mCut_Off.count(sName) &&
+                mRead_Copy(mStation(sName)).bConnected)
+                out.insert(sName);
+        return out;
+    }
+
+    // While the master shows a decision, the decision lights board must show it too; it shows
+    // it for seconds only, so it is looked at right away.
+    void mCheck_Lights_While_On() {
+        if (!mStations.count("lights") || !mStation("lights").gbRunning() || mCut_Off.count("lights"))
+            return;
+        std::string d;
+        bool bOff = false;
+        gbWait_Until(
+            [&] {
+                Copy m = mRead_Copy(mStation("master"));
+                if (!m.sRef.ends_with(" 1")) {
+                    bOff = true;
+                    return true;
+                }
+                d = msLights_Difference(m);
+                return d.empty();
+            },
+            20s, 100ms);
+        if (bOff || !d.empty())
+            ADD_FAILURE() << "the decision lights board did not show the decision while the master did: "
+                          << d;
     }
 
     // A decision from the master's own buttons.
@@ -525,16 +964,29 @@ protected:
             iWhite += r == 1;
         d.bGood = iWhite >= 2;
         int iBefore = miTaken(mRead_Copy(m));
+        const std::set<std::string> connected = mConnected_Boards();
         mRJB->gSend("[RBU]" + std::to_string(refs[0]) + ":" + std::to_string(refs[1]) + ":" +
                     std::to_string(refs[2]));
+        Copy lit;
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                lit = mRead_Copy(m);
+                return lit.sRef.ends_with(" 1");
+            },
+            20s, 100ms))
+            << "the decision lights did not come on";
+        // The boards connected before and after the reveal got it.
+        const std::set<std::string> still = mConnected_Boards();
+        for (const std::string& sName : connected)
+            if (still.count(sName))
+                mRevealed[sName] = {miWord(lit.sRef, 0), miWord(lit.sRef, 1), miWord(lit.sRef, 2)};
+        mCheck_Lights_While_On();
         if (bAutomatic) {
             ASSERT_TRUE(gbWait_Until([&] { return miTaken(mRead_Copy(m)) == iBefore + 1; }, 20s))
                 << "the master did not record the referees' decision";
             mDecisions.push_back(d);
             return;
         }
-        ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(m).sRef.ends_with(" 1"); }, 20s))
-            << "the decision lights did not come on";
         const std::string button = d.bGood ? "frmTallyMaster:cmdGoodLift" : "frmTallyMaster:cmdNoLift";
         ASSERT_TRUE(mbWait_Text(m, "visible", button, "1"));
         m.gDo("click " + button);
@@ -675,6 +1127,9 @@ protected:
     std::unique_ptr<PlayedBoard> mRJB;
     std::map<std::string, std::unique_ptr<StationProcess>> mStations;
     std::vector<Decision> mDecisions;
+    // Per board, the referees' decisions last revealed while it was connected: its circles or
+    // lamps keep their colours after the lights go off.
+    std::map<std::string, std::array<int, 3>> mRevealed;
 };
 
 TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
@@ -688,13 +1143,17 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
     ASSERT_TRUE(gbWait_Until([&] { return mRJB->giCount("[ENA]") > 0; }, 20s))
         << "the master did not put the referee junction box into service";
     // The clients' programs start side by side; their operators then choose roles one by one.
-    const std::vector<std::tuple<std::string, int, int>> clients = {{"marshal", 2, 1}, {"timekeeper", 3, 2},
-                                                                    {"jury", 4, 3},    {"board", 5, 4},
-                                                                    {"scores", 6, 6},  {"lights", 7, 9}};
+    // The decision lights board's operator picks the master among those heard on the network.
+    const std::vector<std::tuple<std::string, int, int>> clients = {
+        {"marshal", 2, 1}, {"timekeeper", 3, 2}, {"jury", 4, 3},  {"board", 5, 4},
+        {"scores", 6, 6},  {"static", 9, 7},     {"lights", 7, 9}};
     for (auto& [name, index, task] : clients)
         mLaunch(name, index);
     for (auto& [name, index, task] : clients)
-        mConnect_Client(mStation(name), task);
+        if (name == "lights")
+            mConnect_Client_Heard(mStation(name), task);
+        else
+            mConnect_Client(mStation(name), task);
     ASSERT_FALSE(HasFatalFailure());
     mCheckpoint("stations joined");
 
@@ -726,6 +1185,8 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
         }
         if (i == iLink_Cut) {
             mStep("fault: the Time Keeper's and the score board's links are cut");
+            // Not while a decision is shown: a station cut off then never hears it cleared.
+            mWait_Lights_Off();
             for (auto& [name, index] : cut) {
                 mNet->gSet_Link(index, false);
                 mCut_Off.insert(name);
@@ -751,7 +1212,9 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
         }
         if (i == iMaster_Kill) {
             mStep("fault: the master is killed");
+            mWait_Lights_Off();
             mCheckpoint("before the master is killed");
+            const Copy before = mRead_Copy(mStation("master"));
             mStation("master").gKill();
             std::this_thread::sleep_for(2s);
             mStep("the master starts again");
@@ -759,10 +1222,26 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
             mStart_Master();
             EXPECT_TRUE(gbWait_Until([&] { return mRJB->giCount("[ENA]") > iEnabled; }, 20s))
                 << "the restarted master did not put the referee junction box into service again";
+            // The master reads back what it held: session, athletes field by field, the lift
+            // sequence and the last lifters.
+            std::string d;
+            EXPECT_TRUE(gbWait_Until(
+                [&] {
+                    d = msFirst_Difference(before, mRead_Copy(mStation("master")), false);
+                    return d.empty();
+                },
+                30s))
+                << "the restarted master does not hold what it held before the kill ('master' is before, "
+                   "'station' after): "
+                << d;
             mCheckpoint("master restarted", 60s);
         }
         if (i == iJoin) {
-            mStep("a clock display joins");
+            // The clock stopped part way, so that a board that joins shows the master's time
+            // only if it is told it: the time left then differs from the set time.
+            mStep("a clock display joins while the clock stands part way");
+            std::this_thread::sleep_for(6s);
+            mRun_Clock("frmTimeKeeper");
             mStart_Client("clock", 8, 8);
             mCheckpoint("clock display joined");
         }
@@ -794,6 +1273,10 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
         } else {
             mDecide_by_Button(bGood);
         }
+        // Right after a decision, before a later full resend could hide a lost item: the first
+        // lift, and the first decision from the junction box.
+        if (i == 0 || i == 2)
+            mCheckpoint("right after lift " + std::to_string(i + 1));
         if (i == iReverse) {
             mStep("the Jury reverses the last lift");
             mJury_Reverses();
@@ -814,6 +1297,7 @@ TEST_F(WholeCompetition, StationsAgreeWithTheMasterThroughAWholeGroup) {
     mEnd_Station(mStation("jury"), "frmJury");
     mEnd_Station(mStation("board"), "frmAttemptBoard");
     mEnd_Station(mStation("scores"), "frmScoreBoard");
+    mEnd_Station(mStation("static"), "frmScoreBoard");
     mEnd_Station(mStation("lights"), "frmLights");
     mEnd_Station(mStation("clock"), "frmClockDisplay");
     mEnd_Station(mStation("master"), "frmTallyMaster");
