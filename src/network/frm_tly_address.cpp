@@ -366,6 +366,8 @@ void frmTLYaddress::tmrConnection_Timer() {
 }
 
 void frmTLYaddress::mStart_Role() {
+    // The operator's own choice supersedes a pick still pending, which would start the role again.
+    tmrConnection->stop();
     gStart_Client();
 }
 

@@ -204,6 +204,35 @@ TEST_F(ConnectWindow, ATypedNameIsLowerCaseAndPicksWhenItsMasterIsHeard) {
     EXPECT_EQ(gsTLY_IP, "10.200.0.6");
 }
 
+// A master heard while the operator chooses is picked on its own, three seconds later; the
+// operator's Accept or Connect meanwhile starts the role at once, and the pick pending then
+// would start it a second time, with a second window.
+class OperatorStart : public ConnectWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OperatorStart, EndsAPendingPickSoTheRoleStartsOnce) {
+    const bool bTyped_Address = GetParam();
+    frmTLYaddress& w = open();
+    if (bTyped_Address) {
+        choose(w.optAddress);
+        QTest::keyClicks(w.txtSpecific, "10.200.0.5");
+        w.gAdd_TLY("alpha", "10.200.0.5", 10);
+        ASSERT_TRUE(w.tmrConnection->isActive()) << "heard while typing";
+        QTest::mouseClick(w.cmdAcceptSpecific, Qt::LeftButton);
+    } else {
+        w.gAdd_TLY("alpha", "10.200.0.5", 10);
+        choose(w.OptFirst);
+        ASSERT_TRUE(w.tmrConnection->isActive());
+        w.lstAvailableIP->setCurrentRow(0);
+        ASSERT_TRUE(w.cmdConnect->isVisible());
+        QTest::mouseClick(w.cmdConnect, Qt::LeftButton);
+    }
+    EXPECT_TRUE(started());
+    EXPECT_FALSE(w.tmrConnection->isActive()) << "a pick is still pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(AcceptAndConnect, OperatorStart, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Accept" : "Connect"; });
+
 TEST_F(ConnectWindow, AModeClickAbandonsAPendingPickAndTheListStaysAsItIs) {
     frmTLYaddress& w = open();
     w.gAdd_TLY("alpha", "10.200.0.5", 10);
