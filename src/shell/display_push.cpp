@@ -113,7 +113,9 @@ void gCopy_Current_to_AttemptBoard(int16_t iSlot) {
         return;
     gTrap("General: gCopy_Current_to_AttemptBoard", [&] {
         w->gClear_Board();
-        if (giAthlete_Count <= 0 || gCURRENT[0].sngCJ_Result_3 != 0)
+        // Nobody is left to lift once the first row has finished, or holds no athlete: on a
+        // station the group's empty record sorts first when every athlete has finished.
+        if (giAthlete_Count <= 0 || gCURRENT[0].sDisplay_Name.empty() || gCURRENT[0].sngCJ_Result_3 != 0)
             return;
         const AthleteRecord& up = gCURRENT[0];
         mSet_Label(w, "lblStartNumber", gsZero_to_Blank_Integer(up.iStart_Number));

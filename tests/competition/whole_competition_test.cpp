@@ -643,7 +643,10 @@ protected:
             if (!in_station_order("board", rows))
                 add("board", "its group is not the master's");
             std::vector<std::pair<std::string, std::string>> want;
-            const bool bEmpty = rows.empty() || athletes.empty() || rows[0].sngCJ_Result_3 != 0;
+            // Nobody is up once the first row has finished or holds no athlete (the station's
+            // empty record sorts first when every athlete has finished).
+            const bool bEmpty = rows.empty() || athletes.empty() || rows[0].sDisplay_Name.empty() ||
+                                rows[0].sngCJ_Result_3 != 0;
             const AthleteRecord none;
             const AthleteRecord& up = bEmpty ? none : rows[0];
             const bool bSnatch = iStatus >= 1 && iStatus <= 3, bClean = iStatus == 4 || iStatus == 5;

@@ -233,6 +233,16 @@ TEST_F(DisplayPush, TheAttemptBoardStaysBlankWhenNobodyIsLeftToLift) {
     gCopy_Current_to_AttemptBoard(1);
     EXPECT_EQ(att->gsLabel("lblAthleteName"), "");
     EXPECT_EQ(att->gsLabel("lblNextAthlete_0"), "");
+    // On a station the group's empty record sorts first once every athlete has finished: the
+    // finished athletes behind it are not "to follow".
+    gCURRENT = {mNamed(0, ""), mNamed(7, "DONE Athlete"), mNamed(8, "DONE TOO")};
+    gCURRENT[1].sngCJ_Result_3 = 180;
+    gCURRENT[2].sngCJ_Result_3 = -175;
+    giAthlete_Count = 3;
+    giCompetition_Status = 6;
+    gCopy_Current_to_AttemptBoard(1);
+    EXPECT_EQ(att->gsLabel("lblNextAthlete_0"), "");
+    EXPECT_EQ(att->gsLabel("lblNextStart_0"), "");
     // An unnamed row 1 leaves every following line blank.
     gCURRENT = {mNamed(7, "UP"), mNamed(8, ""), mNamed(9, "LATER")};
     giAthlete_Count = 3;
