@@ -2,6 +2,7 @@
 # Builds the program, tests and benchmarks. "build.sh" for the plain build in build/,
 # "build.sh asan" for the sanitizer build the tests run in, in build-asan/, and "build.sh program"
 # for the program alone (no tests, no benchmarks) in build-program/, which the run command uses.
+# Targets after the kind build only those ("build.sh release test_engine").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +19,6 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j"${TY_JOBS:-$(nproc)}"
+targets=()
+for t in "${@:2}"; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"${TY_JOBS:-$(nproc)}" "${targets[@]}"

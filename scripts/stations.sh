@@ -42,5 +42,8 @@ for command in "$@"; do
     ip -n "$n" route add default dev eth0
     ip netns exec "$n" bash -c "$command" &
     pids+=($!)
+    # The process number tells the station's windows apart: every station's first window is
+    # "Welcome!", all in the same place (xdotool getwindowpid gives a window's process).
+    echo "station $i: address 10.200.0.$((10 + i)), process $!: $command"
 done
 wait "${pids[@]}"

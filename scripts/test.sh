@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and runs every test inside the private network namespace.
+# "test.sh quick" only builds the engine's tests on the plain build (no sanitizers, no windows)
+# and runs them: a first check of a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = quick ]; then
+    bash scripts/install.sh
+    bash scripts/build.sh release test_engine
+    exec build/tests/test_engine
+fi
 
 bash scripts/install.sh
 bash scripts/build.sh asan
