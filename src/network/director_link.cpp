@@ -153,17 +153,16 @@ void mComplete_Main_Group() {
                           " athlete rows of the upload were refused; the stored group is kept as it is.");
         return;
     }
+    // An upload without athletes leaves a group it would be merged into, its files and the
+    // stations as they are; where it replaces a group, it empties it.
+    const bool bNothing_to_Merge = giNamed_Athletes(gPENDING) == 0;
     if (gbHeader_Names_Open_Session()) {
+        if (bNothing_to_Merge)
+            return;
         mFold_Extras_into_Current();
         mUpdate_Session_Information(gPENDING, gCURRENT, false);
         mPrepare_Open_Session();
         mPublish_Open_Session(false);
-        return;
-    }
-    if (giNamed_Athletes(gPENDING) == 0) {
-        gReport_Error(sProcedure, 5,
-                      mSession_Text(iSession, sPlatform) +
-                          ": the upload holds no athlete; the stored group is kept as it is.");
         return;
     }
     const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
@@ -181,8 +180,11 @@ void mComplete_Main_Group() {
                           " could not be read; the upload was not stored.");
         return;
     }
-    if (!gbUpload_Not_Started(stored))
+    if (!gbUpload_Not_Started(stored)) {
+        if (bNothing_to_Merge)
+            return;
         mUpdate_Session_Information(gPENDING, stored, true);
+    }
     gWrite_Session(iSession, sPlatform, false, true);
 }
 

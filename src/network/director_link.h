@@ -5,7 +5,8 @@
 //
 // An upload names one session in its header and is stored only at its closing items: rows that
 // were refused on the way, a header that cannot name a session file, or a Director that left
-// before the end keep the stored files as they were.
+// before the end keep the stored files as they were. An upload without athletes is stored like
+// any other: it empties a group that it replaces and changes nothing in one it is merged into.
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
 #include "network/director_link.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "engine/lift_order.h"
@@ -114,13 +115,133 @@ TEST_F(DirectorLink, GarbageRowsNeverReplaceAStoredGroup) {
     EXPECT_EQ(giPending_Session_Number, 0);
 }
 
-TEST_F(DirectorLink, AnEmptyMainGroupKeepsTheStoredOne) {
-    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Stored")});
-    const std::string sBefore = mBytes(mPath(3, "A", "_D"));
+// An upload without athletes, over the Director's socket: the group is emptied where an upload
+// replaces it, and nothing changes where it is merged in. A refused row or a roster without a
+// session still keeps everything as it was, and says so.
+struct EmptyUpload {
+    const char* sName;
+    enum Stored { Nothing, Not_Started, Started, Open } stored;
+    std::vector<std::string> items;
+    const char* sFile; // the group file the upload is for: "_D" or "_B" of its header's session
+    enum Result { Emptied, Kept } result;
+    const char* sBox; // a part of the box raised; "" for none
+};
+
+void PrintTo(const EmptyUpload& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class EmptyUploads : public DirectorNet, public ::testing::WithParamInterface<EmptyUpload> {
+protected:
+    std::map<std::string, std::string> mFolder_Bytes() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& sName : mFolder_Names())
+            files[sName] = mBytes(gsData_Folder + "/" + sName);
+        return files;
+    }
+    static std::vector<std::string> mLines_of(const std::vector<AthleteRecord>& rows) {
+        std::vector<std::string> lines;
+        for (const AthleteRecord& a : rows)
+            lines.push_back(mLine(a));
+        return lines;
+    }
+};
+
+TEST_P(EmptyUploads, ReplaceEmptiesMergeKeeps) {
+    const EmptyUpload& c = GetParam();
+    AthleteRecord lifted = mAthlete(3, "A", 21, "Alpha");
+    lifted.sngSN_Result_1 = 100;
+    switch (c.stored) {
+    case EmptyUpload::Nothing:
+        break;
+    case EmptyUpload::Not_Started:
+    case EmptyUpload::Started:
+        mStore(3, "A", "_D",
+               {c.stored == EmptyUpload::Started ? lifted : mAthlete(3, "A", 21, "Alpha"),
+                mAthlete(3, "A", 22, "Bravo")});
+        mStore(3, "A", "_B", {mAthlete(3, "A", 31, "Bee")});
+        break;
+    case EmptyUpload::Open:
+        mStore(3, "RED", "_B", {mAthlete(3, "RED", 31, "Bee")});
+        mOpen_Red_Session();
+        break;
+    }
+    const std::vector<std::string> current = mLines_of(gCURRENT);
+    const std::vector<std::string> companion = mLines_of(gSESSION_B);
+    const int16_t iCount = giAthlete_Count;
+    std::string sHeader = c.items[0].substr(5);
+    const UploadHeader header = gRead_Upload_Header(sHeader);
+    const std::string sTarget = header.iSession > 0 ? mPath(header.iSession, header.sPlatform, c.sFile) : "";
+    std::map<std::string, std::string> expected = mFolder_Bytes();
+    if (c.result == EmptyUpload::Emptied)
+        expected[std::filesystem::path(sTarget).filename().string()] = "";
+
+    mSend(mDirector(), c.items);
+
+    EXPECT_EQ(mFolder_Bytes(), expected);
+    if (c.sBox[0] == '\0')
+        EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+    else
+        EXPECT_TRUE(mbError_Has(c.sBox)) << testing::PrintToString(fake.errors);
+    // Memory: the open group is changed only by its own session's upload, and not by one that
+    // carries no athlete.
+    EXPECT_EQ(mLines_of(gCURRENT), current);
+    EXPECT_EQ(mLines_of(gSESSION_B), companion);
+    EXPECT_EQ(giAthlete_Count, iCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyUploads,
+    ::testing::Values(
+        EmptyUpload{
+            "NewSessionMain", EmptyUpload::Nothing, {"[SNW]3:A", "[ASC]"}, "_D", EmptyUpload::Emptied, ""},
+        EmptyUpload{"NotStartedMain",
+                    EmptyUpload::Not_Started,
+                    {"[SNW]3:A", "[ASC]"},
+                    "_D",
+                    EmptyUpload::Emptied,
+                    ""},
+        EmptyUpload{"StartedMain", EmptyUpload::Started, {"[SNW]3:A", "[ASC]"}, "_D", EmptyUpload::Kept, ""},
+        EmptyUpload{"OpenMain", EmptyUpload::Open, {"[SNW]3:RED", "[ASC]"}, "_D", EmptyUpload::Kept, ""},
+        EmptyUpload{"NotStartedCompanion",
+                    EmptyUpload::Not_Started,
+                    {"[BSN]3:A", "[BSC]"},
+                    "_B",
+                    EmptyUpload::Emptied,
+                    ""},
+        EmptyUpload{
+            "StartedCompanion", EmptyUpload::Started, {"[BSN]3:A", "[BSC]"}, "_B", EmptyUpload::Emptied, ""},
+        EmptyUpload{"OnlyUnreadableRows",
+                    EmptyUpload::Not_Started,
+                    {"[SNW]3:A", "[AIN]garbage", "[ASC]"},
+                    "_D",
+                    EmptyUpload::Kept,
+                    "1 athlete rows of the upload were refused"},
+        EmptyUpload{"RosterOfSessionZero",
+                    EmptyUpload::Nothing,
+                    {"[DRN]0:B", "[DRC]"},
+                    "_J",
+                    EmptyUpload::Kept,
+                    "The duty roster names no session"}),
+    [](const ::testing::TestParamInfo<EmptyUpload>& info) { return std::string(info.param.sName); });
+
+// A session emptied by its upload is a session still to come: left out of the list, fetched
+// without athletes, and opened with none.
+TEST_F(DirectorLink, AnEmptiedSessionIsUnlistedFetchedEmptyAndOpensWithNone) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Alpha")});
+    mStore(4, "B", "_D", {mAthlete(4, "B", 21, "Other")});
     FakeStation& dir = mDirector();
+    mSync();
     mSend(dir, {"[SNW]3:A", "[ASC]"});
-    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
-    EXPECT_TRUE(mbError_Has("the upload holds no athlete"));
+    mSync();
+    EXPECT_EQ(dir.mBetween_Markers(), (std::vector<std::string>{"[SRS]", "[SST]4:B:False:False:True"}));
+    mSend(dir, {"[SND]3:A"});
+    mSync();
+    EXPECT_EQ(dir.mBetween_Markers(), (std::vector<std::string>{"[SNW]3:A", "[ASC]"}));
+    ASSERT_TRUE(gRead_Session(3, "A"));
+    EXPECT_EQ(giAthlete_Count, 0);
+    EXPECT_EQ(mFamilies(gCURRENT), std::vector<std::string>{});
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
 }
 
 TEST_F(DirectorLink, UploadCutOffByTheDirectorLeavingIsDroppedAndTheNextUploadStandsAlone) {
