@@ -216,9 +216,9 @@ TEST_P(DataFolderLock, SecondProgram) {
         break;
     case Before::LockOfAnotherComputer: {
         // A lock as QLockFile writes it on another computer, naming a process that runs here.
-        const QByteArray sOther_Id = QSysInfo::machineUniqueId().isEmpty()
-                                         ? "0123456789abcdef0123456789abcdef"
-                                         : QSysInfo::machineUniqueId().toHex();
+        QByteArray sOther_Id = "0123456789abcdef0123456789abcdef";
+        if (sOther_Id == QSysInfo::machineUniqueId())
+            sOther_Id = "fedcba9876543210fedcba9876543210";
         ASSERT_TRUE(mbWrite(sLock_File, QByteArray::number(QCoreApplication::applicationPid()) +
                                             "\nstart_up_station\n" + kOther_Computer + "\n" + sOther_Id +
                                             "\n" + QSysInfo::bootUniqueId() + "\n"));
