@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
         return 1;
     ty::Main();
     if (ty::gbProgram_Ending())
-        return ty::gbData_Folder_In_Use() ? 1 : 0;
+        return ty::gbData_Folder_Refused() ? 1 : 0;
     return app.exec();
 }

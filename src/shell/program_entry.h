@@ -4,7 +4,8 @@
 namespace ty {
 
 // Takes the data folder for this program, marks the station as having no role yet and shows
-// the splash window; a folder in use by another program, or an error here, ends the program.
+// the splash window; a data folder in use by another program or that cannot be written, or an
+// error here, ends the program.
 void Main();
 // Ends the program at once; no window handles its closing after it.
 void gExit_Program();

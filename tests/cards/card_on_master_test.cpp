@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/master_role.h"
@@ -54,6 +55,8 @@ protected:
             gUnload_Window(w);
         gbUnloading_All_Forms = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The temporary folder goes next, with the lock a start may have put in it.
+        gRelease_Data_Folder();
         gShell_Hooks = ShellHooks{};
         gTLY_Hooks = TallyMasterHooks{};
         gNet_Hooks = NetworkHooks{};

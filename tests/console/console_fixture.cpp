@@ -11,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"
@@ -48,6 +49,8 @@ void ConsoleTest::TearDown() {
         gUnload_Window(w);
     gbUnloading_All_Forms = false;
     gProcess_Deletes();
+    // The temporary folder goes next, with the lock a start may have put in it.
+    gRelease_Data_Folder();
     gShell_Hooks = ShellHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gClear_Task_Slots();

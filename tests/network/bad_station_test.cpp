@@ -31,6 +31,7 @@
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/tick_count.h"
+#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"
@@ -93,6 +94,8 @@ protected:
             gUnload_Window(w);
         gbUnloading_All_Forms = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The temporary folder goes next, with the lock a start may have put in it.
+        gRelease_Data_Folder();
         // The program's wiring and state stay behind for no later test of this process.
         gClear_Task_Slots();
         gfrmTallyMaster = nullptr;

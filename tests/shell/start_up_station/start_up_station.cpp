@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     ty::Main();
     if (ty::gbProgram_Ending()) {
         mWrite_Line("REFUSED");
-        return ty::gbData_Folder_In_Use() ? 1 : 0;
+        return ty::gbData_Folder_Refused() ? 1 : 0;
     }
     ty::frmSplash* splash = ty::LoadedWindow<ty::frmSplash>::gIf_Loaded();
     mWrite_Line(splash && splash->isVisible() ? "STARTED" : "NO SPLASH");
