@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <functional>
+#include <ostream>
 
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
@@ -111,6 +112,10 @@ struct CloseCase {
     std::function<void(frmTallyMaster*)> close;
     const char* sOpening;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.sName;
+}
 
 class ClosingWithUnsavedResults : public SaveRetryOnTheMaster,
                                   public ::testing::WithParamInterface<CloseCase> {};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ struct Cause {
     std::function<std::unique_ptr<Refusal>(const fs::path&)> make;
     const char* sWhy;
 };
+
+void PrintTo(const Cause& cause, std::ostream* os) {
+    *os << cause.sName;
+}
 
 const Cause kREAD_ONLY{"ReadOnlyFolder", [](const fs::path& d) { return std::make_unique<ReadOnly>(d); },
                        "the folder is read-only or may not be written (error 75: "};
@@ -143,6 +148,10 @@ struct Target {
     std::function<void()> save;
     std::vector<std::string> files;
 };
+
+void PrintTo(const Target& target, std::ostream* os) {
+    *os << target.sName;
+}
 
 // What a file must hold when written from memory as it is now.
 std::string mFrom_Memory(const std::string& sName) {
@@ -365,6 +374,10 @@ struct StopCase {
     const char* sName;
     bool bWritable_Again;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.sName;
+}
 
 class StopWithPendingSaves : public PendingSaves, public ::testing::WithParamInterface<StopCase> {};
 
