@@ -58,6 +58,10 @@ void gWire_Master_Console() {
         if (frmTallyMaster* m = mMaster())
             m->gAdjust_Buttons();
     };
+    gServices.gPending_Saves_Changed = [] {
+        if (frmTallyMaster* m = mMaster())
+            m->gPending_Saves_Changed();
+    };
     gServices.gSet_Challenge_Button = [] {
         if (frmTallyMaster* m = mMaster())
             m->gSet_Challenge_Button();

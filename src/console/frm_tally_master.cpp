@@ -16,6 +16,7 @@
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/master_clock.h"
+#include "engine/pending_saves.h"
 #include "engine/session_predicates.h"
 #include "engine/text_utilities.h"
 #include "platform/colors.h"
@@ -93,6 +94,9 @@ frmTallyMaster::frmTallyMaster(QWidget* parent) : TaskWindow(parent) {
     }
     tmrButton_Disable = gNew_Timer(this);
     tmrButton_Disable->setInterval(2000);
+    tmrSave_Retry = gNew_Timer(this);
+    tmrSave_Retry->setInterval(giSAVE_RETRY_MILLISECONDS);
+    gOn_Timeout(tmrSave_Retry, this, &frmTallyMaster::tmrSave_Retry_Timer);
     gOn_Timeout(tmrButton_Disable, this, &frmTallyMaster::tmrButton_Disable_Timer);
 
     grdSession = new QTableWidget(this);

@@ -67,6 +67,9 @@ public:
     void gSet_Completed_Lift_Background(int16_t iRow, int16_t iCol);
     void gTLY_Open_Session();
     void gTLY_Close_Session();
+    // The session files marked as not saved changed: the retry timer runs while any is marked,
+    // and the report is made once the current work is done.
+    void gPending_Saves_Changed();
     // The menu's "Adjust Window Colors": the colour dialog opens on the first element.
     void mActivate_ColorAdjust_Form();
 
@@ -79,6 +82,7 @@ public:
     QLabel* lblAutomaticReferee;
     std::array<QLabel*, 4> lblRef{}; // referees 1 to 3; element 0 is not used
     QTimer* tmrButton_Disable;
+    QTimer* tmrSave_Retry; // the session files that could not be saved, tried again
     QTableWidget* grdSession;
     QFrame* fraTeamName;
     QLabel* lblTeamName;
@@ -122,6 +126,7 @@ public:
     void cmdGoodLift_Click();
     void cmdNoLift_Click();
     void tmrButton_Disable_Timer();
+    void tmrSave_Retry_Timer();
     void cmd3Function_Click();
     void cmdChallenge_Click();
     void cmdMenu_Click();
@@ -192,6 +197,7 @@ private:
 
     bool mbResize_Enabled = false;
     bool mbLift_Buttons_Unlocked = true;
+    bool mbSave_Report_Posted = false;
     bool mbTyping_Time = false;
     int16_t miMy_Task = 0;
     int16_t miTask_Position = 0;

@@ -1,5 +1,6 @@
 // Opening and closing a session on the master window: the session is read, shown and handed
 // to every station, and on closing written back, its working copy removed and every station told.
+// Files that could not be saved are tried again from here until they are.
 
 #include "console/frm_tally_master.h"
 #include "engine/athlete_arrays.h"
@@ -7,9 +8,11 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_order.h"
+#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
+#include "platform/event_handlers.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
 #include "shell/tally_master_state.h"
@@ -80,6 +83,26 @@ void frmTallyMaster::gTLY_Close_Session() {
                 gCall(gServices.gTLY_Transmit_Session_Status);
         }
     });
+}
+
+void frmTallyMaster::gPending_Saves_Changed() {
+    if (!gbSaves_Pending())
+        tmrSave_Retry->stop();
+    else if (!tmrSave_Retry->isActive())
+        tmrSave_Retry->start();
+    // The failure of a decision's saves is told once all of them were tried, in one box; a box
+    // raised here could also interrupt the decision half-way.
+    if (mbSave_Report_Posted)
+        return;
+    mbSave_Report_Posted = true;
+    gAfter_Handlers(this, [this] {
+        mbSave_Report_Posted = false;
+        gTrap("frmTallyMaster: gReport_Pending_Saves", [] { gReport_Pending_Saves(); });
+    });
+}
+
+void frmTallyMaster::tmrSave_Retry_Timer() {
+    gTrap("frmTallyMaster: tmrSave_Retry_Timer", [] { gRetry_Pending_Saves(); });
 }
 
 } // namespace ty

@@ -47,6 +47,10 @@ struct EngineServices {
     std::function<void()> gMinimize_Card; // the athlete card, when it is visible
     // A plain notice to the master's operator (no error, nothing to answer).
     std::function<void(const std::string& sText)> gTLY_Show_Message;
+    // The session files marked as not saved (pending_saves.h) changed: while any is marked the
+    // station tries them again every giSAVE_RETRY_MILLISECONDS (gRetry_Pending_Saves), and once
+    // its current work is done it calls gReport_Pending_Saves. Empty: the report is made at once.
+    std::function<void()> gPending_Saves_Changed;
 
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;

@@ -7,6 +7,7 @@
 #include "engine/engine_services.h"
 #include "engine/error_report.h"
 #include "engine/officials_roster.h"
+#include "engine/pending_saves.h"
 
 namespace ty {
 
@@ -22,6 +23,7 @@ int16_t mCurrent_Year() {
 } // namespace
 
 void gInitialize_Global_Variables() {
+    gForget_Pending_Saves();
     giSession_Number = 0;
     gsSession_Platform.clear();
     gdSession_Date = Date{};
@@ -119,6 +121,7 @@ void gInitialize_Session() {
         gEmpty_Array(gCOMBINED);
         gEmpty_Array(gPENDING);
         gEmpty_Array(gPENDING_B);
+        gForget_Pending_Saves(); // nothing left in memory to write again
         giPending_Session_Number = 0;
         gsPending_Session_Platform.clear();
         giChange_Counter = 0;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/athlete_arrays.h"
@@ -16,6 +17,7 @@
 #include "engine/lift_order.h"
 #include "engine/lift_sequence.h"
 #include "engine/officials_roster.h"
+#include "engine/pending_saves.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
@@ -196,9 +198,17 @@ void mRead_Record_File(const std::string& sPath) {
     }
 }
 
+// What a write saves, so that it can be written again from memory when it fails. None for an
+// upload received for a session that is not open: memory does not keep it.
+struct SaveMark {
+    std::optional<SaveTarget> target;
+    int16_t iSession = 0;
+    std::string sPlatform;
+};
+
 template <class T, class Used, class ToText>
 bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPath, const std::vector<T>& rows,
-                          Used bUsed, ToText to_text) {
+                          Used bUsed, ToText to_text, const SaveMark& mark) {
     if (gbDemo_Mode)
         return true;
     std::vector<std::string> lines;
@@ -207,13 +217,20 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
             lines.push_back(to_text(row));
     EngineError error;
     if (!gbWrite_Text_Lines(sPath, lines, error)) {
-        mFile_Error(sProcedure, sPath, error);
+        if (mark.target)
+            gSave_Failed(*mark.target, mark.iSession, mark.sPlatform, sPath, error);
+        else
+            mFile_Error(sProcedure, sPath, error,
+                        "The upload was not stored: the file keeps what it held. Send it again once the "
+                        "folder can be written.");
         return false;
     }
+    gSave_Succeeded(sPath);
     return true;
 }
 
-bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteRecord>& athletes) {
+bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteRecord>& athletes,
+                         const SaveMark& mark) {
     return mbWrite_Record_Lines(
         "mWrite_Session_File", sPath, athletes,
         [](const AthleteRecord& a) { return !a.sDisplay_Name.empty(); },
@@ -221,20 +238,22 @@ bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteReco
             std::string s;
             gWrite_Athlete_Data_to_String(a, s);
             return s;
-        });
+        },
+        mark);
 }
 
-bool mWrite_Duty_Roster_File(const std::string& sPath, const std::vector<DutyRecord>& roster) {
+bool mWrite_Duty_Roster_File(const std::string& sPath, const std::vector<DutyRecord>& roster,
+                             const SaveMark& mark) {
     return mbWrite_Record_Lines(
         "mWrite_Duty_Roster_File", sPath, roster, [](const DutyRecord& d) { return !d.sTitle.empty(); },
-        gsDuty_to_String);
+        gsDuty_to_String, mark);
 }
 
 bool mWrite_Tech_Official_File(const std::string& sPath,
-                               const std::vector<TechnicalOfficialRecord>& officials) {
+                               const std::vector<TechnicalOfficialRecord>& officials, const SaveMark& mark) {
     return mbWrite_Record_Lines(
         "mWrite_Tech_Official_File", sPath, officials,
-        [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); }, gsOfficial_to_String);
+        [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); }, gsOfficial_to_String, mark);
 }
 
 // The open group as its files hold it: the platform's athletes, then those beyond the 50th.
@@ -803,7 +822,8 @@ bool gWrite_Current() {
             return false;
         }
         return mWrite_Session_File(gsData_Folder_File(gsCURRENT_FILE_NAME),
-                                   mGroup_to_Store(giSession_Number, gsSession_Platform));
+                                   mGroup_to_Store(giSession_Number, gsSession_Platform),
+                                   {SaveTarget::Working_Copy, giSession_Number, gsSession_Platform});
     } catch (const std::exception& e) {
         mPublic_Error("gWrite_Current", 5, e.what());
         return false;
@@ -818,14 +838,15 @@ bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompan
             return false;
         std::string sPath = mSession_File(iSession, sPlatform, bCompanion ? "_B" : "_D");
         if (bReceived)
-            return mWrite_Session_File(sPath, bCompanion ? gPENDING_B : gPENDING);
+            return mWrite_Session_File(sPath, bCompanion ? gPENDING_B : gPENDING, {});
         if (bCompanion)
-            return mWrite_Session_File(sPath, gSESSION_B);
+            return mWrite_Session_File(sPath, gSESSION_B, {SaveTarget::Companion, iSession, sPlatform});
         if (mbStill_Empty(iSession, sPlatform))
             return true; // its file holds no athlete, as the group does
         if (!mbGroup_Belongs_To("gWrite_Session", iSession, sPlatform))
             return false;
-        return mWrite_Session_File(sPath, mGroup_to_Store(iSession, sPlatform));
+        return mWrite_Session_File(sPath, mGroup_to_Store(iSession, sPlatform),
+                                   {SaveTarget::Group, iSession, sPlatform});
     } catch (const std::exception& e) {
         mPublic_Error("gWrite_Session", 5, e.what());
         return false;
@@ -838,14 +859,16 @@ bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, 
     try {
         bool bOK = true;
         if (bPending)
-            bOK = mbName_Accepted("gWrite_Technical_Officials", iSession, sPlatform) &&
-                  mWrite_Tech_Official_File(mSession_File(iSession, sPlatform, "_T"),
-                                            gOfficials_Update_Pending);
+            bOK =
+                mbName_Accepted("gWrite_Technical_Officials", iSession, sPlatform) &&
+                mWrite_Tech_Official_File(mSession_File(iSession, sPlatform, "_T"), gOfficials_Update_Pending,
+                                          {SaveTarget::Official_Updates, iSession, sPlatform});
         if (gsData_Folder.empty()) {
             mPublic_Error("gWrite_Technical_Officials", 76, "No data folder is set.");
             return false;
         }
-        return mWrite_Tech_Official_File(gsData_Folder_File(gsOFFICIALS_FILE_NAME), gTechnical_Officials) &&
+        return mWrite_Tech_Official_File(gsData_Folder_File(gsOFFICIALS_FILE_NAME), gTechnical_Officials,
+                                         {SaveTarget::Officials, iSession, sPlatform}) &&
                bOK;
     } catch (const std::exception& e) {
         mPublic_Error("gWrite_Technical_Officials", 5, e.what());
@@ -860,12 +883,17 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
         if (!mbName_Accepted("gWrite_Duty_Roster", iSession, sPlatform))
             return false;
         std::string sRoster = mSession_File(iSession, sPlatform, "_J");
+        const SaveMark roster{SaveTarget::Duty_Roster, iSession, sPlatform};
+        // A roster received for the open session becomes its roster, which memory keeps.
         if (bReceived)
-            return mWrite_Duty_Roster_File(sRoster, gDuty_Roster_Received);
+            return mWrite_Duty_Roster_File(
+                sRoster, gDuty_Roster_Received,
+                iSession == giSession_Number && sPlatform == gsSession_Platform ? roster : SaveMark{});
         bool bOK = true;
         if (bPending)
-            bOK = mWrite_Duty_Roster_File(mSession_File(iSession, sPlatform, "_U"), gDuty_Update_Pending);
-        return mWrite_Duty_Roster_File(sRoster, gDuty_Roster) && bOK;
+            bOK = mWrite_Duty_Roster_File(mSession_File(iSession, sPlatform, "_U"), gDuty_Update_Pending,
+                                          {SaveTarget::Duty_Updates, iSession, sPlatform});
+        return mWrite_Duty_Roster_File(sRoster, gDuty_Roster, roster) && bOK;
     } catch (const std::exception& e) {
         mPublic_Error("gWrite_Duty_Roster", 5, e.what());
         return false;
@@ -881,6 +909,7 @@ bool gbClose_Session_Files() {
         bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, true) && bOK;
         bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, false) && bOK;
         bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, true) && bOK;
+        gClose_Pending_Saves(giSession_Number, gsSession_Platform); // what still failed is lost now
         if (!bGroup_Saved)
             return false; // the working copy stays, so the next start resumes the session
         std::error_code ec;

@@ -3,7 +3,8 @@
 // ("_B"), records ("_R"), duty roster ("_J") and the two queues waiting for the Director ("_U",
 // "_T"), the working copy of the open group (CURRENT_D.txt) and the officials file. These
 // routines are the only code that reads or writes them. Every write replaces its file whole
-// and atomically; a failed write is reported and returns false with the old file untouched.
+// and atomically; a failed write returns false with the old file untouched, and the file is
+// marked to be written again from memory (pending_saves.h), which reports it.
 // In demonstration mode none of them touches the disk.
 
 #include <cstdint>
@@ -69,7 +70,8 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
 
 // The file part of closing the open session: its "_D" file, the officials, the roster and the
 // queues, and then CURRENT_D.txt is deleted, but only when the "_D" file was saved. False when
-// anything failed (all reported); the working copy then stays for the next start.
+// anything failed: one box tells what of the session is lost (gClose_Pending_Saves); the working
+// copy then stays for the next start.
 bool gbClose_Session_Files();
 
 // Reads an athlete file into the array, one row a non-empty line. A missing file is silent

@@ -5,6 +5,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_order.h"
+#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
@@ -82,6 +83,8 @@ void gStart_TallyMaster_Demo() {
 
 void gStop_TallyMaster() {
     gTrap("TallyMaster: gStop_TallyMaster", [] {
+        // Files that could not be saved get a last try; what still fails is told as lost.
+        gStop_Pending_Saves();
         gSave_TaskWindow_Coordinates();
         gSave_TaskWindow_Colors();
         gSave_Task_Parameters();

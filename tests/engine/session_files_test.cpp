@@ -998,16 +998,17 @@ TEST_F(SessionFiles, RecordsFileIsCheckedAndChangesNothing) {
     }
 }
 
-TEST_F(SessionFiles, WritingIntoAMissingFolderShowsThePathNotFoundBox) {
+TEST_F(SessionFiles, WritingIntoAMissingFolderSaysTheFolderWasNotFound) {
     gsData_Folder = (dir / "gone").string();
     gCURRENT = mGroup(5, "RED", 1);
     giSession_Number = 5;
     gsSession_Platform = "RED";
     EXPECT_FALSE(gWrite_Current());
     ASSERT_EQ(services.errors.size(), 1u);
-    EXPECT_EQ(services.errors[0], "ERROR in procedure 'TallyMaster: mWrite_Session_File'|Path " +
-                                      (dir / "gone" / "CURRENT_D.txt").string() +
-                                      " not found!!\r\n\r\nPlease correct the problem or go find Varn.");
+    EXPECT_EQ(services.errors[0].substr(0, services.errors[0].find("\r\n\r\nThe results are kept")),
+              "TallyMaster: session files not saved|These files could not be saved in the data folder " +
+                  (dir / "gone").string() +
+                  ":\r\n    CURRENT_D.txt\r\n\r\nWhy: the folder was not found (error 76: Path not found).");
 }
 
 // Runs a save in a child process that may write only a few bytes, so the save fails half-way

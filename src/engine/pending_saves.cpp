@@ -1,0 +1,291 @@
+#include "engine/pending_saves.h"
+
+#include <algorithm>
+
+#include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "engine/session_files.h"
+#include "engine/session_names.h"
+
+namespace ty {
+
+namespace {
+
+struct PendingSave {
+    SaveTarget target;
+    int16_t iSession;
+    std::string sPlatform;
+    std::string sPath;
+    EngineError error;
+};
+
+struct PendingSaves {
+    std::vector<PendingSave> marked;  // in the order of SaveTarget, then of marking
+    std::vector<std::string> episode; // the files marked since the failures began, lost ones left out
+    bool bReported = false;           // the box of this run of failures was shown
+    bool bRetrying = false;           // the station is told once the whole try is over
+    std::vector<std::string> tried;   // the files written in the try under way
+};
+PendingSaves mSaves;
+
+const char* const kTITLE = "TallyMaster: session files not saved";
+
+std::vector<PendingSave>::iterator mFind(const std::string& sPath) {
+    return std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
+                        [&](const PendingSave& p) { return p.sPath == sPath; });
+}
+
+// A file of the open session, or the officials list, which belongs to no session.
+bool mbStill_Writable(const PendingSave& p) {
+    return p.target == SaveTarget::Officials ||
+           (p.iSession == giSession_Number && p.sPlatform == gsSession_Platform);
+}
+
+std::string msName(const std::string& sPath) {
+    const std::size_t slash = sPath.find_last_of('/');
+    return slash == std::string::npos ? sPath : sPath.substr(slash + 1);
+}
+
+std::string msWhy(const EngineError& error) {
+    std::string sWhy;
+    switch (error.iNumber) {
+    case 61:
+        sWhy = "the disk is full";
+        break;
+    case 75:
+        sWhy = "the folder is read-only or may not be written";
+        break;
+    case 76:
+        sWhy = "the folder was not found";
+        break;
+    case 57:
+        sWhy = "the disk failed to write";
+        break;
+    default:
+        sWhy = "the file could not be written";
+        break;
+    }
+    return sWhy + " (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
+}
+
+// The folder, one file a line, and every distinct reason.
+std::string msFiles_and_Why(const std::vector<PendingSave>& saves) {
+    std::string sFiles, sWhy;
+    std::vector<std::string> reasons;
+    for (const PendingSave& p : saves) {
+        sFiles += "    " + msName(p.sPath) + "\r\n";
+        const std::string s = msWhy(p.error);
+        if (std::find(reasons.begin(), reasons.end(), s) == reasons.end()) {
+            sWhy += (reasons.empty() ? "" : "; ") + s;
+            reasons.push_back(s);
+        }
+    }
+    return " the data folder " + gsData_Folder + ":\r\n" + sFiles + "\r\nWhy: " + sWhy + ".";
+}
+
+std::string msKept_Text(const std::vector<PendingSave>& saves) {
+    return "These files could not be saved in" + msFiles_and_Why(saves) +
+           "\r\n\r\nThe results are kept in memory, and the files on disk stay as they were last saved. "
+           "They will be saved as soon as the folder can be written: the program tries again every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+           " seconds, and keeps later changes the same way. Closing the program before then loses the "
+           "results not saved.";
+}
+
+void mNotify() {
+    if (mSaves.bRetrying)
+        return;
+    if (gServices.gPending_Saves_Changed)
+        gServices.gPending_Saves_Changed();
+    else
+        gReport_Pending_Saves(); // no station to wait for
+}
+
+// Files that will not be written again: one box says which and why, and what is still kept.
+void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
+                const std::string& sExtra) {
+    for (const PendingSave& p : lost)
+        mSaves.episode.erase(std::remove(mSaves.episode.begin(), mSaves.episode.end(), p.sPath),
+                             mSaves.episode.end());
+    std::string sText = sOpening + msFiles_and_Why(lost) +
+                        "\r\n\r\nThe results not saved in them are lost; each file keeps what it held at its "
+                        "last save." +
+                        sExtra;
+    if (mSaves.marked.empty()) {
+        mSaves.episode.clear();
+        mSaves.bReported = false;
+    } else if (!mSaves.bReported) {
+        mSaves.bReported = true;
+        sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
+    }
+    gShow_Error_Box(kTITLE, sText);
+}
+
+void mWrite_Again(const PendingSave& p) {
+    switch (p.target) {
+    case SaveTarget::Working_Copy:
+        gWrite_Current();
+        break;
+    case SaveTarget::Group:
+        gWrite_Session(p.iSession, p.sPlatform, false, false);
+        break;
+    case SaveTarget::Companion:
+        gWrite_Session(p.iSession, p.sPlatform, true, false);
+        break;
+    case SaveTarget::Official_Updates:
+        gWrite_Technical_Officials(p.iSession, p.sPlatform, true);
+        break;
+    case SaveTarget::Officials:
+        gWrite_Technical_Officials(p.iSession, p.sPlatform, false);
+        break;
+    case SaveTarget::Duty_Updates:
+        gWrite_Duty_Roster(p.iSession, p.sPlatform, false, true);
+        break;
+    case SaveTarget::Duty_Roster:
+        gWrite_Duty_Roster(p.iSession, p.sPlatform, false, false);
+        break;
+    }
+}
+
+} // namespace
+
+void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
+                  const EngineError& error) {
+    if (mSaves.bRetrying)
+        mSaves.tried.push_back(sPath);
+    auto it = mFind(sPath);
+    if (it != mSaves.marked.end())
+        mSaves.marked.erase(it);
+    auto place = std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
+                              [&](const PendingSave& p) { return p.target > target; });
+    mSaves.marked.insert(place, PendingSave{target, iSession, sPlatform, sPath, error});
+    if (std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) == mSaves.episode.end())
+        mSaves.episode.push_back(sPath);
+    mNotify();
+}
+
+void gSave_Succeeded(const std::string& sPath) {
+    if (mSaves.bRetrying)
+        mSaves.tried.push_back(sPath);
+    auto it = mFind(sPath);
+    if (it == mSaves.marked.end())
+        return;
+    mSaves.marked.erase(it);
+    mNotify();
+}
+
+bool gbSaves_Pending() {
+    return !mSaves.marked.empty();
+}
+
+std::vector<std::string> gPending_Save_Files() {
+    std::vector<std::string> paths;
+    for (const PendingSave& p : mSaves.marked)
+        paths.push_back(p.sPath);
+    return paths;
+}
+
+void gReport_Pending_Saves() {
+    if (!mSaves.marked.empty()) {
+        if (mSaves.bReported)
+            return;
+        mSaves.bReported = true;
+        gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked));
+        return;
+    }
+    const bool bTell = mSaves.bReported && !mSaves.episode.empty();
+    std::string sNames;
+    for (const std::string& sPath : mSaves.episode)
+        sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
+    mSaves.episode.clear();
+    mSaves.bReported = false;
+    if (bTell)
+        gCall(gServices.gTLY_Show_Message,
+              "The session files that could not be saved are saved now in the data "
+              "folder " +
+                  gsData_Folder + ": " + sNames + ".");
+}
+
+void gRetry_Pending_Saves() {
+    if (gbDemo_Mode)
+        gForget_Pending_Saves(); // nothing is written to disk
+    std::vector<PendingSave> lost;
+    {
+        struct Trying {
+            Trying() { mSaves.bRetrying = true, mSaves.tried.clear(); }
+            ~Trying() { mSaves.bRetrying = false, mSaves.tried.clear(); }
+        } trying;
+        const std::vector<PendingSave> due = mSaves.marked;
+        for (const PendingSave& p : due) {
+            if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) != mSaves.tried.end())
+                continue; // written with an earlier file of this try
+            auto it = mFind(p.sPath);
+            if (it == mSaves.marked.end())
+                continue;
+            const PendingSave now = *it;
+            mSaves.marked.erase(it);
+            if (mbStill_Writable(now))
+                mWrite_Again(now); // marks the file again when it fails again
+            else
+                lost.push_back(now);
+        }
+    }
+    if (!lost.empty())
+        mTell_Lost("The session these files belong to is no longer open, so they were not saved again in",
+                   lost, "");
+    mNotify();
+}
+
+void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
+    auto bOf_Session = [&](const PendingSave& p) {
+        return p.target != SaveTarget::Officials && p.iSession == iSession && p.sPlatform == sPlatform;
+    };
+    const bool bGroup_Lost =
+        std::any_of(mSaves.marked.begin(), mSaves.marked.end(),
+                    [&](const PendingSave& p) { return bOf_Session(p) && p.target == SaveTarget::Group; });
+    std::vector<PendingSave> lost;
+    bool bChanged = false;
+    for (auto it = mSaves.marked.begin(); it != mSaves.marked.end();) {
+        if (!bOf_Session(*it)) {
+            ++it;
+            continue;
+        }
+        // The closed session's group file holds all the working copy held, and the copy goes.
+        if (it->target != SaveTarget::Working_Copy || bGroup_Lost)
+            lost.push_back(*it);
+        else
+            mSaves.episode.erase(std::remove(mSaves.episode.begin(), mSaves.episode.end(), it->sPath),
+                                 mSaves.episode.end());
+        it = mSaves.marked.erase(it);
+        bChanged = true;
+    }
+    if (!lost.empty())
+        mTell_Lost("Session " + std::to_string(iSession) + " " + sPlatform +
+                       " was closed, but these files of it could not be saved in",
+                   lost,
+                   bGroup_Lost ? " The working copy " + std::string(gsCURRENT_FILE_NAME) +
+                                     " is kept as it was last saved."
+                               : std::string());
+    if (bChanged)
+        mNotify();
+}
+
+void gStop_Pending_Saves() {
+    if (!mSaves.marked.empty() && !gbDemo_Mode) {
+        gRetry_Pending_Saves();
+        if (mSaves.marked.empty())
+            gReport_Pending_Saves();
+        else {
+            const std::vector<PendingSave> lost = mSaves.marked;
+            mSaves.marked.clear();
+            mTell_Lost("The program stops, and these files could not be saved in", lost, "");
+        }
+    }
+    gForget_Pending_Saves();
+}
+
+void gForget_Pending_Saves() {
+    mSaves = PendingSaves{};
+}
+
+} // namespace ty

@@ -1,0 +1,63 @@
+#pragma once
+// Session files whose save failed (a full disk, a read-only data folder). The failed save left
+// the file on disk as it was last saved and the results in memory; the file is marked here and
+// written again from memory as it is at that moment, every few seconds, until a save of it
+// succeeds. The operator hears of it once when saves begin to fail and once when they succeed
+// again, not once a file nor once a try. Uploads received for a session that is not open are not
+// kept in memory and so are not marked: their failure is told at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/error_report.h"
+
+namespace ty {
+
+// How often the station tries the marked files again.
+inline constexpr int giSAVE_RETRY_MILLISECONDS = 5000;
+
+// The files that can be written again from memory, in the order they are written again: the
+// working copy before the group file, each queue before the list it feeds.
+enum class SaveTarget {
+    Working_Copy,     // CURRENT_D.txt from gCURRENT
+    Group,            // "_D" from gCURRENT
+    Companion,        // "_B" from gSESSION_B
+    Official_Updates, // "_T" from gOfficials_Update_Pending
+    Officials,        // Technical_Officials.txt from gTechnical_Officials, of no session
+    Duty_Updates,     // "_U" from gDuty_Update_Pending
+    Duty_Roster,      // "_J" from gDuty_Roster
+};
+
+// The writers tell every failed and every successful save. A failure marks the file (with the
+// session open when it was written) and lets the station know (gPending_Saves_Changed); a success
+// clears the file's mark, whoever wrote it.
+void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
+                  const EngineError& error);
+void gSave_Succeeded(const std::string& sPath);
+
+bool gbSaves_Pending();
+// The marked files, in the order they are written again.
+std::vector<std::string> gPending_Save_Files();
+
+// Shows what is due once the station's current work is done: while files are marked, the one box
+// of this run of failures (the folder, the files, why, the results kept and lost on closing);
+// once none is marked after such a box, the one notice that the files are saved now.
+void gReport_Pending_Saves();
+
+// The station's timer: every marked file is written again from memory as it is now. A file of a
+// session that is no longer open is not written (its group may be another session's by now): it
+// is told as lost.
+void gRetry_Pending_Saves();
+
+// Closing the session, after its files were written: what of the session is still marked is lost
+// and told in one box. A working copy whose group file was saved needs no saving.
+void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
+
+// The master stops: one last try, and what still fails is told as lost.
+void gStop_Pending_Saves();
+
+// Forgets every mark and the run of failures (the session's arrays are reset).
+void gForget_Pending_Saves();
+
+} // namespace ty

@@ -1,0 +1,162 @@
+// A data folder that cannot be written while the master records lifts: the operator is told once,
+// the files on disk stay whole, the master's timer writes them again from memory once the folder
+// can be written, and the operator is told once more. Closing before then says what is lost.
+
+#include <QTest>
+#include <functional>
+#include <ostream>
+
+#include "console_fixture.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "support/unwritable_folder.h"
+#include "support/wait_until.h"
+
+namespace ty {
+namespace {
+
+class SaveRetryOnTheMaster : public test::ConsoleTest {
+protected:
+    // The master started without a session, then session 5 on RED opened from the manager.
+    frmTallyMaster* mOpen_Session_5() {
+        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
+                                         test::gAthlete(2, "BRAVO", 90, 115),
+                                         test::gAthlete(3, "CHARLIE", 95, 118)};
+        for (AthleteRecord& a : group) {
+            a.iSession = 5;
+            a.sPlatform = "RED";
+        }
+        gWrite_Athletes("SESS05RED_D.txt", group);
+        frmTallyMaster* m = gStart_Master(false);
+        giSession_Number = 5;
+        gsSession_Platform = "RED";
+        m->gTLY_Open_Session();
+        gProcess_Deletes();
+        return m;
+    }
+    // The group as its files hold it, from memory.
+    static std::string msGroup_from_Memory() {
+        std::string sText;
+        for (const AthleteRecord& a : gCURRENT)
+            if (!a.sDisplay_Name.empty()) {
+                std::string sLine;
+                gWrite_Athlete_Data_to_String(a, sLine);
+                sText += sLine + "\r\n";
+            }
+        return sText;
+    }
+    std::vector<std::string> mNotices() const { return fake.only({"gTLY_Show_Message"}); }
+    // The box of the saves that failed, once the master's click handler and its queued work are done.
+    std::string msFailure_Box() {
+        EXPECT_TRUE(test::gbWait_Until([&] { return !fake.errors.empty(); }));
+        return fake.errors.empty() ? std::string() : fake.errors[0];
+    }
+};
+
+TEST_F(SaveRetryOnTheMaster, AGoodLiftIsToldOnceKeptAndSavedByTheRetryTimerOnceTheFolderCanBeWritten) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(giSession_Number, 5);
+    const std::string sWorking = gsRead_File("CURRENT_D.txt");
+    const std::string sStored = gsRead_File("SESS05RED_D.txt");
+    ASSERT_FALSE(sWorking.empty());
+    fake.clear();
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    EXPECT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(2))].sngSN_Result_1, 90); // BRAVO opens
+    EXPECT_TRUE(m->tmrSave_Retry->isActive());
+    EXPECT_EQ(m->tmrSave_Retry->interval(), 5000);
+    const std::string sBox = msFailure_Box();
+    EXPECT_EQ(sBox.substr(0, sBox.find('|')), "TallyMaster: session files not saved");
+    EXPECT_NE(sBox.find("in the data folder " + gsFolder() + ":"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("Why: the folder is read-only or may not be written"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("The results are kept in memory"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("Closing the program before then loses the results not saved."), std::string::npos)
+        << sBox;
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), sWorking);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+
+    // A second decision while the folder still refuses: no second box, the files still whole.
+    m->tmrButton_Disable_Timer();
+    QTest::mouseClick(m->cmdNoLift, Qt::LeftButton);
+    test::gSettle();
+    EXPECT_EQ(fake.errors.size(), 1u);
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), sWorking);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+
+    folder.release();
+    m->tmrSave_Retry->setInterval(10); // the master's own timer, without its five seconds
+    ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), msGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+    EXPECT_NE(gsRead_File("SESS05RED_D.txt").find(":90:"), std::string::npos);
+    ASSERT_TRUE(test::gbWait_Until([&] { return !mNotices().empty(); }));
+    test::gSettle();
+    ASSERT_EQ(mNotices().size(), 1u);
+    EXPECT_NE(mNotices()[0].find("saved now in the data folder " + gsFolder() +
+                                 ": CURRENT_D.txt, SESS05RED_D.txt."),
+              std::string::npos)
+        << mNotices()[0];
+    EXPECT_FALSE(m->tmrSave_Retry->isActive());
+    EXPECT_EQ(fake.errors.size(), 1u);
+}
+
+// Closing the session, or the program, before the folder can be written again.
+struct CloseCase {
+    const char* sName;
+    std::function<void(frmTallyMaster*)> close;
+    const char* sOpening;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class ClosingWithUnsavedResults : public SaveRetryOnTheMaster,
+                                  public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWithUnsavedResults, SaysTheUnsavedResultsAreLostAndLeavesTheFilesWhole) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const std::string sWorking = gsRead_File("CURRENT_D.txt");
+    const std::string sStored = gsRead_File("SESS05RED_D.txt");
+    fake.clear();
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    msFailure_Box();
+
+    GetParam().close(m);
+    test::gSettle();
+    std::vector<std::string> saves_boxes;
+    for (const std::string& sBox : fake.errors)
+        if (sBox.rfind("TallyMaster: session files not saved|", 0) == 0)
+            saves_boxes.push_back(sBox);
+    ASSERT_EQ(saves_boxes.size(), 2u);
+    const std::string& sBox = saves_boxes[1];
+    EXPECT_NE(sBox.find(std::string(GetParam().sOpening) + " the data folder " + gsFolder() + ":"),
+              std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("    CURRENT_D.txt\r\n"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("    SESS05RED_D.txt\r\n"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("The results not saved in them are lost"), std::string::npos) << sBox;
+    folder.release();
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), sWorking);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionOrProgram, ClosingWithUnsavedResults,
+    ::testing::Values(CloseCase{"CloseSession", [](frmTallyMaster* m) { m->gTLY_Close_Session(); },
+                                "Session 5 RED was closed, but these files of it could not be saved in"},
+                      CloseCase{"CloseProgram", [](frmTallyMaster* m) { m->close(); },
+                                "The program stops, and these files could not be saved in"}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+} // namespace
+} // namespace ty

@@ -1,0 +1,459 @@
+// Session files that could not be saved: told once, kept in memory, written again from memory
+// as it is at the retry, and told once more when they are saved.
+
+#include "engine/pending_saves.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "data_folder_fixture.h"
+#include "engine/lift_order.h"
+#include "engine/lift_recording.h"
+#include "engine/officials_roster.h"
+#include "engine/session_files.h"
+#include "engine/text_files.h"
+#include "support/unwritable_folder.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+using test::gCRLF;
+using test::gLine;
+using test::gSlurp;
+
+// What makes the saves fail, and the reason the box must give.
+struct Refusal {
+    virtual ~Refusal() = default;
+    virtual std::string sProblem() const { return {}; } // why it could not be set up
+    virtual void release() = 0;
+};
+struct ReadOnly : Refusal {
+    explicit ReadOnly(const fs::path& dir) : folder(dir.string()) {}
+    std::string sProblem() const override { return folder.bSet() ? std::string() : folder.sWhy(); }
+    void release() override { folder.release(); }
+    test::UnwritableFolder folder;
+};
+struct Full : Refusal {
+    void release() override { disk.release(); }
+    test::FullDisk disk;
+};
+
+struct Cause {
+    const char* sName;
+    std::function<std::unique_ptr<Refusal>(const fs::path&)> make;
+    const char* sWhy;
+};
+
+void PrintTo(const Cause& cause, std::ostream* os) {
+    *os << cause.sName;
+}
+
+const Cause kREAD_ONLY{"ReadOnlyFolder", [](const fs::path& d) { return std::make_unique<ReadOnly>(d); },
+                       "the folder is read-only or may not be written (error 75: "};
+const Cause kFULL_DISK{"FullDisk", [](const fs::path&) { return std::make_unique<Full>(); },
+                       "the disk is full (error 61: Disk full)"};
+
+// A file's bytes as its writer leaves them: the rows in use, one a line.
+template <class T, class Used, class Text>
+std::string mLines(const std::vector<T>& rows, Used bUsed, Text text) {
+    std::vector<std::string> lines;
+    for (const T& row : rows)
+        if (bUsed(row))
+            lines.push_back(text(row));
+    return gCRLF(lines);
+}
+std::string mAthlete_Lines(const std::vector<AthleteRecord>& rows) {
+    return mLines(
+        rows, [](const AthleteRecord& a) { return !a.sDisplay_Name.empty(); }, gLine);
+}
+std::string mDuty_Lines(const std::vector<DutyRecord>& rows) {
+    return mLines(
+        rows, [](const DutyRecord& d) { return !d.sTitle.empty(); }, gsDuty_to_String);
+}
+std::string mOfficial_Lines(const std::vector<TechnicalOfficialRecord>& rows) {
+    return mLines(
+        rows, [](const TechnicalOfficialRecord& o) { return !o.sFamily_Name.empty(); }, gsOfficial_to_String);
+}
+
+class PendingSaves : public test::DataFolderTest {
+protected:
+    int nChanged = 0;                // calls of the station's gPending_Saves_Changed
+    std::vector<std::string> writes; // the names of the files whose write began
+    TextFileWriteWatcher previous_watcher;
+
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        gServices.gPending_Saves_Changed = [this] { ++nChanged; };
+        previous_watcher = gSet_Text_File_Write_Watcher(
+            [this](const std::string& sPath) { writes.push_back(fs::path(sPath).filename().string()); });
+        mPut_Session(5);
+        mPut_Session(6);
+        ASSERT_TRUE(gRead_Session(5, "RED"));
+        gTidy_and_Sort_CURRENT();
+        ASSERT_TRUE(gWrite_Current());
+        services.clear();
+        nChanged = 0;
+        writes.clear();
+    }
+    void TearDown() override {
+        gSet_Text_File_Write_Watcher(previous_watcher);
+        DataFolderTest::TearDown();
+    }
+
+    // A stored session on RED: three athletes, a companion group, a roster, both queues, and the
+    // officials list of no session.
+    void mPut_Session(int16_t iSession) {
+        const std::string sStem = "SESS0" + std::to_string(iSession) + "RED";
+        std::vector<AthleteRecord> group;
+        for (int16_t i = 1; i <= 3; ++i) {
+            group.push_back(test::gAthlete(iSession, "RED", i));
+            group.back().sngBody_Weight = 80.5f; // the totals of a decision need it
+        }
+        putAthletes(sStem + "_D.txt", group);
+        putAthletes(sStem + "_B.txt", {test::gAthlete(iSession, "RED", 11)});
+        DutyRecord duty{0, iSession, "RED", "Referee 1", 0, 1, "R1"};
+        test::gPut(file(sStem + "_J.txt"), mDuty_Lines({duty}));
+        test::gPut(file(sStem + "_U.txt"), mDuty_Lines({duty}));
+        TechnicalOfficialRecord official{40, "", "", "", "f", "ADLER", "Ann", "GER", "Cat. 2"};
+        test::gPut(file(sStem + "_T.txt"), mOfficial_Lines({official}));
+        test::gPut(file("Technical_Officials.txt"), mOfficial_Lines({official}));
+    }
+
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> mSnapshot() const {
+        std::map<std::string, std::string> m;
+        for (const std::string& sName : files())
+            m[sName] = gSlurp(file(sName));
+        return m;
+    }
+    static std::vector<std::string> mPending_Names() {
+        std::vector<std::string> names;
+        for (const std::string& sPath : gPending_Save_Files())
+            names.push_back(fs::path(sPath).filename().string());
+        return names;
+    }
+    std::vector<std::string> mNotices() const { return services.only({"gTLY_Show_Message"}); }
+};
+
+// One way the master saves: what it changes in memory (a new state each generation), the save its
+// caller makes, and the files that save writes, in the order written.
+struct Target {
+    const char* sName;
+    std::function<void(int iGeneration)> change;
+    std::function<void()> save;
+    std::vector<std::string> files;
+};
+
+void PrintTo(const Target& target, std::ostream* os) {
+    *os << target.sName;
+}
+
+// What a file must hold when written from memory as it is now.
+std::string mFrom_Memory(const std::string& sName) {
+    if (sName == "CURRENT_D.txt" || sName == "SESS05RED_D.txt")
+        return mAthlete_Lines(gCURRENT);
+    if (sName == "SESS05RED_B.txt")
+        return mAthlete_Lines(gSESSION_B);
+    if (sName == "SESS05RED_J.txt")
+        return mDuty_Lines(gDuty_Roster);
+    if (sName == "SESS05RED_U.txt")
+        return mDuty_Lines(gDuty_Update_Pending);
+    if (sName == "SESS05RED_T.txt")
+        return mOfficial_Lines(gOfficials_Update_Pending);
+    if (sName == "Technical_Officials.txt")
+        return mOfficial_Lines(gTechnical_Officials);
+    ADD_FAILURE() << "no memory for " << sName;
+    return {};
+}
+
+const std::vector<Target>& mTargets() {
+    static const std::vector<Target> targets{
+        {"GoodLift",
+         [](int iGeneration) {
+             if (iGeneration > 1) // the decision itself is the first change
+                 gCURRENT[1].sngCJ1_Change1 = static_cast<float>(150 + iGeneration);
+         },
+         [] { gGood_Lift(); },
+         {"CURRENT_D.txt", "SESS05RED_D.txt"}},
+        {"WorkingCopy",
+         [](int g) { gCURRENT[0].sngSN1_Change1 = static_cast<float>(90 + g); },
+         [] { gWrite_Current(); },
+         {"CURRENT_D.txt"}},
+        {"GroupFile",
+         [](int g) { gCURRENT[0].sngSN1_Change1 = static_cast<float>(90 + g); },
+         [] { gWrite_Session(5, "RED", false, false); },
+         {"SESS05RED_D.txt"}},
+        {"CompanionGroup",
+         [](int g) { gSESSION_B[0].sngSN1_Change1 = static_cast<float>(90 + g); },
+         [] { gWrite_Session(5, "RED", true, false); },
+         {"SESS05RED_B.txt"}},
+        {"DutyRoster",
+         [](int g) { gDuty_Roster[0].lOfficial_ID = 40 + g; },
+         [] { gWrite_Duty_Roster(5, "RED", false, false); },
+         {"SESS05RED_J.txt"}},
+        {"DutyRosterAndItsQueue",
+         [](int g) { gDuty_Roster[0].lOfficial_ID = gDuty_Update_Pending[0].lOfficial_ID = 40 + g; },
+         [] { gWrite_Duty_Roster(5, "RED", false, true); },
+         {"SESS05RED_U.txt", "SESS05RED_J.txt"}},
+        {"Officials",
+         [](int g) { gTechnical_Officials[0].sRank = "Rank " + std::to_string(g); },
+         [] { gWrite_Technical_Officials(5, "RED", false); },
+         {"Technical_Officials.txt"}},
+        {"OfficialsAndTheirQueue",
+         [](int g) {
+             gTechnical_Officials[0].sRank = gOfficials_Update_Pending[0].sRank = "R" + std::to_string(g);
+         },
+         [] { gWrite_Technical_Officials(5, "RED", true); },
+         {"SESS05RED_T.txt", "Technical_Officials.txt"}},
+    };
+    return targets;
+}
+
+class SaveRetry : public PendingSaves, public ::testing::WithParamInterface<std::tuple<Target, Cause>> {};
+
+TEST_P(SaveRetry, AFailedSaveIsToldOnceKeptAndWrittenAgainFromMemoryAsItIsThen) {
+    const auto& [target, cause] = GetParam();
+    int16_t iStart = 0, iLift = 0, iAttempt = 0;
+    ASSERT_TRUE(gbAttempt_Up(iStart, iLift, iAttempt));
+    const auto before = mSnapshot();
+    std::unique_ptr<Refusal> refusal = cause.make(dir);
+    ASSERT_EQ(refusal->sProblem(), "");
+
+    target.change(1);
+    target.save();
+    EXPECT_EQ(mPending_Names(), target.files);
+    EXPECT_GT(nChanged, 0); // the station starts its retries
+    // The box waits until the station's work is done, so that it names every file of the save.
+    EXPECT_EQ(services.errors, std::vector<std::string>{});
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    const std::string& sBox = services.errors[0];
+    EXPECT_EQ(sBox.substr(0, sBox.find('|')), "TallyMaster: session files not saved");
+    EXPECT_NE(sBox.find("in the data folder " + dir.string() + ":\r\n"), std::string::npos) << sBox;
+    for (const std::string& sName : target.files)
+        EXPECT_NE(sBox.find("    " + sName + "\r\n"), std::string::npos) << sName << "\n" << sBox;
+    EXPECT_NE(sBox.find("Why: " + std::string(cause.sWhy)), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("The results are kept in memory"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("as soon as the folder can be written"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("Closing the program before then loses the results not saved."), std::string::npos)
+        << sBox;
+    EXPECT_EQ(mSnapshot(), before);
+
+    // Another save and a retry while the folder still refuses: no second box, nothing written.
+    target.change(2);
+    target.save();
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, target.files); // each tried once, in the callers' order
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(mPending_Names(), target.files);
+    EXPECT_EQ(mSnapshot(), before);
+
+    refusal->release();
+    target.change(3); // memory moves on before the retry: the retry writes it as it is now
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, target.files);
+    EXPECT_FALSE(gbSaves_Pending());
+    for (const std::string& sName : target.files)
+        EXPECT_EQ(gSlurp(file(sName)), mFrom_Memory(sName)) << sName;
+    gReport_Pending_Saves();
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors.size(), 1u);
+    ASSERT_EQ(mNotices().size(), 1u);
+    EXPECT_NE(mNotices()[0].find("saved now in the data folder " + dir.string() + ": "), std::string::npos)
+        << mNotices()[0];
+    for (const std::string& sName : target.files)
+        EXPECT_NE(mNotices()[0].find(sName), std::string::npos) << sName;
+
+    // Saved: the next retry writes nothing.
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileAndCause, SaveRetry,
+                         ::testing::Combine(::testing::ValuesIn(mTargets()),
+                                            ::testing::Values(kREAD_ONLY, kFULL_DISK)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).sName) + "_" +
+                                    std::get<1>(info.param).sName;
+                         });
+
+TEST_F(PendingSaves, ALaterSaveOfTheSameFileClearsItsMark) {
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    EXPECT_FALSE(gWrite_Session(5, "RED", false, false));
+    gReport_Pending_Saves();
+    folder.release();
+    gCURRENT[0].sngSN1_Change1 = 93;
+    EXPECT_TRUE(gWrite_Session(5, "RED", false, false));
+    EXPECT_FALSE(gbSaves_Pending());
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(mNotices().size(), 1u);
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+}
+
+TEST_F(PendingSaves, ClosingTheSessionWhileItsSavesFailTellsWhatIsLostAndWritesItNoMore) {
+    const std::string sStored_5 = gSlurp(file("SESS05RED_D.txt"));
+    const std::string sStored_6 = gSlurp(file("SESS06RED_D.txt"));
+    const std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gGood_Lift();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+
+    EXPECT_FALSE(gbClose_Session_Files());
+    ASSERT_EQ(services.errors.size(), 2u);
+    const std::string& sBox = services.errors[1];
+    EXPECT_NE(
+        sBox.find("Session 5 RED was closed, but these files of it could not be saved in the data folder " +
+                  dir.string()),
+        std::string::npos)
+        << sBox;
+    for (const char* sName :
+         {"CURRENT_D.txt", "SESS05RED_D.txt", "SESS05RED_T.txt", "SESS05RED_U.txt", "SESS05RED_J.txt"})
+        EXPECT_NE(sBox.find(std::string("    ") + sName + "\r\n"), std::string::npos) << sName << "\n"
+                                                                                      << sBox;
+    EXPECT_NE(sBox.find("The results not saved in them are lost"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find("The working copy CURRENT_D.txt is kept as it was last saved."), std::string::npos)
+        << sBox;
+    // The officials list belongs to no session: it stays in memory and is tried again.
+    EXPECT_EQ(mPending_Names(), std::vector<std::string>{"Technical_Officials.txt"});
+
+    // Another session is opened before the folder can be written: its group is never written
+    // under the closed session's name.
+    ASSERT_TRUE(gRead_Session(6, "RED"));
+    folder.release();
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, std::vector<std::string>{"Technical_Officials.txt"});
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored_5);
+    EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), sStored_6);
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors.size(), 2u);
+    ASSERT_EQ(mNotices().size(), 1u);
+    EXPECT_NE(mNotices()[0].find(": Technical_Officials.txt."), std::string::npos) << mNotices()[0];
+}
+
+TEST_F(PendingSaves, ASessionSwitchedMeanwhileIsNeverWrittenIntoAndItsLossIsTold) {
+    const std::string sStored_5 = gSlurp(file("SESS05RED_D.txt"));
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gCURRENT[0].sngSN1_Change1 = 93;
+    EXPECT_FALSE(gWrite_Session(5, "RED", false, false));
+    gReport_Pending_Saves();
+    ASSERT_TRUE(gRead_Session(6, "RED")); // gCURRENT now holds session 6
+    folder.release();
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored_5);
+    EXPECT_FALSE(gbSaves_Pending());
+    ASSERT_EQ(services.errors.size(), 2u);
+    EXPECT_NE(services.errors[1].find("no longer open"), std::string::npos) << services.errors[1];
+    EXPECT_NE(services.errors[1].find("    SESS05RED_D.txt\r\n"), std::string::npos) << services.errors[1];
+    EXPECT_NE(services.errors[1].find("lost"), std::string::npos) << services.errors[1];
+    gReport_Pending_Saves();
+    EXPECT_EQ(mNotices(), std::vector<std::string>{}); // nothing was saved
+}
+
+struct StopCase {
+    const char* sName;
+    bool bWritable_Again;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class StopWithPendingSaves : public PendingSaves, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopWithPendingSaves, TheMasterStoppingTriesOnceMoreAndTellsWhatIsLost) {
+    const auto before = mSnapshot();
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gGood_Lift();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    if (GetParam().bWritable_Again)
+        folder.release();
+    gStop_Pending_Saves();
+    EXPECT_FALSE(gbSaves_Pending());
+    if (GetParam().bWritable_Again) {
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+        EXPECT_EQ(services.errors.size(), 1u);
+        EXPECT_EQ(mNotices().size(), 1u);
+    } else {
+        EXPECT_EQ(mSnapshot(), before);
+        ASSERT_EQ(services.errors.size(), 2u);
+        EXPECT_NE(services.errors[1].find("The program stops, and these files could not be saved"),
+                  std::string::npos)
+            << services.errors[1];
+        EXPECT_NE(services.errors[1].find("are lost"), std::string::npos) << services.errors[1];
+        EXPECT_EQ(mNotices(), std::vector<std::string>{});
+    }
+    // The marks went with the stop: a retry after it writes nothing.
+    folder.release();
+    writes.clear();
+    gRetry_Pending_Saves();
+    EXPECT_EQ(writes, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderAtTheStop, StopWithPendingSaves,
+                         ::testing::Values(StopCase{"StillUnwritable", false},
+                                           StopCase{"WritableAgain", true}),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+TEST_F(PendingSaves, DemonstrationModeMarksNothingAndShowsNothing) {
+    const auto before = mSnapshot();
+    gbDemo_Mode = true;
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gGood_Lift();
+    EXPECT_FALSE(gbSaves_Pending());
+    EXPECT_EQ(nChanged, 0);
+    gRetry_Pending_Saves();
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors, std::vector<std::string>{});
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(mSnapshot(), before);
+}
+
+TEST_F(PendingSaves, AnUploadForAClosedSessionThatFailsIsToldAtOnceAndNotKept) {
+    gPENDING = {test::gAthlete(7, "RED", 1)};
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    EXPECT_FALSE(gWrite_Session(7, "RED", false, true));
+    EXPECT_FALSE(gbSaves_Pending());
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find(file("SESS07RED_D.txt").string()), std::string::npos)
+        << services.errors[0];
+    EXPECT_NE(services.errors[0].find("The upload was not stored"), std::string::npos) << services.errors[0];
+}
+
+TEST_F(PendingSaves, WithoutAStationToWaitForTheBoxComesAtOnce) {
+    gServices.gPending_Saves_Changed = nullptr;
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    EXPECT_FALSE(gWrite_Current());
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find("    CURRENT_D.txt\r\n"), std::string::npos) << services.errors[0];
+    EXPECT_TRUE(gbSaves_Pending());
+}
+
+} // namespace
+} // namespace ty
