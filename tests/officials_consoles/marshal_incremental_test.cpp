@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct FollowedGroup {
     // the others keeps that athlete up, on the same row, while his next weight changes.
     float sngLow_Opener;
 };
+
+void PrintTo(const FollowedGroup& group, std::ostream* os) {
+    *os << group.sName;
+}
 
 class MarshalIncremental : public MarshalTest, public ::testing::WithParamInterface<FollowedGroup> {
 protected:
@@ -101,8 +106,9 @@ TEST_P(MarshalIncremental, FollowingEveryDecisionShowsWhatOneFillShows) {
     for (char c : sPlan) {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
         ASSERT_TRUE(gbAttempt_Up(iStart, iLift, iAttempt)) << "the plan outran the group";
-        if (GetParam().sngLow_Opener > 0)
+        if (GetParam().sngLow_Opener > 0) {
             ASSERT_EQ(iStart, 1) << "the athlete with the low opener is no longer up";
+        }
         if (c == 'G')
             gGood_Lift();
         else
