@@ -97,12 +97,17 @@ protected:
         if (!bTraced)
             ::kill(pid, SIGKILL);
         int iSaves = 0, iSignal = 0;
-        bool bInside = false, bReporting = false;
+        bool bInside = false, bReporting = false, bEnded = false;
         unsigned uCalls = 0, uShortest_Save = 0, uTarget = 0;
         while (bTraced) {
-            if (::ptrace(PTRACE_SYSCALL, pid, nullptr, iSignal) != 0 || ::waitpid(pid, &iStatus, 0) != pid ||
-                !WIFSTOPPED(iStatus))
+            if (::ptrace(PTRACE_SYSCALL, pid, nullptr, iSignal) != 0 || ::waitpid(pid, &iStatus, 0) != pid)
                 break;
+            if (!WIFSTOPPED(iStatus)) {
+                // It ended on its own while traced (an error of the driver).
+                run.iStatus = iStatus;
+                bEnded = true;
+                break;
+            }
             iSignal = 0;
             if (WSTOPSIG(iStatus) != (SIGTRAP | 0x80)) {
                 iSignal = WSTOPSIG(iStatus) == SIGTRAP ? 0 : WSTOPSIG(iStatus);
@@ -150,9 +155,11 @@ protected:
                 break;
             }
         }
-        if (!run.bKilled && bTraced)
-            ::kill(pid, SIGKILL); // the trace broke off: nothing may be left stopped
-        ::waitpid(pid, &run.iStatus, 0);
+        if (!bEnded) {
+            if (!run.bKilled && bTraced)
+                ::kill(pid, SIGKILL); // the trace broke off: nothing may be left stopped
+            ::waitpid(pid, &run.iStatus, 0);
+        }
         ::fcntl(fds[0], F_SETFL, 0);
         mDrain();
         ::close(fds[0]);
