@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,22 @@
 namespace ty::test {
 namespace {
 
-class MarshalIncremental : public MarshalTest, public ::testing::WithParamInterface<const char*> {
+struct FollowedGroup {
+    const char* sName;
+    // The decisions in turn: G a good lift, N a no lift.
+    const char* sPlan;
+    // Athlete 1's opening snatch, or 0 for the group's spread of openers. One opener far below
+    // the others keeps that athlete up, on the same row, while his next weight changes.
+    float sngLow_Opener;
+};
+
+void PrintTo(const FollowedGroup& group, std::ostream* os) {
+    *os << group.sName;
+}
+
+class MarshalIncremental : public MarshalTest, public ::testing::WithParamInterface<FollowedGroup> {
 protected:
-    static void mOpen_Group() {
+    static void mOpen_Group(float sngLow_Opener) {
         gCURRENT.clear();
         for (int16_t i = 1; i <= 8; ++i) {
             AthleteRecord a;
@@ -40,6 +54,8 @@ protected:
             a.sNation = "GER";
             a.sngBody_Weight = 88.5f;
             a.sngSN1_Declaration = static_cast<float>(95 + (i * 3) % 11);
+            if (i == 1 && sngLow_Opener > 0)
+                a.sngSN1_Declaration = sngLow_Opener;
             a.sngCJ1_Declaration = a.sngSN1_Declaration + 25;
             gCURRENT.push_back(a);
         }
@@ -80,16 +96,19 @@ protected:
 TEST_P(MarshalIncremental, FollowingEveryDecisionShowsWhatOneFillShows) {
     frmMarshal* followed = gStart_Window();
     giMy_Task = 0; // the decisions are recorded here, as on the master
-    mOpen_Group();
+    mOpen_Group(GetParam().sngLow_Opener);
     // The group arrives at a window already open, and the station does what it does when a
     // session has arrived: the fill, then the colours of the rows the group added.
     followed->gCopy_Current_to_MAR();
     followed->gSet_Display_Colors();
     const std::vector<std::string> before = mCells(followed);
-    const std::string sPlan = GetParam();
+    const std::string sPlan = GetParam().sPlan;
     for (char c : sPlan) {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
         ASSERT_TRUE(gbAttempt_Up(iStart, iLift, iAttempt)) << "the plan outran the group";
+        if (GetParam().sngLow_Opener > 0) {
+            ASSERT_EQ(iStart, 1) << "the athlete with the low opener is no longer up";
+        }
         if (c == 'G')
             gGood_Lift();
         else
@@ -109,7 +128,13 @@ TEST_P(MarshalIncremental, FollowingEveryDecisionShowsWhatOneFillShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, MarshalIncremental,
-                         ::testing::Values("GGGGGGGG", "GNNGNGGNNNGG", "GGNGNGGNGGNGNGGNGGNGGN"));
+                         ::testing::Values(FollowedGroup{"EightGoodLifts", "GGGGGGGG", 0},
+                                           FollowedGroup{"MixedDecisions", "GNNGNGGNNNGG", 0},
+                                           FollowedGroup{"LongerMix", "GGNGNGGNGGNGNGGNGGNGGN", 0},
+                                           FollowedGroup{"OneAthleteUpTwiceRunning", "GG", 80}),
+                         [](const ::testing::TestParamInfo<FollowedGroup>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty::test

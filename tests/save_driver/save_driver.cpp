@@ -4,8 +4,9 @@
 // then records a good lift or a no lift for every attempt up. After each decision has returned,
 // and so has been saved, it reports it on standard output:
 //   "S <start number> <lift 1|2> <attempt 1-3> <result>"
-// "R" once the session is open, and "F" when the group is finished. An error box of the engine ends it with
-// exit code 3.
+// "R" once the session is open, "W <file>" as each save begins (before anything on disk has
+// changed), and "F" when the group is finished. An error box of the engine ends it with exit
+// code 3.
 
 #include <unistd.h>
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         ::localtime_r(&t, &now);
         return now;
     };
+    gSet_Text_File_Write_Watcher([](const std::string& sPath) { mReport("W " + sPath); });
     gInitialize_Global_Variables();
     gInitialize_Session();
     gsData_Folder = argv[1];
