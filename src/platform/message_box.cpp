@@ -93,8 +93,10 @@ QString msDropped_Note(const BoxQueue& q) {
 // One entry: the time, the title and the text, as one write at the end of the file, so that a
 // crash can cut only the entry being written.
 bool mbAppend_to_Log(const MsgBoxRequest& r, QString& sWhy) {
-    QString sEntry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                     QStringLiteral("  ") + r.sTitle + QLatin1Char('\n') + r.sText + QStringLiteral("\n\n");
+    QString sEntry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!r.sTitle.isEmpty())
+        sEntry += QStringLiteral("  ") + r.sTitle;
+    sEntry += QLatin1Char('\n') + r.sText + QStringLiteral("\n\n");
     sEntry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     sEntry.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     sEntry.replace(QChar(0x2026), QStringLiteral("..."));
@@ -272,7 +274,11 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
         mDrop({given_way.request.kind, given_way.request.sTitle, msShown_Text(given_way)},
               1 + given_way.nMore);
     }
-    q.boxes.push_back({{kind, sTitle, sText}, parent, standing});
+    QueuedBox box;
+    box.request = {kind, sTitle, sText};
+    box.parent = parent;
+    box.standing = standing;
+    q.boxes.push_back(std::move(box));
     mPost_Drain();
 }
 

@@ -22,8 +22,14 @@
 
 #include "app/program_wiring.h"
 #include "console/frm_tally_master.h"
+#include <filesystem>
+
 #include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
 #include "network/message_frame.h"
@@ -161,16 +167,40 @@ protected:
         return 0;
     }
 
-    void mStart_Demo_Master(int32_t lPort) {
+    void mStart_Demo_Master(int32_t lPort, bool bDemo = true) {
         Main();
         QTest::mouseClick(gfrmSplash().cmdGO, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmAdmin& a = gfrmAdmin();
         a.tmrActivation_Timer();
         a.optTask[0]->click();
-        a.chkDemo->setChecked(true);
+        a.chkDemo->setChecked(bDemo);
         a.txtPortNumber->setText(QString::number(lPort));
         QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    }
+
+    // The demonstration's athletes as session 5 on MAIN, left open in the data folder: the
+    // master started outside demonstration mode opens it again.
+    void mWrite_Open_Session() {
+        const std::string sFolder = (dir.path() + "/Ax_TY").toStdString();
+        std::filesystem::create_directories(sFolder);
+        gsData_Folder = sFolder;
+        gbDemo_Mode = false;
+        gCURRENT.clear();
+        for (const std::string& sLine : gDemo_Group_A_Strings()) {
+            AthleteRecord a;
+            ASSERT_TRUE(gExtract_Athlete_Data_from_String(sLine, a));
+            a.iSession = 5;
+            a.sPlatform = "MAIN";
+            gCURRENT.push_back(a);
+        }
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        giAthlete_Count = static_cast<int16_t>(gCURRENT.size());
+        mPrepare_Session();
+        gTidy_and_Sort_CURRENT();
+        ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
+        ASSERT_TRUE(gWrite_Current());
     }
 
     static bool mbIdentify(FakeStation& st, const std::string& sIP, int32_t lPort, const std::string& sCode) {
@@ -378,9 +408,13 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
 TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedItemsFillTheQueue) {
     const int32_t lPort = mFree_Port();
     ASSERT_GT(lPort, 0) << "no free port in the selectable range";
-    mStart_Demo_Master(lPort);
+    // The Director is heard only outside demonstration mode.
+    mWrite_Open_Session();
+    mStart_Demo_Master(lPort, false);
     QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
     ASSERT_TRUE(master);
+    ASSERT_FALSE(gbDemo_Mode);
+    ASSERT_EQ(giSession_Number, 5);
     ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
     const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
     ASSERT_FALSE(QFile::exists(sLog));
@@ -388,7 +422,7 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedIt
     FakeStation marshal, director;
     ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
     ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
-    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected; }));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
     const int16_t iStart = 4;
     auto athlete = [&]() -> const AthleteRecord& {
         return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
