@@ -269,7 +269,7 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
             mDrop({kind, sTitle, sText}, 1);
             return;
         }
-        const QueuedBox given_way = std::move(*yielding);
+        QueuedBox given_way = std::move(*yielding);
         q.boxes.erase(yielding);
         mDrop({given_way.request.kind, given_way.request.sTitle, msShown_Text(given_way)},
               1 + given_way.nMore);
