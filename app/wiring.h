@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "engine/engine_services.h"
+
 namespace ty {
 
 // The engine's error box on this station: the critical message box, with the engine's 8-bit
-// texts shown as Latin-1.
-void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText);
+// texts shown as Latin-1. A station item's box gives way to the competition's when too many wait.
+void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, BoxSource source);
 // The engine's station services: the message box, the wall clock, the beep, the station's
 // globals, the board-hold and clock timers, the task slots and the time and challenge banners.
 void gWire_Engine_Services();

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_sample_session FOLDER\n";
         return 2;
     }
-    ty::gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText) {
+    ty::gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText, ty::BoxSource) {
         std::cerr << sTitle << ": " << sText << "\n";
     };
     std::error_code ec;

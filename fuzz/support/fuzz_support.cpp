@@ -17,7 +17,7 @@ namespace ty::fuzz {
 
 void gReset_Engine() {
     gServices = EngineServices{};
-    gServices.gShow_Error_Box = [](const std::string&, const std::string&) { ++giError_Boxes; };
+    gServices.gShow_Error_Box = [](const std::string&, const std::string&, BoxSource) { ++giError_Boxes; };
     gServices.gNow = [] {
         std::tm t{};
         t.tm_year = 126;

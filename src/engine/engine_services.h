@@ -12,10 +12,16 @@
 
 namespace ty {
 
+// What an error box speaks of, which decides what gives way when more boxes wait than the
+// operator can be shown: an item a station or the Director sent that could not be used (refused,
+// unreadable) gives way to the competition's own errors and messages.
+enum class BoxSource { Competition, Station_Item };
+
 struct EngineServices {
     // Error and message boxes. Title and text follow the house convention
     // ("ERROR in procedure ..." / "Error number ...").
-    std::function<void(const std::string& sTitle, const std::string& sText)> gShow_Error_Box;
+    std::function<void(const std::string& sTitle, const std::string& sText, BoxSource source)>
+        gShow_Error_Box;
     // Local wall clock, for the competition year, session dates and official identifiers.
     std::function<std::tm()> gNow;
     std::function<void()> gBeep;
@@ -45,7 +51,8 @@ struct EngineServices {
     std::function<void()> gSet_Challenge_Button;
     std::function<void()> gAdjust_Buttons;
     std::function<void()> gMinimize_Card; // the athlete card, when it is visible
-    // A plain notice to the master's operator (no error, nothing to answer).
+    // A plain notice to the master's operator (no error, nothing to answer), of the competition:
+    // a declaration or decision refused, an undo or a reversal.
     std::function<void(const std::string& sText)> gTLY_Show_Message;
     // The session files marked as not saved (pending_saves.h) changed: while any is marked the
     // station tries them again every giSAVE_RETRY_MILLISECONDS (gRetry_Pending_Saves), and once

@@ -1,23 +1,39 @@
 #include "engine/error_report.h"
 
-#include "engine/engine_services.h"
-
 namespace ty {
 
-void gShow_Error_Box(const std::string& sTitle, const std::string& sText) {
-    gCall(gServices.gShow_Error_Box, sTitle, sText);
+namespace {
+
+std::string msError_Text(int iNumber, const std::string& sDescription, const std::string& sExtra) {
+    std::string sText = "Error number " + std::to_string(iNumber) + ": " + sDescription;
+    if (!sExtra.empty())
+        sText += "\n" + sExtra;
+    return sText;
+}
+
+} // namespace
+
+void gShow_Error_Box(const std::string& sTitle, const std::string& sText, BoxSource source) {
+    gCall(gServices.gShow_Error_Box, sTitle, sText, source);
 }
 
 void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
                    const std::string& sExtra) {
-    std::string sText = "Error number " + std::to_string(iNumber) + ": " + sDescription;
-    if (!sExtra.empty())
-        sText += "\n" + sExtra;
-    gShow_Error_Box("ERROR in procedure " + sWhere, sText);
+    gShow_Error_Box("ERROR in procedure " + sWhere, msError_Text(iNumber, sDescription, sExtra));
 }
 
 void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra) {
     gReport_Error(sWhere, error.iNumber, error.sDescription, sExtra);
+}
+
+void gReport_Item_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
+                        const std::string& sExtra) {
+    gShow_Error_Box("ERROR in procedure " + sWhere, msError_Text(iNumber, sDescription, sExtra),
+                    BoxSource::Station_Item);
+}
+
+void gReport_Item_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra) {
+    gReport_Item_Error(sWhere, error.iNumber, error.sDescription, sExtra);
 }
 
 } // namespace ty

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/engine_services.h"
+
 namespace ty {
 
 // An error raised inside the engine: a number (the classic runtime numbers where they
@@ -19,7 +21,14 @@ void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sD
                    const std::string& sExtra = {});
 void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {});
 
+// As gReport_Error, for an item a station or the Director sent that could not be used: its box
+// gives way to the competition's when too many wait.
+void gReport_Item_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
+                        const std::string& sExtra = {});
+void gReport_Item_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {});
+
 // Shows a box with the given title and text through the station's message box.
-void gShow_Error_Box(const std::string& sTitle, const std::string& sText);
+void gShow_Error_Box(const std::string& sTitle, const std::string& sText,
+                     BoxSource source = BoxSource::Competition);
 
 } // namespace ty

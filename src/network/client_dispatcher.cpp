@@ -649,11 +649,11 @@ void mProcess_Item_from_TLY(const std::string& sTag, std::string& sData) {
     try {
         mDispatch(sTag, sData);
     } catch (const EngineError& e) {
-        gReport_Error(sWhere, e, extra());
+        gReport_Item_Error(sWhere, e, extra());
     } catch (const std::bad_alloc&) {
-        gReport_Error(sWhere, 7, "Out of memory", extra());
+        gReport_Item_Error(sWhere, 7, "Out of memory", extra());
     } catch (const std::exception& e) {
-        gReport_Error(sWhere, 5, e.what(), extra());
+        gReport_Item_Error(sWhere, 5, e.what(), extra());
     }
 }
 
@@ -666,9 +666,9 @@ void mProcess_Technical_Official(std::string sOfficial) {
         if (official.lUnique_ID != 0)
             gUpdate_Technical_Officials(official);
     } catch (const EngineError& e) {
-        gReport_Error("frmNet_Client: mProcess_Technical_Official", e);
+        gReport_Item_Error("frmNet_Client: mProcess_Technical_Official", e);
     } catch (const std::exception& e) {
-        gReport_Error("frmNet_Client: mProcess_Technical_Official", 5, e.what());
+        gReport_Item_Error("frmNet_Client: mProcess_Technical_Official", 5, e.what());
     }
 }
 
@@ -681,9 +681,9 @@ void mProcess_Duty_Roster(std::string sDuty) {
         if (!duty.sTitle.empty())
             gUpdate_Duty_Roster(duty);
     } catch (const EngineError& e) {
-        gReport_Error("frmNet_Client: mProcess_Duty_Roster", e);
+        gReport_Item_Error("frmNet_Client: mProcess_Duty_Roster", e);
     } catch (const std::exception& e) {
-        gReport_Error("frmNet_Client: mProcess_Duty_Roster", 5, e.what());
+        gReport_Item_Error("frmNet_Client: mProcess_Duty_Roster", 5, e.what());
     }
 }
 

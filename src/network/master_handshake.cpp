@@ -190,7 +190,7 @@ void mHandle_Identification(int16_t iSlot, std::string& sPayload) {
 }
 
 void mProcess_Initial_Data_from_Client(int16_t iSlot) {
-    gNet_Trap("'frmNet_TLY: mProcess_Initial_Data_from_Client'", [iSlot] {
+    gNet_Item_Trap("'frmNet_TLY: mProcess_Initial_Data_from_Client'", [iSlot] {
         if (!mbSlot_Exists(iSlot))
             return;
         std::string sItem;

@@ -126,7 +126,7 @@ void mItem_Loop(int16_t iSlot, const std::string& sName, const ItemHandler& hand
     std::string sItem;
     while (mbSlot_Exists(iSlot) && gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem)) {
         std::string sTag = gsExtract_TCP_Tag(sItem);
-        gNet_Trap(sWhere, [&] { handle(sTag, sItem); });
+        gNet_Item_Trap(sWhere, [&] { handle(sTag, sItem); });
         TLYNetwork* net = gTLY_Network_If_Loaded();
         if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
             gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);
@@ -496,14 +496,14 @@ void mReceive(const StationItem& item) {
     if (row == nullptr || row->pHandler == nullptr)
         return;
     if (row->tasks.bEvery_Task())
-        gNet_Trap(kCommon_Receiver, [&] {
+        gNet_Item_Trap(kCommon_Receiver, [&] {
             if (mbSlot_Exists(item.iSlot))
                 row->pHandler(item);
         });
     else if (row->tasks.bNames(item.iRole))
         row->pHandler(item);
     else
-        gNet_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
+        gNet_Item_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
 }
 
 // The receiver of a slot whose first task is of kind iRole (-1 for a station without a role):

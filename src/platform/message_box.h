@@ -10,8 +10,12 @@
 // A station that floods the master with bad items raises the same box thousands of times: a box
 // whose title and text are already waiting, or already up and not yet answered, is not queued
 // again but counted, and shown once with a last line "… and 19 999 more like it". At most
-// kMax_Waiting_Message_Boxes different boxes wait; a further one is dropped and written to
-// standard error, and the last box of the queue says how many were dropped.
+// kMax_Waiting_Message_Boxes different boxes wait. When they are that many, a box that gives way
+// (the raiser says so: a report of something a peer sent that could not be used) is dropped
+// before any other: a box that keeps its place takes the place of the last one raised of those,
+// and is itself dropped only when every waiting box keeps its place. A dropped box is written to
+// standard error and appended to the log file the program names, and the last box of the queue
+// says how many were dropped and where they are kept.
 
 #include <QString>
 #include <cstddef>
@@ -30,6 +34,8 @@ struct MsgBoxRequest {
     QString sText;
 };
 
+enum class MsgBoxStanding { Keeps_Place, Gives_Way };
+
 using MsgBoxHandler = std::function<MsgBoxAnswer(const MsgBoxRequest&)>;
 
 inline constexpr std::size_t kMax_Waiting_Message_Boxes = 20;
@@ -40,6 +46,12 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler handler);
 // Different boxes raised inside a handler and not shown yet.
 std::size_t giWaiting_Message_Boxes();
 
-MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr);
+MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
+                     MsgBoxStanding standing = MsgBoxStanding::Keeps_Place);
+
+// The file every dropped box is appended to (8-bit text, lines ended by CR LF), each with the
+// time it was dropped; an empty path: none is known, and dropped boxes go to standard error only.
+void gSet_Dropped_Message_Log(const QString& sPath);
+QString gsDropped_Message_Log();
 
 } // namespace ty

@@ -12,12 +12,15 @@
 #include <set>
 #include <vector>
 
+#include <QFile>
+
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
+#include "platform/message_box.h"
 #include "shell/shared_utilities.h"
 
 namespace ty {
@@ -422,6 +425,9 @@ void mFind_Admin_Folder() {
     }
     gsData_Folder = sFolder;
     gsAdmin_File = gsData_Folder + "/" + kAdmin_File_Name;
+    gSet_Dropped_Message_Log(sFolder.empty() ? QString()
+                                             : QFile::decodeName(QByteArray::fromStdString(
+                                                   sFolder + "/" + kDropped_Messages_File_Name)));
 }
 
 void mRead_Admin_File() {

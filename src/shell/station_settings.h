@@ -53,8 +53,12 @@ inline std::string gsSerial_Settings;
 
 inline const char* const kAdmin_File_Name = "TY_Admin.txt";
 inline const char* const kData_Folder_Name = "Ax_TY";
+// Message boxes dropped because too many were waiting, in the data folder. The name matches no
+// session, settings, colour or temporary file, so no folder scan lists or moves it.
+inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 
-// Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File.
+// Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File, and
+// the message boxes' log of dropped boxes there (none without a data folder).
 void mFind_Admin_Folder();
 // Reads the settings file over the current values; a missing file changes nothing.
 void mRead_Admin_File();

@@ -3,10 +3,12 @@
 // sockets. One station sends an item the master cannot read and then keeps silent while the
 // box about it stays up; the master drops it on its one-second duty, keeps serving the other
 // station, and handles the offender's good item once it is back. Stations that flood the master
-// with bad items cost the operator one box each.
+// with bad items cost the operator one box each, and a message of the competition is shown
+// even when the Director's refused items fill every place the waiting boxes have.
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>
@@ -20,8 +22,14 @@
 
 #include "app/program_wiring.h"
 #include "console/frm_tally_master.h"
+#include <filesystem>
+
 #include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
 #include "network/message_frame.h"
@@ -162,16 +170,40 @@ protected:
         return 0;
     }
 
-    void mStart_Demo_Master(int32_t lPort) {
+    void mStart_Demo_Master(int32_t lPort, bool bDemo = true) {
         Main();
         QTest::mouseClick(gfrmSplash().cmdGO, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmAdmin& a = gfrmAdmin();
         a.tmrActivation_Timer();
         a.optTask[0]->click();
-        a.chkDemo->setChecked(true);
+        a.chkDemo->setChecked(bDemo);
         a.txtPortNumber->setText(QString::number(lPort));
         QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    }
+
+    // The demonstration's athletes as session 5 on MAIN, left open in the data folder: the
+    // master started outside demonstration mode opens it again.
+    void mWrite_Open_Session() {
+        const std::string sFolder = (dir.path() + "/Ax_TY").toStdString();
+        std::filesystem::create_directories(sFolder);
+        gsData_Folder = sFolder;
+        gbDemo_Mode = false;
+        gCURRENT.clear();
+        for (const std::string& sLine : gDemo_Group_A_Strings()) {
+            AthleteRecord a;
+            ASSERT_TRUE(gExtract_Athlete_Data_from_String(sLine, a));
+            a.iSession = 5;
+            a.sPlatform = "MAIN";
+            gCURRENT.push_back(a);
+        }
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        giAthlete_Count = static_cast<int16_t>(gCURRENT.size());
+        mPrepare_Session();
+        gTidy_and_Sort_CURRENT();
+        ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
+        ASSERT_TRUE(gWrite_Current());
     }
 
     static bool mbIdentify(FakeStation& st, const std::string& sIP, int32_t lPort, const std::string& sCode) {
@@ -370,6 +402,99 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
     EXPECT_EQ(athlete().sngSN_Result_1, 190);
     EXPECT_EQ(marshal.sock.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(jury.sock.state(), QAbstractSocket::ConnectedState);
+}
+
+// While a box is up, the Director sends 30 upload headers the master refuses, each naming a
+// platform of its own: more different boxes than may wait. Then the Marshal's declaration comes
+// for the attempt just taken. Its notice is shown; a refused header gave way to it, and every
+// header not shown is in the data folder's log, which the last box names.
+TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedItemsFillTheQueue) {
+    const int32_t lPort = mFree_Port();
+    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
+    // The Director is heard only outside demonstration mode.
+    mWrite_Open_Session();
+    mStart_Demo_Master(lPort, false);
+    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    ASSERT_TRUE(master);
+    ASSERT_FALSE(gbDemo_Mode);
+    ASSERT_EQ(giSession_Number, 5);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
+    ASSERT_FALSE(QFile::exists(sLog));
+
+    FakeStation marshal, director;
+    ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
+    ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
+    const int16_t iStart = 4;
+    auto athlete = [&]() -> const AthleteRecord& {
+        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
+    };
+    marshal.mSend_Item("[ATC]4:1:1:1:190");
+    ASSERT_TRUE(gbWait_Until([&] { return athlete().sngSN_Requested_Weight == 190; }));
+    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
+    ASSERT_EQ(athlete().sngSN_Result_1, 190);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+
+    auto header = [](int i) { return "[SNW]1:P" + std::to_string(i) + "..x"; };
+    auto logged_entries = [&] {
+        QFile file(sLog);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("  ERROR in procedure ") : 0;
+    };
+    const int nHeaders = 30;
+    const int nDropped = nHeaders - static_cast<int>(kMax_Waiting_Message_Boxes) + 1;
+    bool bFull = false, bGiven_Way = false;
+    fWhile_Box_Up = [&] {
+        std::string sFlood;
+        for (int i = 1; i <= nHeaders; ++i)
+            sFlood += gsFrame_Item(header(i));
+        director.mSend(sFlood);
+        bFull = gbWait_Until([&] {
+            return giWaiting_Message_Boxes() == kMax_Waiting_Message_Boxes &&
+                   logged_entries() == nDropped - 1;
+        });
+        marshal.mSend_Item("[ATC]4:1:1:2:195");
+        bGiven_Way = gbWait_Until([&] { return logged_entries() == nDropped; });
+    };
+    director.mSend_Item(header(0));
+    ASSERT_TRUE(gbWait_Until([&] { return !boxes.empty() && !bAnswering && giWaiting_Message_Boxes() == 0; },
+                             60000) &&
+                (test::gSettle(200), !bAnswering && giWaiting_Message_Boxes() == 0))
+        << boxes.size() << " boxes";
+    ASSERT_TRUE(bFull) << giWaiting_Message_Boxes() << " boxes waiting, " << logged_entries() << " logged";
+    EXPECT_TRUE(bGiven_Way) << logged_entries() << " logged";
+
+    // The refused header up first, 19 more, and the Marshal's notice last.
+    ASSERT_EQ(boxes.size(), kMax_Waiting_Message_Boxes + 1) << boxes.back().sText.toStdString();
+    for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
+        EXPECT_FALSE(boxes[i].bInside_Handler);
+        EXPECT_EQ(boxes[i].sTitle, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_DIR'");
+        EXPECT_NE(boxes[i].sText.indexOf("Upload refused: Platform name \"P" + QString::number(i) + "..x\""),
+                  -1)
+            << boxes[i].sText.toStdString();
+    }
+    const QString sNotice = boxes.back().sText;
+    EXPECT_TRUE(
+        sNotice.startsWith("The Marshal's weight for start number 4, snatch attempt 1, was not applied: "
+                           "that attempt had already been taken."))
+        << sNotice.toStdString();
+    EXPECT_NE(
+        sNotice.indexOf(QString::number(nDropped) + " more messages were dropped: too many were waiting."),
+        -1)
+        << sNotice.toStdString();
+    EXPECT_TRUE(sNotice.endsWith("kept in this file: " + sLog)) << sNotice.toStdString();
+    EXPECT_EQ(athlete().sngSN_Result_1, 190);
+
+    // Every refused header not shown is in the log, and nothing else.
+    QFile file(sLog);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray logged = file.readAll();
+    EXPECT_EQ(logged_entries(), nDropped) << logged.toStdString();
+    for (int i = static_cast<int>(kMax_Waiting_Message_Boxes); i <= nHeaders; ++i)
+        EXPECT_TRUE(logged.contains("Upload refused: Platform name \"P" + QByteArray::number(i) + "..x\""))
+            << i << "\n"
+            << logged.toStdString();
+    EXPECT_FALSE(logged.contains("already been taken")) << logged.toStdString();
 }
 
 } // namespace

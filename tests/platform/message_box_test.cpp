@@ -1,8 +1,10 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/event_handlers.h"
+#include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
 namespace ty {
@@ -46,7 +49,10 @@ protected:
             return MsgBoxAnswer::Ok;
         });
     }
-    void TearDown() override { gSet_MsgBox_Handler(previous); }
+    void TearDown() override {
+        gSet_MsgBox_Handler(previous);
+        gSet_Dropped_Message_Log({});
+    }
 
     // Boxes raised under a socket's handler, one (title, text) pair after the other.
     static void mRaise_Under_Handler(const std::vector<std::pair<QString, QString>>& raised) {
@@ -156,6 +162,155 @@ TEST_F(BoxFlood, TheQueueHoldsABoundedNumberOfBoxesAndTellsWhatItDropped) {
     mRaise_Under_Handler({{"ERROR", "later"}});
     ASSERT_TRUE(mbAll_Shown(1));
     EXPECT_EQ(seen[0].sText, "later");
+}
+
+// When the queue is full, a box that gives way (a station's unreadable item) makes room for one
+// that keeps its place (a message of the competition), which is dropped only when boxes of its
+// own kind fill the queue. Nothing dropped is lost: it is in the log file the last box names.
+TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedBox) {
+    using enum MsgBoxStanding;
+    struct Raised {
+        QString sText;
+        MsgBoxStanding standing;
+        int nCopies = 1;
+    };
+    auto many = [](const QString& sPrefix, int iFirst, int iCount, MsgBoxStanding standing) {
+        std::vector<Raised> v;
+        for (int i = iFirst; i < iFirst + iCount; ++i)
+            v.push_back({sPrefix + QString::number(i), standing});
+        return v;
+    };
+    auto join = [](std::initializer_list<std::vector<Raised>> parts) {
+        std::vector<Raised> v;
+        for (const auto& part : parts)
+            v.insert(v.end(), part.begin(), part.end());
+        return v;
+    };
+    auto texts = [](const std::vector<Raised>& raised) {
+        std::vector<QString> v;
+        for (const Raised& r : raised)
+            v.push_back(r.sText);
+        return v;
+    };
+    enum class Log { In_Folder, None, Unwritable };
+    struct Case {
+        const char* sName;
+        std::vector<Raised> raised;
+        std::vector<QString> shown;   // texts of the boxes shown, in order (without added lines)
+        std::vector<QString> dropped; // texts in the log, in the order they were dropped
+        QString sCount;               // as the last box counts the dropped messages
+        Log log = Log::In_Folder;
+    };
+    const QString sLate =
+        "The Marshal's weight for start number 4, snatch attempt 1, was not applied: that attempt "
+        "had already been taken.";
+    const Case cases[] = {
+        {"junk fills the queue, then a competition message",
+         join({many("Upload refused: platform ", 0, 20, Gives_Way), {{sLate, Keeps_Place}}}),
+         texts(join({many("Upload refused: platform ", 0, 19, Gives_Way), {{sLate, Keeps_Place}}})),
+         {"Upload refused: platform 19"},
+         "1 more message was"},
+        {"twenty competition messages wait, then a twenty-first",
+         many("Not applied ", 0, 21, Keeps_Place),
+         texts(many("Not applied ", 0, 20, Keeps_Place)),
+         {"Not applied 20"},
+         "1 more message was"},
+        {"junk gives way newest first, then competition messages drop",
+         join({many("Kept ", 0, 10, Keeps_Place), many("Junk ", 0, 10, Gives_Way),
+               many("Kept ", 10, 12, Keeps_Place)}),
+         texts(many("Kept ", 0, 20, Keeps_Place)),
+         {"Junk 9", "Junk 8", "Junk 7", "Junk 6", "Junk 5", "Junk 4", "Junk 3", "Junk 2", "Junk 1", "Junk 0",
+          "Kept 20", "Kept 21"},
+         "12 more messages were"},
+        {"junk behind a full queue of junk is dropped",
+         many("Junk ", 0, 23, Gives_Way),
+         texts(many("Junk ", 0, 20, Gives_Way)),
+         {"Junk 20", "Junk 21", "Junk 22"},
+         "3 more messages were"},
+        {"a junk box that gives way takes its copies with it",
+         join({many("Junk ", 0, 19, Gives_Way), {{"Junk flood", Gives_Way, 5}}, {{sLate, Keeps_Place}}}),
+         texts(join({many("Junk ", 0, 19, Gives_Way), {{sLate, Keeps_Place}}})),
+         {"Junk flood\r\n\r\n... and 4 more like it"},
+         "5 more messages were"},
+        {"no data folder known",
+         join({many("Junk ", 0, 20, Gives_Way), {{sLate, Keeps_Place}}}),
+         texts(join({many("Junk ", 0, 19, Gives_Way), {{sLate, Keeps_Place}}})),
+         {},
+         "1 more message was",
+         Log::None},
+        {"the log cannot be written",
+         join({many("Junk ", 0, 20, Gives_Way), {{sLate, Keeps_Place}}}),
+         texts(join({many("Junk ", 0, 19, Gives_Way), {{sLate, Keeps_Place}}})),
+         {},
+         "1 more message was",
+         Log::Unwritable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        seen.clear();
+        test::TemporaryFolder folder("ty_dropped_");
+        ASSERT_FALSE(folder.path().empty());
+        const QString sFolder = QString::fromStdString(folder.path().string());
+        const QString sLog = c.log == Log::Unwritable ? sFolder + "/missing/Dropped_Messages.txt"
+                                                      : sFolder + "/Dropped_Messages.txt";
+        gSet_Dropped_Message_Log(c.log == Log::None ? QString() : sLog);
+        testing::internal::CaptureStderr();
+        {
+            HandlerScope scope;
+            for (const Raised& r : c.raised)
+                for (int i = 0; i < r.nCopies; ++i)
+                    gMsgBox(MsgBoxKind::Critical, "ERROR", r.sText, nullptr, r.standing);
+        }
+        const bool bShown = mbAll_Shown(c.shown.size());
+        const std::string sErr = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(bShown) << seen.size() << " boxes";
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_TRUE(seen[i].sText == c.shown[i] || seen[i].sText.startsWith(c.shown[i] + "\n"))
+                << i << ": " << seen[i].sText.toStdString();
+            if (i + 1 < c.shown.size())
+                EXPECT_EQ(seen[i].sText.indexOf("dropped"), -1) << "only the last box tells the drops";
+        }
+        const QString sLast = seen.back().sText;
+        EXPECT_NE(sLast.indexOf(c.sCount + " dropped: too many were waiting."), -1) << sLast.toStdString();
+        QFile file(sLog);
+        switch (c.log) {
+        case Log::In_Folder:
+            EXPECT_TRUE(sLast.endsWith("kept in this file: " + sLog)) << sLast.toStdString();
+            break;
+        case Log::None:
+            EXPECT_TRUE(sLast.endsWith("standard error only: no data folder is known."))
+                << sLast.toStdString();
+            break;
+        case Log::Unwritable:
+            EXPECT_NE(sLast.indexOf("could not be written to " + sLog), -1) << sLast.toStdString();
+            EXPECT_FALSE(file.exists());
+            break;
+        }
+        // Standard error keeps every dropped box, whatever became of the log.
+        for (const Raised& r : c.raised)
+            if (std::find(c.shown.begin(), c.shown.end(), r.sText) == c.shown.end())
+                EXPECT_NE(sErr.find(r.sText.toStdString()), std::string::npos) << sErr;
+        if (c.log != Log::In_Folder)
+            continue;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString sLogged = QString::fromLatin1(file.readAll());
+        // One entry a dropped box, in the order dropped: its time and title, its text, a blank line;
+        // every line ended by CR LF.
+        static const QRegularExpression kHead("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ERROR\r\n",
+                                              QRegularExpression::MultilineOption);
+        std::vector<qsizetype> starts;
+        for (auto it = kHead.globalMatch(sLogged); it.hasNext();)
+            starts.push_back(it.next().capturedStart());
+        ASSERT_EQ(starts.size(), c.dropped.size()) << sLogged.toStdString();
+        ASSERT_TRUE(starts.empty() || starts.front() == 0) << sLogged.toStdString();
+        starts.push_back(sLogged.size());
+        for (std::size_t i = 0; i < c.dropped.size(); ++i) {
+            const QString sEntry = sLogged.mid(starts[i], starts[i + 1] - starts[i]);
+            const qsizetype iBody = sEntry.indexOf("\r\n") + 2;
+            EXPECT_EQ(sEntry.mid(iBody), c.dropped[i] + "\r\n\r\n") << sEntry.toStdString();
+        }
+        EXPECT_EQ(sLogged.count(QRegularExpression("[^\r]\n")), 0) << "a line not ended by CR LF";
+    }
 }
 
 // A real box on the screen, answered with a click: copies raised while it is up are counted on

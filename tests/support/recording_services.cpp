@@ -46,8 +46,9 @@ RecordingServices::RecordingServices() {
 void RecordingServices::gInstall() {
     EngineServices& s = gServices;
     s = EngineServices{};
-    s.gShow_Error_Box = [this](const std::string& t, const std::string& x) {
+    s.gShow_Error_Box = [this](const std::string& t, const std::string& x, BoxSource source) {
         errors.push_back(t + "|" + x);
+        error_sources.push_back(source);
         calls.push_back("gShow_Error_Box(" + t + ")");
     };
     s.gNow = [this] { return now; };
