@@ -2,6 +2,7 @@
 // the last lifter's highlight, the emptying, the full repaint, and the clicks that open and
 // close the athlete card.
 
+#include <QApplication>
 #include <QTest>
 
 #include "engine/athlete_arrays.h"
@@ -12,6 +13,7 @@
 #include "platform/program_windows.h"
 #include "shell/display_push.h"
 #include "shell/task_slots.h"
+#include "support/double_click.h"
 
 namespace ty {
 namespace {
@@ -352,6 +354,25 @@ TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
         EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, 4, 1))) << bUnloaded;
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(MarshalGrid, ADoubleClickBringsTheCardInFrontAlsoWhenItIsShownBehind) {
+    mLoad_Results();
+    gTidy_and_Sort_CURRENT();
+    frmMarshal* w = gStart_Window();
+    w->gCopy_Current_to_MAR();
+    w->show();
+    ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
+    for (int iRow : {4, 5}) {
+        // The operator is on the Marshal window; from the second row on the card is shown behind it.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTableWidget* g = w->grdSession;
+        test::gDouble_Click(g->viewport(), g->visualRect(g->model()->index(iRow, 2)).center());
+        ASSERT_TRUE(gCard_Form->isVisible()) << iRow;
+        EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, iRow, 1)));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == gCard_Form; })) << iRow;
     }
 }
 
