@@ -46,6 +46,15 @@ protected:
         giLast_Snatch_Lifter = 9;
         giLast_Clean_Lifter = 2;
     }
+    // The results in lift order on the Marshal's window, shown.
+    frmMarshal* mStart_Sorted() {
+        mLoad_Results();
+        gTidy_and_Sort_CURRENT();
+        frmMarshal* w = gStart_Window();
+        w->gCopy_Current_to_MAR();
+        w->show();
+        return w;
+    }
     std::vector<std::string> mRow(const frmMarshal* w, int iRow) const {
         std::vector<std::string> v;
         for (int c = 1; c <= 14; ++c)
@@ -336,11 +345,7 @@ TEST_F(MarshalGrid, AnAthleteRowWithoutAStartNumberClosesTheCard) {
 TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
     // The role's start sets the card up, hidden; a card unloaded since is set up by the click.
     for (const bool bUnloaded : {false, true}) {
-        mLoad_Results();
-        gTidy_and_Sort_CURRENT();
-        frmMarshal* w = gStart_Window();
-        w->gCopy_Current_to_MAR();
-        w->show();
+        frmMarshal* w = mStart_Sorted();
         ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
         EXPECT_FALSE(gCard_Form->isVisible());
         if (bUnloaded) {
@@ -358,11 +363,7 @@ TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
 }
 
 TEST_F(MarshalGrid, ADoubleClickBringsTheCardInFrontAlsoWhenItIsShownBehind) {
-    mLoad_Results();
-    gTidy_and_Sort_CURRENT();
-    frmMarshal* w = gStart_Window();
-    w->gCopy_Current_to_MAR();
-    w->show();
+    frmMarshal* w = mStart_Sorted();
     ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
     for (int iRow : {4, 5}) {
         // The operator is on the Marshal window; from the second row on the card is shown behind it.
