@@ -153,14 +153,11 @@ void frmDutyRoster::gActivate() {
         mBuild();
     });
     mbBusy = false;
-    if (isVisible())
-        return;
-    if (!mbShown_Before) {
+    if (!isVisible() && !mbShown_Before) {
         gCentre_on_Screen(this);
         mbShown_Before = true;
     }
-    show();
-    activateWindow();
+    gShow_In_Front(this);
 }
 
 void frmDutyRoster::mBuild() {

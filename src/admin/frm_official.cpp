@@ -244,11 +244,9 @@ void frmOfficial::gActivate() {
         mSet_Status();
     });
     mbBusy = false;
-    if (isVisible())
-        return;
-    gCentre_on_Screen(this);
-    show();
-    activateWindow();
+    if (!isVisible())
+        gCentre_on_Screen(this);
+    gShow_In_Front(this);
 }
 
 void frmOfficial::gUpdate_Official() {

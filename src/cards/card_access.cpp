@@ -5,6 +5,7 @@
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "platform/program_windows.h"
 #include "shell/error_trap.h"
 
 namespace ty {
@@ -99,10 +100,15 @@ void mActivate_Card_Form(const char* sWhere, bool bMaster, int16_t iClicked_Row,
         int16_t iStart = 0;
         if (!gbCInt16(gdblVal(sStart_Cell), iStart))
             throw EngineError{6, "Overflow"};
-        if (iStart < 1)
+        if (iStart < 1) {
             gCard_Form->gDeactivate();
-        else
-            gCard_Form->gActivate(iStart);
+            return;
+        }
+        gCard_Form->gActivate(iStart);
+        // The operator's click: the card comes in front of the grid's window, also when it was
+        // already shown behind it. A refresh from the data changes (gRefresh_Visible_Card) does not.
+        if (gCard_Form && gCard_Form->isVisible())
+            gShow_In_Front(gCard_Form);
     });
 }
 

@@ -120,14 +120,17 @@ void frmIntroduction::gActivate() {
         mExpand_Form(std::max<size_t>(rows.size(), 1));
         mLoad_and_Sort_Athletes(rows);
     });
-    if (gCURRENT.size() < 2 || isVisible())
+    if (gCURRENT.size() < 2)
         return;
+    if (isVisible()) {
+        gShow_In_Front(this);
+        return;
+    }
     if (!mbShown_Before) {
         gCentre_on_Screen(this);
         mbShown_Before = true;
     }
-    show();
-    activateWindow();
+    gShow_In_Front(this);
     txtAthlete[0]->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "console/frm_tally_master.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
 #include "shell/network_globals.h"
@@ -176,7 +177,7 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
         } else if (s == "Detach TMK window") {
             if (gfrmTimeKeeper) {
                 gfrmTimeKeeper->gActivate();
-                gfrmTimeKeeper->show();
+                gShow_In_Front(gfrmTimeKeeper);
             }
             gbTMK_Window_Detached = true;
             gAdjust_Display_Size_Parameters();

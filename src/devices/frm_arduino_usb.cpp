@@ -388,11 +388,8 @@ void gUnload_USB_Device_Window() {
 void gShow_USB_Devices() {
     gTrap("frmArduinoUSB Show", [] {
         gLoad_USB_Device_Window();
-        if (frmArduinoUSB* w = gfrmArduinoUSB_If_Loaded()) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+        if (frmArduinoUSB* w = gfrmArduinoUSB_If_Loaded())
+            gShow_In_Front(w);
     });
 }
 

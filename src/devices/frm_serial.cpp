@@ -332,11 +332,8 @@ void frmSerial::mProcess_Data(const std::string& sText) {
 
 void frmSerial::mShow() {
     gCall(gTLY_Hooks.gDeactivate_Visible_Card);
-    if (isHidden())
-        show();
+    gShow_In_Front(this);
     mSet_Button_Status();
-    raise();
-    activateWindow();
 }
 
 void frmSerial::gActivate() {

@@ -245,8 +245,7 @@ void frmTLYaddress::gActivate(bool bRun_in_Background) {
     OptSelected->setChecked(true);
     if (!bRun_in_Background) {
         mbBusy = false;
-        show();
-        raise();
+        gShow_In_Front(this);
     }
 }
 

@@ -174,8 +174,7 @@ void frmNet_Client::gActivate() {
             showNormal();
         gClient_Network_Check();
         gbNetwork_Active = true;
-        if (!isVisible())
-            show();
+        gShow_In_Front(this);
         gCLIENT_Update_Network_Display();
     });
 }
@@ -309,8 +308,7 @@ void frmNet_TLY::gActivate() {
         miQueue_Slot() = 0;
         gbNetwork_Active = true;
         gTLY_Network_Check();
-        if (!isVisible())
-            show();
+        gShow_In_Front(this);
         gTLY_Update_Host_Table_Display();
     });
 }

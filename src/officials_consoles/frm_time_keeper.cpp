@@ -231,8 +231,7 @@ void frmTimeKeeper::gActivate() {
             gCentre_on_Screen(this);
             mbShown_Before = true;
         }
-        raise();
-        activateWindow();
+        gShow_In_Front(this);
         // The buttons were set while the window was still hidden.
         lblTKconsole->setVisible(gbTKconsole_In_Service);
     });

@@ -59,6 +59,16 @@ bool gbUnloading_By_Code(const QWidget* window) {
     return window->property(kUnloading).toBool();
 }
 
+void gShow_In_Front(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void gQuit_Program() {
     ending() = true;
     if (quit_handler()) {

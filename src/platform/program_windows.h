@@ -44,6 +44,12 @@ public:
     }
 };
 
+// Shows a window the operator has just asked for (a click, a Menu choice) in front of the
+// station's other windows, with the keyboard focus: also one already shown behind them, and one
+// minimised. A window that appears on its own (a board, a notice) does not come through here, so
+// that it never takes the focus from what the operator is typing.
+void gShow_In_Front(QWidget* window);
+
 // Ends the program: the event loop stops and no window handles its closing any more.
 void gQuit_Program();
 bool gbProgram_Ending();

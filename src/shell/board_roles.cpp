@@ -137,6 +137,10 @@ void mStart_Board(int16_t iTask, bool bAdditional, bool bRestore) {
             gSet_TaskWindow_Coordinates(w);
         else
             w->gReduce_Window_Size();
+        // An extra window the operator launched from the Menu comes in front of the window the
+        // Menu belongs to; a primary board and the windows the restore offer reopens do not.
+        if (bAdditional && !bRestore)
+            gShow_In_Front(w);
         if (!mbScore_Board(iTask))
             w->lblTask_Parameters->setText(sParameters);
         if (iSlot == 0)

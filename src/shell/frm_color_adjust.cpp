@@ -147,13 +147,12 @@ void frmColorAdjust::gActivate(TaskWindow* frmParent) {
         // Owned by the owner window, so that it stays above it.
         if (frmParent && parentWidget() != frmParent)
             setParent(frmParent, windowFlags());
-        show();
+        gShow_In_Front(this);
         if (frmParent) {
             QRect o = frmParent->frameGeometry();
             QSize d = frameGeometry().size();
             move(o.left() + (o.width() - d.width()) / 2, o.top() + (o.height() - d.height()) / 2);
         }
-        raise();
         mlColor_Background = glColor_Background;
         mlColor_Text = glColor_Text;
         mlLast_Background = mlColor_Background;

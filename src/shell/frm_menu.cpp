@@ -168,11 +168,8 @@ void frmMenu::gActivate(int16_t iTask_Slot, int16_t iDelay) {
 
         mScaling.mScale_at_Creation(this);
 
-        if (!cmdMenu[0]->text().isEmpty()) {
-            show();
-            raise();
-            activateWindow();
-        }
+        if (!cmdMenu[0]->text().isEmpty())
+            gShow_In_Front(this);
     });
 }
 

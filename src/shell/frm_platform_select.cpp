@@ -98,12 +98,7 @@ void frmPlatformSelect::gActivate() {
         txtPlatform->setSelection(0, int(txtPlatform->text().size()));
         mbUpdating = false;
         mSet_Button_Status();
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        } else {
-            show();
-        }
+        gShow_In_Front(this);
     });
     mbUpdating = false;
 }

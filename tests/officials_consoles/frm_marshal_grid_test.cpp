@@ -2,6 +2,7 @@
 // the last lifter's highlight, the emptying, the full repaint, and the clicks that open and
 // close the athlete card.
 
+#include <QApplication>
 #include <QTest>
 
 #include "engine/athlete_arrays.h"
@@ -12,6 +13,7 @@
 #include "platform/program_windows.h"
 #include "shell/display_push.h"
 #include "shell/task_slots.h"
+#include "support/double_click.h"
 
 namespace ty {
 namespace {
@@ -43,6 +45,15 @@ protected:
         gCURRENT[2].iSN_Next_Attempt = 1;
         giLast_Snatch_Lifter = 9;
         giLast_Clean_Lifter = 2;
+    }
+    // The results in lift order on the Marshal's window, shown.
+    frmMarshal* mStart_Sorted() {
+        mLoad_Results();
+        gTidy_and_Sort_CURRENT();
+        frmMarshal* w = gStart_Window();
+        w->gCopy_Current_to_MAR();
+        w->show();
+        return w;
     }
     std::vector<std::string> mRow(const frmMarshal* w, int iRow) const {
         std::vector<std::string> v;
@@ -334,11 +345,7 @@ TEST_F(MarshalGrid, AnAthleteRowWithoutAStartNumberClosesTheCard) {
 TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
     // The role's start sets the card up, hidden; a card unloaded since is set up by the click.
     for (const bool bUnloaded : {false, true}) {
-        mLoad_Results();
-        gTidy_and_Sort_CURRENT();
-        frmMarshal* w = gStart_Window();
-        w->gCopy_Current_to_MAR();
-        w->show();
+        frmMarshal* w = mStart_Sorted();
         ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
         EXPECT_FALSE(gCard_Form->isVisible());
         if (bUnloaded) {
@@ -352,6 +359,21 @@ TEST_F(MarshalGrid, TheFirstClickSetsTheCardUp) {
         EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, 4, 1))) << bUnloaded;
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(MarshalGrid, ADoubleClickBringsTheCardInFrontAlsoWhenItIsShownBehind) {
+    frmMarshal* w = mStart_Sorted();
+    ASSERT_TRUE(gCard_Form) << "the Marshal's start sets the card up";
+    for (int iRow : {4, 5}) {
+        // The operator is on the Marshal window; from the second row on the card is shown behind it.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTableWidget* g = w->grdSession;
+        test::gDouble_Click(g->viewport(), g->visualRect(g->model()->index(iRow, 2)).center());
+        ASSERT_TRUE(gCard_Form->isVisible()) << iRow;
+        EXPECT_EQ(gCard_Form->lblStartNumber->text(), QString::fromStdString(gsCell(w, iRow, 1)));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == gCard_Form; })) << iRow;
     }
 }
 
