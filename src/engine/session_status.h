@@ -15,7 +15,7 @@ struct SessionStatus {
     // Its group file is damaged: it cannot be opened, and whether it started or is complete is
     // not known (both flags clear). sDamage says what was found, naming the file.
     bool bDamaged = false;
-    std::string sDamage;
+    std::string sDamage = {};
 
     friend bool operator==(const SessionStatus&, const SessionStatus&) = default;
 };

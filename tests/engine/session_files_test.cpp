@@ -890,10 +890,10 @@ TEST_F(SessionFiles, EveryDamagedFileOfASessionIsNamedWithItsConsequenceAndKept)
         {"SESS05RED_B.txt", "", true, "Error number 75", "The companion group was not read."},
         {"SESS05RED_R.txt", sNoise, false, "Type mismatch", "the records after it were not read."},
         {"SESS05RED_R.txt", "", true, "Error number 75", "The records were not read."},
-        {"SESS07RED_D.txt", sNoise, false, "its first line names no session",
-         "The session is left out of the list of sessions."},
+        // A stored group of another session: the session list shows it damaged, without a box.
+        {"SESS07RED_D.txt", sNoise, false, "line 1 ", ""},
         {"SESS07RED_D.txt", sOther_Session_Overflow + "\r\n", false,
-         "line 1: field 4 (99999) is beyond its range", "The session is left out of the list of sessions."},
+         "line 1: field 4 (99999) is beyond its range", ""},
     };
     int iCase = 0;
     for (const Case& c : cases) {
@@ -913,8 +913,16 @@ TEST_F(SessionFiles, EveryDamagedFileOfASessionIsNamedWithItsConsequenceAndKept)
         ASSERT_TRUE(gRead_Session(5, "RED"));
         EXPECT_EQ(giAthlete_Count, 3);
         gReAccess_Session_Status_All();
-        if (*c.sDamage == 0) {
+        if (*c.sConsequence == 0) {
             EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+            const auto row = std::find_if(gSession_Status_Table.begin(), gSession_Status_Table.end(),
+                                          [](const SessionStatus& r) { return r.iSession == 7; });
+            EXPECT_EQ(row != gSession_Status_Table.end() && row->bDamaged, *c.sDamage != 0);
+            if (row != gSession_Status_Table.end()) {
+                EXPECT_NE(row->sDamage.find(file(c.sFile).string() + " is damaged: " + c.sDamage),
+                          std::string::npos)
+                    << row->sDamage;
+            }
         } else {
             ASSERT_EQ(services.errors.size(), 1u);
             const std::string& sBox = services.errors[0];

@@ -58,7 +58,7 @@ TEST_F(SessionStatusList, FlagsFollowTheResultsInTheFile) {
         const char* sName;
         std::vector<AthleteRecord> athletes;
         bool bComplete, bNot_Started;
-        std::function<std::string(std::string)> damage;
+        std::function<std::string(std::string)> damage = {};
         const char* sDamage = "";
     } cases[] = {
         {"untouched", {gAthlete(1, "P", 1), gAthlete(1, "P", 2)}, false, true},
