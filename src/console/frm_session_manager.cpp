@@ -39,6 +39,13 @@ constexpr int32_t kLight_Yellow = 0x80FFFF;
 constexpr int32_t kLight_Red = 0xC0C0FF;
 constexpr int32_t kLight_Green = 0xC0FFC0;
 
+// Marks an item of lstAvailable whose group file is damaged: it is listed, never offered to open.
+constexpr int kDamaged_Role = Qt::UserRole;
+
+bool mbDamaged(const QListWidgetItem* item) {
+    return item && item->data(kDamaged_Role).toBool();
+}
+
 QString mQ(const std::string& s) {
     return QString::fromLocal8Bit(s);
 }
@@ -296,7 +303,12 @@ void frmTransfer::gDisplay_Available_Session_List() {
                 (row.iSession == giSession_Number && row.sPlatform == gsSession_Platform))
                 continue;
             const QString sItem = QString::fromLatin1(gsSession_Item_Text(row.iSession, row.sPlatform));
-            lstAvailable->addItem(sItem);
+            auto* item = new QListWidgetItem(sItem, lstAvailable);
+            if (row.bDamaged) {
+                item->setData(kDamaged_Role, true);
+                item->setBackground(gQColor(kLight_Red));
+                item->setToolTip(mQ(row.sDamage));
+            }
             if (!sRemembered.isEmpty() && sItem == sRemembered)
                 iSelect = lstAvailable->count() - 1;
         }
@@ -366,6 +378,11 @@ void frmTransfer::mSet_Session_Status() {
             if (!selected || !selected->isSelected()) {
                 lblSession->setText("none");
                 gSet_Back_Color(lblSession, kLight_Red);
+            } else if (mbDamaged(selected)) {
+                // Opening it would only be refused.
+                lblSessionTitle->setText("Damaged Session:");
+                lblSession->setText(selected->text());
+                gSet_Back_Color(lblSession, kLight_Red);
             } else {
                 lblSession->setText(selected->text());
                 gSet_Back_Color(lblSession, kLight_Green);
@@ -391,7 +408,7 @@ void frmTransfer::cmdOpen_Click() {
     gTrap("frmTransfer: cmdOpen_Click", [this] {
         const QListWidgetItem* selected = lstAvailable->currentItem();
         // Opening over an open session would drop it without its closing writes.
-        if (!selected || !selected->isSelected() || giSession_Number > 0)
+        if (!selected || !selected->isSelected() || mbDamaged(selected) || giSession_Number > 0)
             return;
         int16_t iSession = 0;
         std::string sPlatform;

@@ -9,6 +9,9 @@
 
 namespace ty {
 
+// The fields of an athlete line, each followed by ":".
+inline constexpr int giATHLETE_FIELDS = 77;
+
 // Writes the record's line into sText (emptied first).
 void gWrite_Athlete_Data_to_String(const AthleteRecord& record, std::string& sText);
 

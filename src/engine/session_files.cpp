@@ -325,11 +325,22 @@ void mRead_Officials_of_Session() {
         mRead_Officials_File);
 }
 
+// Every field of an athlete line is followed by ':'. A line of more fields than an athlete has
+// holds a stray ':', which shifts every field after it: "" when the line has no more than 77.
+std::string msExtra_Fields(const std::string& sWhere, const std::string& sLine) {
+    const auto nFields = std::count(sLine.begin(), sLine.end(), ':');
+    if (nFields <= giATHLETE_FIELDS)
+        return {};
+    return sWhere + " holds " + std::to_string(nFields) + " fields where an athlete has " +
+           std::to_string(giATHLETE_FIELDS);
+}
+
 // Why a group file ("_D" or "_B") is not as a writer leaves it, or "" when it is whole: every
 // line ended (by CR LF, or by LF alone as a hand or another program may leave it), no control
-// byte inside a line (fields are separated by ':', never by a tab), every line readable as an
-// athlete. A line of fewer than 77 fields is whole: the Director writes such lines. The athletes
-// of the lines before any damage go into athletes by the reader's row rule.
+// byte inside a line (fields are separated by ':', never by a tab), no line of more fields than
+// an athlete has, every line readable as an athlete. A line of fewer than 77 fields is whole: the
+// Director writes such lines. The athletes of the lines before any damage go into athletes by
+// the reader's row rule.
 std::string msGroup_File_Damage(const std::string& data, std::vector<AthleteRecord>& athletes) {
     athletes.assign(1, AthleteRecord{});
     std::size_t i = 0;
@@ -341,6 +352,8 @@ std::string msGroup_File_Damage(const std::string& data, std::vector<AthleteReco
             const std::string sByte = gsControl_Byte(sLine);
             if (!sByte.empty())
                 return sWhere + " holds a byte that is not text (" + sByte + ")";
+            if (std::string sExtra = msExtra_Fields(sWhere, sLine); !sExtra.empty())
+                return sExtra;
             AthleteRecord athlete;
             std::string sWhy;
             if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))
@@ -355,27 +368,6 @@ std::string msGroup_File_Damage(const std::string& data, std::vector<AthleteReco
         true);
 }
 
-enum class GroupRead { Missing, Whole, Unreadable, Damaged };
-
-// Reads a group file whole into athletes (one empty row unless Whole). Unreadable after the
-// reader's box, which names the file and ends with sConsequence; Damaged with the damage in
-// sDamage, nothing shown, and the athletes before the damage in athletes.
-GroupRead mRead_Group_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
-                           std::string& sDamage, const std::string& sConsequence) {
-    athletes.assign(1, AthleteRecord{});
-    sDamage.clear();
-    if (!gbFile_Exists(sPath))
-        return GroupRead::Missing;
-    std::string data;
-    EngineError error;
-    if (!gbRead_File_Bytes(sPath, data, error)) {
-        mFile_Error("mRead_Session_File", sPath, error, sConsequence);
-        return GroupRead::Unreadable;
-    }
-    sDamage = msGroup_File_Damage(data, athletes);
-    return sDamage.empty() ? GroupRead::Whole : GroupRead::Damaged;
-}
-
 // The companion group from its file. A damaged file is moved aside, so that no later save of the
 // companion group writes over it, and the session goes on with an empty companion group.
 void mRead_Companion_Group() {
@@ -383,7 +375,7 @@ void mRead_Companion_Group() {
     const std::string sConsequence = "The companion group was not read";
     std::vector<AthleteRecord> companion;
     std::string sDamage;
-    const GroupRead read = mRead_Group_File(sPath, companion, sDamage, sConsequence + ".");
+    const GroupRead read = mRead_Session_File(sPath, companion, sDamage, sConsequence + ".");
     if (read == GroupRead::Damaged)
         mDamaged_File(sPath, sDamage, sConsequence + ". The session goes on with an empty companion group.");
     gSESSION_B = read == GroupRead::Whole ? std::move(companion) : std::vector<AthleteRecord>(1);
@@ -443,8 +435,10 @@ std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRe
             const std::string sByte = gsControl_Byte(sLine);
             if (!sByte.empty())
                 return sWhere + " holds a byte that is not text (" + sByte + ")";
+            if (std::string sExtra = msExtra_Fields(sWhere, sLine); !sExtra.empty())
+                return sExtra;
             auto nFields = std::count(sLine.begin(), sLine.end(), ':');
-            if (nFields != 77)
+            if (nFields != giATHLETE_FIELDS)
                 return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
             AthleteRecord athlete;
             std::string sWhy;
@@ -588,38 +582,20 @@ bool mbResume_Beside_Damaged_Group(const std::string& sPath, int16_t iSession, c
 
 } // namespace
 
-void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
-                        bool& bError, const std::string& sConsequence) {
+GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
+                             std::string& sDamage, const std::string& sConsequence) {
     athletes.assign(1, AthleteRecord{});
-    if (bCompanion && !gbFile_Exists(sPath))
-        return;
-    bError = false;
-    std::vector<std::string> lines;
+    sDamage.clear();
+    if (!gbFile_Exists(sPath))
+        return GroupRead::Missing;
+    std::string data;
     EngineError error;
-    if (!gbRead_Text_Lines(sPath, lines, error)) {
+    if (!gbRead_File_Bytes(sPath, data, error)) {
         mFile_Error("mRead_Session_File", sPath, error, sConsequence);
-        bError = true;
-        return;
+        return GroupRead::Unreadable;
     }
-    std::size_t i = 0;
-    for (const std::string& sLine : lines) {
-        if (sLine.empty())
-            continue;
-        if (!athletes[0].sDisplay_Name.empty() || i > 0) {
-            ++i;
-            athletes.resize(i + 1);
-        }
-        // A line that cannot be read would come back as a row without a name, which no
-        // writer keeps: the file counts as unreadable rather than lose that athlete.
-        std::string sWhy;
-        if (!gExtract_Athlete_Data_from_String(sLine, athletes[i], &sWhy)) {
-            gShow_Error_Box("ERROR in procedure 'TallyMaster: mRead_Session_File'",
-                            sPath + " is damaged: line " + std::to_string(&sLine - lines.data() + 1) + ": " +
-                                sWhy + "." + (sConsequence.empty() ? "" : "\r\n\r\n" + sConsequence));
-            bError = true;
-            return;
-        }
-    }
+    sDamage = msGroup_File_Damage(data, athletes);
+    return sDamage.empty() ? GroupRead::Whole : GroupRead::Damaged;
 }
 
 void mPrepare_Session() {
@@ -708,10 +684,10 @@ bool gRead_Current() {
         if (bNamed) {
             stored.sPath = mSession_File(iSession, sPlatform, "_D");
             stored.read =
-                mRead_Group_File(stored.sPath, stored.athletes, stored.sDamage,
-                                 sDamage.empty() ? "It could not be compared with the working copy " + sPath +
-                                                       ", from which the session was resumed."
-                                                 : std::string());
+                mRead_Session_File(stored.sPath, stored.athletes, stored.sDamage,
+                                   sDamage.empty() ? "It could not be compared with the working copy " +
+                                                         sPath + ", from which the session was resumed."
+                                                   : std::string());
         }
         if (sDamage.empty() && (stored.read == GroupRead::Whole || stored.read == GroupRead::Damaged)) {
             const std::string sMissing = msMissing_Start_Numbers(stored.athletes, group);
@@ -746,7 +722,7 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
             "Session " + std::to_string(iSession) + " " + sPlatform + " was not opened";
         std::vector<AthleteRecord> group;
         std::string sDamage;
-        const GroupRead read = mRead_Group_File(sPath, group, sDamage, sNot_Opened + ".");
+        const GroupRead read = mRead_Session_File(sPath, group, sDamage, sNot_Opened + ".");
         if (read == GroupRead::Damaged)
             gShow_Error_Box("TallyMaster: damaged file " + sPath, sPath + " is damaged: " + sDamage +
                                                                       ".\r\n\r\n" + sNot_Opened +
@@ -776,7 +752,7 @@ bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
             return false;
         std::vector<AthleteRecord> group;
         std::string sDamage;
-        const GroupRead read = mRead_Group_File(sPath, group, sDamage, "The stored session was not read.");
+        const GroupRead read = mRead_Session_File(sPath, group, sDamage, "The stored session was not read.");
         if (read == GroupRead::Damaged)
             gShow_Error_Box("TallyMaster: damaged file " + sPath,
                             sPath + " is damaged: " + sDamage +

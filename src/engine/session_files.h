@@ -74,11 +74,16 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
 // copy then stays for the next start.
 bool gbClose_Session_Files();
 
-// Reads an athlete file into the array, one row a non-empty line. A missing file is silent
-// when bCompanion is set. bError is set when the file could not be read (reported, naming the
-// file, with sConsequence after it when given).
-void mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes, bool bCompanion,
-                        bool& bError, const std::string& sConsequence = {});
+// How a group file ("_D" or "_B") was read.
+enum class GroupRead { Missing, Whole, Unreadable, Damaged };
+
+// The one reader of a group file: every caller judges a file by the same rules. Whole: the
+// file's athletes, one row a non-empty line. Missing: nothing shown. Unreadable: after the
+// reader's box, which names the file and ends with sConsequence. Damaged: the damage in sDamage
+// ("line 5 holds a byte that is not text (0x09)"), nothing shown, and the athletes of the lines
+// before the damage in athletes. athletes is one empty row unless Whole or Damaged.
+GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
+                             std::string& sDamage, const std::string& sConsequence = {});
 
 // Rebuilds gCOMBINED, derives the status, caps the platform at 50 athletes, stamps the count
 // and rebuilds the lift sequence. Called with at least one athlete in gCURRENT.

@@ -8,6 +8,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/session_files.h"
+#include "engine/session_names.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
 
@@ -23,6 +24,24 @@ bool mbIs_Open(const SessionStatus& row) {
 bool mbIs_Session_File_Name(const std::string& sName) {
     return sName.size() >= 10 && sName.compare(0, 4, "SESS") == 0 &&
            sName.compare(sName.size() - 6, 6, "_D.txt") == 0;
+}
+
+// The session a file's name gives ("SESS05RED_D.txt": 5 on RED), for a damaged file whose lines
+// name none; both stay as they are when the name is not one the writer gives.
+void mSession_from_File_Name(const std::string& sPath, int16_t& iSession, std::string& sPlatform) {
+    const std::string sName = std::filesystem::path(sPath).filename().string();
+    const std::string sStem = sName.substr(4, sName.size() - 10); // between "SESS" and "_D.txt"
+    const std::size_t n = sStem.find_first_not_of("0123456789");
+    if (n == 0 || n == std::string::npos || n > 5)
+        return;
+    const long lSession = std::stol(sStem.substr(0, n));
+    const std::string sRest = sStem.substr(n);
+    std::string sWhy;
+    if (!gbValid_Session_Name(lSession, sRest, sWhy) ||
+        gsSession_FileName(static_cast<int16_t>(lSession), sRest, "", "_D") != "/" + sName)
+        return;
+    iSession = static_cast<int16_t>(lSession);
+    sPlatform = sRest;
 }
 
 void mAdd_Row(const SessionStatus& row) {
@@ -57,30 +76,43 @@ void gReAccess_Session_Status_All() {
 
         std::vector<AthleteRecord> athletes;
         for (const std::string& sPath : paths) {
-            if (!gbFile_Exists(sPath))
+            std::string sDamage;
+            const GroupRead read = mRead_Session_File(sPath, athletes, sDamage,
+                                                      "The session is left out of the list of sessions.");
+            if (read == GroupRead::Missing || read == GroupRead::Unreadable)
                 continue;
-            bool bError = false;
-            mRead_Session_File(sPath, athletes, true, bError,
-                               "The session is left out of the list of sessions.");
-            if (athletes[0].iSession < 1) {
+            SessionStatus row{athletes[0].iSession, athletes[0].sPlatform, false, true, true};
+            if (read == GroupRead::Damaged) {
+                // Listed, so that the operator sees why it does not open; no box, as the list is
+                // built again on every refresh.
+                row.bDamaged = true;
+                row.sDamage = sPath + " is damaged: " + sDamage;
+                row.bComplete = row.bNot_Started = false;
+                if (row.iSession < 1)
+                    mSession_from_File_Name(sPath, row.iSession, row.sPlatform);
+            }
+            if (row.iSession < 1) {
                 // A file without athletes is a session still to come; one that holds something
                 // else cannot be listed, and the operator is told why it is missing.
                 std::string data;
                 EngineError error;
-                if (!bError && gbRead_File_Bytes(sPath, data, error) &&
-                    data.find_first_not_of(" \t\r\n") != std::string::npos)
-                    gShow_Error_Box("ERROR in procedure 'TallyMaster: gReAccess_Session_Status_All'",
-                                    sPath + " is damaged: its first line names no session.\r\n\r\n"
-                                            "The session is left out of the list of sessions.");
+                if (read == GroupRead::Damaged || (gbRead_File_Bytes(sPath, data, error) &&
+                                                   data.find_first_not_of(" \t\r\n") != std::string::npos))
+                    gShow_Error_Box(
+                        "ERROR in procedure 'TallyMaster: gReAccess_Session_Status_All'",
+                        sPath + " is damaged: " +
+                            (read == GroupRead::Damaged ? sDamage : "its first line names no session") +
+                            ".\r\n\r\nThe session is left out of the list of sessions.");
                 continue;
             }
-            SessionStatus row{athletes[0].iSession, athletes[0].sPlatform, false, true, true};
             row.bOpen = mbIs_Open(row);
-            row.bNot_Started = std::none_of(athletes.begin(), athletes.end(), [](const AthleteRecord& a) {
-                return a.sngSN_Result_1 != 0 || a.sngSN1_Change1 != 0 || a.sngCJ1_Change1 != 0;
-            });
-            row.bComplete = std::none_of(athletes.begin(), athletes.end(),
-                                         [](const AthleteRecord& a) { return a.sngCJ_Result_3 == 0; });
+            if (!row.bDamaged) {
+                row.bNot_Started = std::none_of(athletes.begin(), athletes.end(), [](const AthleteRecord& a) {
+                    return a.sngSN_Result_1 != 0 || a.sngSN1_Change1 != 0 || a.sngCJ1_Change1 != 0;
+                });
+                row.bComplete = std::none_of(athletes.begin(), athletes.end(),
+                                             [](const AthleteRecord& a) { return a.sngCJ_Result_3 == 0; });
+            }
             mAdd_Row(row);
         }
     } catch (const std::exception& e) {
@@ -101,6 +133,8 @@ void gUpdate_Session_Status(int16_t iSession, const std::string& sPlatform, bool
             if (row.sPlatform == sPlatform && row.iSession == iSession) {
                 row.bComplete = bComplete;
                 row.bNot_Started = bNot_Started;
+                row.bDamaged = false;
+                row.sDamage.clear();
                 return;
             }
         SessionStatus row{iSession, sPlatform, false, bComplete, bNot_Started};

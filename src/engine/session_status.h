@@ -12,16 +12,22 @@ struct SessionStatus {
     bool bOpen = false;
     bool bComplete = false;
     bool bNot_Started = false;
+    // Its group file is damaged: it cannot be opened, and whether it started or is complete is
+    // not known (both flags clear). sDamage says what was found, naming the file.
+    bool bDamaged = false;
+    std::string sDamage = {};
 
     friend bool operator==(const SessionStatus&, const SessionStatus&) = default;
 };
 
 // Rebuilds gSession_Status_Table from the SESS*_D.txt files of the data folder (empty in
-// demonstration mode).
+// demonstration mode), each read by the one group-file reader. A damaged file is listed as
+// damaged without a message, named by its first whole line or else by its file name.
 void gReAccess_Session_Status_All();
 
 // Refreshes every row's open flag and sets the two flags of one session, adding it when it is
-// not listed. Nothing in demonstration mode.
+// not listed; that session's file has just been read or written whole, so it is no longer
+// damaged. Nothing in demonstration mode.
 void gUpdate_Session_Status(int16_t iSession, const std::string& sPlatform, bool bComplete,
                             bool bNot_Started);
 

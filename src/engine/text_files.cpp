@@ -131,7 +131,7 @@ std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool b
         if (sLine.find_first_of("\r\n") != std::string::npos)
             return sWhere + " holds a stray line break";
         if (end == std::string::npos)
-            return sWhere + " has no line end: the file was cut short";
+            return sWhere + " has no line end";
         std::string sDamage = fLine(sWhere, sLine);
         if (!sDamage.empty())
             return sDamage;

@@ -27,8 +27,7 @@ std::vector<std::string> gText_Lines(const std::string& data);
 // LF alone too, when bLF_Alone), and hands each whole line, without its line end, to fLine with
 // its place ("line 3"). The first damage ends the walk and is returned: a CR or LF inside a line
 // ("line 3 holds a stray line break"), a last line without its line end ("line 3 has no line
-// end: the file was cut short"), or the first text fLine returns that is not empty. "" when
-// every line is whole.
+// end"), or the first text fLine returns that is not empty. "" when every line is whole.
 using LineCheck = std::function<std::string(const std::string& sWhere, const std::string& sLine)>;
 std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool bLF_Alone = false);
 

@@ -122,13 +122,15 @@ void mPrepare_Open_Session() {
 }
 
 // The open session changed by an upload: lift order, every station, displays and files. The
-// stations hear of it first, so neither the repaint nor the disk holds the session back.
+// stations hear of it first, so neither the repaint nor the disk holds the session back. The
+// working copy is written before the group file: an upload may add athletes, and a working copy
+// that lacks one its group file holds reads as damaged at the next start.
 void mPublish_Open_Session(bool bCompanion) {
     gTidy_and_Sort_CURRENT();
     gTLY_Transmit_Session_to_All_Clients();
     gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
-    gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
     gWrite_Current();
+    gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
 }
 
 void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bComplete, bool bNot_Started) {

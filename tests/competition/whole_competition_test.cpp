@@ -736,11 +736,11 @@ protected:
             memory[mRecord(line).iStart_Number] = line;
         for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
             std::vector<AthleteRecord> group;
-            bool bError = false;
+            std::string sDamage;
             gsData_Folder = mData_Folder("master").string();
-            mRead_Session_File((mData_Folder("master") / sFile).string(), group, false, bError);
-            if (bError)
-                return std::string(sFile) + " could not be read";
+            if (mRead_Session_File((mData_Folder("master") / sFile).string(), group, sDamage) !=
+                GroupRead::Whole)
+                return std::string(sFile) + " could not be read whole " + sDamage;
             std::map<int, std::string> stored;
             for (const AthleteRecord& a : group) {
                 if (a.iStart_Number == 0)
@@ -907,10 +907,9 @@ protected:
 
     void mCheck_Master_File(const fs::path& file) {
         std::vector<AthleteRecord> group;
-        bool bError = false;
+        std::string sDamage;
         gsData_Folder = mData_Folder("master").string();
-        mRead_Session_File(file.string(), group, false, bError);
-        ASSERT_FALSE(bError);
+        ASSERT_EQ(mRead_Session_File(file.string(), group, sDamage), GroupRead::Whole) << sDamage;
         std::map<int, std::array<float, 6>> expected;
         for (const Decision& d : mDecisions)
             expected[d.iStart][(d.iLift - 1) * 3 + d.iAttempt - 1] = d.bGood ? d.sngWeight : -d.sngWeight;

@@ -240,6 +240,40 @@ TEST_F(SessionManager, AClickOnAStoredSessionSelectsItForOpening) {
     EXPECT_EQ(m->windowTitle(), "   Session: 7   Platform: RED");
 }
 
+// A stored session whose group file is damaged is listed in light red with what is wrong as its
+// tip; selected, it is called damaged and offers no Open, which would only be refused. Neither
+// the showing nor a refresh raises a box.
+TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen) {
+    gNew_Window();
+    std::string sText = mAthlete_Text(8, "RED");
+    sText.insert(sText.find("ALPHA") + 2, ":");
+    gWrite_File("SESS08RED_D.txt", sText);
+    frmTransfer& t = mShown();
+    t.gDisplay_Available_Session_List();
+    ASSERT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED", "8 RED"}));
+    const QListWidgetItem* damaged = t.lstAvailable->item(2);
+    EXPECT_EQ(damaged->background().style(), Qt::SolidPattern);
+    EXPECT_EQ(glColor_Value(damaged->background().color()), 0xC0C0FF);
+    EXPECT_EQ(damaged->toolTip().toStdString(),
+              gsPath("SESS08RED_D.txt") + " is damaged: line 1 holds 78 fields where an athlete has 77");
+    EXPECT_EQ(t.lstAvailable->item(1)->background().style(), Qt::NoBrush);
+    EXPECT_TRUE(t.lstAvailable->item(1)->toolTip().isEmpty());
+
+    drop_on = t.lstAvailable;
+    mPress(t.lstAvailable, "8 RED");
+    EXPECT_EQ(mSelected(t.lstAvailable), "8 RED");
+    EXPECT_EQ(t.lblSessionTitle->text(), "Damaged Session:");
+    EXPECT_EQ(t.lblSession->text(), "8 RED");
+    EXPECT_EQ(glBack_Color(t.lblSession), 0xC0C0FF);
+    EXPECT_TRUE(t.cmdOpen->isHidden());
+    gSave_Picture(&t, "frmTransfer_damaged_session");
+
+    mPress(t.lstAvailable, "7 RED");
+    EXPECT_EQ(t.lblSessionTitle->text(), "Selected Session:");
+    EXPECT_FALSE(t.cmdOpen->isHidden());
+    EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
+}
+
 TEST_F(SessionManager, ARefreshSelectsNothingOnceTheSessionIsGone) {
     frmTransfer& t = mShown();
     drop_on = t.lstAvailable;

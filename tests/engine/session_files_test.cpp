@@ -431,6 +431,11 @@ protected:
         }
         if (sWhat == "other session")
             return gCRLF({lines[0], gLine(gAthlete(6, "RED", 9))});
+        if (sWhat == "stray colon") { // a ':' inside the family name shifts every later field
+            std::string sBad = lines[1];
+            sBad.insert(sBad.find("FAMILY2") + 3, ":");
+            return gCRLF({lines[0], sBad, lines[2], lines[3], lines[4], lines[5], lines[6]});
+        }
         if (sWhat == "empty")
             return "";
         if (sWhat == "empty lines")
@@ -447,9 +452,10 @@ TEST_F(DamagedWorkingCopy, TheSessionOpensFromItsGroupFileAndNoAthleteIsLost) {
     struct Case {
         const char* sDamage;
         const char* sWhy;
-    } cases[] = {{"mid-line", "line 3 has no line end: the file was cut short"},
-                 {"no line end", "line 3 has no line end: the file was cut short"},
+    } cases[] = {{"mid-line", "line 3 has no line end"},
+                 {"no line end", "line 3 has no line end"},
                  {"few fields", "line 2 holds 17 of the 77 fields of an athlete"},
+                 {"stray colon", "line 2 holds 78 fields where an athlete has 77"},
                  {"out of range", "line 3: field 4 (99999) is beyond its range"},
                  {"LF only", "line 1 holds a stray line break"},
                  {"other session", "line 2 belongs to another session"}};
@@ -626,7 +632,15 @@ TEST_F(DamagedWorkingCopy, DamagedGroupFilesAtResumptionNeverSpreadIntoTheSessio
          sCompanion,
          true,
          "SESS05RED_D",
-         {"%D is damaged: line 7 has no line end: the file was cut short."}},
+         {"%D is damaged: line 7 has no line end."}},
+        {"a ':' in a name of the group file",
+         sWhole,
+         with_byte(sStored, 4, ':'),
+         sCompanion,
+         true,
+         "SESS05RED_D",
+         {"%D is damaged: line 4 holds 78 fields where an athlete has 77.",
+          "Session 5 RED was resumed from its working copy %C"}},
         {"noise as the group file",
          sWhole,
          sNoise,
@@ -649,8 +663,7 @@ TEST_F(DamagedWorkingCopy, DamagedGroupFilesAtResumptionNeverSpreadIntoTheSessio
          sCompanion,
          false,
          "CURRENT_D",
-         {"%C is damaged: line 3 has no line end",
-          "its file %D is damaged too: line 7 has no line end: the file was cut short."}},
+         {"%C is damaged: line 3 has no line end", "its file %D is damaged too: line 7 has no line end."}},
         {"DEL in the companion group",
          sWhole,
          sStored,
@@ -673,7 +686,14 @@ TEST_F(DamagedWorkingCopy, DamagedGroupFilesAtResumptionNeverSpreadIntoTheSessio
          sCompanion.substr(0, sCompanion.size() - 2),
          true,
          "SESS05RED_B",
-         {"%B is damaged: line 2 has no line end: the file was cut short."}},
+         {"%B is damaged: line 2 has no line end."}},
+        {"a ':' in a name of the companion group",
+         sWhole,
+         sStored,
+         with_byte(sCompanion, 1, ':'),
+         true,
+         "SESS05RED_B",
+         {"%B is damaged: line 1 holds 78 fields where an athlete has 77."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
@@ -777,12 +797,15 @@ TEST_F(SessionFiles, ADamagedGroupFileIsNotOpenedAndADamagedCompanionGroupIsSetA
         std::string sBytes;
         const char* sDamage;
     } cases[] = {
-        {"cut short", sLine + "\r\n" + sOther.substr(0, 50),
-         "line 2 has no line end: the file was cut short"},
+        {"cut short", sLine + "\r\n" + sOther.substr(0, 50), "line 2 has no line end."},
         {"whole lines, the last without its end", sLine + "\r\n" + sOther, "line 2 has no line end"},
         {"a control byte", sLine + "\r\n" + sOther.substr(0, 30) + "\x1B" + sOther.substr(30) + "\r\n",
          "line 2 holds a byte that is not text (0x1B)"},
         {"a lone CR", sLine + "\r" + sOther + "\r\n", "line 1 holds a stray line break"},
+        {"a ':' in a name",
+         sLine + "\r\n" + sOther.substr(0, sOther.find("FAMILY") + 3) + ":" +
+             sOther.substr(sOther.find("FAMILY") + 3) + "\r\n",
+         "line 2 holds 78 fields where an athlete has 77."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
@@ -867,10 +890,10 @@ TEST_F(SessionFiles, EveryDamagedFileOfASessionIsNamedWithItsConsequenceAndKept)
         {"SESS05RED_B.txt", "", true, "Error number 75", "The companion group was not read."},
         {"SESS05RED_R.txt", sNoise, false, "Type mismatch", "the records after it were not read."},
         {"SESS05RED_R.txt", "", true, "Error number 75", "The records were not read."},
-        {"SESS07RED_D.txt", sNoise, false, "its first line names no session",
-         "The session is left out of the list of sessions."},
+        // A stored group of another session: the session list shows it damaged, without a box.
+        {"SESS07RED_D.txt", sNoise, false, "line 1 ", ""},
         {"SESS07RED_D.txt", sOther_Session_Overflow + "\r\n", false,
-         "line 1: field 4 (99999) is beyond its range", "The session is left out of the list of sessions."},
+         "line 1: field 4 (99999) is beyond its range", ""},
     };
     int iCase = 0;
     for (const Case& c : cases) {
@@ -890,8 +913,16 @@ TEST_F(SessionFiles, EveryDamagedFileOfASessionIsNamedWithItsConsequenceAndKept)
         ASSERT_TRUE(gRead_Session(5, "RED"));
         EXPECT_EQ(giAthlete_Count, 3);
         gReAccess_Session_Status_All();
-        if (*c.sDamage == 0) {
+        if (*c.sConsequence == 0) {
             EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+            const auto row = std::find_if(gSession_Status_Table.begin(), gSession_Status_Table.end(),
+                                          [](const SessionStatus& r) { return r.iSession == 7; });
+            EXPECT_EQ(row != gSession_Status_Table.end() && row->bDamaged, *c.sDamage != 0);
+            if (row != gSession_Status_Table.end()) {
+                EXPECT_NE(row->sDamage.find(file(c.sFile).string() + " is damaged: " + c.sDamage),
+                          std::string::npos)
+                    << row->sDamage;
+            }
         } else {
             ASSERT_EQ(services.errors.size(), 1u);
             const std::string& sBox = services.errors[0];

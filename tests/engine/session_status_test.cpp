@@ -1,5 +1,7 @@
 #include "engine/session_status.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
@@ -48,10 +50,16 @@ TEST_F(SessionStatusList, FlagsFollowTheResultsInTheFile) {
         a.sngCJ_Result_3 = -110;
         return a;
     };
+    // A file as it is written, or damaged: a ':' put into the given name of the first line, or the
+    // last line end lost. A damaged file is neither complete nor not started: it cannot be opened.
+    auto stray_colon = [](std::string s) { return s.insert(s.find("Given") + 2, ":"); };
+    auto cut_end = [](std::string s) { return s.substr(0, s.size() - 2); };
     struct Case {
         const char* sName;
         std::vector<AthleteRecord> athletes;
         bool bComplete, bNot_Started;
+        std::function<std::string(std::string)> damage = {};
+        const char* sDamage = "";
     } cases[] = {
         {"untouched", {gAthlete(1, "P", 1), gAthlete(1, "P", 2)}, false, true},
         {"first snatch",
@@ -96,14 +104,36 @@ TEST_F(SessionStatusList, FlagsFollowTheResultsInTheFile) {
          true},
         {"all but the last finished", {finished(1), finished(2), gAthlete(1, "P", 3)}, false, false},
         {"all finished", {finished(1), finished(2)}, true, false},
+        {"all finished, a ':' in a name",
+         {finished(1), finished(2)},
+         false,
+         false,
+         stray_colon,
+         "line 1 holds 78 fields where an athlete has 77"},
+        {"untouched, the last line end lost",
+         {gAthlete(1, "P", 1), gAthlete(1, "P", 2)},
+         false,
+         false,
+         cut_end,
+         "line 2 has no line end"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
         fs::remove(file("SESS01P_D.txt"));
         putAthletes("SESS01P_D.txt", c.athletes);
+        if (c.damage)
+            gPut(file("SESS01P_D.txt"), c.damage(test::gSlurp(file("SESS01P_D.txt"))));
+        services.clear();
         gReAccess_Session_Status_All();
-        ASSERT_EQ(gSession_Status_Table.size(), 1u) << c.sName;
-        EXPECT_EQ(gSession_Status_Table[0].bComplete, c.bComplete) << c.sName;
-        EXPECT_EQ(gSession_Status_Table[0].bNot_Started, c.bNot_Started) << c.sName;
+        ASSERT_EQ(gSession_Status_Table.size(), 1u);
+        const SessionStatus& row = gSession_Status_Table[0];
+        EXPECT_EQ(row.iSession, 1);
+        EXPECT_EQ(row.bComplete, c.bComplete);
+        EXPECT_EQ(row.bNot_Started, c.bNot_Started);
+        EXPECT_EQ(row.bDamaged, c.damage != nullptr);
+        EXPECT_EQ(row.sDamage,
+                  c.damage ? file("SESS01P_D.txt").string() + " is damaged: " + c.sDamage : std::string());
+        EXPECT_TRUE(services.errors.empty()) << "the list shows it; a refresh raises no box";
     }
 }
 
@@ -118,15 +148,26 @@ TEST_F(SessionStatusList, MarksTheOpenSessionByNumberAndExactPlatform) {
         EXPECT_EQ(row.bOpen, row.sPlatform == "RED") << row.sPlatform;
 }
 
-TEST_F(SessionStatusList, FoldersAndFilesThatCannotBeReadAreNotListed) {
+// A damaged file whose lines name no session is listed under the session its name gives; one
+// whose name gives none either cannot be listed, and the operator is told why.
+TEST_F(SessionStatusList, FoldersAreNotListedAndDamagedFilesAreListedByTheirName) {
     putAthletes("SESS05RED_D.txt", {gAthlete(5, "RED", 1)});
     fs::create_directory(file("SESS06RED_D.txt")); // not a normal file: passed over
     std::string sLine = test::gLine(gAthlete(7, "RED", 1));
     sLine.replace(0, 1, "99999"); // a session number beyond 16 bits
     gPut(file("SESS07RED_D.txt"), sLine + "\r\n");
+    gPut(file("SESS_odd_D.txt"), "\x01\r\n");
     gReAccess_Session_Status_All();
-    EXPECT_EQ(listed(), (std::vector<std::pair<int16_t, std::string>>{{5, "RED"}}));
-    EXPECT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(listed(), (std::vector<std::pair<int16_t, std::string>>{{5, "RED"}, {7, "RED"}}));
+    EXPECT_FALSE(gSession_Status_Table[0].bDamaged);
+    EXPECT_TRUE(gSession_Status_Table[1].bDamaged);
+    EXPECT_EQ(gSession_Status_Table[1].sDamage,
+              file("SESS07RED_D.txt").string() + " is damaged: line 1: field 1 (99999) is beyond its range");
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_NE(services.errors[0].find(file("SESS_odd_D.txt").string() +
+                                      " is damaged: line 1 holds a byte that is not text (0x01)."),
+              std::string::npos)
+        << services.errors[0];
 }
 
 TEST_F(SessionStatusList, UpdateFillsRowZeroAppendsAndChangesOnlyTheFlags) {
@@ -141,7 +182,9 @@ TEST_F(SessionStatusList, UpdateFillsRowZeroAppendsAndChangesOnlyTheFlags) {
     EXPECT_EQ(gSession_Status_Table[1], (SessionStatus{6, "RED", true, false, true}));
     EXPECT_FALSE(gSession_Status_Table[2].bOpen);
 
-    giSession_Number = 5; // session 6 closed, 5 opened
+    giSession_Number = 5;                     // session 6 closed, 5 opened
+    gSession_Status_Table[1].bDamaged = true; // its file has just been written whole
+    gSession_Status_Table[1].sDamage = "damaged";
     gUpdate_Session_Status(6, "RED", true, false);
     EXPECT_EQ(gSession_Status_Table[0], (SessionStatus{5, "RED", true, true, false}));
     EXPECT_EQ(gSession_Status_Table[1], (SessionStatus{6, "RED", false, true, false}));

@@ -82,7 +82,7 @@ TEST(TextLineScan, HandsOnWholeLinesAndStopsAtTheFirstDamage) {
     } cases[] = {
         {"", false, {}, ""},
         {"a\r\n\r\nb\r\n", false, {"line 1=a", "line 2=", "line 3=b"}, ""},
-        {"a\r\nb", false, {"line 1=a"}, "line 2 has no line end: the file was cut short"},
+        {"a\r\nb", false, {"line 1=a"}, "line 2 has no line end"},
         {"a\r\nb\r", false, {"line 1=a"}, "line 2 holds a stray line break"},
         {"a\nb\r\n", false, {}, "line 1 holds a stray line break"},
         {"a\r\rb\r\n", false, {}, "line 1 holds a stray line break"},

@@ -7,6 +7,7 @@
 #include "engine/lift_order.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 #include "network/director_fixture.h"
 #include "network/director_upload.h"
 
@@ -396,6 +397,60 @@ TEST_F(DirectorLink, CompanionGroupOfTheOpenSessionHoldsExactlyTheUpload) {
     mSend(dir, {"[BSN]3:RED", "[BSC]"});
     EXPECT_EQ(mFamilies(gSESSION_B), std::vector<std::string>{});
     EXPECT_EQ(mBytes(mPath(3, "RED", "_B")), "");
+}
+
+// An upload to the open session writes the working copy and a group file. A kill as any of those
+// writes begins leaves the files as they are at that instant: the next start resumes the session
+// from them without a box, with every athlete either file holds.
+TEST_F(DirectorLink, AKillAsAnyWriteOfAnUploadBeginsLeavesFilesThatResumeWithEveryAthlete) {
+    FakeStation& dir = mDirector();
+    const struct {
+        const char* sName;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a newcomer in the group",
+         {"[SNW]3:RED", "[AIN]" + mLine(mAthlete(3, "RED", 24, "Delta", 95)), "[ASC]"}},
+        {"a companion group", {"[BSN]3:RED", "[BAI]" + mLine(mAthlete(3, "RED", 31, "Bee1")), "[BSC]"}},
+    };
+    const std::vector<std::string> names = {"CURRENT_D.txt", "SESS03RED_D.txt", "SESS03RED_B.txt"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sName);
+        std::filesystem::remove(mPath(3, "RED", "_B"));
+        mOpen_Red_Session();
+        std::vector<std::map<std::string, std::string>> at_write; // the files as each write begins
+        gSet_Text_File_Write_Watcher([&](const std::string&) {
+            std::map<std::string, std::string>& files = at_write.emplace_back();
+            for (const std::string& sName : names)
+                if (std::filesystem::exists(folder / sName))
+                    files[sName] = mBytes((folder / sName).string());
+        });
+        mSend(dir, c.items);
+        gSet_Text_File_Write_Watcher({});
+        ASSERT_EQ(at_write.size(), 2u);
+
+        for (std::size_t i = 0; i < at_write.size(); ++i) {
+            SCOPED_TRACE("killed as write " + std::to_string(i + 1) + " began");
+            std::set<int16_t> held;
+            for (const std::string& sName : names) {
+                std::filesystem::remove(folder / sName);
+                if (!at_write[i].count(sName))
+                    continue;
+                mWrite_Bytes((folder / sName).string(), at_write[i][sName]);
+                if (sName != "SESS03RED_B.txt")
+                    for (const AthleteRecord& a : mGroup_File((folder / sName).string()))
+                        held.insert(a.iLot);
+            }
+            gInitialize_Session();
+            fake.clear();
+            ASSERT_TRUE(gRead_Current());
+            EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+            std::set<int16_t> resumed;
+            for (const AthleteRecord& a : gCURRENT)
+                if (!a.sDisplay_Name.empty())
+                    resumed.insert(a.iLot);
+            EXPECT_EQ(resumed, held);
+        }
+    }
 }
 
 TEST_F(DirectorLink, AthletesBeyondTheFiftyStayInTheFilesAndOffThePlatformAfterAnUpload) {
