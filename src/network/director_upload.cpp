@@ -65,6 +65,10 @@ UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSessio
     // is not this upload's: the Director may send it, and it costs the upload nothing.
     if (row.iSession != iSession || row.sPlatform != sPlatform)
         return UploadedAthlete::Other_Session;
+    // No group file keeps a row without a display name: merged by lot it would blank the athlete
+    // it matches, who would then drop out of the files with his results.
+    if (row.sDisplay_Name.empty())
+        return UploadedAthlete::Unreadable;
     // A control byte in a field would be written into the group file, which then reads as damaged.
     std::string sWritten;
     gWrite_Athlete_Data_to_String(row, sWritten);

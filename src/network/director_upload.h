@@ -40,8 +40,9 @@ template <class T, class Blank> void gAdd_by_Adding_Rule(std::vector<T>& rows, c
 
 // What an uploaded athlete line is to the group being uploaded: a record of it (filled in),
 // a whole record of another session number or platform, empty ones included (passed over
-// without a word), or a line that does not read whole, whose session field is not a number or
-// that holds a control byte in a field (which refuses the upload).
+// without a word), or a line that does not read whole, whose session field is not a number,
+// that names no athlete (an empty display name) or that holds a control byte in a field (which
+// refuses the upload).
 enum class UploadedAthlete { Taken, Other_Session, Unreadable };
 UploadedAthlete gRead_Uploaded_Athlete(const std::string& sLine, int16_t iSession,
                                        const std::string& sPlatform, AthleteRecord& athlete);

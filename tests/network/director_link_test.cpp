@@ -372,6 +372,30 @@ TEST_F(DirectorLink, OpenSessionUploadIsMergedReSortedWrittenAndSentToEveryStati
     EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
 }
 
+// A row without a display name for a lot the open group holds would blank that athlete's name,
+// and the files, which keep only named rows, would lose him with his results.
+TEST_F(DirectorLink, AnUploadRowWithoutADisplayNameNeverDropsTheAthleteOfItsLot) {
+    mOpen_Red_Session();
+    FakeStation& dir = mDirector();
+    mSync();
+    const std::string sGroup = mBytes(mPath(3, "RED", "_D"));
+    const std::string sCopy = mBytes(gsData_Folder + "/CURRENT_D.txt");
+    AthleteRecord nameless = mAthlete(3, "RED", 22, "Bravo", 300);
+    nameless.sDisplay_Name.clear();
+    mSend(dir, {"[SNW]3:RED", "[AIN]" + mLine(mAthlete(3, "RED", 21, "Alphonse")), "[AIN]" + mLine(nameless),
+                "[ASC]"});
+    mSync();
+
+    EXPECT_EQ(giAthlete_Count, 3);
+    const int16_t iRow = giCurrent_Row_Number(2);
+    EXPECT_EQ(gCURRENT[iRow].iLot, 22);
+    EXPECT_FALSE(gCURRENT[iRow].sDisplay_Name.empty());
+    EXPECT_EQ(mBytes(mPath(3, "RED", "_D")), sGroup);
+    EXPECT_EQ(mBytes(gsData_Folder + "/CURRENT_D.txt"), sCopy);
+    EXPECT_TRUE(mbError_Has("1 athlete rows of the upload were refused"))
+        << testing::PrintToString(fake.errors);
+}
+
 TEST_F(DirectorLink, CompanionGroupOfTheOpenSessionHoldsExactlyTheUpload) {
     mOpen_Red_Session();
     mStore(3, "RED", "_B", {mAthlete(3, "RED", 40, "OldB")});

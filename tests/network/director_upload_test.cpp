@@ -22,6 +22,13 @@ AthleteRecord mAthlete(int16_t iSession, const std::string& sPlatform, int16_t i
     return a;
 }
 
+// A row of the athlete of that lot as the Director might send it with its display name left empty.
+AthleteRecord mNameless(int16_t iSession, const std::string& sPlatform, int16_t iLot) {
+    AthleteRecord a = mAthlete(iSession, sPlatform, iLot, "Alpha");
+    a.sDisplay_Name.clear();
+    return a;
+}
+
 std::string mLine(const AthleteRecord& a) {
     std::string s;
     gWrite_Athlete_Data_to_String(a, s);
@@ -89,6 +96,9 @@ TEST(DirectorUpload, AthleteIsTakenOnlyForTheNamedSessionExactly) {
         {mLine(mAthlete(3, "A", 21, "Al\tpha")), UploadedAthlete::Unreadable},
         {mLine(mAthlete(3, "A", 21, "Alpha\x7F")), UploadedAthlete::Unreadable},
         {mLine(mAthlete(3, "A", 21, std::string("Al\0pha", 6))), UploadedAthlete::Unreadable},
+        // Merged by lot, a row without a display name would blank the athlete it matches.
+        {mLine(mNameless(3, "A", 21)), UploadedAthlete::Unreadable},
+        {mLine(mNameless(4, "A", 21)), UploadedAthlete::Other_Session},
     };
     for (const Case& c : cases) {
         AthleteRecord untouched = mAthlete(9, "Z", 99, "Keep");
