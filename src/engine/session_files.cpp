@@ -439,7 +439,8 @@ std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRe
                 return sExtra;
             auto nFields = std::count(sLine.begin(), sLine.end(), ':');
             if (nFields != giATHLETE_FIELDS)
-                return sWhere + " holds " + std::to_string(nFields) + " of the 77 fields of an athlete";
+                return sWhere + " holds " + std::to_string(nFields) + " of the " +
+                       std::to_string(giATHLETE_FIELDS) + " fields of an athlete";
             AthleteRecord athlete;
             std::string sWhy;
             if (!gExtract_Athlete_Data_from_String(sLine, athlete, &sWhy))

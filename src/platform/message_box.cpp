@@ -303,10 +303,6 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     sLog_Path() = sPath;
 }
 
-QString gsDropped_Message_Log() {
-    return sLog_Path();
-}
-
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
                      MsgBoxStanding standing) {
     if (gbInside_Handler()) {

@@ -52,6 +52,5 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 // The file every dropped box is appended to (8-bit text, lines ended by CR LF), each with the
 // time it was dropped; an empty path: none is known, and dropped boxes go to standard error only.
 void gSet_Dropped_Message_Log(const QString& sPath);
-QString gsDropped_Message_Log();
 
 } // namespace ty

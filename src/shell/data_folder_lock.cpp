@@ -188,15 +188,15 @@ bool gbTake_Data_Folder() {
         qint64 lProcess = 0;
         QString sHost, sProgram;
         switch (mLock_State(*lock, qsLock_File, lProcess, sHost, sProgram)) {
-        case LockState::Named:
+        case LockState::Named: {
             // On this computer QLockFile has seen the process run, or failed to remove its lock;
             // on another one it cannot be seen from here.
-            if ((sHost.isEmpty() || sHost == QSysInfo::machineHostName()) &&
-                ::kill(static_cast<pid_t>(lProcess), 0) != 0 && errno == ESRCH)
+            const bool bHere = sHost.isEmpty() || sHost == QSysInfo::machineHostName();
+            if (bHere && ::kill(static_cast<pid_t>(lProcess), 0) != 0 && errno == ESRCH)
                 mRefuse_Unremovable(sFolder, sLock_File,
                                     "was left by " + msProcess(lProcess, sProgram) +
                                         ", which no longer runs, and cannot be removed");
-            else if (sHost.isEmpty() || sHost == QSysInfo::machineHostName())
+            else if (bHere)
                 mRefuse(
                     "Data Folder in Use",
                     msIn_Use_Text(sFolder, msProcess(lProcess, sProgram) + " on this computer", kNot_Two,
@@ -215,6 +215,7 @@ bool gbTake_Data_Folder() {
                                       " runs on this folder any more, remove the file " + sLock_File +
                                       " and start this one again."));
             return false;
+        }
         case LockState::Gone:
             break;
         case LockState::NotAFile:
