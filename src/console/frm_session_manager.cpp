@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStorageInfo>
@@ -52,6 +53,22 @@ QString mQ(const std::string& s) {
 
 std::string mS(const QString& s) {
     return s.toLocal8Bit().toStdString();
+}
+
+// The tip of a damaged stored session: what is wrong, what the operator can do about it, and the
+// copy of the same file kept aside when it was last found damaged, if there is one.
+QString msDamaged_Tip(const SessionStatus& row) {
+    QString sTip =
+        mQ(row.sDamage) +
+        "\n\nGet the session from the Zuviduvarez Uziruraz again, or mend or remove the file named.";
+    const QFileInfo file(mQ(row.sDamaged_File));
+    const QDir folder = file.dir();
+    // The names carry the date and time, so the last in name order is the newest.
+    const QStringList kept =
+        folder.entryList({file.completeBaseName() + "_damaged_*.txt"}, QDir::Files, QDir::Name);
+    if (!kept.isEmpty())
+        sTip += "\nA copy kept aside when it was last found damaged: " + folder.filePath(kept.last());
+    return sTip;
 }
 
 SessionDragHandler& mDrag_Handler() {
@@ -307,7 +324,7 @@ void frmTransfer::gDisplay_Available_Session_List() {
             if (row.bDamaged) {
                 item->setData(kDamaged_Role, true);
                 item->setBackground(gQColor(kLight_Red));
-                item->setToolTip(mQ(row.sDamage));
+                item->setToolTip(msDamaged_Tip(row));
             }
             if (!sRemembered.isEmpty() && sItem == sRemembered)
                 iSelect = lstAvailable->count() - 1;

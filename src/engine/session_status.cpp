@@ -87,6 +87,7 @@ void gReAccess_Session_Status_All() {
                 // built again on every refresh.
                 row.bDamaged = true;
                 row.sDamage = sPath + " is damaged: " + sDamage;
+                row.sDamaged_File = sPath;
                 row.bComplete = row.bNot_Started = false;
                 if (row.iSession < 1)
                     mSession_from_File_Name(sPath, row.iSession, row.sPlatform);
@@ -135,6 +136,7 @@ void gUpdate_Session_Status(int16_t iSession, const std::string& sPlatform, bool
                 row.bNot_Started = bNot_Started;
                 row.bDamaged = false;
                 row.sDamage.clear();
+                row.sDamaged_File.clear();
                 return;
             }
         SessionStatus row{iSession, sPlatform, false, bComplete, bNot_Started};

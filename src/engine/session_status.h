@@ -13,9 +13,10 @@ struct SessionStatus {
     bool bComplete = false;
     bool bNot_Started = false;
     // Its group file is damaged: it cannot be opened, and whether it started or is complete is
-    // not known (both flags clear). sDamage says what was found, naming the file.
+    // not known (both flags clear). sDamage says what was found, naming the file sDamaged_File.
     bool bDamaged = false;
     std::string sDamage = {};
+    std::string sDamaged_File = {};
 
     friend bool operator==(const SessionStatus&, const SessionStatus&) = default;
 };

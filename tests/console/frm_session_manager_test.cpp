@@ -254,8 +254,10 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
     const QListWidgetItem* damaged = t.lstAvailable->item(2);
     EXPECT_EQ(damaged->background().style(), Qt::SolidPattern);
     EXPECT_EQ(glColor_Value(damaged->background().color()), 0xC0C0FF);
-    EXPECT_EQ(damaged->toolTip().toStdString(),
-              gsPath("SESS08RED_D.txt") + " is damaged: line 1 holds 78 fields where an athlete has 77");
+    const std::string sTip = gsPath("SESS08RED_D.txt") +
+                             " is damaged: line 1 holds 78 fields where an athlete has 77\n\nGet the session "
+                             "from the Zuviduvarez Uziruraz again, or mend or remove the file named.";
+    EXPECT_EQ(damaged->toolTip().toStdString(), sTip);
     EXPECT_EQ(t.lstAvailable->item(1)->background().style(), Qt::NoBrush);
     EXPECT_TRUE(t.lstAvailable->item(1)->toolTip().isEmpty());
 
@@ -271,6 +273,16 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
     mPress(t.lstAvailable, "7 RED");
     EXPECT_EQ(t.lblSessionTitle->text(), "Selected Session:");
     EXPECT_FALSE(t.cmdOpen->isHidden());
+
+    // Copies of the same file kept aside when it was found damaged before: the tip names the
+    // newest; a copy of another session's file is not named.
+    gWrite_File("SESS08RED_D_damaged_20261201_090000.txt", sText);
+    gWrite_File("SESS08RED_D_damaged_20261214_100000.txt", sText);
+    gWrite_File("SESS07RED_D_damaged_20261215_100000.txt", sText);
+    t.gDisplay_Available_Session_List();
+    EXPECT_EQ(t.lstAvailable->item(2)->toolTip().toStdString(),
+              sTip + "\nA copy kept aside when it was last found damaged: " +
+                  gsPath("SESS08RED_D_damaged_20261214_100000.txt"));
     EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
 }
 
