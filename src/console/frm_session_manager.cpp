@@ -58,9 +58,9 @@ std::string mS(const QString& s) {
 // The tip of a damaged stored session: what is wrong, what the operator can do about it, and the
 // copy of the same file kept aside when it was last found damaged, if there is one.
 QString msDamaged_Tip(const SessionStatus& row) {
-    QString sTip =
-        mQ(row.sDamage) +
-        "\n\nGet the session from the Zuviduvarez Uziruraz again, or mend or remove the file named.";
+    QString sTip = mQ(row.sDamage) +
+                   "\n\nMend the file named, or move it out of the data folder and get the session from the "
+                   "Zuviduvarez Uziruraz again: an upload is not stored over a damaged file.";
     const QFileInfo file(mQ(row.sDamaged_File));
     const QDir folder = file.dir();
     // The names carry the date and time, so the last in name order is the newest.

@@ -254,9 +254,11 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
     const QListWidgetItem* damaged = t.lstAvailable->item(2);
     EXPECT_EQ(damaged->background().style(), Qt::SolidPattern);
     EXPECT_EQ(glColor_Value(damaged->background().color()), 0xC0C0FF);
-    const std::string sTip = gsPath("SESS08RED_D.txt") +
-                             " is damaged: line 1 holds 78 fields where an athlete has 77\n\nGet the session "
-                             "from the Zuviduvarez Uziruraz again, or mend or remove the file named.";
+    const std::string sTip =
+        gsPath("SESS08RED_D.txt") +
+        " is damaged: line 1 holds 78 fields where an athlete has 77\n\nMend the file named, "
+        "or move it out of the data folder and get the session from the Zuviduvarez "
+        "Uziruraz again: an upload is not stored over a damaged file.";
     EXPECT_EQ(damaged->toolTip().toStdString(), sTip);
     EXPECT_EQ(t.lstAvailable->item(1)->background().style(), Qt::NoBrush);
     EXPECT_TRUE(t.lstAvailable->item(1)->toolTip().isEmpty());
