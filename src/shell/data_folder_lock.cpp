@@ -12,10 +12,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
+#include "shell/folder_passed_over.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -134,23 +137,137 @@ void mRefuse_Unremovable(const std::string& sFolder, const std::string& sLock_Fi
         mRefuse("Data Folder Locked", msLocked_Text(sFolder, sLock_File, sWhat));
 }
 
-enum class LockState { Named, Gone, NotAFile, Unreadable, Fresh, Unclaimed };
+enum class LockState {
+    Gone,
+    NotAFile,
+    Unreadable,
+    Fresh,         // names no process and is new: a program may be writing it now
+    OtherComputer, // written on another computer, where whether it is held cannot be seen
+    Held,          // a running program on this computer holds it
+    Free,          // no program holds it: stale, whatever process it names
+    Untestable,    // whether a program holds it cannot be tested
+};
 
-// What the lock file that stopped lock says, and whether a program may still be writing it.
-LockState mLock_State(const QLockFile& lock, const QString& sLock_File, qint64& lProcess, QString& sHost,
-                      QString& sProgram) {
-    if (lock.getLockInfo(&lProcess, &sHost, &sProgram))
-        return LockState::Named;
-    const QFileInfo info(sLock_File);
+// What a lock file says and who holds it.
+struct LockLook {
+    LockState state = LockState::Gone;
+    bool bNamed = false; // it names a process, as QLockFile writes it
+    qint64 lProcess = 0;
+    QString sProgram;
+    QString sHost;
+    QByteArray sMachine;
+    int iError = 0; // why the hold could not be tested
+};
+
+// The lines QLockFile writes: process, program, host name, machine id, boot id.
+void mParse(const QByteArray& bytes, LockLook& look) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 3)
+        return;
+    bool bOk = false;
+    look.lProcess = lines[0].toLongLong(&bOk);
+    if (!bOk || look.lProcess <= 0) {
+        look.lProcess = 0;
+        return;
+    }
+    look.bNamed = true;
+    look.sProgram = QString::fromUtf8(lines[1]);
+    look.sHost = QString::fromUtf8(lines[2]);
+    look.sMachine = lines.value(3).trimmed();
+}
+
+// Another computer is told by its machine identity, which QLockFile writes; two computers may
+// bear one host name. Only a lock without it is judged by the host name.
+bool mbOther_Computer(const LockLook& look) {
+    const QByteArray sOur_Machine = QSysInfo::machineUniqueId();
+    if (!look.sMachine.isEmpty() && !sOur_Machine.isEmpty())
+        return look.sMachine != sOur_Machine;
+    return !look.sHost.isEmpty() && look.sHost != QSysInfo::machineHostName();
+}
+
+// A running QLockFile holds an advisory lock (flock) on its file for as long as its program
+// runs, and the system lets it go when that program ends, however it ends. Taken shared and let
+// go at once, so that a holder never finds it taken; tried only on a file already written, which
+// its program locked before writing.
+LockState mHold(int fd, int& iError) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return LockState::Free;
+    }
+    if (errno == EWOULDBLOCK)
+        return LockState::Held;
+    iError = errno;
+    return LockState::Untestable;
+}
+
+// Reads the lock file and tests its hold through one descriptor, so both are of the same file.
+LockLook mLook(const std::string& sLock_File) {
+    LockLook look;
+    const QFileInfo info(QString::fromStdString(sLock_File));
     if (!info.exists() && !info.isSymLink())
-        return LockState::Gone;
+        return look;
+    look.state = LockState::NotAFile;
     if (!info.isFile())
-        return LockState::NotAFile;
-    // A lock this user cannot read may be held by a program of another user: not taken over.
-    if (QFile file(sLock_File); !file.open(QIODevice::ReadOnly))
-        return LockState::Unreadable;
+        return look;
+    const int fd = ::open(sLock_File.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // A lock this user cannot read may be held by a program of another user: not taken over.
+        look.state = errno == ENOENT ? LockState::Gone : LockState::Unreadable;
+        return look;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return look;
+    }
+    QByteArray bytes(4096, '\0');
+    const ssize_t lRead = ::read(fd, bytes.data(), bytes.size());
+    bytes.truncate(lRead > 0 ? lRead : 0);
+    mParse(bytes, look);
     const qint64 lAge_ms = info.lastModified().msecsTo(QDateTime::currentDateTime());
-    return std::abs(lAge_ms) < kUnwritten_Lock_Grace_ms ? LockState::Fresh : LockState::Unclaimed;
+    if (look.bNamed && mbOther_Computer(look))
+        look.state = LockState::OtherComputer;
+    else if (!look.bNamed && std::abs(lAge_ms) < kUnwritten_Lock_Grace_ms)
+        look.state = LockState::Fresh;
+    else
+        look.state = mHold(fd, look.iError);
+    ::close(fd);
+    return look;
+}
+
+bool mbRuns(qint64 lProcess) {
+    return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
+}
+
+// Who holds the lock on this computer: the process the file names when it runs (the holder wrote
+// it), else only that some program does.
+std::string msHolder(const LockLook& look, const std::string& sLock_File) {
+    if (look.bNamed && mbRuns(look.lProcess))
+        return msProcess(look.lProcess, look.sProgram) + " on this computer";
+    std::string s = "a program on this computer that holds its lock file " + sLock_File;
+    if (look.bNamed)
+        s += " (the " + msProcess(look.lProcess, look.sProgram) + " that the file names no longer runs)";
+    else
+        s += " (the file names no process)";
+    return s;
+}
+
+std::string msOther_Computer_Text(const std::string& sFolder, const std::string& sLock_File,
+                                  const LockLook& look) {
+    const std::string sHost = look.sHost.toStdString();
+    const bool bSame_Name = look.sHost == QSysInfo::machineHostName();
+    const std::string sComputer =
+        bSame_Name ? "another computer that is also named " + sHost + " (its machine identity " +
+                         look.sMachine.toStdString() + " is not this computer's)"
+                   : "the computer " + (sHost.empty() ? std::string("(no name)") : sHost);
+    return "The data folder " + sFolder + " may be in use by a Tally Master program on another computer: " +
+           msProcess(look.lProcess, look.sProgram) + " on " + sComputer + ", as its lock file " + sLock_File +
+           " says.\n\nWhether that program still runs cannot be judged from this computer, and two "
+           "programs on one data folder would overwrite each other's session files, so this one does not "
+           "start.\n\nOnly when no Tally Master program on " +
+           (sHost.empty() || bSame_Name ? std::string("that computer") : sHost) +
+           " runs on this folder any more, remove the file " + sLock_File +
+           " and start this one again. To run another station on this computer, " + msAnother_Folder();
 }
 
 } // namespace
@@ -162,6 +279,7 @@ bool gbTake_Data_Folder() {
     HeldFolder& h = held();
     if (h.lock && h.sFolder == sFolder)
         return true;
+    gTell_TYFOLDER_Passed_Over();
     gRelease_Data_Folder();
     if (sFolder.empty())
         return true;
@@ -169,11 +287,12 @@ bool gbTake_Data_Folder() {
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     const QString qsLock_File = QString::fromStdString(sLock_File);
     auto lock = std::make_unique<QLockFile>(qsLock_File);
-    // A running program holds its lock however long it runs; only a lock whose process is gone
-    // is stale, whatever its age.
+    // QLockFile's own judgement of a lock is by its process number and host name, which a
+    // crashed program's number given to another program, or two computers of one name, mislead;
+    // it only removes a lock no program holds, and every other lock is judged below.
     lock->setStaleLockTime(0);
-    // A lock that no program wrote is removed once; one that is back after that belongs to a
-    // program starting at the same moment and is judged again, never looped on.
+    // A stale lock is removed once; one that is back after that belongs to a program starting at
+    // the same moment and is judged again, never looped on.
     for (int iLook = 0; iLook < 3; ++iLook) {
         if (lock->tryLock(0)) {
             h.sFolder = sFolder;
@@ -185,37 +304,8 @@ bool gbTake_Data_Folder() {
                     msCannot_Be_Written_Text(sFolder, miWrite_Error(sFolder)));
             return false;
         }
-        qint64 lProcess = 0;
-        QString sHost, sProgram;
-        switch (mLock_State(*lock, qsLock_File, lProcess, sHost, sProgram)) {
-        case LockState::Named: {
-            // On this computer QLockFile has seen the process run, or failed to remove its lock;
-            // on another one it cannot be seen from here.
-            const bool bHere = sHost.isEmpty() || sHost == QSysInfo::machineHostName();
-            if (bHere && ::kill(static_cast<pid_t>(lProcess), 0) != 0 && errno == ESRCH)
-                mRefuse_Unremovable(sFolder, sLock_File,
-                                    "was left by " + msProcess(lProcess, sProgram) +
-                                        ", which no longer runs, and cannot be removed");
-            else if (bHere)
-                mRefuse(
-                    "Data Folder in Use",
-                    msIn_Use_Text(sFolder, msProcess(lProcess, sProgram) + " on this computer", kNot_Two,
-                                  "A program may still be running after its windows were closed: if that one "
-                                  "should not be running, end it and start this one again."));
-            else
-                mRefuse(
-                    "Data Folder in Use",
-                    msIn_Use_Text(sFolder,
-                                  msProcess(lProcess, sProgram) + " on the computer " + sHost.toStdString() +
-                                      ", as its lock file " + sLock_File + " says",
-                                  "Whether that program still runs cannot be judged from this computer, and "
-                                  "two programs on one data folder would overwrite each other's session "
-                                  "files, so this one does not start.",
-                                  "Only when no Tally Master program on " + sHost.toStdString() +
-                                      " runs on this folder any more, remove the file " + sLock_File +
-                                      " and start this one again."));
-            return false;
-        }
+        const LockLook look = mLook(sLock_File);
+        switch (look.state) {
         case LockState::Gone:
             break;
         case LockState::NotAFile:
@@ -230,10 +320,24 @@ bool gbTake_Data_Folder() {
                 msLocked_Text(sFolder, sLock_File,
                               "cannot be read by this user, so whether a program holds it cannot be told"));
             return false;
+        case LockState::Untestable:
+            mRefuse("Data Folder Locked", msLocked_Text(sFolder, sLock_File,
+                                                        "cannot be tested for a program that holds it (" +
+                                                            std::string(std::strerror(look.iError)) + ")"));
+            return false;
         case LockState::Fresh:
             mRefuse("Data Folder in Use", msStarting_Text(sFolder, sLock_File));
             return false;
-        case LockState::Unclaimed: {
+        case LockState::OtherComputer:
+            mRefuse("Data Folder in Use", msOther_Computer_Text(sFolder, sLock_File, look));
+            return false;
+        case LockState::Held:
+            mRefuse("Data Folder in Use",
+                    msIn_Use_Text(sFolder, msHolder(look, sLock_File), kNot_Two,
+                                  "A program may still be running after its windows were closed: if that one "
+                                  "should not be running, end it and start this one again."));
+            return false;
+        case LockState::Free: {
             // Two programs starting together may find the same lock: the one that holds the
             // removal lock (the one QLockFile itself takes to remove a stale lock) removes it,
             // and the other then finds the first one's new lock.
@@ -246,12 +350,16 @@ bool gbTake_Data_Folder() {
                             msCannot_Be_Written_Text(sFolder, miWrite_Error(sFolder)));
                 return false;
             }
-            if (mLock_State(*lock, qsLock_File, lProcess, sHost, sProgram) != LockState::Unclaimed)
+            const LockLook again = mLook(sLock_File);
+            if (again.state != LockState::Free)
                 break;
             QFile stale(qsLock_File);
             if (!stale.remove()) {
                 mRefuse_Unremovable(sFolder, sLock_File,
-                                    "names no process and cannot be removed (" +
+                                    (again.bNamed
+                                         ? "names " + msProcess(again.lProcess, again.sProgram) + ", "
+                                         : std::string("names no process, ")) +
+                                        "is held by no program, and cannot be removed (" +
                                         stale.errorString().toStdString() + ")");
                 return false;
             }

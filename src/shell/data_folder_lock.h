@@ -1,8 +1,8 @@
 #pragma once
 // One program per data folder: two programs on the same session files would each rewrite them
 // without knowing of the other. The program that starts first holds a lock file in the folder
-// for as long as it runs; a lock left by a program that was killed, or left unwritten by a power
-// cut, is taken over.
+// for as long as it runs; a lock file that no program holds (its program was killed, or a power
+// cut left it unwritten) is taken over, whatever process it names.
 
 #include <string>
 
@@ -12,12 +12,13 @@ namespace ty {
 // listed, moved or cleaned up as one of them.
 inline const char* const kLock_File_Name = "TallyMaster.lock";
 
-// Finds the data folder (as the station selection does) and takes it for this program. When
-// another program holds it (on this computer, or on another one whose lock cannot be judged
-// from here), when its lock file cannot be removed, or when no lock file can be made in it (a
-// full or read-only folder), tells the operator which folder, why and what to do, and returns
-// false. A folder that cannot be found at all is left to the station selection, which works
-// without one.
+// Finds the data folder (as the station selection does), tells the operator when the folder
+// TYFOLDER names was passed over, and takes the folder for this program. When a program on this
+// computer holds it, when a program on another computer (told by its machine identity) wrote its
+// lock, when its lock file cannot be judged or removed, or when no lock file can be made in it
+// (a full or read-only folder), tells the operator which folder, what is known and what to do,
+// and returns false. A folder that cannot be found at all is left to the station selection,
+// which works without one.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/error_report.h"
 #include "platform/folder_dialog.h"
@@ -11,18 +15,26 @@
 
 namespace ty {
 
-bool gbValid_Folder(const std::string& sPath) {
-    QString sFolder = QString::fromLocal8Bit(sPath).trimmed();
+int giFolder_Test_Error(const std::string& sPath) {
+    const QString sFolder = QString::fromLocal8Bit(sPath).trimmed();
     if (sFolder.isEmpty())
-        return false;
-    if (!QDir(sFolder).exists())
-        return false;
-    QTemporaryFile probe(sFolder + "/TY_probe_XXXXXX.tmp");
-    probe.setAutoRemove(false);
-    if (!probe.open())
-        return false;
-    probe.close();
-    return probe.remove();
+        return EINVAL;
+    const QByteArray folder = QFile::encodeName(sFolder);
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    QByteArray probe = folder + "/TY_probe_XXXXXX.tmp";
+    const int fd = ::mkstemps(probe.data(), 4);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return ::unlink(probe.constData()) == 0 ? 0 : errno;
+}
+
+bool gbValid_Folder(const std::string& sPath) {
+    return giFolder_Test_Error(sPath) == 0;
 }
 
 bool gbCOMAvailable(const std::string& sPort_Name) {

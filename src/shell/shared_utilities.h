@@ -13,6 +13,9 @@ namespace ty {
 // deleted in the folder. The probe file takes a name no file in the folder has, so a
 // file of the operator's is never touched.
 bool gbValid_Folder(const std::string& sPath);
+// The same test, telling why a folder fails it: 0 when it passes, else the error of the step
+// that failed (ENOENT, ENOTDIR, EROFS, ENOSPC, EACCES, ...; EINVAL for a blank path).
+int giFolder_Test_Error(const std::string& sPath);
 
 // True when the serial port (its system name, "/dev/ttyUSB0") can be opened; it is closed
 // again at once.

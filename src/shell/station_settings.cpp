@@ -388,11 +388,21 @@ void mReport_Damaged_Admin_File(const std::vector<std::string>& findings, const 
 
 void mFind_Admin_Folder() {
     gsAdmin_File.clear();
+    gsTYFOLDER_Passed_Over.clear();
+    giTYFOLDER_Error = 0;
     std::string sFolder;
     try {
         sFolder = mEnvironment("TYFOLDER");
-        if (!sFolder.empty())
-            sFolder = mTry(sFolder);
+        if (!sFolder.empty()) {
+            // Kept so that the start can say which folder was passed over and why.
+            if (const int iError = giFolder_Test_Error(sFolder); iError != 0) {
+                gsTYFOLDER_Passed_Over = sFolder;
+                giTYFOLDER_Error = iError;
+                sFolder.clear();
+            } else {
+                sFolder = mWithout_Trailing_Slash(sFolder);
+            }
+        }
         if (sFolder.empty()) {
             std::string sUser = mEnvironment("USERPROFILE", "HOME");
             sFolder = mTry(sUser + "/Documents");

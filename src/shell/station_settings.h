@@ -26,6 +26,10 @@ inline constexpr int32_t kLowest_TCP_Port = 1435;
 inline constexpr int32_t kHighest_TCP_Port = 1469;
 
 inline std::string gsAdmin_File; // the settings file's full path
+// The folder TYFOLDER named when the last search passed it over, and the error of its folder
+// test; empty and 0 when TYFOLDER is not set or its folder was used.
+inline std::string gsTYFOLDER_Passed_Over;
+inline int giTYFOLDER_Error = 0;
 inline int32_t glTCP_Port = kDefault_TCP_Port;
 inline int32_t glUDP_TLY_Port = kDefault_TCP_Port + 1;
 inline int32_t glUDP_Client_Port = kDefault_TCP_Port + 2;
@@ -58,7 +62,8 @@ inline const char* const kData_Folder_Name = "Ax_TY";
 inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 
 // Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File, and
-// the message boxes' log of dropped boxes there (none without a data folder).
+// the message boxes' log of dropped boxes there (none without a data folder); notes in
+// gsTYFOLDER_Passed_Over a folder TYFOLDER names that fails the folder test.
 void mFind_Admin_Folder();
 // Reads the settings file over the current values; a missing file changes nothing.
 void mRead_Admin_File();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_state.h"
+#include "shell/folder_passed_over.h"
 #include "shell/shell_fixture.h"
 
 namespace ty {
@@ -111,6 +112,55 @@ TEST_F(StationSettings, SearchFallsBackThroughProfileTempAndCurrentFolder) {
         std::filesystem::current_path(cwd);
         EXPECT_EQ(gsData_Folder, c.sExpected) << c.sWhat;
         EXPECT_TRUE(std::filesystem::is_directory(c.sExpected)) << c.sWhat;
+    }
+}
+
+TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
+    const std::string base = gsFolder();
+    std::filesystem::create_directories(base + "/next");
+    gWrite_File(base + "/plain.txt", "x");
+    struct Case {
+        const char* sWhat;
+        std::string sTYFOLDER; // empty: not set
+        // The reason the box gives; nullptr: no box.
+        const char* sWhy;
+    };
+    const std::vector<Case> cases = {
+        {"missing", base + "/missing", "it does not exist (No such file or directory)"},
+        {"a file", base + "/plain.txt", "it is not a folder (Not a directory)"},
+        {"blank", "   ", "it is blank"},
+        {"usable", base, nullptr},
+        {"not set", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        EnvGuard env;
+        if (c.sTYFOLDER.empty())
+            env.unset("TYFOLDER");
+        else
+            env.set("TYFOLDER", c.sTYFOLDER);
+        for (const char* v : {"USERPROFILE", "TEMP", "TMP"})
+            env.unset(v);
+        env.set("HOME", base + "/missing");
+        env.set("TMPDIR", base + "/next");
+        boxes.clear();
+        // The search itself says nothing: the station selection repeats it each time it comes up.
+        mFind_Admin_Folder();
+        EXPECT_TRUE(boxes.empty()) << c.sWhat;
+        const std::string sUsed = c.sTYFOLDER == base ? base + "/Ax_TY" : base + "/next/Ax_TY";
+        EXPECT_EQ(gsData_Folder, sUsed) << c.sWhat;
+        gTell_TYFOLDER_Passed_Over();
+        if (!c.sWhy) {
+            EXPECT_TRUE(boxes.empty()) << c.sWhat;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.sWhat;
+        EXPECT_EQ(boxes[0].kind, MsgBoxKind::Warning) << c.sWhat;
+        EXPECT_EQ(boxes[0].sTitle, "TYFOLDER Not Used") << c.sWhat;
+        const std::string sText = boxes[0].sText.toStdString();
+        for (const std::string& sPart :
+             {"The folder " + c.sTYFOLDER + " that TYFOLDER names cannot be used: " + c.sWhy + ".",
+              "The program uses the data folder " + sUsed + " instead"})
+            EXPECT_NE(sText.find(sPart), std::string::npos) << c.sWhat << "\n" << sText;
     }
 }
 
