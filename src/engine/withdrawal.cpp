@@ -53,7 +53,7 @@ void gWithdraw(int16_t iStart) {
     if (*lift.sngResult[3] == 0) {
         *lift.sngSlot[3][0] = -1;
         *lift.sngResult[3] = -1;
-        *lift.sStatus = "-";
+        lift.sStatus->assign(1, '-'); // not = "-", of which GCC 12 wrongly warns here (-Wrestrict)
     }
     if (*lift.sngResult[2] == 0) {
         *lift.sngSlot[2][0] = -1;

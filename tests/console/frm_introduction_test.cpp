@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         giSession_Number = 3;
-        gsSession_Platform = "A";
+        gsSession_Platform.assign(1, 'A'); // not = "A", of which GCC 12 wrongly warns here (-Wrestrict)
     }
     // The group in lift order as given by its start numbers.
     static void mGroup(std::initializer_list<int> starts) {

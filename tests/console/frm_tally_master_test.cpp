@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         giSession_Number = 3;
-        gsSession_Platform = "A";
+        gsSession_Platform.assign(1, 'A'); // not = "A", of which GCC 12 wrongly warns here (-Wrestrict)
     }
     // Puts the athletes into gCURRENT as they stand (no sort) and fills the grid.
     void mShow(frmTallyMaster* m, std::vector<AthleteRecord> athletes, int16_t iStatus) {

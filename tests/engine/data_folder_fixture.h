@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "support/recording_services.h"
+#include "support/temporary_folder.h"
 
 namespace ty::test {
 
@@ -66,14 +67,16 @@ inline std::string gCRLF(const std::vector<std::string>& lines) {
 
 class DataFolderTest : public ::testing::Test {
 protected:
+    // A folder of the test's own with a made-up name: a name taken from the test's would hold the
+    // "/" of a parameterised test and make a nested folder.
+    std::optional<TemporaryFolder> temporary;
     fs::path dir;
     RecordingServices services;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ty_data_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temporary.emplace("ty_data_");
+        dir = temporary->path();
+        ASSERT_FALSE(dir.empty()) << "no temporary folder";
         gInitialize_Global_Variables();
         gInitialize_Session();
         gsData_Folder = dir.string();
@@ -81,7 +84,7 @@ protected:
     }
     void TearDown() override {
         gInitialize_Global_Variables();
-        fs::remove_all(dir);
+        temporary.reset();
     }
 
     fs::path file(const std::string& sName) const { return dir / sName; }

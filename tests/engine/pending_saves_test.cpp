@@ -3,6 +3,7 @@
 
 #include "engine/pending_saves.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -347,6 +348,89 @@ TEST_F(PendingSaves, ClosingTheSessionWhileItsSavesFailTellsWhatIsLostAndWritesI
     ASSERT_EQ(mNotices().size(), 1u);
     EXPECT_NE(mNotices()[0].find(": Technical_Officials.txt."), std::string::npos) << mNotices()[0];
 }
+
+// Closing the session while saves of it are marked: what the close tells as lost, and whether
+// the working copy stays for the next start.
+struct CloseCase {
+    const char* sName;
+    std::function<void()> fail; // the save that fails before the close, the folder unwritable
+    bool bWritable_At_Close;
+    std::vector<std::string> lost; // the files the close tells as lost, in order; none: no box
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class CloseWithPendingSaves : public PendingSaves, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    // The names a box lists, one a line, before its reasons.
+    static std::vector<std::string> mListed(const std::string& sBox) {
+        std::vector<std::string> names;
+        const std::size_t end = sBox.find("\r\nWhy: ");
+        for (std::size_t at = sBox.find("\r\n    "); at < end; at = sBox.find("\r\n    ", at + 2)) {
+            const std::size_t from = at + 6;
+            names.push_back(sBox.substr(from, sBox.find("\r\n", from) - from));
+        }
+        return names;
+    }
+};
+
+TEST_P(CloseWithPendingSaves, TellsLostOnlyWhatTheCloseCouldNotSave) {
+    const std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    GetParam().fail();
+    ASSERT_TRUE(gbSaves_Pending());
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    if (GetParam().bWritable_At_Close)
+        folder.release();
+
+    const bool bClosed = gbClose_Session_Files();
+    gReport_Pending_Saves();
+    folder.release();
+    const std::vector<std::string>& lost = GetParam().lost;
+    // The working copy goes exactly when the group file holding all of it was saved.
+    const bool bGroup_Saved = std::find(lost.begin(), lost.end(), "SESS05RED_D.txt") == lost.end();
+    EXPECT_EQ(bClosed, lost.empty());
+    EXPECT_EQ(fs::exists(file("CURRENT_D.txt")), !bGroup_Saved);
+    if (bGroup_Saved)
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+    else
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+    if (lost.empty()) {
+        EXPECT_EQ(services.errors.size(), 1u) << services.errors.back();
+    } else {
+        ASSERT_EQ(services.errors.size(), 2u);
+        EXPECT_NE(services.errors[1].find("Session 5 RED was closed"), std::string::npos)
+            << services.errors[1];
+        EXPECT_EQ(mListed(services.errors[1]), lost) << services.errors[1];
+    }
+    // Nothing of the closed session is written again.
+    for (const std::string& sName : mPending_Names())
+        EXPECT_EQ(sName, "Technical_Officials.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatTheCloseSaved, CloseWithPendingSaves,
+    ::testing::Values(CloseCase{"WorkingCopyFailedGroupFileSavedAtClose",
+                                [] {
+                                    gCURRENT[0].sngSN1_Change1 = 93;
+                                    gWrite_Current();
+                                },
+                                true,
+                                {}},
+                      CloseCase{"DecisionFailedGroupFileSavedAtClose", [] { gGood_Lift(); }, true, {}},
+                      CloseCase{"WorkingCopyFailedNothingSavedAtClose",
+                                [] {
+                                    gCURRENT[0].sngSN1_Change1 = 93;
+                                    gWrite_Current();
+                                },
+                                false,
+                                {"CURRENT_D.txt", "SESS05RED_D.txt", "SESS05RED_T.txt", "SESS05RED_U.txt",
+                                 "SESS05RED_J.txt"}}),
+    [](const auto& info) { return std::string(info.param.sName); });
 
 TEST_F(PendingSaves, ASessionSwitchedMeanwhileIsNeverWrittenIntoAndItsLossIsTold) {
     const std::string sStored_5 = gSlurp(file("SESS05RED_D.txt"));

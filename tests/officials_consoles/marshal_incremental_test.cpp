@@ -1,5 +1,6 @@
 // The Marshal's grid followed decision by decision, changing only what changes, shows exactly
-// what a grid filled once with the final state shows: every cell's text and colours.
+// what a grid filled once with the final state shows: every cell's text and colours, also when
+// the last snatch brings the clean and jerk up and rows keep their athlete.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ struct FollowedGroup {
     // Athlete 1's opening snatch, or 0 for the group's spread of openers. One opener far below
     // the others keeps that athlete up, on the same row, while his next weight changes.
     float sngLow_Opener;
+    // The clean and jerk openers in the reverse order of the snatch openers: the heaviest snatch,
+    // taken last, opens the lightest clean and jerk, so most rows keep their athlete as the group
+    // goes over to the clean and jerk.
+    bool bClean_Reversed = false;
+    // The plan's last decision is the group's last snatch: the first clean and jerk comes up.
+    bool bTo_Clean = false;
 };
 
 void PrintTo(const FollowedGroup& group, std::ostream* os) {
@@ -36,7 +43,7 @@ void PrintTo(const FollowedGroup& group, std::ostream* os) {
 
 class MarshalIncremental : public MarshalTest, public ::testing::WithParamInterface<FollowedGroup> {
 protected:
-    static void mOpen_Group(float sngLow_Opener) {
+    static void mOpen_Group(float sngLow_Opener, bool bClean_Reversed) {
         gCURRENT.clear();
         for (int16_t i = 1; i <= 8; ++i) {
             AthleteRecord a;
@@ -56,7 +63,8 @@ protected:
             a.sngSN1_Declaration = static_cast<float>(95 + (i * 3) % 11);
             if (i == 1 && sngLow_Opener > 0)
                 a.sngSN1_Declaration = sngLow_Opener;
-            a.sngCJ1_Declaration = a.sngSN1_Declaration + 25;
+            a.sngCJ1_Declaration =
+                bClean_Reversed ? static_cast<float>(130 - (i * 3) % 11) : a.sngSN1_Declaration + 25;
             gCURRENT.push_back(a);
         }
         giAthlete_Count = 8;
@@ -96,24 +104,34 @@ protected:
 TEST_P(MarshalIncremental, FollowingEveryDecisionShowsWhatOneFillShows) {
     frmMarshal* followed = gStart_Window();
     giMy_Task = 0; // the decisions are recorded here, as on the master
-    mOpen_Group(GetParam().sngLow_Opener);
+    mOpen_Group(GetParam().sngLow_Opener, GetParam().bClean_Reversed);
     // The group arrives at a window already open, and the station does what it does when a
     // session has arrived: the fill, then the colours of the rows the group added.
     followed->gCopy_Current_to_MAR();
     followed->gSet_Display_Colors();
     const std::vector<std::string> before = mCells(followed);
     const std::string sPlan = GetParam().sPlan;
+    // The grid as the last decision's own push to the displays left it, before the fill again.
+    std::vector<std::string> pushed;
     for (char c : sPlan) {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
         ASSERT_TRUE(gbAttempt_Up(iStart, iLift, iAttempt)) << "the plan outran the group";
         if (GetParam().sngLow_Opener > 0) {
             ASSERT_EQ(iStart, 1) << "the athlete with the low opener is no longer up";
         }
+        ASSERT_EQ(iLift, 1) << "the plan went past the snatch";
         if (c == 'G')
             gGood_Lift();
         else
             gNo_Lift();
+        pushed = mCells(followed);
         followed->gCopy_Current_to_MAR();
+    }
+    if (GetParam().bTo_Clean) {
+        int16_t iStart = 0, iLift = 0, iAttempt = 0;
+        ASSERT_TRUE(gbAttempt_Up(iStart, iLift, iAttempt));
+        ASSERT_EQ(iLift, 2) << "the plan did not end the snatch";
+        ASSERT_EQ(iAttempt, 1);
     }
 
     auto* fresh = new frmMarshal;
@@ -123,18 +141,20 @@ TEST_P(MarshalIncremental, FollowingEveryDecisionShowsWhatOneFillShows) {
     fresh->gActivate();
     fresh->gCopy_Current_to_MAR();
     EXPECT_NE(mCells(followed), before) << "the decisions changed nothing in the grid";
+    EXPECT_EQ(pushed, mCells(fresh)) << msDifferences(pushed, mCells(fresh));
     EXPECT_EQ(mCells(followed), mCells(fresh)) << msDifferences(mCells(followed), mCells(fresh));
     gUnload_Window(fresh);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plans, MarshalIncremental,
-                         ::testing::Values(FollowedGroup{"EightGoodLifts", "GGGGGGGG", 0},
-                                           FollowedGroup{"MixedDecisions", "GNNGNGGNNNGG", 0},
-                                           FollowedGroup{"LongerMix", "GGNGNGGNGGNGNGGNGGNGGN", 0},
-                                           FollowedGroup{"OneAthleteUpTwiceRunning", "GG", 80}),
-                         [](const ::testing::TestParamInfo<FollowedGroup>& info) {
-                             return std::string(info.param.sName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Plans, MarshalIncremental,
+    ::testing::Values(FollowedGroup{"EightGoodLifts", "GGGGGGGG", 0},
+                      FollowedGroup{"MixedDecisions", "GNNGNGGNNNGG", 0},
+                      FollowedGroup{"LongerMix", "GGNGNGGNGGNGNGGNGGNGGN", 0},
+                      FollowedGroup{"OneAthleteUpTwiceRunning", "GG", 80},
+                      FollowedGroup{"SnatchToCleanAndJerk", "GGGGGGGGGGGGGGGGGGGGGGGG", 0, true, true},
+                      FollowedGroup{"MixedSnatchToCleanAndJerk", "GNGGNNGGGNGNGGNGGGNNGGNG", 0, true, true}),
+    [](const ::testing::TestParamInfo<FollowedGroup>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty::test

@@ -267,8 +267,9 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             EXPECT_TRUE(seen[i].sText == c.shown[i] || seen[i].sText.startsWith(c.shown[i] + "\n"))
                 << i << ": " << seen[i].sText.toStdString();
-            if (i + 1 < c.shown.size())
+            if (i + 1 < c.shown.size()) {
                 EXPECT_EQ(seen[i].sText.indexOf("dropped"), -1) << "only the last box tells the drops";
+            }
         }
         const QString sLast = seen.back().sText;
         EXPECT_NE(sLast.indexOf(c.sCount + " dropped: too many were waiting."), -1) << sLast.toStdString();
@@ -287,9 +288,11 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
             break;
         }
         // Standard error keeps every dropped box, whatever became of the log.
-        for (const Raised& r : c.raised)
-            if (std::find(c.shown.begin(), c.shown.end(), r.sText) == c.shown.end())
+        for (const Raised& r : c.raised) {
+            if (std::find(c.shown.begin(), c.shown.end(), r.sText) == c.shown.end()) {
                 EXPECT_NE(sErr.find(r.sText.toStdString()), std::string::npos) << sErr;
+            }
+        }
         if (c.log != Log::In_Folder)
             continue;
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
