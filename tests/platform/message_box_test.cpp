@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
@@ -267,8 +270,9 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             EXPECT_TRUE(seen[i].sText == c.shown[i] || seen[i].sText.startsWith(c.shown[i] + "\n"))
                 << i << ": " << seen[i].sText.toStdString();
-            if (i + 1 < c.shown.size())
+            if (i + 1 < c.shown.size()) {
                 EXPECT_EQ(seen[i].sText.indexOf("dropped"), -1) << "only the last box tells the drops";
+            }
         }
         const QString sLast = seen.back().sText;
         EXPECT_NE(sLast.indexOf(c.sCount + " dropped: too many were waiting."), -1) << sLast.toStdString();
@@ -282,14 +286,17 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
                 << sLast.toStdString();
             break;
         case Log::Unwritable:
-            EXPECT_NE(sLast.indexOf("could not be written to " + sLog), -1) << sLast.toStdString();
+            EXPECT_TRUE(sLast.endsWith("was not written to " + sLog +
+                                       ": an error: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + "."))
+                << sLast.toStdString();
             EXPECT_FALSE(file.exists());
             break;
         }
         // Standard error keeps every dropped box, whatever became of the log.
         for (const Raised& r : c.raised)
-            if (std::find(c.shown.begin(), c.shown.end(), r.sText) == c.shown.end())
+            if (std::find(c.shown.begin(), c.shown.end(), r.sText) == c.shown.end()) {
                 EXPECT_NE(sErr.find(r.sText.toStdString()), std::string::npos) << sErr;
+            }
         if (c.log != Log::In_Folder)
             continue;
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
