@@ -1,42 +1,69 @@
-// What a flood of unreadable items costs the master: its memory and the boxes the operator gets.
+// What a flood of unreadable items costs the master while its queue of boxes is full, with the
+// log of dropped boxes and without it.
 //
-// The real master (the program's own start-up, the station selection window, the demonstration
-// session) listens on its real port; one station identifies itself as the Marshal over a real
-// socket and sends N items the master cannot read (an attempt number beyond 16 bits), then its
-// summons. The operator does not answer the first box until the whole flood has come in, as an
-// operator away from the desk would not; every later box is answered at once. It reports the
-// master's resident memory before the flood, at its peak and after the boxes, how many boxes were
-// shown and the last line of the first.
+// The real master (the program's own start-up and station selection window) opens a session left
+// open in its data folder and listens on its real port; one station identifies itself as the
+// Director over a real socket. For each run the Director sends a header the master refuses: its
+// box comes up and the operator, away from the desk, leaves it up while 20 more refused headers
+// come to wait behind it. Then the Director floods D different refused headers and I copies of
+// one whose session number overflows, interleaved, and asks for the session list; every one of
+// them is dropped. The run ends when the list comes back (the master has handled the whole flood)
+// and its pending log batch is written; then the operator answers every box.
 //
-// Usage: bench_bad_item_flood [items]   (run inside scripts/netns.sh)
+// Each round is two runs side by side: with the log (the data folder known) and with none known
+// (standard error only), the log file removed before each. Standard error goes to a file of the run's
+// folder. For each run: the master's main-thread CPU time and its longest loop stall (the longest
+// gap between the ticks of a 1 ms timer) over the flood, its wall time and peak resident memory,
+// and the log's size once the boxes are answered. Then the medians of each kind, their ratios, and
+// whether they are within 1.2 and the log within its cap.
+//
+// Usage: bench_bad_item_flood [different] [identical] [rounds]   (run inside scripts/netns.sh)
+//        defaults 100000 100000 5
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/program_wiring.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
 #include "network/tcp_transport.h"
+#include "platform/dropped_message_log.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/network_globals.h"
 #include "shell/program_entry.h"
+#include "shell/station_settings.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,12 +71,15 @@ namespace {
 
 // The run's data folder, removed also when the run fails (exit skips its destructor).
 QTemporaryDir* gpRun_Folder = nullptr;
+int giTerminal_Stderr = -1; // standard error as the bench was started with
 
 [[noreturn]] void mFail(const std::string& sWhy) {
+    if (giTerminal_Stderr >= 0)
+        ::dup2(giTerminal_Stderr, STDERR_FILENO);
     std::fprintf(stderr, "bench_bad_item_flood: %s\n", sWhy.c_str());
     if (gpRun_Folder)
         gpRun_Folder->remove();
-    std::exit(1);
+    std::_Exit(1);
 }
 
 // Runs the master's event loop until the condition holds; false after iMax_ms.
@@ -63,7 +93,7 @@ template <class F> bool mbSpin_Until(F condition, int iMax_ms) {
     return true;
 }
 
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+// A line of /proc/self/status in kB ("VmHWM").
 long mlStatus_kB(const std::string& sKey) {
     std::ifstream in("/proc/self/status");
     std::string sLine;
@@ -78,6 +108,12 @@ void mReset_Peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+double mdThread_CPU_Seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void mSend_All(int fd, const std::string& s) {
     size_t done = 0;
     while (done < s.size()) {
@@ -88,12 +124,61 @@ void mSend_All(int fd, const std::string& s) {
     }
 }
 
+std::string msItem(const std::string& s) {
+    return s + "[EOD]";
+}
+
+// A header the master refuses, each name its own box.
+std::string msRefused_Header(const std::string& sName) {
+    return msItem("[SNW]1:" + sName + "..x");
+}
+
+// The session the demonstration's group A makes, as session 5 on MAIN, left open in the data folder.
+void mWrite_Open_Session(const std::string& sFolder) {
+    std::filesystem::create_directories(sFolder);
+    ty::gsData_Folder = sFolder;
+    ty::gbDemo_Mode = false;
+    ty::gCURRENT.clear();
+    for (const std::string& sLine : ty::gDemo_Group_A_Strings()) {
+        ty::AthleteRecord a;
+        if (!ty::gExtract_Athlete_Data_from_String(sLine, a))
+            mFail("the demonstration's group does not read");
+        a.iSession = 5;
+        a.sPlatform = "MAIN";
+        ty::gCURRENT.push_back(a);
+    }
+    ty::giSession_Number = 5;
+    ty::gsSession_Platform = "MAIN";
+    ty::giAthlete_Count = static_cast<int16_t>(ty::gCURRENT.size());
+    ty::mPrepare_Session();
+    ty::gTidy_and_Sort_CURRENT();
+    if (!ty::gWrite_Session(5, "MAIN", false, false) || !ty::gWrite_Current())
+        mFail("the session's files were not written");
+}
+
+struct Run {
+    double dCPU = 0;      // s, the master's main thread
+    double dStall = 0;    // s, the longest gap between ticks
+    double dWall = 0;     // s
+    long lPeak_kB = 0;    // resident, during the flood
+    long long llLog = -1; // bytes; -1: no file
+    long long llStderr = 0;
+    std::string sNote; // the last box's last paragraph
+};
+
+double mdMedian(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const long nItems = argc > 1 ? std::atol(argv[1]) : 500000;
-    if (nItems < 1)
-        mFail("usage: bench_bad_item_flood [items]");
+    const long nDifferent = argc > 1 ? std::atol(argv[1]) : 100000;
+    const long nIdentical = argc > 2 ? std::atol(argv[2]) : 100000;
+    const int nRounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    if (nDifferent < 0 || nIdentical < 0 || nRounds < 1)
+        mFail("usage: bench_bad_item_flood [different] [identical] [rounds]");
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -101,28 +186,31 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     gpRun_Folder = &dir;
     qputenv("TYFOLDER", dir.path().toLocal8Bit());
+    const std::string sData_Folder = dir.path().toStdString() + "/" + ty::kData_Folder_Name;
+    const QString sLog = QString::fromStdString(sData_Folder + "/" + ty::kDropped_Messages_File_Name);
 
     int nBoxes = 0;
-    QString sFirst;
+    QString sLast;
+    std::function<void()> fWhile_Up;
     ty::gSet_MsgBox_Handler([&](const ty::MsgBoxRequest& r) {
-        if (nBoxes++ == 0) {
-            // The first box stays up, running the event loop as a real box does, until the
-            // flood is in.
-            mbSpin_Until([] { return ty::gbMarshal_Summons_TC; }, 600000);
-            sFirst = r.sText;
-        }
+        ++nBoxes;
+        sLast = r.sText;
+        // The first box of a run stays up, running the event loop, for the whole flood.
+        if (fWhile_Up)
+            std::exchange(fWhile_Up, nullptr)();
         return ty::MsgBoxAnswer::Ok;
     });
     ty::gSet_Quit_Handler([] {});
 
     ty::gWire_Program();
+    mWrite_Open_Session(sData_Folder);
     ty::Main();
     ty::gfrmSplash().cmdGO->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ty::frmAdmin& admin = ty::gfrmAdmin();
     admin.tmrActivation_Timer();
     admin.optTask[0]->click();
-    admin.chkDemo->setChecked(true);
+    admin.chkDemo->setChecked(false);
     admin.cmdOK->click();
     if (!mbSpin_Until(
             [] {
@@ -131,72 +219,198 @@ int main(int argc, char** argv) {
             },
             10000))
         mFail("the master does not listen (run inside scripts/netns.sh)");
+    if (ty::gbDemo_Mode || ty::giSession_Number != 5)
+        mFail("the master did not open session 5 on MAIN");
     const std::string sMaster = ty::gMy_Host.sHostIP;
     const int lPort = ty::gTLY_Network().wsckDiscover->LocalPort;
     if (nBoxes > 0)
-        mFail("a box came up before the flood: " + sFirst.toStdString());
+        mFail("a box came up before the flood: " + sLast.toStdString());
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.11", &local.sin_addr);
+    inet_pton(AF_INET, "127.0.0.14", &local.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-        mFail("bind 127.0.0.11");
+        mFail("bind 127.0.0.14");
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(lPort));
     inet_pton(AF_INET, sMaster.c_str(), &to.sin_addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
         mFail("connect");
-    mSend_All(fd, "[HIN]127.0.0.11:MARstation:MAR::[EOD]");
-    if (!mbSpin_Until([] { return ty::gbMAR_Connected; }, 10000))
-        mFail("the Marshal was not accepted");
+    mSend_All(fd, msItem("[HIN]127.0.0.14:DIRstation:DIR::"));
+    if (!mbSpin_Until([] { return ty::gbDIR_Connected; }, 10000))
+        mFail("the Director was not accepted");
 
-    mbSpin_Until([] { return false; }, 300);
-    const long lBefore = mlStatus_kB("VmRSS");
-    mReset_Peak();
-    const auto t0 = Clock::now();
-
-    // What the master sends back is read and dropped on a thread of its own, so that the
-    // master's sends never stall on a full socket.
+    // What the master sends back is read on a thread of its own, so that its sends never stall on
+    // a full socket; each session list it sends ends the run that asked for it.
     std::atomic<bool> stop{false};
+    std::atomic<int> nLists{0};
+    std::atomic<QEventLoop*> pRun_Loop{nullptr};
     std::thread reader([&] {
         char buf[65536];
+        std::string sTail;
         while (!stop) {
             const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n == 0)
                 break;
-            if (n < 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (n < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            std::string s = sTail + std::string(buf, static_cast<size_t>(n));
+            for (size_t i = s.find("[SRS]"); i != std::string::npos; i = s.find("[SRS]", i + 1)) {
+                ++nLists;
+                if (QEventLoop* loop = pRun_Loop.load())
+                    QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+            sTail = s.size() > 4 ? s.substr(s.size() - 4) : s;
         }
     });
-    std::thread sender([&] {
-        const std::string sBad = "[ATC]4:1:70000:1:190[EOD]";
-        std::string sChunk;
-        for (int i = 0; i < 1000; ++i)
-            sChunk += sBad;
-        for (long sent = 0; sent < nItems; sent += 1000)
-            mSend_All(fd, sent + 1000 <= nItems ? sChunk : sChunk.substr(0, (nItems - sent) * sBad.size()));
-        mSend_All(fd, "[MST]X[EOD]");
-    });
+    mbSpin_Until([] { return false; }, 300);
 
-    if (!mbSpin_Until([&] { return nBoxes > 0 && ty::giWaiting_Message_Boxes() == 0 && !sFirst.isEmpty(); },
-                      600000))
-        mFail("the flood did not end in ten minutes");
-    const double dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const long lPeak = mlStatus_kB("VmHWM");
-    const long lAfter = mlStatus_kB("VmRSS");
-    sender.join();
+    // Standard error of the floods to a file: a terminal would weigh on both kinds of run alike.
+    giTerminal_Stderr = ::dup(STDERR_FILENO);
+    const std::string sStderr = dir.path().toStdString() + "/stderr.txt";
+    const int iStderr_File =
+        ::open(sStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (iStderr_File < 0 || ::dup2(iStderr_File, STDERR_FILENO) < 0)
+        mFail("standard error cannot go to " + sStderr);
+
+    std::vector<Run> with_log, without_log;
+    int iRun = 0;
+    auto run = [&](bool bLog) {
+        Run r;
+        const std::string sRun = "R" + std::to_string(iRun++) + "-";
+        QFile::remove(sLog);
+        ty::gSet_Dropped_Message_Log(bLog ? sLog : QString());
+        if (::ftruncate(iStderr_File, 0) != 0)
+            mFail("standard error's file cannot be emptied");
+        fWhile_Up = [&] {
+            std::string sWaiting;
+            for (std::size_t i = 0; i < ty::kMax_Waiting_Message_Boxes; ++i)
+                sWaiting += msRefused_Header(sRun + "W" + std::to_string(i));
+            mSend_All(fd, sWaiting);
+            if (!mbSpin_Until([] { return ty::giWaiting_Message_Boxes() == ty::kMax_Waiting_Message_Boxes; },
+                              10000))
+                mFail("the waiting boxes did not come");
+
+            QEventLoop loop;
+            QTimer ticks;
+            ticks.setTimerType(Qt::PreciseTimer);
+            ticks.setInterval(1);
+            auto last = Clock::now();
+            Clock::duration longest{};
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                const auto now = Clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+            });
+            QTimer limit;
+            limit.setSingleShot(true);
+            bool bLate = false;
+            QObject::connect(&limit, &QTimer::timeout, [&] {
+                bLate = true;
+                loop.quit();
+            });
+            const int nLists_Before = nLists;
+            pRun_Loop = &loop;
+            mReset_Peak();
+            const double dCPU0 = mdThread_CPU_Seconds();
+            const auto t0 = Clock::now();
+            std::thread sender([&] {
+                const std::string sIdentical = msItem("[SNW]99999:MAIN");
+                std::string sChunk;
+                for (long i = 0; i < std::max(nDifferent, nIdentical); ++i) {
+                    if (i < nDifferent)
+                        sChunk += msRefused_Header(sRun + "F" + std::to_string(i));
+                    if (i < nIdentical)
+                        sChunk += sIdentical;
+                    if (sChunk.size() > 60000) {
+                        mSend_All(fd, sChunk);
+                        sChunk.clear();
+                    }
+                }
+                mSend_All(fd, sChunk + msItem("[RQ1]"));
+            });
+            ticks.start();
+            limit.start(600000);
+            last = Clock::now();
+            if (nLists == nLists_Before)
+                loop.exec();
+            // The batch of the turn that handled the last items.
+            QCoreApplication::processEvents();
+            r.dCPU = mdThread_CPU_Seconds() - dCPU0;
+            r.dWall = std::chrono::duration<double>(Clock::now() - t0).count();
+            r.dStall = std::chrono::duration<double>(longest).count();
+            r.lPeak_kB = mlStatus_kB("VmHWM");
+            pRun_Loop = nullptr;
+            ticks.stop();
+            sender.join();
+            if (bLate)
+                mFail("the flood was not handled in ten minutes");
+        };
+        const int nBoxes_Before = nBoxes;
+        mSend_All(fd, msRefused_Header(sRun + "Up"));
+        const std::size_t nExpected = 1 + ty::kMax_Waiting_Message_Boxes;
+        if (!mbSpin_Until(
+                [&] {
+                    return !fWhile_Up && nBoxes - nBoxes_Before >= static_cast<int>(nExpected) &&
+                           ty::giWaiting_Message_Boxes() == 0;
+                },
+                600000))
+            mFail("the boxes were not all shown");
+        mbSpin_Until([] { return false; }, 100);
+        r.llLog = QFile::exists(sLog) ? QFile(sLog).size() : -1;
+        r.llStderr = static_cast<long long>(std::filesystem::file_size(sStderr));
+        r.sNote = sLast.section(QStringLiteral("\n\n"), -1).toStdString();
+        (bLog ? with_log : without_log).push_back(r);
+        return r;
+    };
+
+    auto print = [](const char* sKind, const Run& r) {
+        std::printf(
+            "  %-8s main-thread CPU %7.3f s  longest stall %7.1f ms  wall %6.2f s  peak %7ld kB  log %s  "
+            "stderr %lld bytes\n",
+            sKind, r.dCPU, r.dStall * 1000, r.dWall, r.lPeak_kB,
+            r.llLog < 0 ? "none" : (std::to_string(r.llLog) + " bytes").c_str(), r.llStderr);
+        std::fflush(stdout);
+    };
+    std::printf("%ld different and %ld identical bad items from the Director, 20 boxes waiting, %d round%s\n",
+                nDifferent, nIdentical, nRounds, nRounds == 1 ? "" : "s");
+    for (int i = 0; i < nRounds; ++i) {
+        std::printf("round %d\n", i + 1);
+        print("log", run(true));
+        print("no log", run(false));
+    }
     stop = true;
     reader.join();
+    ::dup2(giTerminal_Stderr, STDERR_FILENO);
 
-    const QString sLast = sFirst.section('\n', -1);
-    std::printf("items %ld  boxes %d  first box ends \"%s\"  |  resident memory before %ld kB, peak %ld kB "
-                "(+%ld), after %ld kB  |  %.1f s\n",
-                nItems, nBoxes, sLast.toUtf8().constData(), lBefore, lPeak, lPeak - lBefore, lAfter,
-                dSeconds);
+    auto median = [](const std::vector<Run>& runs, double Run::*field) {
+        std::vector<double> v;
+        for (const Run& r : runs)
+            v.push_back(r.*field);
+        return mdMedian(v);
+    };
+    const double dCPU_Log = median(with_log, &Run::dCPU), dCPU_None = median(without_log, &Run::dCPU);
+    const double dStall_Log = median(with_log, &Run::dStall), dStall_None = median(without_log, &Run::dStall);
+    long long llLog_Max = 0;
+    for (const Run& r : with_log)
+        llLog_Max = std::max(llLog_Max, r.llLog);
+    const double dCPU_Ratio = dCPU_Log / std::max(dCPU_None, 1e-9);
+    const double dStall_Ratio = dStall_Log / std::max(dStall_None, 1e-9);
+    const bool bCPU = dCPU_Ratio <= 1.2, bStall = dStall_Ratio <= 1.2,
+               bCap = llLog_Max <= ty::kDropped_Message_Log_Cap;
+    std::printf("last box, with the log: %s\n", with_log.back().sNote.c_str());
+    std::printf("medians: main-thread CPU %.3f s with the log, %.3f s without: ratio %.2f (%s 1.2)\n",
+                dCPU_Log, dCPU_None, dCPU_Ratio, bCPU ? "within" : "OVER");
+    std::printf("         longest stall %.1f ms with the log, %.1f ms without: ratio %.2f (%s 1.2)\n",
+                dStall_Log * 1000, dStall_None * 1000, dStall_Ratio, bStall ? "within" : "OVER");
+    std::printf("log at most %lld bytes, cap %lld: %s\n", llLog_Max,
+                static_cast<long long>(ty::kDropped_Message_Log_Cap), bCap ? "within" : "OVER");
     std::fflush(stdout);
     // The process ends at once, past the folder's own removal.
     dir.remove();
-    std::_Exit(0);
+    std::_Exit(bCPU && bStall && bCap ? 0 : 2);
 }

@@ -1,17 +1,12 @@
 #include "platform/message_box.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
+#include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 
 namespace ty {
@@ -34,8 +29,6 @@ struct QueuedBox {
 struct BoxQueue {
     std::deque<QueuedBox> boxes;
     std::size_t nDropped = 0;
-    std::size_t nNot_Logged = 0; // of those, the ones the log file could not take
-    QString sLog_Failure;
     bool bDrain_Posted = false;
     bool bDraining = false;
     // The queued box on the screen now and its window, while the operator has not answered it:
@@ -50,99 +43,29 @@ BoxQueue& queue() {
     return q;
 }
 
-QString& sLog_Path() {
-    static QString s;
-    return s;
-}
-
-// 19999 as "19 999".
-QString msGrouped(std::size_t n) {
-    QString s = QString::number(n);
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, QLatin1Char(' '));
-    return s;
-}
-
 QString msShown_Text(const QueuedBox& box) {
     QString s = box.request.sText;
     if (box.nMore > 0)
-        s += QStringLiteral("\n\n\u2026 and %1 more like it").arg(msGrouped(box.nMore));
+        s += QStringLiteral("\n\n\u2026 and %1 more like it").arg(gsGrouped(box.nMore));
     if (!box.sDropped.isEmpty())
         s += QStringLiteral("\n\n") + box.sDropped;
     return s;
 }
 
-// What the last box of the queue says of the boxes dropped since the queue was last empty.
+// What the last box of the queue says of the boxes dropped since the queue was last empty, and
+// of where they are kept.
 QString msDropped_Note(const BoxQueue& q) {
-    const bool bOne = q.nDropped == 1;
-    QString s = bOne ? QStringLiteral("1 more message was dropped: too many were waiting.")
-                     : QStringLiteral("%1 more messages were dropped: too many were waiting.")
-                           .arg(msGrouped(q.nDropped));
-    const QString sIt = bOne ? QStringLiteral("It") : QStringLiteral("They");
-    if (sLog_Path().isEmpty())
-        s += QStringLiteral(" %1 went to standard error only: no data folder is known.").arg(sIt);
-    else if (q.nNot_Logged == 0)
-        s += QStringLiteral(" %1 kept in this file: %2")
-                 .arg(bOne ? QStringLiteral("It is") : QStringLiteral("They are"), sLog_Path());
-    else
-        s += QStringLiteral(" %1 of them could not be written to %2 (%3) and went to standard error only.")
-                 .arg(msGrouped(q.nNot_Logged), sLog_Path(), q.sLog_Failure);
-    return s;
-}
-
-// One entry: the time, the title and the text, as one write at the end of the file, so that a
-// crash can cut only the entry being written.
-bool mbAppend_to_Log(const MsgBoxRequest& r, QString& sWhy) {
-    QString sEntry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!r.sTitle.isEmpty())
-        sEntry += QStringLiteral("  ") + r.sTitle;
-    sEntry += QLatin1Char('\n') + r.sText + QStringLiteral("\n\n");
-    sEntry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    sEntry.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    sEntry.replace(QChar(0x2026), QStringLiteral("..."));
-    const QByteArray bytes = sEntry.toLatin1();
-    const QByteArray path = QFile::encodeName(sLog_Path());
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        sWhy = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    qsizetype iDone = 0;
-    while (iDone < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + iDone, static_cast<size_t>(bytes.size() - iDone));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            sWhy = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        iDone += n;
-    }
-    if (::close(fd) != 0) {
-        sWhy = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
+    QString s = q.nDropped == 1 ? QStringLiteral("1 more message was dropped: too many were waiting.")
+                                : QStringLiteral("%1 more messages were dropped: too many were waiting.")
+                                      .arg(gsGrouped(q.nDropped));
+    return s + gsEnd_Dropped_Messages(q.nDropped);
 }
 
 // What the operator cannot be shown is kept on standard error and in the log file. nMessages:
 // the box and the copies counted on it.
 void mDrop(const MsgBoxRequest& r, std::size_t nMessages) {
-    BoxQueue& q = queue();
-    q.nDropped += nMessages;
-    QString sLine = r.sTitle + QStringLiteral(": ") + r.sText;
-    sLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "Message box dropped, too many waiting: %s\n", sLine.toLocal8Bit().constData());
-    if (sLog_Path().isEmpty())
-        return;
-    QString sWhy;
-    if (!mbAppend_to_Log(r, sWhy)) {
-        q.nNot_Logged += nMessages;
-        q.sLog_Failure = sWhy;
-        std::fprintf(stderr, "It could not be written to %s: %s\n", sLog_Path().toLocal8Bit().constData(),
-                     sWhy.toLocal8Bit().constData());
-    }
+    queue().nDropped += nMessages;
+    gLog_Dropped_Message(r.sTitle, r.sText, nMessages);
 }
 
 bool mbSame(const MsgBoxRequest& a, const QString& sTitle, const QString& sText) {
@@ -206,8 +129,6 @@ QueuedBox mTake_Front() {
         std::fprintf(stderr, "%zu message box%s dropped in all: too many were waiting.\n", q.nDropped,
                      q.nDropped == 1 ? " was" : "es were");
         q.nDropped = 0;
-        q.nNot_Logged = 0;
-        q.sLog_Failure.clear();
     }
     return box;
 }
@@ -271,8 +192,7 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
         }
         QueuedBox given_way = std::move(*yielding);
         q.boxes.erase(yielding);
-        mDrop({given_way.request.kind, given_way.request.sTitle, msShown_Text(given_way)},
-              1 + given_way.nMore);
+        mDrop(given_way.request, 1 + given_way.nMore);
     }
     QueuedBox box;
     box.request = {kind, sTitle, sText};
@@ -297,10 +217,6 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     MsgBoxHandler previous = std::move(handler());
     handler() = std::move(h);
     return previous;
-}
-
-void gSet_Dropped_Message_Log(const QString& sPath) {
-    sLog_Path() = sPath;
 }
 
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,

@@ -49,8 +49,4 @@ std::size_t giWaiting_Message_Boxes();
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
                      MsgBoxStanding standing = MsgBoxStanding::Keeps_Place);
 
-// The file every dropped box is appended to (8-bit text, lines ended by CR LF), each with the
-// time it was dropped; an empty path: none is known, and dropped boxes go to standard error only.
-void gSet_Dropped_Message_Log(const QString& sPath);
-
 } // namespace ty

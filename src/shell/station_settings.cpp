@@ -20,7 +20,7 @@
 #include "engine/error_report.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
-#include "platform/message_box.h"
+#include "platform/dropped_message_log.h"
 #include "shell/shared_utilities.h"
 
 namespace ty {

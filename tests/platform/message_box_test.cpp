@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
@@ -283,7 +286,9 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
                 << sLast.toStdString();
             break;
         case Log::Unwritable:
-            EXPECT_NE(sLast.indexOf("could not be written to " + sLog), -1) << sLast.toStdString();
+            EXPECT_TRUE(sLast.endsWith("was not written to " + sLog +
+                                       ": an error: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + "."))
+                << sLast.toStdString();
             EXPECT_FALSE(file.exists());
             break;
         }

@@ -1,0 +1,441 @@
+#include "platform/dropped_message_log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/event_handlers.h"
+
+namespace ty {
+
+namespace {
+
+// Why dropped messages are not in the file; kIn_File: they are, or no file is known.
+enum Why : std::size_t { kIn_File, kCap, kDisk, kError, kWhy_Count };
+
+// Different dropped boxes remembered for merging, by a 64-bit key of their title and text: about
+// 40 bytes each. Past it a box is taken as new (the file's cap holds far fewer entries).
+constexpr std::size_t kMax_Remembered = std::size_t{1} << 15;
+// New entries stop short of the cap, leaving room for the counts.
+constexpr std::int64_t kEntries_Limit = kDropped_Message_Log_Cap - kDropped_Message_Log_Count_Room;
+// Characters of titles and texts a batch holds before it is written, even within one turn.
+constexpr qsizetype kMax_Batch_Chars = qsizetype{1} << 20;
+// Characters of titles and texts kept to count copies dropped after their entry was written.
+constexpr qsizetype kMax_Repeat_Chars = kDropped_Message_Log_Cap;
+// What an entry adds to its title and text at least: the time stamp and the line ends. The batch
+// takes an entry for the file while this much fits; the write then fits whole entries exactly.
+constexpr qsizetype kEntry_Chars = 25;
+
+using Stamp = std::array<char, 20>;
+
+struct Seen {
+    std::int32_t iEntry = -1;  // its entry, while the batch waits
+    std::int32_t iRepeat = -1; // its count of copies dropped after the entry was written
+    Why why = kIn_File;        // once written: why it is not in the file
+};
+
+struct Entry {
+    QString sTitle, sText;
+    std::size_t nMore = 0; // copies counted on it
+    Why why = kIn_File;    // kCap: decided when it came, the file being full by then
+    Seen* pSeen = nullptr; // null: not remembered
+};
+
+struct Repeat {
+    QString sTitle, sText;
+    std::size_t nMore = 0;
+    bool bIn_File = false;
+};
+
+struct Log {
+    QString sPath;
+    QByteArray path, folder; // as the system calls take them
+    std::int64_t lSize = 0;  // the file's size as last seen
+    // Since the queue was last empty.
+    std::unordered_map<std::uint64_t, Seen> seen;
+    std::vector<Repeat> repeats;
+    qsizetype nRepeat_Chars = 0;
+    std::array<std::size_t, kWhy_Count> nNot_Written{};
+    std::array<bool, kWhy_Count> bTold{};
+    QString sError;
+    // The batch: one time stamp, one write to the file and one to standard error.
+    std::vector<Entry> batch;
+    qsizetype nBatch_Chars = 0;
+    qsizetype nBatch_File_Chars = 0;
+    Stamp sStamp{};
+    bool bFlush_Posted = false;
+
+    ~Log();
+};
+
+Log& log() {
+    static Log g;
+    return g;
+}
+
+Stamp msStamp() {
+    Stamp s{};
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::strftime(s.data(), s.size(), "%Y-%m-%d %H:%M:%S", &local);
+    return s;
+}
+
+std::uint64_t mlKey(const QString& sTitle, const QString& sText) {
+    const std::uint64_t a = qHash(sTitle, std::size_t{0x51ed270b});
+    const std::uint64_t b = qHash(sText, std::size_t{0x2545f491});
+    return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+}
+
+QString msMore(std::size_t nMore) {
+    return QStringLiteral("\u2026 and %1 more like it").arg(gsGrouped(nMore));
+}
+
+// One entry: the time, the title and the text, every line ended by CR LF.
+QByteArray mEntry_Bytes(const Stamp& sStamp, const QString& sTitle, const QString& sText,
+                        const QString& sCount) {
+    QString s = QLatin1String(sStamp.data());
+    if (!sTitle.isEmpty())
+        s += QStringLiteral("  ") + sTitle;
+    s += QLatin1Char('\n') + sText;
+    if (!sCount.isEmpty())
+        s += QStringLiteral("\n\n") + sCount;
+    s += QStringLiteral("\n\n");
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    s.replace(QChar(0x2026), QStringLiteral("..."));
+    return s.toLatin1();
+}
+
+QByteArray mStderr_Line(const QString& sHead, const QString& sTitle, const QString& sText) {
+    QString s = sHead + sTitle + QStringLiteral(": ") + sText;
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s += QLatin1Char('\n');
+    return s.toLocal8Bit();
+}
+
+bool mbWrite_All(int fd, const char* p, qsizetype n, qsizetype& iDone) {
+    iDone = 0;
+    while (iDone < n) {
+        const ssize_t k = ::write(fd, p + iDone, static_cast<size_t>(n - iDone));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        iDone += k;
+    }
+    return true;
+}
+
+void mTo_Stderr(const QByteArray& bytes) {
+    qsizetype iDone = 0;
+    mbWrite_All(STDERR_FILENO, bytes.constData(), bytes.size(), iDone);
+}
+
+QString msReason(const Log& g, Why why) {
+    switch (why) {
+    case kCap:
+        return QStringLiteral("the file reached its cap of %1 MiB").arg(kDropped_Message_Log_Cap >> 20);
+    case kDisk:
+        return QStringLiteral("the disk holding it has less than %1 MiB free, kept for the session files")
+            .arg(kDropped_Message_Log_Reserve >> 20);
+    case kError:
+        return QStringLiteral("an error: ") + g.sError;
+    case kIn_File:
+    case kWhy_Count:
+        break;
+    }
+    return {};
+}
+
+// Standard error hears once a drop why the file no longer takes what is dropped.
+void mTell(Log& g, Why why) {
+    if (why == kIn_File || g.bTold[why])
+        return;
+    g.bTold[why] = true;
+    mTo_Stderr(QStringLiteral("Dropped messages are not written to %1: %2.\n")
+                   .arg(g.sPath, msReason(g, why))
+                   .toLocal8Bit());
+}
+
+struct Appended {
+    std::size_t nEntries = 0; // the first ones, whole
+    Why why = kIn_File;       // of the others
+};
+
+// Entries ending at the given offsets of bytes, appended in one write as far as the file may grow
+// (up to lLimit), unless the disk is nearly full. A crash cuts only this batch.
+Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit) {
+    if (ends.empty())
+        return {};
+    struct statvfs disk {};
+    if (::statvfs(g.folder.constData(), &disk) == 0 &&
+        static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
+            kDropped_Message_Log_Reserve + bytes.size())
+        return {0, kDisk};
+    auto failed = [&g](std::size_t nWritten) {
+        g.sError = QString::fromLocal8Bit(std::strerror(errno));
+        return Appended{nWritten, kError};
+    };
+    const int fd = ::open(g.path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return failed(0);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        g.lSize = st.st_size;
+    std::size_t nFit = 0;
+    while (nFit < ends.size() && g.lSize + ends[nFit] <= lLimit)
+        ++nFit;
+    qsizetype iDone = 0;
+    const bool bWritten = nFit == 0 || mbWrite_All(fd, bytes.constData(), ends[nFit - 1], iDone);
+    g.lSize += iDone;
+    std::size_t nWhole = 0;
+    while (nWhole < nFit && ends[nWhole] <= iDone)
+        ++nWhole;
+    if (!bWritten) {
+        Appended a = failed(nWhole);
+        ::close(fd);
+        return a;
+    }
+    if (::close(fd) != 0)
+        return failed(0);
+    return {nFit, nFit < ends.size() ? kCap : kIn_File};
+}
+
+void mFlush(Log& g) {
+    if (g.batch.empty())
+        return;
+    QByteArray err, file;
+    std::vector<qsizetype> ends;
+    std::vector<Entry*> to_file;
+    for (Entry& e : g.batch) {
+        err += mStderr_Line(
+            e.nMore ? QStringLiteral("Message box dropped (and %1 more like it), too many waiting: ")
+                          .arg(gsGrouped(e.nMore))
+                    : QStringLiteral("Message box dropped, too many waiting: "),
+            e.sTitle, e.sText);
+        if (!g.sPath.isEmpty() && e.why == kIn_File) {
+            file += mEntry_Bytes(g.sStamp, e.sTitle, e.sText, e.nMore ? msMore(e.nMore) : QString());
+            ends.push_back(file.size());
+            to_file.push_back(&e);
+        }
+    }
+    mTo_Stderr(err);
+    const Appended a = mAppend(g, file, ends, kEntries_Limit);
+    for (std::size_t i = a.nEntries; i < to_file.size(); ++i)
+        to_file[i]->why = a.why;
+    for (Entry& e : g.batch) {
+        if (!g.sPath.isEmpty() && e.why != kIn_File) {
+            g.nNot_Written[e.why] += 1 + e.nMore;
+            mTell(g, e.why);
+        }
+        if (e.pSeen) {
+            e.pSeen->iEntry = -1;
+            e.pSeen->why = e.why;
+        }
+    }
+    g.batch.clear();
+    g.nBatch_Chars = 0;
+    g.nBatch_File_Chars = 0;
+}
+
+// Copies dropped after their entry was written: the entry once more with their count.
+void mWrite_Repeats(Log& g) {
+    if (g.repeats.empty())
+        return;
+    const Stamp sStamp = msStamp();
+    QByteArray err, file;
+    std::vector<qsizetype> ends;
+    std::vector<const Repeat*> to_file;
+    for (const Repeat& r : g.repeats) {
+        err += mStderr_Line(
+            QStringLiteral("Message box dropped %1 more times, too many waiting: ").arg(gsGrouped(r.nMore)),
+            r.sTitle, r.sText);
+        if (r.bIn_File && !g.sPath.isEmpty()) {
+            file +=
+                mEntry_Bytes(sStamp, r.sTitle, r.sText,
+                             msMore(r.nMore) + QStringLiteral(", dropped after its first entry was written"));
+            ends.push_back(file.size());
+            to_file.push_back(&r);
+        }
+    }
+    mTo_Stderr(err);
+    const Appended a = mAppend(g, file, ends, kDropped_Message_Log_Cap);
+    for (std::size_t i = a.nEntries; i < to_file.size(); ++i)
+        g.nNot_Written[a.why] += to_file[i]->nMore;
+    mTell(g, a.nEntries < to_file.size() ? a.why : kIn_File);
+    g.repeats.clear();
+    g.nRepeat_Chars = 0;
+}
+
+// The drops since the queue was last empty are told: the next ones start afresh.
+void mForget(Log& g) {
+    g.seen = {};
+    g.repeats = {};
+    g.nRepeat_Chars = 0;
+    g.nNot_Written = {};
+    g.bTold = {};
+    g.sError.clear();
+}
+
+void mCount_Again(Log& g, Seen& s, const QString& sTitle, const QString& sText, std::size_t n) {
+    if (s.iEntry >= 0) {
+        g.batch[static_cast<std::size_t>(s.iEntry)].nMore += n;
+        return;
+    }
+    const bool bIn_File = !g.sPath.isEmpty() && s.why == kIn_File;
+    if (!g.sPath.isEmpty() && !bIn_File)
+        g.nNot_Written[s.why] += n;
+    if (s.iRepeat >= 0) {
+        g.repeats[static_cast<std::size_t>(s.iRepeat)].nMore += n;
+        return;
+    }
+    const qsizetype nChars = sTitle.size() + sText.size();
+    if (g.nRepeat_Chars + nChars > kMax_Repeat_Chars) {
+        if (bIn_File)
+            g.nNot_Written[kCap] += n;
+        return;
+    }
+    g.nRepeat_Chars += nChars;
+    s.iRepeat = static_cast<std::int32_t>(g.repeats.size());
+    g.repeats.push_back({sTitle, sText, n, bIn_File});
+}
+
+void mPost_Flush(Log& g) {
+    if (g.bFlush_Posted)
+        return;
+    g.bFlush_Posted = true;
+    gAfter_Handlers(nullptr, [] {
+        Log& l = log();
+        l.bFlush_Posted = false;
+        mFlush(l);
+    });
+}
+
+QString msNote(const Log& g, std::size_t nDropped) {
+    const bool bOne = nDropped == 1;
+    if (g.sPath.isEmpty())
+        return QStringLiteral(" %1 went to standard error only: no data folder is known.")
+            .arg(bOne ? QStringLiteral("It") : QStringLiteral("They"));
+    std::size_t nNot = 0;
+    int nReasons = 0;
+    for (std::size_t why = kCap; why < kWhy_Count; ++why)
+        if (g.nNot_Written[why] > 0) {
+            nNot += g.nNot_Written[why];
+            ++nReasons;
+        }
+    if (nNot == 0)
+        return QStringLiteral(" %1 kept in this file: %2")
+            .arg(bOne ? QStringLiteral("It is") : QStringLiteral("They are"), g.sPath);
+    QStringList reasons;
+    for (std::size_t why = kCap; why < kWhy_Count; ++why)
+        if (g.nNot_Written[why] > 0)
+            reasons << (nReasons == 1 ? msReason(g, static_cast<Why>(why))
+                                      : QStringLiteral("%1 (%2)").arg(msReason(g, static_cast<Why>(why)),
+                                                                      gsGrouped(g.nNot_Written[why])));
+    QString s = QStringLiteral(" %1 of them %2 not written to %3: %4.")
+                    .arg(gsGrouped(nNot), nNot == 1 ? QStringLiteral("was") : QStringLiteral("were"), g.sPath,
+                         reasons.join(QStringLiteral("; ")));
+    if (nNot < nDropped)
+        s += QStringLiteral(" The others are kept there.");
+    return s;
+}
+
+Log::~Log() {
+    // The program ends: what is pending is written.
+    mFlush(*this);
+    mWrite_Repeats(*this);
+}
+
+} // namespace
+
+QString gsGrouped(std::size_t n) {
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(' '));
+    return s;
+}
+
+void gSet_Dropped_Message_Log(const QString& sPath) {
+    Log& g = log();
+    mFlush(g);
+    mWrite_Repeats(g);
+    mForget(g);
+    g.sPath = sPath;
+    g.path = QFile::encodeName(sPath);
+    g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
+    struct stat st {};
+    g.lSize = !sPath.isEmpty() && ::stat(g.path.constData(), &st) == 0 ? st.st_size : 0;
+}
+
+void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size_t nMessages) {
+    if (nMessages == 0)
+        return;
+    Log& g = log();
+    const std::uint64_t lKey = mlKey(sTitle, sText);
+    if (auto it = g.seen.find(lKey); it != g.seen.end()) {
+        mCount_Again(g, it->second, sTitle, sText, nMessages);
+        return;
+    }
+    const qsizetype nChars = sTitle.size() + sText.size() + kEntry_Chars;
+    if (!g.batch.empty() && g.nBatch_Chars + nChars > kMax_Batch_Chars)
+        mFlush(g);
+    if (g.batch.empty())
+        g.sStamp = msStamp();
+    Entry e{sTitle, sText, nMessages - 1};
+    if (!g.sPath.isEmpty()) {
+        if (g.lSize + g.nBatch_File_Chars + nChars > kEntries_Limit)
+            e.why = kCap;
+        else
+            g.nBatch_File_Chars += nChars;
+    }
+    if (g.seen.size() < kMax_Remembered) {
+        Seen& s = g.seen[lKey];
+        s.iEntry = static_cast<std::int32_t>(g.batch.size());
+        e.pSeen = &s;
+    }
+    g.nBatch_Chars += nChars;
+    g.batch.push_back(std::move(e));
+    if (QCoreApplication::instance())
+        mPost_Flush(g);
+    else
+        mFlush(g);
+}
+
+QString gsEnd_Dropped_Messages(std::size_t nDropped) {
+    Log& g = log();
+    mFlush(g);
+    mWrite_Repeats(g);
+    QString s = msNote(g, nDropped);
+    mForget(g);
+    return s;
+}
+
+void gFlush_Dropped_Message_Log() {
+    mFlush(log());
+}
+
+bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sText) {
+    Log& g = log();
+    mFlush(g);
+    if (g.sPath.isEmpty())
+        return false;
+    const QByteArray bytes = mEntry_Bytes(msStamp(), sTitle, sText, {});
+    return mAppend(g, bytes, {bytes.size()}, kDropped_Message_Log_Cap).nEntries == 1;
+}
+
+} // namespace ty
