@@ -320,4 +320,11 @@ std::size_t giWaiting_Message_Boxes() {
     return queue().boxes.size();
 }
 
+bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sText) {
+    if (sLog_Path().isEmpty())
+        return false;
+    QString sWhy;
+    return mbAppend_to_Log({MsgBoxKind::Information, sTitle, sText}, sWhy);
+}
+
 } // namespace ty

@@ -53,4 +53,8 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 // time it was dropped; an empty path: none is known, and dropped boxes go to standard error only.
 void gSet_Dropped_Message_Log(const QString& sPath);
 
+// Appends one entry to the log file of message boxes now; false when it was not written (no data
+// folder is known, or the file cannot be written).
+bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sText);
+
 } // namespace ty
