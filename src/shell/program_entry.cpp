@@ -5,10 +5,13 @@
 #include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
+#include "shell/program_stop.h"
 
 namespace ty {
 
 void Main() {
+    // From the start on, a signal or the desktop session's end stops the program in order.
+    gWatch_Stop_Requests(gStop_on_Request);
     // Before any window, so that a program refused its folder starts no role there.
     if (!gbTake_Data_Folder()) {
         gExit_Program();

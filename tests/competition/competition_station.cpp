@@ -14,7 +14,8 @@
 // enabled, back (back colour), grid, gridback (every cell's back colour), each (every widget of a
 // name in a window: shown, colour, text), list (a list's items), row (click a list's item),
 // windows, menu (open the window's command menu and choose a caption), close (the window's close
-// box), answer, dump, ping.
+// box), answer, dump, ping, savetimer (stops the master's retry of the session files not saved,
+// so that nothing but the stop's last try can save them; answers 1 when it was running).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "console/frm_tally_master.h"
 #include "displays/flex_grid.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
@@ -48,6 +50,7 @@
 #include "platform/shape_circle.h"
 #include "shell/network_globals.h"
 #include "shell/program_entry.h"
+#include "shell/task_slots.h"
 
 namespace {
 
@@ -416,6 +419,13 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "savetimer") {
+        auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());
+        if (!master)
+            return err("no master window");
+        const bool bRunning = master->tmrSave_Retry->isActive();
+        master->tmrSave_Retry->stop();
+        ok(bRunning ? "1" : "0");
     } else if (sVerb == "close") {
         auto found = mFind(sArgs);
         QWidget* w = nullptr;

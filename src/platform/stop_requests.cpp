@@ -1,0 +1,269 @@
+#include "platform/stop_requests.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
+#include "platform/program_windows.h"
+
+namespace ty {
+
+namespace {
+
+// Read and written by the signal handlers: plain values, and the note's length set only once
+// its bytes are in place.
+volatile sig_atomic_t mFirst_Signal = 0; // the signal of the request, SIGTERM for the session's end
+char mNote[4096];
+volatile sig_atomic_t mNote_Length = 0;
+int mPipe[2] = {-1, -1};
+
+struct Watch {
+    StopRoutine fStop;
+    int iOuter_Level = 1;
+    bool bInstalled = false;
+    bool bRequested = false;
+    bool bStopped = false;
+    StopCause cause = StopCause::Terminate;
+    MsgBoxHandler previous_handler;
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+void mWrite_All(int fd, const char* s, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, s, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return;
+        s += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
+// Async-signal-safe only: write and _exit.
+[[noreturn]] void mEnd_Now() {
+    static const char kEnded[] = "The program is ended at once: its stop did not finish in time, or a second "
+                                 "request to stop came.\n";
+    mWrite_All(2, kEnded, sizeof kEnded - 1);
+    if (mNote_Length > 0)
+        mWrite_All(2, mNote, static_cast<std::size_t>(mNote_Length));
+    ::_exit(128 + (mFirst_Signal > 0 ? mFirst_Signal : SIGTERM));
+}
+
+extern "C" void mOn_Stop_Signal(int iSignal) {
+    const int iSaved = errno;
+    if (mFirst_Signal != 0)
+        mEnd_Now();
+    mFirst_Signal = iSignal;
+    ::alarm(giSTOP_WATCHDOG_SECONDS);
+    const unsigned char b = static_cast<unsigned char>(iSignal);
+    mWrite_All(mPipe[1], reinterpret_cast<const char*>(&b), 1);
+    errno = iSaved;
+}
+
+extern "C" void mOn_Watchdog(int) {
+    mEnd_Now();
+}
+
+StopCause mCause_of(int iSignal) {
+    switch (iSignal) {
+    case SIGHUP:
+        return StopCause::Hang_Up;
+    case SIGINT:
+        return StopCause::Interrupt;
+    default:
+        return StopCause::Terminate;
+    }
+}
+
+// Boxes, dialogs and popup menus up now: each one's loop returns once control is back in it.
+void mClose_Open_Windows() {
+    QSet<QWidget*> closed;
+    for (;;) {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (!w || closed.contains(w))
+            return;
+        closed.insert(w);
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    }
+}
+
+bool mbUnwound() {
+    return QThread::currentThread()->loopLevel() <= watch().iOuter_Level && !gbInside_Handler() &&
+           !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+// The stop routine runs at the level of the program's own loop: what was open is closed first,
+// and the code that waited on it has finished.
+void mRun_When_Unwound(bool bNow) {
+    Watch& w = watch();
+    if (w.bStopped || !w.bRequested)
+        return;
+    mClose_Open_Windows();
+    if (!bNow && !mbUnwound()) {
+        QTimer::singleShot(10, Qt::PreciseTimer, qApp, [] { mRun_When_Unwound(false); });
+        return;
+    }
+    w.bStopped = true;
+    if (w.fStop)
+        w.fStop(w.cause);
+}
+
+void mTake(StopCause cause, bool bNow) {
+    Watch& w = watch();
+    if (w.bRequested)
+        return;
+    w.bRequested = true;
+    w.cause = cause;
+    w.previous_handler = gSet_MsgBox_Handler(gAnswer_Box_While_Stopping);
+    mRun_When_Unwound(bNow);
+}
+
+void mOn_Pipe() {
+    int iSignal = 0;
+    unsigned char buf[16];
+    ssize_t n;
+    while ((n = ::read(mPipe[0], buf, sizeof buf)) > 0)
+        if (iSignal == 0)
+            iSignal = buf[0];
+    if (iSignal != 0)
+        mTake(mCause_of(iSignal), false);
+}
+
+void mInstall_Handler(int iSignal, void (*handler)(int), bool bKeep_Ignored) {
+    struct sigaction old {};
+    ::sigaction(iSignal, nullptr, &old);
+    if (bKeep_Ignored && old.sa_handler == SIG_IGN)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(iSignal, &sa, nullptr);
+}
+
+} // namespace
+
+const char* gsStop_Cause(StopCause cause) {
+    switch (cause) {
+    case StopCause::Terminate:
+        return "SIGTERM";
+    case StopCause::Hang_Up:
+        return "SIGHUP";
+    case StopCause::Interrupt:
+        return "SIGINT";
+    case StopCause::Session_End:
+        break;
+    }
+    return "the end of the desktop session";
+}
+
+void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
+    Watch& w = watch();
+    w.fStop = std::move(fStop);
+    w.iOuter_Level = iOuter_Loop_Level;
+    if (w.bInstalled)
+        return;
+    if (::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr,
+                     "Stop requests cannot be watched (pipe: %s): a signal ends the program at once.\n",
+                     std::strerror(errno));
+        return;
+    }
+    w.bInstalled = true;
+    auto* notifier = new QSocketNotifier(mPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { mOn_Pipe(); });
+    mInstall_Handler(SIGALRM, mOn_Watchdog, false);
+    for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
+        mInstall_Handler(iSignal, mOn_Stop_Signal, true);
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [](QSessionManager&) { gRequest_Stop(StopCause::Session_End); });
+#endif
+    // The program's own exit has marked itself ending; anything else that ends the loop (the
+    // session manager's last word) is the session's end.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        if (!gbProgram_Ending() && !watch().bRequested) {
+            mFirst_Signal = SIGTERM;
+            ::alarm(giSTOP_WATCHDOG_SECONDS);
+            mTake(StopCause::Session_End, true);
+        }
+    });
+}
+
+void gRequest_Stop(StopCause cause) {
+    if (watch().bRequested)
+        return;
+    if (mFirst_Signal == 0)
+        mFirst_Signal = SIGTERM;
+    ::alarm(giSTOP_WATCHDOG_SECONDS);
+    mTake(cause, false);
+}
+
+bool gbStop_Requested() {
+    return watch().bRequested;
+}
+
+void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
+    mNote_Length = 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(sNote.size()), sizeof mNote - 2);
+    std::memcpy(mNote, sNote.constData(), n);
+    std::size_t iLength = n;
+    if (n > 0 && mNote[n - 1] != '\n')
+        mNote[iLength++] = '\n';
+    mNote_Length = static_cast<sig_atomic_t>(iLength);
+}
+
+void gForget_Stop_Request() {
+    ::alarm(0);
+    Watch& w = watch();
+    if (w.bRequested)
+        gSet_MsgBox_Handler(std::move(w.previous_handler));
+    w.previous_handler = nullptr;
+    w.bRequested = false;
+    w.bStopped = false;
+    mFirst_Signal = 0;
+    mNote_Length = 0;
+    if (mPipe[0] >= 0) {
+        char buf[16];
+        while (::read(mPipe[0], buf, sizeof buf) > 0) {
+        }
+    }
+}
+
+MsgBoxAnswer gAnswer_Box_While_Stopping(const MsgBoxRequest& r) {
+    QString sText = r.sTitle.isEmpty() ? r.sText : r.sTitle + QStringLiteral(": ") + r.sText;
+    sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fprintf(stderr, "%s\n", sText.toLocal8Bit().constData());
+    if (!gbWrite_to_Dropped_Message_Log_Now(r.sTitle, r.sText))
+        std::fprintf(stderr, "(This could not be written to the log of message boxes.)\n");
+    std::fflush(stderr);
+    return r.kind == MsgBoxKind::Question ? MsgBoxAnswer::No : MsgBoxAnswer::Ok;
+}
+
+} // namespace ty

@@ -1,0 +1,250 @@
+// The master stopped from outside (a logout's SIGTERM, a closed terminal's SIGHUP, ctrl-C) while
+// a lift is kept in memory only, because the data folder refused it: the program makes its last
+// try of the files, names on standard error (and in the log, where it can be written) what is
+// still lost, shows no box, and ends by its own exit routine, not by the watchdog. The master is
+// the real program in a process of its own with a session opened from its data folder.
+//
+// The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
+// so that the files can hold the lift only through the stop's last try, however busy the machine.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "competition/station_process.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
+#include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "support/unwritable_folder.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace ty::competition {
+namespace {
+
+std::string msRead(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct StopCase {
+    const char* sName;
+    int iSignal;
+    bool bWritable_Again; // the folder can be written again when the signal comes
+    bool bLog_Exists;     // the log of message boxes is there from before (then it takes entries)
+    bool bDialog_Up;      // the master's lift sequence window, a modal dialog, is up
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterStopsOnSignal : public ::testing::TestWithParam<StopCase> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tystop-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+
+    void TearDown() override {
+        mFolder_Lock.reset();
+        if (mMaster && mMaster->gbRunning()) {
+            std::printf("--- the master still runs; its log ends:\n%s\n", mMaster->gsLog_Tail().c_str());
+            mMaster->gKill();
+        }
+        mMaster.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    fs::path mData_Folder() const { return mRoot / "master" / "Ax_TY"; }
+
+    // Session 5 on MAIN, three athletes of the demonstration group, left open in the working copy.
+    void mWrite_Session() {
+        fs::create_directories(mData_Folder());
+        gsData_Folder = mData_Folder().string();
+        gbDemo_Mode = false;
+        const auto& demo = gDemo_Group_A_Strings();
+        gCURRENT.clear();
+        for (int i = 0; i < 3; ++i) {
+            AthleteRecord a;
+            ASSERT_TRUE(gExtract_Athlete_Data_from_String(demo[static_cast<size_t>(i)], a));
+            a.iSession = 5;
+            a.sPlatform = "MAIN";
+            a.iStart_Number = static_cast<int16_t>(i + 1);
+            gCURRENT.push_back(a);
+        }
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        giAthlete_Count = 3;
+        mPrepare_Session();
+        gTidy_and_Sort_CURRENT();
+        ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
+        ASSERT_TRUE(gWrite_Current());
+    }
+
+    bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
+        std::string last;
+        const bool ok = gbWait_Until(
+            [&] {
+                Reply r = mMaster->gCall(sVerb + " " + sWidget, 10s);
+                last = r.bOK ? r.sText : "ERR " + r.sText;
+                return r.bOK && r.sText == sWant;
+            },
+            30s);
+        if (!ok)
+            ADD_FAILURE() << sVerb << " " << sWidget << " stayed '" << last << "', wanted '" << sWant << "'";
+        return ok;
+    }
+
+    // The athlete up on the master (the first of its lift order) and the weight he asked for.
+    bool mbAttempt_Up(int& iStart, float& sngWeight) {
+        Reply r = mMaster->gCall("dump", 20s);
+        for (const std::string& line : r.lines)
+            if (line.rfind("ATH ", 0) == 0) {
+                AthleteRecord a;
+                gExtract_Athlete_Data_from_String(line.substr(4), a);
+                iStart = a.iStart_Number;
+                sngWeight = a.sngSN_Requested_Weight;
+                return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
+            }
+        return false;
+    }
+
+    // The first snatch of athlete iStart as the file holds it.
+    float msngFirst_Snatch(const std::string& sFile, int iStart) {
+        std::vector<AthleteRecord> group;
+        std::string sDamage;
+        gsData_Folder = mData_Folder().string();
+        EXPECT_EQ(mRead_Session_File((mData_Folder() / sFile).string(), group, sDamage), GroupRead::Whole)
+            << sFile << ": " << sDamage;
+        for (const AthleteRecord& a : group)
+            if (a.iStart_Number == iStart)
+                return a.sngSN_Result_1;
+        ADD_FAILURE() << sFile << " holds no start number " << iStart;
+        return -1;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<StationProcess> mMaster;
+    std::unique_ptr<test::UnwritableFolder> mFolder_Lock;
+};
+
+TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
+    const StopCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    const fs::path log_file = mData_Folder() / "Dropped_Messages.txt";
+    if (c.bLog_Exists)
+        std::ofstream(log_file, std::ios::binary).flush();
+    const std::string sWorking_Before = msRead(mData_Folder() / "CURRENT_D.txt");
+
+    mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                               (mRoot / "master").string(), (mRoot / "master.log").string());
+    mMaster->gStart();
+    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
+    mMaster->gDo("click frmSplash:cmdGO");
+    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
+    mMaster->gDo("click frmAdmin:optTask_0");
+    mMaster->gDo("click frmAdmin:cmdOK");
+    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_TRUE(gbWait_Until([&] { return mbAttempt_Up(iStart, sngWeight); }, 30s)) << "no attempt up";
+    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:cmdGoodLift", "1"));
+
+    mFolder_Lock = std::make_unique<test::UnwritableFolder>(mData_Folder().string());
+    ASSERT_TRUE(mFolder_Lock->bSet()) << mFolder_Lock->sWhy();
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    auto failure_told = [&] {
+        for (const std::string& box : mMaster->gBoxes())
+            if (box.find("session files not saved") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(gbWait_Until(failure_told, 30s)) << "the master did not tell the failed save";
+    EXPECT_EQ(mMaster->gDo("savetimer").sText, "1") << "the master's retry timer was not running";
+    int iNext = 0;
+    float sngNext = 0;
+    ASSERT_TRUE(gbWait_Until([&] { return !mbAttempt_Up(iNext, sngNext) || iNext != iStart; }, 20s))
+        << "the lift is not in the master's memory";
+    EXPECT_EQ(msRead(mData_Folder() / "CURRENT_D.txt"), sWorking_Before);
+    if (c.bDialog_Up) {
+        mMaster->gDo("menu frmTallyMaster View Lift Sequence");
+        ASSERT_TRUE(gbWait_Until(
+            [&] { return mMaster->gCall("windows").sText.find("frmSequence") != std::string::npos; }, 20s))
+            << "the lift sequence window did not come up";
+    }
+    const size_t nBoxes_Before = mMaster->gBoxes().size();
+
+    if (c.bWritable_Again)
+        mFolder_Lock->release();
+    ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+    // The watchdog ends a stop that does not finish with 128 + the signal; the program's own exit
+    // routine ends it with 0.
+    const int rc = mMaster->giWait_Exit(60s);
+    mFolder_Lock.reset();
+    const std::string sErr = msRead(mRoot / "master.log");
+    ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+
+    const std::string sName = c.iSignal == SIGTERM ? "SIGTERM" : c.iSignal == SIGHUP ? "SIGHUP" : "SIGINT";
+    EXPECT_NE(sErr.find("TallyMaster stops: " + sName + "."), std::string::npos) << sErr;
+    EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
+    const std::string sLog = msRead(log_file);
+    const std::string sFolder = mData_Folder().string();
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+        SCOPED_TRACE(sFile);
+        EXPECT_EQ(msngFirst_Snatch(sFile, iStart), c.bWritable_Again ? sngWeight : 0.0f);
+    }
+    if (c.bWritable_Again) {
+        EXPECT_EQ(sErr.find("these files could not be saved"), std::string::npos) << sErr;
+        const std::string sSaved =
+            "saved now in the data folder " + sFolder + ": CURRENT_D.txt, SESS05MAIN_D.txt.";
+        EXPECT_NE(sErr.find(sSaved), std::string::npos) << sErr;
+        EXPECT_NE(sLog.find(sSaved), std::string::npos) << sLog;
+    } else {
+        const std::string sLost =
+            "The program stops, and these files could not be saved in the data folder " + sFolder +
+            ":\n    CURRENT_D.txt\n    SESS05MAIN_D.txt\n";
+        EXPECT_NE(sErr.find("TallyMaster: session files not saved: " + sLost), std::string::npos) << sErr;
+        EXPECT_NE(sErr.find("The results not saved in them are lost"), std::string::npos) << sErr;
+        if (c.bLog_Exists) {
+            std::string sLost_in_Log = sLost;
+            for (size_t i = 0; (i = sLost_in_Log.find('\n', i)) != std::string::npos; i += 2)
+                sLost_in_Log.replace(i, 1, "\r\n");
+            EXPECT_NE(sLog.find(sLost_in_Log), std::string::npos) << sLog;
+        } else {
+            EXPECT_FALSE(fs::exists(log_file));
+            EXPECT_NE(sErr.find("could not be written to the log"), std::string::npos) << sErr;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, MasterStopsOnSignal,
+    ::testing::Values(StopCase{"TermFolderWritableAgain", SIGTERM, true, false, false},
+                      StopCase{"TermFolderStillUnwritable", SIGTERM, false, false, false},
+                      StopCase{"HangUpFolderWritableAgain", SIGHUP, true, false, false},
+                      StopCase{"InterruptFolderStillUnwritableLogThere", SIGINT, false, true, false},
+                      StopCase{"TermWhileADialogIsUp", SIGTERM, true, false, true}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.sName); });
+
+} // namespace
+} // namespace ty::competition
