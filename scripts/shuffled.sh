@@ -3,7 +3,8 @@
 # process, so that a test that relies on what an earlier one left behind (or that leaves behind
 # what breaks a later one) fails. The order follows the seed; the same seed repeats it:
 #   bash scripts/netns.sh bash scripts/shuffled.sh SEED [PROGRAM...]
-# The whole-competition program holds a single test and is left out.
+# The whole-competition program is left out: each of its tests starts station processes of its
+# own, so an order among them shares nothing, and the whole competition alone takes minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
