@@ -14,18 +14,28 @@
 
 namespace ty {
 
-void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, BoxSource source) {
+namespace {
+
+MsgBoxOrigin mOrigin(CompetitionMessage message) {
+    return message == CompetitionMessage::None ? MsgBoxOrigin::Any : MsgBoxOrigin::Own_Message;
+}
+
+} // namespace
+
+void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText,
+                             CompetitionMessage message) {
     // The engine's texts are 8-bit Windows-1252; Latin-1 is its printable subset here.
     gMsgBox(MsgBoxKind::Critical, QString::fromLatin1(sTitle), QString::fromLatin1(sText), nullptr,
-            source == BoxSource::Station_Item ? MsgBoxStanding::Gives_Way : MsgBoxStanding::Keeps_Place);
+            mOrigin(message));
+}
+
+void gShow_Station_Message(const std::string& sText, CompetitionMessage message) {
+    gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText), nullptr, mOrigin(message));
 }
 
 void gWire_Engine_Services() {
     gServices.gShow_Error_Box = gShow_Station_Error_Box;
-    gServices.gTLY_Show_Message = [](const std::string& sText) {
-        gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText), nullptr,
-                MsgBoxStanding::Keeps_Place);
-    };
+    gServices.gTLY_Show_Message = gShow_Station_Message;
     gServices.gNow = [] {
         std::time_t t = std::time(nullptr);
         std::tm local{};

@@ -9,8 +9,11 @@
 namespace ty {
 
 // The engine's error box on this station: the critical message box, with the engine's 8-bit
-// texts shown as Latin-1. A station item's box gives way to the competition's when too many wait.
-void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, BoxSource source);
+// texts shown as Latin-1. A box that names one of the competition's messages keeps its place
+// among the waiting boxes even when an item from outside raised it.
+void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message);
+// The engine's plain notice to the operator on this station, as the error box is shown.
+void gShow_Station_Message(const std::string& sText, CompetitionMessage message);
 // The engine's station services: the message box, the wall clock, the beep, the station's
 // globals, the board-hold and clock timers, the task slots and the time and challenge banners.
 void gWire_Engine_Services();

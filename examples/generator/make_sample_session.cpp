@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_sample_session FOLDER\n";
         return 2;
     }
-    ty::gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText, ty::BoxSource) {
+    ty::gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText,
+                                       ty::CompetitionMessage) {
         std::cerr << sTitle << ": " << sText << "\n";
     };
     std::error_code ec;

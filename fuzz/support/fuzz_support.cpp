@@ -17,7 +17,9 @@ namespace ty::fuzz {
 
 void gReset_Engine() {
     gServices = EngineServices{};
-    gServices.gShow_Error_Box = [](const std::string&, const std::string&, BoxSource) { ++giError_Boxes; };
+    gServices.gShow_Error_Box = [](const std::string&, const std::string&, CompetitionMessage) {
+        ++giError_Boxes;
+    };
     gServices.gNow = [] {
         std::tm t{};
         t.tm_year = 126;

@@ -96,7 +96,8 @@ void gReport_Damaged_Color_File(const std::string& sWhere, const std::string& sP
                                 const std::string& sDamage, const std::string& sConsequence) {
     gShow_Error_Box("ERROR in procedure " + sWhere,
                     "Color File Name: " + sPath + "\nThe file is damaged: " + sDamage + ".\n" + sConsequence +
-                        "\n" + gsSet_Damaged_File_Aside(sPath));
+                        "\n" + gsSet_Damaged_File_Aside(sPath),
+                    CompetitionMessage::Damaged_File);
 }
 
 std::string gsColor_to_Hex_Text(int32_t lColor) {

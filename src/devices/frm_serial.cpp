@@ -317,6 +317,8 @@ void frmSerial::comSerial_OnComm() {
 }
 
 void frmSerial::mProcess_Data(const std::string& sText) {
+    // Whatever box the referee report raises gives way to the competition's own messages.
+    OutsideItemScope item_scope;
     gTrap("frmSerial: mProcess_Data", [&] {
         // The link stays open when the master role stops; another role takes no decisions.
         if (giMy_Task != 0)

@@ -14,6 +14,7 @@
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/time_keeper_access.h"
+#include "platform/event_handlers.h"
 #include "shell/error_trap.h"
 #include "shell/network_globals.h"
 #include "shell/tally_master_state.h"
@@ -40,6 +41,9 @@ void frmArduinoUSB::comUSB_OnComm(int16_t iIndex) {
 }
 
 void frmArduinoUSB::mProcess_Com_Data(int16_t iRow) {
+    // Whatever box the boards' messages raise, its report here included, gives way to the
+    // competition's own messages.
+    OutsideItemScope item_scope;
     QPointer<frmArduinoUSB> self(this);
     gTrap("frmArduinoUSB mProcess_Com_Data", [&] {
         std::string sItem;

@@ -12,15 +12,24 @@
 
 namespace ty {
 
-// What an error box speaks of, which decides what gives way when more boxes wait than the
-// operator can be shown: an item a station or the Director sent that could not be used (refused,
-// unreadable) gives way to the competition's own errors and messages.
-enum class BoxSource { Competition, Station_Item };
+// The competition's own messages to the operator, the one list of them. A box raised while the
+// station handles an item from a station, the Director, a device or the referee system gives
+// way to others when more wait than the operator can be shown, whatever raised it; a box that
+// names one of these keeps its place there. Every other box names None.
+enum class CompetitionMessage {
+    None,
+    Declaration_Not_Applied, // a declaration or weight change refused or not applied
+    Decision_Not_Applied,    // a referee decision not applied
+    Undo_or_Reversal,        // an undo or a reversal refused
+    File_Not_Saved,          // a file that could not be saved, and its later save
+    Damaged_File,            // a damaged file found
+};
 
 struct EngineServices {
     // Error and message boxes. Title and text follow the house convention
-    // ("ERROR in procedure ..." / "Error number ...").
-    std::function<void(const std::string& sTitle, const std::string& sText, BoxSource source)>
+    // ("ERROR in procedure ..." / "Error number ..."); the box names the competition's message it
+    // is, if any.
+    std::function<void(const std::string& sTitle, const std::string& sText, CompetitionMessage message)>
         gShow_Error_Box;
     // Local wall clock, for the competition year, session dates and official identifiers.
     std::function<std::tm()> gNow;
@@ -52,8 +61,9 @@ struct EngineServices {
     std::function<void()> gAdjust_Buttons;
     std::function<void()> gMinimize_Card; // the athlete card, when it is visible
     // A plain notice to the master's operator (no error, nothing to answer), of the competition:
-    // a declaration or decision refused, an undo or a reversal.
-    std::function<void(const std::string& sText)> gTLY_Show_Message;
+    // a declaration or decision refused, an undo or a reversal, files saved after all. It names
+    // which of the competition's messages it is.
+    std::function<void(const std::string& sText, CompetitionMessage message)> gTLY_Show_Message;
     // The session files marked as not saved (pending_saves.h) changed: while any is marked the
     // station tries them again every giSAVE_RETRY_MILLISECONDS (gRetry_Pending_Saves), and once
     // its current work is done it calls gReport_Pending_Saves. Empty: the report is made at once.

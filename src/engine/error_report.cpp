@@ -13,27 +13,18 @@ std::string msError_Text(int iNumber, const std::string& sDescription, const std
 
 } // namespace
 
-void gShow_Error_Box(const std::string& sTitle, const std::string& sText, BoxSource source) {
-    gCall(gServices.gShow_Error_Box, sTitle, sText, source);
+void gShow_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message) {
+    gCall(gServices.gShow_Error_Box, sTitle, sText, message);
 }
 
 void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
-                   const std::string& sExtra) {
-    gShow_Error_Box("ERROR in procedure " + sWhere, msError_Text(iNumber, sDescription, sExtra));
+                   const std::string& sExtra, CompetitionMessage message) {
+    gShow_Error_Box("ERROR in procedure " + sWhere, msError_Text(iNumber, sDescription, sExtra), message);
 }
 
-void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra) {
-    gReport_Error(sWhere, error.iNumber, error.sDescription, sExtra);
-}
-
-void gReport_Item_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
-                        const std::string& sExtra) {
-    gShow_Error_Box("ERROR in procedure " + sWhere, msError_Text(iNumber, sDescription, sExtra),
-                    BoxSource::Station_Item);
-}
-
-void gReport_Item_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra) {
-    gReport_Item_Error(sWhere, error.iNumber, error.sDescription, sExtra);
+void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra,
+                   CompetitionMessage message) {
+    gReport_Error(sWhere, error.iNumber, error.sDescription, sExtra, message);
 }
 
 } // namespace ty

@@ -16,19 +16,15 @@ struct EngineError {
 };
 
 // Shows "Error number N: description" under "ERROR in procedure <where>".
-// sExtra, when given, is added as a further line of the text.
+// sExtra, when given, is added as a further line of the text; message, as gShow_Error_Box's.
 void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
-                   const std::string& sExtra = {});
-void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {});
+                   const std::string& sExtra = {}, CompetitionMessage message = CompetitionMessage::None);
+void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {},
+                   CompetitionMessage message = CompetitionMessage::None);
 
-// As gReport_Error, for an item a station or the Director sent that could not be used: its box
-// gives way to the competition's when too many wait.
-void gReport_Item_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
-                        const std::string& sExtra = {});
-void gReport_Item_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {});
-
-// Shows a box with the given title and text through the station's message box.
+// Shows a box with the given title and text through the station's message box; message names
+// the competition's message it is, if any (engine_services.h).
 void gShow_Error_Box(const std::string& sTitle, const std::string& sText,
-                     BoxSource source = BoxSource::Competition);
+                     CompetitionMessage message = CompetitionMessage::None);
 
 } // namespace ty

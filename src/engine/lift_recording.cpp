@@ -155,7 +155,8 @@ void gPush_Referee_Decision() {
     if (iStart == 0 || iStart != iStart_Up || iLift != iLift_Up || iAttempt != iAttempt_Up) {
         gCall(gServices.gTLY_Show_Message,
               std::string("Referee decision not applied: the athlete or attempt up changed before it "
-                          "could be recorded. Record it by hand if it stands."));
+                          "could be recorded. Record it by hand if it stands."),
+              CompetitionMessage::Decision_Not_Applied);
         return;
     }
     if (iWhite >= 2)

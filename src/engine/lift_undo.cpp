@@ -46,7 +46,8 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
             gCall(gServices.gTLY_Show_Message,
                   "Cannot void the " + gsFormat_Attempt_Number(iAttempt) + " of the " +
                       gsLift_Number_to_Name(iLift) + " of start number " + std::to_string(iStart) +
-                      ": a later attempt of the lift has been taken. Void that one first.");
+                      ": a later attempt of the lift has been taken. Void that one first.",
+                  CompetitionMessage::Undo_or_Reversal);
             return;
         }
     }

@@ -118,7 +118,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
         mSaves.bReported = true;
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
-    gShow_Error_Box(kTITLE, sText);
+    gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
 }
 
 void mWrite_Again(const PendingSave& p) {
@@ -190,7 +190,7 @@ void gReport_Pending_Saves() {
         if (mSaves.bReported)
             return;
         mSaves.bReported = true;
-        gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked));
+        gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }
     const bool bTell = mSaves.bReported && !mSaves.episode.empty();
@@ -203,7 +203,8 @@ void gReport_Pending_Saves() {
         gCall(gServices.gTLY_Show_Message,
               "The session files that could not be saved are saved now in the data "
               "folder " +
-                  gsData_Folder + ": " + sNames + ".");
+                  gsData_Folder + ": " + sNames + ".",
+              CompetitionMessage::File_Not_Saved);
 }
 
 void gRetry_Pending_Saves() {

@@ -42,7 +42,8 @@ const char* const kVARN = "Please correct the problem or go find Varn.";
 // The box of the private file procedures.
 // The consequence, when given, follows after the file's name.
 void mFile_Error(const std::string& sProcedure, const std::string& sPath, const EngineError& error,
-                 const std::string& sConsequence = {}) {
+                 const std::string& sConsequence = {},
+                 CompetitionMessage message = CompetitionMessage::None) {
     std::string sText;
     if (error.iNumber == 76)
         sText = "Path " + sPath + " not found!!\r\n\r\n" + kVARN;
@@ -52,7 +53,7 @@ void mFile_Error(const std::string& sProcedure, const std::string& sPath, const 
         sText = "Error number " + std::to_string(error.iNumber) + ": " + error.sDescription;
     if (!sConsequence.empty())
         sText += "\r\n\r\nFile: " + sPath + "\r\n" + sConsequence;
-    gShow_Error_Box("ERROR in procedure 'TallyMaster: " + sProcedure + "'", sText);
+    gShow_Error_Box("ERROR in procedure 'TallyMaster: " + sProcedure + "'", sText, message);
 }
 
 void mPublic_Error(const std::string& sProcedure, int iNumber, const std::string& sDescription) {
@@ -100,7 +101,8 @@ void mDamaged_File(const std::string& sPath, const std::string& sDamage, const s
                     sPath + " is damaged: " + sDamage + ".\r\n\r\nIt was not read; " +
                         (sKept.empty() ? "it could not be moved aside (" + sWhy + ")"
                                        : "it is kept as " + sKept + " for inspection") +
-                        ". " + sConsequence);
+                        ". " + sConsequence,
+                    CompetitionMessage::Damaged_File);
 }
 
 // Reads a duty-roster or officials file with the one-row rule on the given key. The array
@@ -191,7 +193,8 @@ void mRead_Record_File(const std::string& sPath) {
             !gbText_to_Date(sDate_2, entry.dtDate_2)) {
             mFile_Error("mRead_Record_File", sPath, EngineError{13, "Type mismatch"},
                         "Line " + std::to_string(iLine) +
-                            " is not a record; the records after it were not read.");
+                            " is not a record; the records after it were not read.",
+                        CompetitionMessage::Damaged_File);
             return;
         }
         entry.sngValue = static_cast<float>(gdblVal(sValue));
@@ -222,7 +225,8 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
         else
             mFile_Error(sProcedure, sPath, error,
                         "The upload was not stored: the file keeps what it held. Send it again once the "
-                        "folder can be written.");
+                        "folder can be written.",
+                        CompetitionMessage::File_Not_Saved);
         return false;
     }
     gSave_Succeeded(sPath);
@@ -520,14 +524,16 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& sD
     if (sKept.empty()) {
         gShow_Error_Box("TallyMaster: damaged file " + sPath,
                         sText + ", and it could not be moved aside (" + sWhy_Kept +
-                            "), so it stays as it is. No session was opened.");
+                            "), so it stays as it is. No session was opened.",
+                        CompetitionMessage::Damaged_File);
         return false;
     }
     sText += "; it is kept as " + sKept + " for inspection.\r\n\r\n";
     if (!bNamed) {
         gShow_Error_Box("TallyMaster: damaged file " + sPath,
                         sText + "It does not say which session was open, so no session was opened. "
-                                "Open it again from the session manager.");
+                                "Open it again from the session manager.",
+                        CompetitionMessage::Damaged_File);
         return false;
     }
     const std::string sSession = "Session " + std::to_string(iSession) + " " + sPlatform;
@@ -545,7 +551,8 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& sD
     case GroupRead::Whole:
         if (!stored.athletes[0].sFamily_Name.empty()) {
             gShow_Error_Box("TallyMaster: damaged file " + sPath,
-                            sText + sSession + " was opened from its file " + stored.sPath + " instead.");
+                            sText + sSession + " was opened from its file " + stored.sPath + " instead.",
+                            CompetitionMessage::Damaged_File);
             mOpen(iSession, sPlatform, std::move(stored.athletes));
             gWrite_Current(); // a whole working copy again
             return true;
@@ -553,7 +560,8 @@ bool mbOpen_Despite_Damaged_Copy(const std::string& sPath, const std::string& sD
         sNot_Opened += " holds no athlete.";
         break;
     }
-    gShow_Error_Box("TallyMaster: damaged file " + sPath, sText + sNot_Opened);
+    gShow_Error_Box("TallyMaster: damaged file " + sPath, sText + sNot_Opened,
+                    CompetitionMessage::Damaged_File);
     return false;
 }
 
@@ -570,13 +578,15 @@ bool mbResume_Beside_Damaged_Group(const std::string& sPath, int16_t iSession, c
         gShow_Error_Box("TallyMaster: damaged file " + stored.sPath,
                         sText + ", and it could not be moved aside (" + sWhy_Kept + "), so " + sSession +
                             " was not resumed: its next save would write over it. The working copy " + sPath +
-                            " stays as it is.");
+                            " stays as it is.",
+                        CompetitionMessage::Damaged_File);
         return false;
     }
     gShow_Error_Box("TallyMaster: damaged file " + stored.sPath,
                     sText + "; it is kept as " + sKept + " for inspection.\r\n\r\n" + sSession +
                         " was resumed from its working copy " + sPath + ", which holds every athlete that " +
-                        "file still shows; the next save writes a new " + stored.sPath + ".");
+                        "file still shows; the next save writes a new " + stored.sPath + ".",
+                    CompetitionMessage::Damaged_File);
     mOpen(iSession, sPlatform, std::move(group));
     return true;
 }
@@ -725,9 +735,10 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
         std::string sDamage;
         const GroupRead read = mRead_Session_File(sPath, group, sDamage, sNot_Opened + ".");
         if (read == GroupRead::Damaged)
-            gShow_Error_Box("TallyMaster: damaged file " + sPath, sPath + " is damaged: " + sDamage +
-                                                                      ".\r\n\r\n" + sNot_Opened +
-                                                                      "; the file is left as it is.");
+            gShow_Error_Box("TallyMaster: damaged file " + sPath,
+                            sPath + " is damaged: " + sDamage + ".\r\n\r\n" + sNot_Opened +
+                                "; the file is left as it is.",
+                            CompetitionMessage::Damaged_File);
         if (read != GroupRead::Whole)
             return false;
         if (group[0].sFamily_Name.empty())
@@ -757,7 +768,8 @@ bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
         if (read == GroupRead::Damaged)
             gShow_Error_Box("TallyMaster: damaged file " + sPath,
                             sPath + " is damaged: " + sDamage +
-                                ".\r\n\r\nThe stored session was not read; the file is left as it is.");
+                                ".\r\n\r\nThe stored session was not read; the file is left as it is.",
+                            CompetitionMessage::Damaged_File);
         if (read != GroupRead::Whole)
             return false;
         athletes = std::move(group);

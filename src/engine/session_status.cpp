@@ -103,7 +103,8 @@ void gReAccess_Session_Status_All() {
                         "ERROR in procedure 'TallyMaster: gReAccess_Session_Status_All'",
                         sPath + " is damaged: " +
                             (read == GroupRead::Damaged ? sDamage : "its first line names no session") +
-                            ".\r\n\r\nThe session is left out of the list of sessions.");
+                            ".\r\n\r\nThe session is left out of the list of sessions.",
+                        CompetitionMessage::Damaged_File);
                 continue;
             }
             row.bOpen = mbIs_Open(row);

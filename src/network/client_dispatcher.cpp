@@ -23,6 +23,7 @@
 #include "network/client_hooks.h"
 #include "network/client_requests.h"
 #include "network/message_frame.h"
+#include "platform/event_handlers.h"
 #include "shell/banner_raising.h"
 #include "shell/display_push.h"
 #include "shell/network_globals.h"
@@ -644,16 +645,18 @@ std::span<const DispatchRow<ClientItemHandler>> gClient_Item_Table() {
 }
 
 void mProcess_Item_from_TLY(const std::string& sTag, std::string& sData) {
+    // Whatever box the master's item raises gives way to the competition's own messages.
+    OutsideItemScope item_scope;
     const char* sWhere = "'frmNet_Client: mProcess_Item_from_TLY'";
     auto extra = [&] { return "while processing data tag: " + sTag + "\nData: " + sData; };
     try {
         mDispatch(sTag, sData);
     } catch (const EngineError& e) {
-        gReport_Item_Error(sWhere, e, extra());
+        gReport_Error(sWhere, e, extra());
     } catch (const std::bad_alloc&) {
-        gReport_Item_Error(sWhere, 7, "Out of memory", extra());
+        gReport_Error(sWhere, 7, "Out of memory", extra());
     } catch (const std::exception& e) {
-        gReport_Item_Error(sWhere, 5, e.what(), extra());
+        gReport_Error(sWhere, 5, e.what(), extra());
     }
 }
 
@@ -666,9 +669,9 @@ void mProcess_Technical_Official(std::string sOfficial) {
         if (official.lUnique_ID != 0)
             gUpdate_Technical_Officials(official);
     } catch (const EngineError& e) {
-        gReport_Item_Error("frmNet_Client: mProcess_Technical_Official", e);
+        gReport_Error("frmNet_Client: mProcess_Technical_Official", e);
     } catch (const std::exception& e) {
-        gReport_Item_Error("frmNet_Client: mProcess_Technical_Official", 5, e.what());
+        gReport_Error("frmNet_Client: mProcess_Technical_Official", 5, e.what());
     }
 }
 
@@ -681,9 +684,9 @@ void mProcess_Duty_Roster(std::string sDuty) {
         if (!duty.sTitle.empty())
             gUpdate_Duty_Roster(duty);
     } catch (const EngineError& e) {
-        gReport_Item_Error("frmNet_Client: mProcess_Duty_Roster", e);
+        gReport_Error("frmNet_Client: mProcess_Duty_Roster", e);
     } catch (const std::exception& e) {
-        gReport_Item_Error("frmNet_Client: mProcess_Duty_Roster", 5, e.what());
+        gReport_Error("frmNet_Client: mProcess_Duty_Roster", 5, e.what());
     }
 }
 

@@ -150,10 +150,9 @@ void mComplete_Main_Group() {
     if (iSession == 0)
         return;
     if (giPending_Refused_Rows > 0) {
-        gReport_Item_Error(
-            sProcedure, 5,
-            mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_Refused_Rows) +
-                " athlete rows of the upload were refused; the stored group is kept as it is.");
+        gReport_Error(sProcedure, 5,
+                      mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_Refused_Rows) +
+                          " athlete rows of the upload were refused; the stored group is kept as it is.");
         return;
     }
     // An upload without athletes leaves a group it would be merged into, its files and the
@@ -197,11 +196,10 @@ void mComplete_Companion_Group() {
     if (iSession == 0)
         return;
     if (giPending_B_Refused_Rows > 0) {
-        gReport_Item_Error(
-            kFrm + "mProcess_Pending_B_Session", 5,
-            mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_B_Refused_Rows) +
-                " athlete rows of the companion group were refused; the stored companion group "
-                "is kept as it is.");
+        gReport_Error(kFrm + "mProcess_Pending_B_Session", 5,
+                      mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_B_Refused_Rows) +
+                          " athlete rows of the companion group were refused; the stored companion group "
+                          "is kept as it is.");
         return;
     }
     if (!gbHeader_Names_Open_Session()) {
@@ -224,7 +222,7 @@ void mSend_Session_Request(int16_t iSlot, std::string& sPayload) {
 void mDelete_Session(std::string& sPayload) {
     const UploadHeader header = gRead_Upload_Header(sPayload);
     if (header.bOverflow)
-        gReport_Item_Error(kFrm + "mRemove_Session_Files", 6, "Overflow");
+        gReport_Error(kFrm + "mRemove_Session_Files", 6, "Overflow");
     else
         mRemove_Session_Files(header.iSession, header.sPlatform);
     mRefresh_Session_List();
@@ -314,7 +312,7 @@ void mTake_Upload_Header(std::string& sPayload) {
         return;
     const UploadHeader header = gRead_Upload_Header(sPayload);
     if (header.bOverflow) {
-        gReport_Item_Error(kData_Item_Procedure, 6, "Overflow");
+        gReport_Error(kData_Item_Procedure, 6, "Overflow");
         return;
     }
     if (header.iSession == 0) {
@@ -323,7 +321,7 @@ void mTake_Upload_Header(std::string& sPayload) {
     }
     std::string sWhy;
     if (!gbValid_Session_Name(header.iSession, header.sPlatform, sWhy)) {
-        gReport_Item_Error(kData_Item_Procedure, 75, "Upload refused: " + sWhy);
+        gReport_Error(kData_Item_Procedure, 75, "Upload refused: " + sWhy);
         return;
     }
     giPending_Session_Number = header.iSession;
@@ -333,7 +331,7 @@ void mTake_Upload_Header(std::string& sPayload) {
 }
 
 void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
-    gNet_Item_Trap(kFrm + "mAdd_Athlete_to_Pending", [&] {
+    gNet_Trap(kFrm + "mAdd_Athlete_to_Pending", [&] {
         if (giPending_Session_Number == 0)
             return;
         std::vector<AthleteRecord>& buffer = bCompanion ? gPENDING_B : gPENDING;
@@ -388,7 +386,7 @@ void mTransmit_Specified_Session(int16_t iSlot, int16_t iSession, const std::str
             return;
         std::string sWhy;
         if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
-            gReport_Item_Error(sProcedure, 75, "Session refused: " + sWhy);
+            gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
             return;
         }
         gTLY_Transmit_to_CLIENT(iSlot, "[SNW]" + gsNet_Integer(iSession) + ":" + sPlatform);
@@ -419,15 +417,15 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
     gNet_Trap(sProcedure, [&] {
         std::string sWhy;
         if (!gbValid_Session_Name(iSession, sPlatform, sWhy)) {
-            gReport_Item_Error(sProcedure, 75, "Session refused: " + sWhy);
+            gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
             return;
         }
         // The open session's companion group and records are never written again while it
         // runs: deleting its files would lose them.
         if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform) {
-            gReport_Item_Error(sProcedure, 75,
-                               mSession_Text(iSession, sPlatform) +
-                                   " is open on this master; its files were not deleted.");
+            gReport_Error(sProcedure, 75,
+                          mSession_Text(iSession, sPlatform) +
+                              " is open on this master; its files were not deleted.");
             return;
         }
         for (const char* sSuffix : {"_D", "_B", "_R", "_J", "_U", "_T"}) {

@@ -45,7 +45,7 @@ void mPatch_Stored_Roster(const DutyRecord& entry) {
     const std::string sProcedure = kFrm + "mProcess_Duty_Roster_Update";
     std::string sWhy;
     if (!gbValid_Session_Name(entry.iSession, entry.sPlatform, sWhy)) {
-        gReport_Item_Error(sProcedure, 75, "Session refused: " + sWhy);
+        gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
         return;
     }
     const std::string sPath = gsSession_FileName(entry.iSession, entry.sPlatform, gsData_Folder, "_J");
@@ -86,7 +86,7 @@ void mProcess_Technical_Official(const std::string& sOfficial, bool bUpdate) {
             return;
         }
         if (!bRead) {
-            gReport_Item_Error(sProcedure, 13, "Official refused: \"" + sOfficial + "\" names no official.");
+            gReport_Error(sProcedure, 13, "Official refused: \"" + sOfficial + "\" names no official.");
             return;
         }
         if (!bUpdate) {
@@ -115,11 +115,10 @@ void mComplete_Officials_Upload() {
             const int16_t iRefused = giOfficials_Refused_Rows;
             giOfficials_Refused_Rows = 0;
             if (iRefused > 0) {
-                gReport_Item_Error(
-                    sProcedure, 5,
-                    std::to_string(iRefused) +
-                        " official rows of the upload were refused; the officials list is kept as "
-                        "it is.");
+                gReport_Error(sProcedure, 5,
+                              std::to_string(iRefused) +
+                                  " official rows of the upload were refused; the officials list is kept as "
+                                  "it is.");
                 return;
             }
             gTechnical_Officials = std::move(received);
@@ -156,18 +155,17 @@ void mProcess_Pending_Duty_Roster() {
         const std::string sPlatform = gsPending_Session_Platform;
         // Without its "[DRN]" the received roster is still an earlier upload's.
         if (!gbDuty_Roster_Upload_Begun) {
-            gReport_Item_Error(sProcedure, 5, "A duty roster closed without being begun; it was not stored.");
+            gReport_Error(sProcedure, 5, "A duty roster closed without being begun; it was not stored.");
             return;
         }
         if (giDuty_Roster_Refused_Rows > 0) {
-            gReport_Item_Error(
-                sProcedure, 5,
-                std::to_string(giDuty_Roster_Refused_Rows) +
-                    " duty rows of the roster were refused; the stored roster is kept as it is.");
+            gReport_Error(sProcedure, 5,
+                          std::to_string(giDuty_Roster_Refused_Rows) +
+                              " duty rows of the roster were refused; the stored roster is kept as it is.");
             return;
         }
         if (iSession == 0) {
-            gReport_Item_Error(sProcedure, 5, "The duty roster names no session; it was not stored.");
+            gReport_Error(sProcedure, 5, "The duty roster names no session; it was not stored.");
             return;
         }
         gWrite_Duty_Roster(iSession, sPlatform, true, false);
@@ -187,7 +185,7 @@ void mProcess_Duty_Roster_Update(const std::string& sDuty) {
     const std::string sProcedure = kFrm + "mProcess_Duty_Roster_Update";
     gNet_Trap(sProcedure, [&] {
         if (!gbRead_Uploaded_Duty(sDuty, gDIR_Duty_Entry)) {
-            gReport_Item_Error(sProcedure, 13, "Duty refused: \"" + sDuty + "\" names no duty.");
+            gReport_Error(sProcedure, 13, "Duty refused: \"" + sDuty + "\" names no duty.");
             return;
         }
         const DutyRecord entry = gDIR_Duty_Entry;

@@ -10,6 +10,7 @@
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
+#include "platform/event_handlers.h"
 #include "platform/socket_control.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -190,7 +191,9 @@ void mHandle_Identification(int16_t iSlot, std::string& sPayload) {
 }
 
 void mProcess_Initial_Data_from_Client(int16_t iSlot) {
-    gNet_Item_Trap("'frmNet_TLY: mProcess_Initial_Data_from_Client'", [iSlot] {
+    // The item cut here is handled inside the trap: what it raises gives way.
+    OutsideItemScope item_scope;
+    gNet_Trap("'frmNet_TLY: mProcess_Initial_Data_from_Client'", [iSlot] {
         if (!mbSlot_Exists(iSlot))
             return;
         std::string sItem;

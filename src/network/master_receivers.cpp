@@ -22,6 +22,7 @@
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
+#include "platform/event_handlers.h"
 #include "shell/banner_raising.h"
 #include "shell/executive_control.h"
 #include "shell/network_globals.h"
@@ -118,6 +119,7 @@ bool mbSlot_Exists(int16_t iSlot) {
 
 // Every complete item of the slot's queue, in order. Each item leaves the queue before it is
 // handled; an item that fails is reported and lost, and the loop goes on with the next one.
+// Whatever box an item raises gives way to the competition's own messages.
 void mItem_Loop(int16_t iSlot, const std::string& sName, const ItemHandler& handle) {
     if (!mbSlot_Exists(iSlot))
         return;
@@ -126,7 +128,10 @@ void mItem_Loop(int16_t iSlot, const std::string& sName, const ItemHandler& hand
     std::string sItem;
     while (mbSlot_Exists(iSlot) && gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem)) {
         std::string sTag = gsExtract_TCP_Tag(sItem);
-        gNet_Item_Trap(sWhere, [&] { handle(sTag, sItem); });
+        {
+            OutsideItemScope item_scope;
+            gNet_Trap(sWhere, [&] { handle(sTag, sItem); });
+        }
         TLYNetwork* net = gTLY_Network_If_Loaded();
         if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
             gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);
@@ -289,7 +294,8 @@ void mWeight_Change(const StationItem& item) {
         gCall(gServices.gTLY_Show_Message,
               "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
                   (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " + std::to_string(n.iAttempt) +
-                  ", was not applied: that attempt had already been taken.");
+                  ", was not applied: that attempt had already been taken.",
+              CompetitionMessage::Declaration_Not_Applied);
         return;
     }
     gInsert_Attempt_Change_Weight();
@@ -496,14 +502,14 @@ void mReceive(const StationItem& item) {
     if (row == nullptr || row->pHandler == nullptr)
         return;
     if (row->tasks.bEvery_Task())
-        gNet_Item_Trap(kCommon_Receiver, [&] {
+        gNet_Trap(kCommon_Receiver, [&] {
             if (mbSlot_Exists(item.iSlot))
                 row->pHandler(item);
         });
     else if (row->tasks.bNames(item.iRole))
         row->pHandler(item);
     else
-        gNet_Item_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
+        gNet_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
 }
 
 // The receiver of a slot whose first task is of kind iRole (-1 for a station without a role):

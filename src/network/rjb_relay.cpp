@@ -8,6 +8,7 @@
 #include "engine/lift_recording.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
+#include "platform/event_handlers.h"
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -47,6 +48,8 @@ void mSignal(const char* sWhere, const char* sTag, bool bNeeds_Network) {
 } // namespace
 
 void gTLY_Process_data_item_from_REF(const std::string& sTag, std::string& sData) {
+    // The referee system's decisions, from a port or a station: what they raise gives way.
+    OutsideItemScope item_scope;
     gNet_Trap("frmNet_TLY: gTLY_Process_data_item_from_REF", [&] {
         const std::string sReceived = sData;
         if (sTag != "[RBU]") {

@@ -16,6 +16,11 @@ int& miDepth() {
     return i;
 }
 
+int& miItem_Depth() {
+    static int i = 0;
+    return i;
+}
+
 void mQueue(QObject* target, std::function<void()> fAction) {
     // A queued call to an object that is deleted meanwhile is dropped with it.
     QMetaObject::invokeMethod(
@@ -44,6 +49,18 @@ HandlerScope::~HandlerScope() {
 
 bool gbInside_Handler() {
     return miDepth() > 0;
+}
+
+OutsideItemScope::OutsideItemScope() {
+    ++miItem_Depth();
+}
+
+OutsideItemScope::~OutsideItemScope() {
+    --miItem_Depth();
+}
+
+bool gbHandling_Outside_Item() {
+    return miItem_Depth() > 0;
 }
 
 void gAfter_Handlers(const QObject* context, std::function<void()> fAction) {

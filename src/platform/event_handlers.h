@@ -29,6 +29,21 @@ public:
 // True while any such handler is on the stack.
 bool gbInside_Handler();
 
+// Marks the handling of one item that came from outside the program (a peer's message, a
+// device's report) for the scope's lifetime, at the one place each receiver handles an item.
+// A message box raised meanwhile gives way to others when too many wait, whatever raised it,
+// unless its raiser names it as one of the program's own messages (message_box.h).
+class OutsideItemScope {
+public:
+    OutsideItemScope();
+    ~OutsideItemScope();
+    OutsideItemScope(const OutsideItemScope&) = delete;
+    OutsideItemScope& operator=(const OutsideItemScope&) = delete;
+};
+
+// True while such an item is being handled.
+bool gbHandling_Outside_Item();
+
 // Runs fAction from the event loop once every handler on the stack has returned: always a
 // queued call, never inside the caller. Dropped when the context object is gone by then (no
 // context: the application's).

@@ -21,7 +21,6 @@ MsgBoxHandler& handler() {
 struct QueuedBox {
     MsgBoxRequest request;
     QPointer<QWidget> parent;
-    MsgBoxStanding standing = MsgBoxStanding::Keeps_Place;
     std::size_t nMore = 0; // copies raised after it, counted instead of queued
     QString sDropped;      // on the last box: what was dropped from a full queue, and where it is kept
 };
@@ -103,7 +102,7 @@ MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent) {
 // the operator answers it.
 void mShow_Queued(QueuedBox& box) {
     BoxQueue& q = queue();
-    const MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box)};
+    const MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
     if (handler()) {
         handler()(shown);
         return;
@@ -177,14 +176,14 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
         if (mbSame(box.request, sTitle, sText)) {
             ++box.nMore;
             if (standing == MsgBoxStanding::Keeps_Place)
-                box.standing = standing;
+                box.request.standing = standing;
             return;
         }
     if (q.boxes.size() >= kMax_Waiting_Message_Boxes) {
         auto yielding = q.boxes.end();
         if (standing == MsgBoxStanding::Keeps_Place)
             for (auto it = q.boxes.begin(); it != q.boxes.end(); ++it)
-                if (it->standing == MsgBoxStanding::Gives_Way)
+                if (it->request.standing == MsgBoxStanding::Gives_Way)
                     yielding = it;
         if (yielding == q.boxes.end()) {
             mDrop({kind, sTitle, sText}, 1);
@@ -195,9 +194,8 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
         mDrop(given_way.request, 1 + given_way.nMore);
     }
     QueuedBox box;
-    box.request = {kind, sTitle, sText};
+    box.request = {kind, sTitle, sText, standing};
     box.parent = parent;
-    box.standing = standing;
     q.boxes.push_back(std::move(box));
     mPost_Drain();
 }
@@ -211,7 +209,7 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     if (handler() && !gbInside_Handler() && !q.bDraining) {
         while (!q.boxes.empty()) {
             QueuedBox box = mTake_Front();
-            handler()({box.request.kind, box.request.sTitle, msShown_Text(box)});
+            handler()({box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing});
         }
     }
     MsgBoxHandler previous = std::move(handler());
@@ -220,7 +218,11 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
 }
 
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
-                     MsgBoxStanding standing) {
+                     MsgBoxOrigin origin) {
+    // Decided here, once for every raiser: whatever an outside item caused gives way.
+    const MsgBoxStanding standing = gbHandling_Outside_Item() && origin != MsgBoxOrigin::Own_Message
+                                        ? MsgBoxStanding::Gives_Way
+                                        : MsgBoxStanding::Keeps_Place;
     if (gbInside_Handler()) {
         // Nothing in the program asks a question from a handler; were it to, the safe answer is
         // given without a box, since the operator cannot be asked there.
@@ -229,7 +231,7 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
         mQueue(kind, sTitle, sText, parent, standing);
         return MsgBoxAnswer::Ok;
     }
-    return mShow({kind, sTitle, sText}, parent);
+    return mShow({kind, sTitle, sText, standing}, parent);
 }
 
 std::size_t giWaiting_Message_Boxes() {

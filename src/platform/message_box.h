@@ -11,7 +11,7 @@
 // whose title and text are already waiting, or already up and not yet answered, is not queued
 // again but counted, and shown once with a last line "… and 19 999 more like it". At most
 // kMax_Waiting_Message_Boxes different boxes wait. When they are that many, a box that gives way
-// (the raiser says so: a report of something a peer sent that could not be used) is dropped
+// (see MsgBoxOrigin: one raised while an item from outside is handled) is dropped
 // before any other: a box that keeps its place takes the place of the last one raised of those,
 // and is itself dropped only when every waiting box keeps its place. A dropped box is written to
 // standard error and appended to the log file the program names, and the last box of the queue
@@ -28,13 +28,21 @@ namespace ty {
 enum class MsgBoxKind { Information, Warning, Critical, Question };
 enum class MsgBoxAnswer { Ok, Yes, No };
 
+enum class MsgBoxStanding { Keeps_Place, Gives_Way };
+
 struct MsgBoxRequest {
     MsgBoxKind kind;
     QString sTitle;
     QString sText;
+    // As gMsgBox decided it when the box was raised.
+    MsgBoxStanding standing = MsgBoxStanding::Keeps_Place;
 };
 
-enum class MsgBoxStanding { Keeps_Place, Gives_Way };
+// What the raiser says of its box. Raised while an item from outside is handled
+// (OutsideItemScope), a box gives way, whatever raised it, unless it is one of the program's own
+// messages to the operator, which keep their place wherever they are raised; any box raised
+// elsewhere (the operator's own action, a timer) keeps its place.
+enum class MsgBoxOrigin { Any, Own_Message };
 
 using MsgBoxHandler = std::function<MsgBoxAnswer(const MsgBoxRequest&)>;
 
@@ -47,6 +55,6 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler handler);
 std::size_t giWaiting_Message_Boxes();
 
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
-                     MsgBoxStanding standing = MsgBoxStanding::Keeps_Place);
+                     MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
 } // namespace ty

@@ -379,9 +379,10 @@ void mReport_Damaged_Admin_File(const std::vector<std::string>& findings, const 
     }
     sText += "\n" + gsSet_Damaged_File_Aside(gsAdmin_File);
     if (stopped)
-        gReport_Error(kRead_Where, *stopped, sText);
+        gReport_Error(kRead_Where, *stopped, sText, CompetitionMessage::Damaged_File);
     else
-        gShow_Error_Box(std::string("ERROR in procedure ") + kRead_Where, sText);
+        gShow_Error_Box(std::string("ERROR in procedure ") + kRead_Where, sText,
+                        CompetitionMessage::Damaged_File);
 }
 
 } // namespace

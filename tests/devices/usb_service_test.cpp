@@ -219,6 +219,40 @@ TEST_F(DeviceService, JuryBoxOnTheJuryStation) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A box that a board's message raises, as the table's handler or the Jury window reports it,
+// gives way to the competition's own messages when more wait than the operator can be shown.
+TEST_F(DeviceService, TheBoxABoardsMessageRaisesGivesWay) {
+    frmJury* jury = gStart_Jury_Station();
+    ASSERT_NE(jury, nullptr);
+    frmArduinoUSB* w = gLoad();
+    PtyBoard juryBox, other;
+    const int16_t r = gPlug_In(w, juryBox, "JBX-1");
+    gIdentify(w, juryBox, r, "JBX");
+    ASSERT_TRUE(gbJuryBox_In_Service);
+    gPlug_In(w, other, "OTHER-1");
+    struct Case {
+        const char* sName;
+        PtyBoard& board;
+        const char* sSent;
+        const char* sTitle;
+    };
+    const Case cases[] = {
+        {"the jury's votes unreadable", juryBox, "[JBU]0:1:70000:0:0[EOD]",
+         "ERROR in procedure frmJury: gProcess_Data_from_JuryBox"},
+        {"an identity beyond its fields", other, "[IDN]TKC:99999:0:1:1[EOD]\r\n",
+         "ERROR in procedure frmArduinoUSB mProcess_Com_Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        boxes.clear();
+        c.board.gSend(c.sSent);
+        ASSERT_TRUE(gbWait_Until([&] { return !boxes.empty(); }));
+        ASSERT_EQ(boxes.size(), 1u) << boxes.back().sText.toStdString();
+        EXPECT_EQ(boxes[0].sTitle.toStdString(), c.sTitle);
+        EXPECT_EQ(boxes[0].standing, MsgBoxStanding::Gives_Way) << boxes[0].sText.toStdString();
+    }
+}
+
 TEST_F(DeviceService, SecondBoardOfAModelIsShownButNotHeard) {
     gPlace_Main_Window(0);
     frmArduinoUSB* w = gLoad();

@@ -4,7 +4,8 @@
 // box about it stays up; the master drops it on its one-second duty, keeps serving the other
 // station, and handles the offender's good item once it is back. Stations that flood the master
 // with bad items cost the operator one box each, and a message of the competition is shown
-// even when the Director's refused items fill every place the waiting boxes have.
+// even when the boxes of the Director's items (refused, or asking for what does not exist) fill
+// every place the waiting boxes have.
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +31,7 @@
 #include "engine/engine_state.h"
 #include "engine/lift_order.h"
 #include "engine/session_files.h"
+#include "engine/session_names.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
 #include "network/message_frame.h"
@@ -495,6 +497,87 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedIt
             << i << "\n"
             << logged.toStdString();
     EXPECT_FALSE(logged.contains("already been taken")) << logged.toStdString();
+}
+
+// The Director asks for 21 stored sessions that do not exist: the first box is up, the other 20
+// fill every place of the queue. Each "File not found" was raised while the Director's item was
+// handled, so it gives way to the Marshal's declaration refused after them: the notice is shown,
+// and only the newest of the Director's boxes went to the log.
+TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownAfterTheDirectorAskedForSessionsThatDoNotExist) {
+    const int32_t lPort = mFree_Port();
+    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
+    mWrite_Open_Session();
+    mStart_Demo_Master(lPort, false);
+    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    ASSERT_TRUE(master);
+    ASSERT_FALSE(gbDemo_Mode);
+    ASSERT_EQ(giSession_Number, 5);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
+
+    FakeStation marshal, director;
+    ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
+    ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
+    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
+    const int16_t iStart = 4;
+    auto athlete = [&]() -> const AthleteRecord& {
+        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
+    };
+    marshal.mSend_Item("[ATC]4:1:1:1:190");
+    ASSERT_TRUE(gbWait_Until([&] { return athlete().sngSN_Requested_Weight == 190; }));
+    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
+    ASSERT_EQ(athlete().sngSN_Result_1, 190);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+
+    const int nAsked = 21;
+    auto asked = [](int i) { return "[SND]" + std::to_string(i) + ":"; };
+    auto logged = [&] {
+        QFile file(sLog);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    bool bFull = false, bGiven_Way = false;
+    fWhile_Box_Up = [&] {
+        std::string sRest;
+        for (int i = 2; i <= nAsked; ++i)
+            sRest += gsFrame_Item(asked(i));
+        director.mSend(sRest);
+        bFull = gbWait_Until([&] { return giWaiting_Message_Boxes() == kMax_Waiting_Message_Boxes; });
+        marshal.mSend_Item("[ATC]4:1:1:2:195");
+        bGiven_Way = gbWait_Until([&] { return logged().count("  ERROR in procedure ") == 1; });
+    };
+    director.mSend_Item(asked(1));
+    ASSERT_TRUE(gbWait_Until([&] { return !boxes.empty() && !bAnswering && giWaiting_Message_Boxes() == 0; },
+                             60000) &&
+                (test::gSettle(200), !bAnswering && giWaiting_Message_Boxes() == 0))
+        << boxes.size() << " boxes";
+    ASSERT_TRUE(bFull) << giWaiting_Message_Boxes() << " boxes waiting";
+    EXPECT_TRUE(bGiven_Way) << logged().toStdString();
+
+    // The first 20 sessions asked for, then the Marshal's notice.
+    ASSERT_EQ(boxes.size(), kMax_Waiting_Message_Boxes + 1) << boxes.back().sText.toStdString();
+    for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
+        EXPECT_FALSE(boxes[i].bInside_Handler);
+        const QString sFile =
+            QString::fromStdString(gsSession_FileName(static_cast<int16_t>(i + 1), "", gsData_Folder, "_D"));
+        EXPECT_NE(boxes[i].sText.indexOf("File not found: " + sFile), -1)
+            << i << ": " << boxes[i].sText.toStdString();
+    }
+    const QString sNotice = boxes.back().sText;
+    EXPECT_TRUE(
+        sNotice.startsWith("The Marshal's weight for start number 4, snatch attempt 1, was not applied: "
+                           "that attempt had already been taken."))
+        << sNotice.toStdString();
+    EXPECT_NE(sNotice.indexOf("1 more message was dropped: too many were waiting."), -1)
+        << sNotice.toStdString();
+
+    // The log holds the newest session asked for, and not the Marshal's notice.
+    const QByteArray sLogged = logged();
+    EXPECT_EQ(sLogged.count("  ERROR in procedure "), 1) << sLogged.toStdString();
+    EXPECT_TRUE(sLogged.contains(
+        QByteArray::fromStdString("File not found: " + gsSession_FileName(nAsked, "", gsData_Folder, "_D"))))
+        << sLogged.toStdString();
+    EXPECT_FALSE(sLogged.contains("already been taken")) << sLogged.toStdString();
+    EXPECT_EQ(athlete().sngSN_Result_1, 190);
 }
 
 } // namespace

@@ -259,10 +259,14 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
         gSet_Dropped_Message_Log(c.log == Log::None ? QString() : sLog);
         testing::internal::CaptureStderr();
         {
+            // Every box comes from an outside item's handling; only the program's own messages
+            // keep their place there.
             HandlerScope scope;
+            OutsideItemScope item;
             for (const Raised& r : c.raised)
                 for (int i = 0; i < r.nCopies; ++i)
-                    gMsgBox(MsgBoxKind::Critical, "ERROR", r.sText, nullptr, r.standing);
+                    gMsgBox(MsgBoxKind::Critical, "ERROR", r.sText, nullptr,
+                            r.standing == Keeps_Place ? MsgBoxOrigin::Own_Message : MsgBoxOrigin::Any);
         }
         const bool bShown = mbAll_Shown(c.shown.size());
         const std::string sErr = testing::internal::GetCapturedStderr();
@@ -274,6 +278,12 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
                 EXPECT_EQ(seen[i].sText.indexOf("dropped"), -1) << "only the last box tells the drops";
             }
         }
+        for (std::size_t i = 0; i < c.shown.size(); ++i)
+            for (const Raised& r : c.raised) {
+                if (r.sText == c.shown[i]) {
+                    EXPECT_EQ(seen[i].standing, r.standing) << i << ": " << seen[i].sText.toStdString();
+                }
+            }
         const QString sLast = seen.back().sText;
         EXPECT_NE(sLast.indexOf(c.sCount + " dropped: too many were waiting."), -1) << sLast.toStdString();
         QFile file(sLog);
@@ -318,6 +328,76 @@ TEST_F(BoxFlood, AFullQueueGivesWayToBoxesThatKeepTheirPlaceAndLogsEveryDroppedB
             EXPECT_EQ(sEntry.mid(iBody), c.dropped[i] + "\r\n\r\n") << sEntry.toStdString();
         }
         EXPECT_EQ(sLogged.count(QRegularExpression("[^\r]\n")), 0) << "a line not ended by CR LF";
+    }
+}
+
+// The standing is decided where the box is raised: while an outside item is handled a box gives
+// way, unless its raiser names it one of the program's own messages; anywhere else (an
+// operator's action, a timer, after the item) it keeps its place. The handler sees the decision,
+// for a box shown at once as for one that waited in the queue.
+TEST_F(BoxFlood, ABoxGivesWayWhileAnOutsideItemIsHandledUnlessItIsTheProgramsOwnMessage) {
+    using enum MsgBoxStanding;
+    enum class Where { Operator, Timer, Item, Item_in_Item, After_Item, Item_Outside_Handler };
+    struct Case {
+        const char* sName;
+        Where where;
+        MsgBoxOrigin origin;
+        MsgBoxStanding expected;
+    };
+    const Case cases[] = {
+        {"the operator's own action", Where::Operator, MsgBoxOrigin::Any, Keeps_Place},
+        {"a timer's handler", Where::Timer, MsgBoxOrigin::Any, Keeps_Place},
+        {"an item's error", Where::Item, MsgBoxOrigin::Any, Gives_Way},
+        {"an item's own message", Where::Item, MsgBoxOrigin::Own_Message, Keeps_Place},
+        {"an item handled inside another", Where::Item_in_Item, MsgBoxOrigin::Any, Gives_Way},
+        {"after the inner item, inside the outer one", Where::After_Item, MsgBoxOrigin::Any, Gives_Way},
+        {"an item fed outside any handler", Where::Item_Outside_Handler, MsgBoxOrigin::Any, Gives_Way},
+        {"an own message fed outside any handler", Where::Item_Outside_Handler, MsgBoxOrigin::Own_Message,
+         Keeps_Place},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        seen.clear();
+        auto raise = [&] { gMsgBox(MsgBoxKind::Critical, "ERROR", c.sName, nullptr, c.origin); };
+        switch (c.where) {
+        case Where::Operator:
+            raise();
+            break;
+        case Where::Timer: {
+            HandlerScope scope;
+            raise();
+            break;
+        }
+        case Where::Item: {
+            HandlerScope scope;
+            OutsideItemScope item;
+            raise();
+            break;
+        }
+        case Where::Item_in_Item: {
+            HandlerScope scope;
+            OutsideItemScope outer;
+            OutsideItemScope inner;
+            raise();
+            break;
+        }
+        case Where::After_Item: {
+            HandlerScope scope;
+            OutsideItemScope outer;
+            { OutsideItemScope inner; }
+            raise();
+            break;
+        }
+        case Where::Item_Outside_Handler: {
+            OutsideItemScope item;
+            raise();
+            break;
+        }
+        }
+        ASSERT_TRUE(mbAll_Shown(1)) << seen.size() << " boxes";
+        EXPECT_EQ(seen[0].sText, c.sName);
+        EXPECT_EQ(seen[0].standing, c.expected);
+        EXPECT_FALSE(gbHandling_Outside_Item()) << "the scope outlived the item";
     }
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: save_driver DATA_FOLDER SESSION PLATFORM\n");
         return 2;
     }
-    gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText, BoxSource) {
+    gServices.gShow_Error_Box = [](const std::string& sTitle, const std::string& sText, CompetitionMessage) {
         std::fprintf(stderr, "%s\n%s\n", sTitle.c_str(), sText.c_str());
         std::_Exit(3);
     };

@@ -137,7 +137,7 @@ namespace ty {
 
 TEST_F(EngineWiring, TheEnginesNoticesReachTheOperatorAsAPlainMessage) {
     gWire_Program();
-    gServices.gTLY_Show_Message("Referee decision not applied");
+    gServices.gTLY_Show_Message("Referee decision not applied", CompetitionMessage::Decision_Not_Applied);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, MsgBoxKind::Information);
     EXPECT_EQ(boxes[0].sText, "Referee decision not applied");

@@ -46,10 +46,14 @@ RecordingServices::RecordingServices() {
 void RecordingServices::gInstall() {
     EngineServices& s = gServices;
     s = EngineServices{};
-    s.gShow_Error_Box = [this](const std::string& t, const std::string& x, BoxSource source) {
+    s.gShow_Error_Box = [this](const std::string& t, const std::string& x, CompetitionMessage message) {
         errors.push_back(t + "|" + x);
-        error_sources.push_back(source);
+        error_messages.push_back(message);
         calls.push_back("gShow_Error_Box(" + t + ")");
+    };
+    s.gTLY_Show_Message = [this](const std::string& sText, CompetitionMessage message) {
+        notice_messages.push_back(message);
+        calls.push_back("gTLY_Show_Message(" + sText + ")");
     };
     s.gNow = [this] { return now; };
     s.gbTLY_Send_to_DIR = [this](const std::string& sData) {
@@ -80,7 +84,6 @@ void RecordingServices::gInstall() {
     TY_HOOK(gSet_Challenge_Button);
     TY_HOOK(gAdjust_Buttons);
     TY_HOOK(gMinimize_Card);
-    TY_HOOK(gTLY_Show_Message);
     TY_HOOK(gTMK_Stop_Timer);
     TY_HOOK(gTMK_Adjust_Buttons);
     TY_HOOK(gTMK_Msg_Update_Display);

@@ -21,9 +21,11 @@ public:
     void gInstall();
 
     std::vector<std::string> calls;
-    std::vector<std::string> errors;      // "title|text" of every error box
-    std::vector<BoxSource> error_sources; // what each of them speaks of
-    std::tm now{};                        // what gNow returns; 2026-12-14 10:00:00 by default
+    std::vector<std::string> errors; // "title|text" of every error box
+    // The competition's message each error box and each notice (gTLY_Show_Message) named, in the
+    // order raised.
+    std::vector<CompetitionMessage> error_messages, notice_messages;
+    std::tm now{}; // what gNow returns; 2026-12-14 10:00:00 by default
     // What giTask_in_Slot answers for slots 0 to 2.
     std::array<int16_t, 3> task_in_slot{-1, -1, -1};
     // What gbTLY_Send_to_DIR answers: whether the send to the Director went out.
@@ -31,7 +33,7 @@ public:
     // What giHost_Table_Count answers.
     int16_t host_table_count = 0;
 
-    void clear() { calls.clear(), errors.clear(), error_sources.clear(); }
+    void clear() { calls.clear(), errors.clear(), error_messages.clear(), notice_messages.clear(); }
     // The calls whose name is one of the given names, in order.
     std::vector<std::string> only(std::initializer_list<std::string> names) const;
     bool called(const std::string& name) const;
