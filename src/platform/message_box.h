@@ -13,8 +13,8 @@
 // kMax_Waiting_Message_Boxes different boxes wait. When they are that many, a box that gives way
 // (see MsgBoxOrigin: one raised while an item from outside is handled) is dropped
 // before any other: a box that keeps its place takes the place of the last one raised of those,
-// and is itself dropped only when every waiting box keeps its place. A dropped box is written to
-// standard error and appended to the log file the program names, and the last box of the queue
+// and is itself dropped only when every waiting box keeps its place. A dropped box goes to
+// standard error and the data folder's log (dropped_message_log.h), and the last box of the queue
 // says how many were dropped and where they are kept.
 
 #include <QString>
