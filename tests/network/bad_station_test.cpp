@@ -10,14 +10,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLocalServer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -154,20 +157,50 @@ protected:
         }
     }
 
-    // A port of the selectable range with the two broadcast ports after it free.
-    static int32_t mFree_Port() {
+    // Claims of ports for this test's master, held until its end: an abstract socket name is
+    // the namespace's own, so two test programs run side by side never pick the same ports in the
+    // moment between finding them free and the master binding them; and it leaves no file.
+    std::vector<std::unique_ptr<QLocalServer>> port_claims;
+
+    bool mbClaim_Port(int32_t p) {
+        auto claim = std::make_unique<QLocalServer>();
+        claim->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        if (!claim->listen(QStringLiteral("tallymaster-test-port-%1").arg(p)))
+            return false;
+        port_claims.push_back(std::move(claim));
+        return true;
+    }
+
+    // A port of the selectable range with the two broadcast ports after it free; while other
+    // test programs hold every one, it waits for one of them to end.
+    int32_t mFree_Port() {
+        for (int iTry = 0; iTry < 600; ++iTry) {
+            if (const int32_t p = mFree_Port_Now())
+                return p;
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
+    int32_t mFree_Port_Now() {
         std::vector<int32_t> ports;
         for (int32_t p = kLowest_TCP_Port; p + 2 <= kHighest_TCP_Port; ++p)
             if (p != kDefault_TCP_Port)
                 ports.push_back(p);
         std::shuffle(ports.begin(), ports.end(), std::mt19937(std::random_device{}()));
         for (int32_t p : ports) {
+            const std::size_t nClaimed = port_claims.size();
+            if (!mbClaim_Port(p) || !mbClaim_Port(p + 1) || !mbClaim_Port(p + 2)) {
+                port_claims.resize(nClaimed);
+                continue;
+            }
             QTcpServer tcp;
             QUdpSocket u1, u2;
             if (tcp.listen(QHostAddress::AnyIPv4, static_cast<quint16>(p)) &&
                 u1.bind(QHostAddress::AnyIPv4, static_cast<quint16>(p + 1)) &&
                 u2.bind(QHostAddress::AnyIPv4, static_cast<quint16>(p + 2)))
                 return p;
+            port_claims.resize(nClaimed);
         }
         return 0;
     }
