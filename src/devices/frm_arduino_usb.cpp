@@ -138,9 +138,11 @@ void frmArduinoUSB::mNew_Port() {
             }
     });
     // A board that goes away leaves an unreadable port: close it so it cannot keep the loop
-    // busy; the removal pass then clears the row.
+    // busy; the removal pass then clears the row. A line gone is told as a resource error, or as
+    // a read error that comes again on every turn of the loop (a read finding an end of file):
+    // both close it.
     gOn_Event(port, &QSerialPort::errorOccurred, this, [guard](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::ResourceError)
+        if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
             return;
         gAfter_Handlers(guard, [guard] {
             if (guard && guard->isOpen())

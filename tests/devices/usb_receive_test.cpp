@@ -1,6 +1,7 @@
 // Boards talking to the device table over a serial line: identity, message cutting, the
 // bounded buffer, bad input and a board that goes away, and sends that find no board.
 
+#include <QSerialPort>
 #include <QTest>
 #include <random>
 
@@ -128,15 +129,27 @@ TEST_F(DeviceLine, GarbageAndEndlessTextNeitherCrashNorHang) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DeviceLine, ABoardThatGoesAwayClosesItsPort) {
-    board.gUnplug();
+// However the line's going away is told: its reads fail (a resource error), or they find an end
+// of file, which the serial port tells as a read error, or as either, depending on an error
+// number it reads that no call set; the read error then comes again on every turn of the loop.
+class BoardGone : public DeviceLine, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoardGone, ClosesItsPort) {
+    if (GetParam())
+        emit w->comUSB[0]->errorOccurred(QSerialPort::ReadError);
+    else
+        board.gUnplug();
     ASSERT_TRUE(gbWait_Until([&] { return !w->comUSB[0]->isOpen(); }));
+    board.gUnplug();
     gUnlist("7583335393435");
     w->gPurge_USB_Device();
     w->tmrCom_Check_Timer();
     EXPECT_EQ(gsCell(w->lblArduinoSerial[0]), "");
     EXPECT_TRUE(boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(UnpluggedOrReadError, BoardGone, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ReadError" : "Unplugged"; });
 
 TEST_F(DeviceLine, SendsWithoutABoardInServiceWriteNothing) {
     w->gSend_to_TKconsole("[ENA]");
