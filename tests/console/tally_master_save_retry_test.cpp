@@ -3,8 +3,11 @@
 // can be written, and the operator is told once more. Closing before then says what is lost.
 
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
@@ -118,7 +121,30 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 }
 
 class ClosingWithUnsavedResults : public SaveRetryOnTheMaster,
-                                  public ::testing::WithParamInterface<CloseCase> {};
+                                  public ::testing::WithParamInterface<CloseCase> {
+protected:
+    // The role selection that comes back after the program's close looks for a data folder
+    // while the test's own cannot be written, and takes the next of the search: one inside the
+    // test's folder, so that nothing is made in the user's folders or the temporary folder.
+    struct FallbackFolders {
+        std::vector<std::pair<const char*, QByteArray>> previous;
+        explicit FallbackFolders(const std::string& sBase) {
+            std::filesystem::create_directories(sBase + "/temp");
+            for (const auto& [sName, sValue] :
+                 {std::pair{"USERPROFILE", sBase + "/home"}, std::pair{"TEMP", sBase + "/temp"}}) {
+                previous.emplace_back(sName, qgetenv(sName));
+                qputenv(sName, QByteArray::fromStdString(sValue));
+            }
+        }
+        ~FallbackFolders() {
+            for (const auto& [sName, value] : previous)
+                if (value.isNull())
+                    qunsetenv(sName);
+                else
+                    qputenv(sName, value);
+        }
+    };
+};
 
 TEST_P(ClosingWithUnsavedResults, SaysTheUnsavedResultsAreLostAndLeavesTheFilesWhole) {
     frmTallyMaster* m = mOpen_Session_5();
@@ -131,6 +157,7 @@ TEST_P(ClosingWithUnsavedResults, SaysTheUnsavedResultsAreLostAndLeavesTheFilesW
     QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
     msFailure_Box();
 
+    const FallbackFolders fallback(dir.path().toStdString() + "/fallback");
     GetParam().close(m);
     test::gSettle();
     std::vector<std::string> saves_boxes;
