@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -166,7 +167,9 @@ void mParse(const QByteArray& bytes, LockLook& look) {
         return;
     bool bOk = false;
     look.lProcess = lines[0].toLongLong(&bOk);
-    if (!bOk || look.lProcess <= 0) {
+    // A number no process can bear would be taken for a process group (or all processes) when
+    // asked whether it runs.
+    if (!bOk || look.lProcess <= 0 || look.lProcess > std::numeric_limits<pid_t>::max()) {
         look.lProcess = 0;
         return;
     }

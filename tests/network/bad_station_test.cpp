@@ -217,6 +217,34 @@ protected:
         QTest::mouseClick(a.cmdOK, Qt::LeftButton);
     }
 
+    // Start number 4 of the open session.
+    static const AthleteRecord& mAthlete_4() {
+        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(4))];
+    }
+
+    // The real master outside demonstration mode (where the Director is heard) with session 5
+    // open, the Marshal and the Director connected, and start number 4's first snatch taken at
+    // 190: a declaration for that attempt now comes late and is refused.
+    void mStart_Master_with_a_Lift_Taken(FakeStation& marshal, FakeStation& director) {
+        const int32_t lPort = mFree_Port();
+        ASSERT_GT(lPort, 0) << "no free port in the selectable range";
+        mWrite_Open_Session();
+        mStart_Demo_Master(lPort, false);
+        QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+        ASSERT_TRUE(master);
+        ASSERT_FALSE(gbDemo_Mode);
+        ASSERT_EQ(giSession_Number, 5);
+        ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+        ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
+        ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
+        ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
+        marshal.mSend_Item("[ATC]4:1:1:1:190");
+        ASSERT_TRUE(gbWait_Until([] { return mAthlete_4().sngSN_Requested_Weight == 190; }));
+        QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
+        ASSERT_EQ(mAthlete_4().sngSN_Result_1, 190);
+        ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    }
+
     // The demonstration's athletes as session 5 on MAIN, left open in the data folder: the
     // master started outside demonstration mode opens it again.
     void mWrite_Open_Session() {
@@ -444,32 +472,13 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
 // for the attempt just taken. Its notice is shown; a refused header gave way to it, and every
 // header not shown is in the data folder's log, which the last box names.
 TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedItemsFillTheQueue) {
-    const int32_t lPort = mFree_Port();
-    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
-    // The Director is heard only outside demonstration mode.
-    mWrite_Open_Session();
-    mStart_Demo_Master(lPort, false);
-    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
-    ASSERT_TRUE(master);
-    ASSERT_FALSE(gbDemo_Mode);
-    ASSERT_EQ(giSession_Number, 5);
-    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    FakeStation marshal, director;
+    mStart_Master_with_a_Lift_Taken(marshal, director);
+    if (HasFatalFailure())
+        return;
     const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
     ASSERT_FALSE(QFile::exists(sLog));
-
-    FakeStation marshal, director;
-    ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
-    ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
-    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
-    const int16_t iStart = 4;
-    auto athlete = [&]() -> const AthleteRecord& {
-        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
-    };
-    marshal.mSend_Item("[ATC]4:1:1:1:190");
-    ASSERT_TRUE(gbWait_Until([&] { return athlete().sngSN_Requested_Weight == 190; }));
-    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
-    ASSERT_EQ(athlete().sngSN_Result_1, 190);
-    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    auto athlete = []() -> const AthleteRecord& { return mAthlete_4(); };
 
     auto header = [](int i) { return "[SNW]1:P" + std::to_string(i) + "..x"; };
     auto logged_entries = [&] {
@@ -537,30 +546,12 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownWhenTheDirectorsRefusedIt
 // handled, so it gives way to the Marshal's declaration refused after them: the notice is shown,
 // and only the newest of the Director's boxes went to the log.
 TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownAfterTheDirectorAskedForSessionsThatDoNotExist) {
-    const int32_t lPort = mFree_Port();
-    ASSERT_GT(lPort, 0) << "no free port in the selectable range";
-    mWrite_Open_Session();
-    mStart_Demo_Master(lPort, false);
-    QPointer<frmTallyMaster> master = qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
-    ASSERT_TRUE(master);
-    ASSERT_FALSE(gbDemo_Mode);
-    ASSERT_EQ(giSession_Number, 5);
-    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
-    const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
-
     FakeStation marshal, director;
-    ASSERT_TRUE(mbIdentify(marshal, "127.0.0.11", lPort, "MAR"));
-    ASSERT_TRUE(mbIdentify(director, "127.0.0.14", lPort, "DIR"));
-    ASSERT_TRUE(gbWait_Until([] { return gbMAR_Connected && gbDIR_Connected; }));
-    const int16_t iStart = 4;
-    auto athlete = [&]() -> const AthleteRecord& {
-        return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))];
-    };
-    marshal.mSend_Item("[ATC]4:1:1:1:190");
-    ASSERT_TRUE(gbWait_Until([&] { return athlete().sngSN_Requested_Weight == 190; }));
-    QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
-    ASSERT_EQ(athlete().sngSN_Result_1, 190);
-    ASSERT_TRUE(boxes.empty()) << boxes[0].sText.toStdString();
+    mStart_Master_with_a_Lift_Taken(marshal, director);
+    if (HasFatalFailure())
+        return;
+    const QString sLog = dir.path() + "/Ax_TY/Dropped_Messages.txt";
+    auto athlete = []() -> const AthleteRecord& { return mAthlete_4(); };
 
     const int nAsked = 21;
     auto asked = [](int i) { return "[SND]" + std::to_string(i) + ":"; };
