@@ -55,19 +55,26 @@ std::string mS(const QString& s) {
     return s.toLocal8Bit().toStdString();
 }
 
-// The tip of a damaged stored session: what is wrong, what the operator can do about it, and the
-// copy of the same file kept aside when it was last found damaged, if there is one.
+// The tip of a damaged stored session: what is wrong, where the results recorded in it are and
+// how to keep them, and the older copy of the same file kept aside when it was found damaged
+// before, if there is one: restoring that copy would lose what was recorded after it.
 QString msDamaged_Tip(const SessionStatus& row) {
-    QString sTip = mQ(row.sDamage) +
-                   "\n\nMend the file named, or move it out of the data folder and get the session from the "
-                   "Zuviduvarez Uziruraz again: an upload is not stored over a damaged file.";
+    QString sTip =
+        mQ(row.sDamage) +
+        "\n\nThe results recorded in this session since it was delivered are in this file: mend it to "
+        "keep them (an athlete a line, 77 fields each ended by \":\"; every line ends in CR LF, so "
+        "use an editor that keeps them). Getting the session from the Zuviduvarez Uziruraz again "
+        "gives it back as it was delivered, without those results; move this file out of the data "
+        "folder first, as an upload is not stored over a damaged file.";
     const QFileInfo file(mQ(row.sDamaged_File));
     const QDir folder = file.dir();
     // The names carry the date and time, so the last in name order is the newest.
     const QStringList kept =
         folder.entryList({file.completeBaseName() + "_damaged_*.txt"}, QDir::Files, QDir::Name);
     if (!kept.isEmpty())
-        sTip += "\nA copy kept aside when it was last found damaged: " + folder.filePath(kept.last());
+        sTip += "\nAn older copy, kept aside when this file was found damaged before: " +
+                folder.filePath(kept.last()) +
+                ". It lacks what was recorded after it: mend this file rather than restore that copy.";
     return sTip;
 }
 

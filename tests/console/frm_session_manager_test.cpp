@@ -256,9 +256,12 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
     EXPECT_EQ(glColor_Value(damaged->background().color()), 0xC0C0FF);
     const std::string sTip =
         gsPath("SESS08RED_D.txt") +
-        " is damaged: line 1 holds 78 fields where an athlete has 77\n\nMend the file named, "
-        "or move it out of the data folder and get the session from the Zuviduvarez "
-        "Uziruraz again: an upload is not stored over a damaged file.";
+        " is damaged: line 1 holds 78 fields where an athlete has 77\n\nThe results recorded in "
+        "this session since it was delivered are in this file: mend it to keep them (an athlete a "
+        "line, 77 fields each ended by \":\"; every line ends in CR LF, so use an editor that keeps "
+        "them). Getting the session from the Zuviduvarez Uziruraz again gives it back as it was "
+        "delivered, without those results; move this file out of the data folder first, as an "
+        "upload is not stored over a damaged file.";
     EXPECT_EQ(damaged->toolTip().toStdString(), sTip);
     EXPECT_EQ(t.lstAvailable->item(1)->background().style(), Qt::NoBrush);
     EXPECT_TRUE(t.lstAvailable->item(1)->toolTip().isEmpty());
@@ -283,8 +286,9 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
     gWrite_File("SESS07RED_D_damaged_20261215_100000.txt", sText);
     t.gDisplay_Available_Session_List();
     EXPECT_EQ(t.lstAvailable->item(2)->toolTip().toStdString(),
-              sTip + "\nA copy kept aside when it was last found damaged: " +
-                  gsPath("SESS08RED_D_damaged_20261214_100000.txt"));
+              sTip + "\nAn older copy, kept aside when this file was found damaged before: " +
+                  gsPath("SESS08RED_D_damaged_20261214_100000.txt") +
+                  ". It lacks what was recorded after it: mend this file rather than restore that copy.");
     EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
 }
 

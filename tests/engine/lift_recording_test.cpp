@@ -284,6 +284,10 @@ TEST_F(RefereeDelay, ADeclarationDuringTheDelayDoesNotCreditTheNextAthlete) {
     EXPECT_EQ(gLift_Sequence, std::vector<LiftSequenceRecord>(1));
     ASSERT_EQ(fake.only({"gTLY_Show_Message"}).size(), 1u);
     EXPECT_EQ(fake.calls.size(), 1u) << "nothing else is sent, pushed or written";
+    // One of the competition's own messages: a full queue of boxes never drops it, so the
+    // operator always learns that a decision was not recorded.
+    EXPECT_EQ(fake.notice_messages,
+              std::vector<CompetitionMessage>{CompetitionMessage::Decision_Not_Applied});
 }
 
 TEST_F(RefereeDelay, ADecisionRecordedByHandDuringTheDelayIsNotRecordedTwice) {
@@ -294,6 +298,8 @@ TEST_F(RefereeDelay, ADecisionRecordedByHandDuringTheDelayIsNotRecordedTwice) {
     EXPECT_EQ(gLift_Sequence.size(), 1u);
     EXPECT_EQ(mRow(7).sngSN_Result_1, 0);
     EXPECT_TRUE(fake.called("gTLY_Show_Message"));
+    EXPECT_EQ(fake.notice_messages,
+              std::vector<CompetitionMessage>{CompetitionMessage::Decision_Not_Applied});
 }
 
 TEST_F(RefereeDelay, TheAttemptStillUpIsCredited) {
