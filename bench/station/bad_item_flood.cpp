@@ -10,14 +10,18 @@
 // them is dropped. The run ends when the list comes back (the master has handled the whole flood)
 // and its pending log batch is written; then the operator answers every box.
 //
-// Each round is two runs side by side: with the log (the data folder known) and with none known
-// (standard error only), the log file removed before each. Standard error goes to a file of the run's
-// folder. For each run: the master's main-thread CPU time and its longest loop stall (the longest
-// gap between the ticks of a 1 ms timer) over the flood, its wall time and peak resident memory,
-// and the log's size once the boxes are answered. Then the medians of each kind, their ratios, and
-// whether they are within 1.2 and the log within its cap.
+// After a first run not counted, each round is three runs side by side, each kind in each place in
+// turn: with the log (the data folder known), with none known (standard error only), and with the
+// log on a nearly full disk (a small file system of its own, mounted in a mount namespace of the
+// bench's own and filled to less than the log's reserve), the log file removed before each. Standard error
+// goes to a file of the run's folder. For each run: the master's main-thread CPU time and its longest loop
+// stall (the longest gap between the ticks of a 1 ms timer) over the flood, its wall time and peak resident
+// memory, and the log's size once the boxes are answered. Then the medians of each kind, their ratios, and
+// whether the log costs within 1.2 of none, the nearly full disk within 1.1 of the roomy one (refusing costs
+// no more than writing), the log within its cap, and the nearly full disk's log never written, with one
+// reason told.
 //
-// Usage: bench_bad_item_flood [different] [identical] [rounds]   (run inside scripts/netns.sh)
+// Usage: bench_bad_item_flood [different] [identical] [rounds]   (run as root inside scripts/netns.sh)
 //        defaults 100000 100000 5
 
 #include <QApplication>
@@ -31,7 +35,10 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -71,15 +79,41 @@ namespace {
 
 // The run's data folder, removed also when the run fails (exit skips its destructor).
 QTemporaryDir* gpRun_Folder = nullptr;
+std::string gsSmall_Disk;   // mounted there, unmounted before the folder is removed
 int giTerminal_Stderr = -1; // standard error as the bench was started with
+
+void mRemove_Run_Folder() {
+    if (!gsSmall_Disk.empty())
+        ::umount2(gsSmall_Disk.c_str(), MNT_DETACH);
+    if (gpRun_Folder)
+        gpRun_Folder->remove();
+}
 
 [[noreturn]] void mFail(const std::string& sWhy) {
     if (giTerminal_Stderr >= 0)
         ::dup2(giTerminal_Stderr, STDERR_FILENO);
     std::fprintf(stderr, "bench_bad_item_flood: %s\n", sWhy.c_str());
-    if (gpRun_Folder)
-        gpRun_Folder->remove();
+    mRemove_Run_Folder();
     std::_Exit(1);
+}
+
+// A small file system of its own on sFolder, filled to lFree bytes free.
+void mMount_Nearly_Full_Disk(const std::string& sFolder, long long lFree) {
+    std::filesystem::create_directories(sFolder);
+    if (::mount("tmpfs", sFolder.c_str(), "tmpfs", 0, "size=8m") != 0)
+        mFail("a small disk cannot be mounted on " + sFolder + ": " + std::strerror(errno));
+    gsSmall_Disk = sFolder;
+    struct statvfs disk {};
+    if (::statvfs(sFolder.c_str(), &disk) != 0)
+        mFail("statvfs " + sFolder);
+    const long long lNow = static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize);
+    std::ofstream filler(sFolder + "/filler", std::ios::binary);
+    filler << std::string(static_cast<std::size_t>(std::max(0LL, lNow - lFree)), 'f');
+    filler.close();
+    if (!filler || ::statvfs(sFolder.c_str(), &disk) != 0 ||
+        static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize) >=
+            ty::kDropped_Message_Log_Reserve)
+        mFail("the small disk was not filled");
 }
 
 // Runs the master's event loop until the condition holds; false after iMax_ms.
@@ -164,6 +198,7 @@ struct Run {
     long long llLog = -1; // bytes; -1: no file
     long long llStderr = 0;
     std::string sNote; // the last box's last paragraph
+    std::vector<std::string> reasons;
 };
 
 double mdMedian(std::vector<double> v) {
@@ -179,6 +214,10 @@ int main(int argc, char** argv) {
     const int nRounds = argc > 3 ? std::atoi(argv[3]) : 5;
     if (nDifferent < 0 || nIdentical < 0 || nRounds < 1)
         mFail("usage: bench_bad_item_flood [different] [identical] [rounds]");
+    // Mounts of the bench's own, gone with it; taken while the process has one thread.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        mFail(std::string("no mount namespace of its own (run as root inside scripts/netns.sh): ") +
+              std::strerror(errno));
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -188,6 +227,12 @@ int main(int argc, char** argv) {
     qputenv("TYFOLDER", dir.path().toLocal8Bit());
     const std::string sData_Folder = dir.path().toStdString() + "/" + ty::kData_Folder_Name;
     const QString sLog = QString::fromStdString(sData_Folder + "/" + ty::kDropped_Messages_File_Name);
+    // The nearly full disk: 2 MiB free, under the reserve but room for the whole log.
+    const std::string sSmall_Disk = dir.path().toStdString() + "/small";
+    mMount_Nearly_Full_Disk(sSmall_Disk, 2LL << 20);
+    const QString sFull_Disk_Log = QString::fromStdString(sSmall_Disk + "/" + ty::kData_Folder_Name + "/" +
+                                                          ty::kDropped_Messages_File_Name);
+    std::filesystem::create_directories(sSmall_Disk + "/" + ty::kData_Folder_Name);
 
     int nBoxes = 0;
     QString sLast;
@@ -277,13 +322,15 @@ int main(int argc, char** argv) {
     if (iStderr_File < 0 || ::dup2(iStderr_File, STDERR_FILENO) < 0)
         mFail("standard error cannot go to " + sStderr);
 
-    std::vector<Run> with_log, without_log;
+    enum Kind { kLog, kNo_Log, kFull_Disk };
+    std::vector<Run> with_log, without_log, full_disk;
     int iRun = 0;
-    auto run = [&](bool bLog) {
+    auto run = [&](Kind kind) {
         Run r;
         const std::string sRun = "R" + std::to_string(iRun++) + "-";
-        QFile::remove(sLog);
-        ty::gSet_Dropped_Message_Log(bLog ? sLog : QString());
+        const QString sRun_Log = kind == kFull_Disk ? sFull_Disk_Log : sLog;
+        QFile::remove(sRun_Log);
+        ty::gSet_Dropped_Message_Log(kind == kNo_Log ? QString() : sRun_Log);
         if (::ftruncate(iStderr_File, 0) != 0)
             mFail("standard error's file cannot be emptied");
         fWhile_Up = [&] {
@@ -361,16 +408,21 @@ int main(int argc, char** argv) {
                 600000))
             mFail("the boxes were not all shown");
         mbSpin_Until([] { return false; }, 100);
-        r.llLog = QFile::exists(sLog) ? QFile(sLog).size() : -1;
+        r.llLog = QFile::exists(sRun_Log) ? QFile(sRun_Log).size() : -1;
         r.llStderr = static_cast<long long>(std::filesystem::file_size(sStderr));
         r.sNote = sLast.section(QStringLiteral("\n\n"), -1).toStdString();
-        (bLog ? with_log : without_log).push_back(r);
+        // The reasons standard error gave for not writing the file.
+        std::ifstream err(sStderr);
+        for (std::string sLine; std::getline(err, sLine);)
+            if (sLine.rfind("Dropped messages are not written to ", 0) == 0)
+                r.reasons.push_back(sLine);
+        (kind == kLog ? with_log : kind == kNo_Log ? without_log : full_disk).push_back(r);
         return r;
     };
 
     auto print = [](const char* sKind, const Run& r) {
         std::printf(
-            "  %-8s main-thread CPU %7.3f s  longest stall %7.1f ms  wall %6.2f s  peak %7ld kB  log %s  "
+            "  %-9s main-thread CPU %7.3f s  longest stall %7.1f ms  wall %6.2f s  peak %7ld kB  log %s  "
             "stderr %lld bytes\n",
             sKind, r.dCPU, r.dStall * 1000, r.dWall, r.lPeak_kB,
             r.llLog < 0 ? "none" : (std::to_string(r.llLog) + " bytes").c_str(), r.llStderr);
@@ -378,10 +430,18 @@ int main(int argc, char** argv) {
     };
     std::printf("%ld different and %ld identical bad items from the Director, 20 boxes waiting, %d round%s\n",
                 nDifferent, nIdentical, nRounds, nRounds == 1 ? "" : "s");
+    // A first run, not counted, so that no kind pays for the master's first flood.
+    print("warm-up", run(kLog));
+    with_log.clear();
     for (int i = 0; i < nRounds; ++i) {
         std::printf("round %d\n", i + 1);
-        print("log", run(true));
-        print("no log", run(false));
+        // Each kind takes each place in the round in turn, so that none gains by its place.
+        const Kind kinds[] = {kLog, kNo_Log, kFull_Disk};
+        const char* const sKinds[] = {"log", "no log", "full disk"};
+        for (int k = 0; k < 3; ++k) {
+            const int iKind = (i + k) % 3;
+            print(sKinds[iKind], run(kinds[iKind]));
+        }
     }
     stop = true;
     reader.join();
@@ -400,8 +460,16 @@ int main(int argc, char** argv) {
         llLog_Max = std::max(llLog_Max, r.llLog);
     const double dCPU_Ratio = dCPU_Log / std::max(dCPU_None, 1e-9);
     const double dStall_Ratio = dStall_Log / std::max(dStall_None, 1e-9);
+    const double dCPU_Full = median(full_disk, &Run::dCPU), dStall_Full = median(full_disk, &Run::dStall);
+    const double dCPU_Full_Ratio = dCPU_Full / std::max(dCPU_Log, 1e-9);
+    const double dStall_Full_Ratio = dStall_Full / std::max(dStall_Log, 1e-9);
+    bool bFull_Unwritten = true;
+    for (const Run& r : full_disk)
+        bFull_Unwritten = bFull_Unwritten && r.llLog < 0 && r.reasons.size() == 1 &&
+                          r.reasons[0].find("less than") != std::string::npos;
     const bool bCPU = dCPU_Ratio <= 1.2, bStall = dStall_Ratio <= 1.2,
-               bCap = llLog_Max <= ty::kDropped_Message_Log_Cap;
+               bCap = llLog_Max <= ty::kDropped_Message_Log_Cap, bFull_CPU = dCPU_Full_Ratio <= 1.1,
+               bFull_Stall = dStall_Full_Ratio <= 1.1;
     std::printf("last box, with the log: %s\n", with_log.back().sNote.c_str());
     std::printf("medians: main-thread CPU %.3f s with the log, %.3f s without: ratio %.2f (%s 1.2)\n",
                 dCPU_Log, dCPU_None, dCPU_Ratio, bCPU ? "within" : "OVER");
@@ -409,8 +477,17 @@ int main(int argc, char** argv) {
                 dStall_Log * 1000, dStall_None * 1000, dStall_Ratio, bStall ? "within" : "OVER");
     std::printf("log at most %lld bytes, cap %lld: %s\n", llLog_Max,
                 static_cast<long long>(ty::kDropped_Message_Log_Cap), bCap ? "within" : "OVER");
+    std::printf("last box, on the nearly full disk: %s\n", full_disk.back().sNote.c_str());
+    std::printf("standard error, on the nearly full disk: %s\n",
+                full_disk.back().reasons.empty() ? "(no reason)" : full_disk.back().reasons[0].c_str());
+    std::printf(
+        "nearly full disk: main-thread CPU %.3f s against %.3f s on the roomy disk: ratio %.2f (%s 1.1)\n",
+        dCPU_Full, dCPU_Log, dCPU_Full_Ratio, bFull_CPU ? "within" : "OVER");
+    std::printf("                  longest stall %.1f ms against %.1f ms: ratio %.2f (%s 1.1)\n",
+                dStall_Full * 1000, dStall_Log * 1000, dStall_Full_Ratio, bFull_Stall ? "within" : "OVER");
+    std::printf("                  log never written, one reason told: %s\n", bFull_Unwritten ? "yes" : "NO");
     std::fflush(stdout);
     // The process ends at once, past the folder's own removal.
-    dir.remove();
-    std::_Exit(bCPU && bStall && bCap ? 0 : 2);
+    mRemove_Run_Folder();
+    std::_Exit(bCPU && bStall && bCap && bFull_CPU && bFull_Stall && bFull_Unwritten ? 0 : 2);
 }

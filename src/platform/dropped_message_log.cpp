@@ -23,8 +23,9 @@ namespace ty {
 
 namespace {
 
-// Why dropped messages are not in the file; kIn_File: they are, or no file is known.
-enum Why : std::size_t { kIn_File, kCap, kDisk, kError, kWhy_Count };
+// Why dropped messages are not in the file; kIn_File: they are, or no file is known. kUncounted:
+// copies dropped after their entry was written, more different ones than are kept to count.
+enum Why : std::size_t { kIn_File, kCap, kDisk, kNot_Regular, kUncounted, kError, kWhy_Count };
 
 // Different dropped boxes remembered for merging, by a 64-bit key of their title and text: about
 // 40 bytes each. Past it a box is taken as new (the file's cap holds far fewer entries).
@@ -50,7 +51,7 @@ struct Seen {
 struct Entry {
     QString sTitle, sText;
     std::size_t nMore = 0; // copies counted on it
-    Why why = kIn_File;    // kCap: decided when it came, the file being full by then
+    Why why = kIn_File;    // else decided when it came: the file full, or taking nothing then
     Seen* pSeen = nullptr; // null: not remembered
 };
 
@@ -64,6 +65,8 @@ struct Log {
     QString sPath;
     QByteArray path, folder; // as the system calls take them
     std::int64_t lSize = 0;  // the file's size as last seen
+    QString sNot_Regular;    // what the path names instead of a regular file, as last seen
+    Close_Call pClose = ::close;
     // Since the queue was last empty.
     std::unordered_map<std::uint64_t, Seen> seen;
     std::vector<Repeat> repeats;
@@ -76,6 +79,7 @@ struct Log {
     qsizetype nBatch_Chars = 0;
     qsizetype nBatch_File_Chars = 0;
     Stamp sStamp{};
+    Why why_Batch = kIn_File; // seen as the batch began: why none of it goes to the file
     bool bFlush_Posted = false;
 
     ~Log();
@@ -153,6 +157,10 @@ QString msReason(const Log& g, Why why) {
     case kDisk:
         return QStringLiteral("the disk holding it has less than %1 MiB free, kept for the session files")
             .arg(kDropped_Message_Log_Reserve >> 20);
+    case kNot_Regular:
+        return QStringLiteral("it is %1, not a regular file").arg(g.sNot_Regular);
+    case kUncounted:
+        return QStringLiteral("too many different messages were dropped again to count every copy");
     case kError:
         return QStringLiteral("an error: ") + g.sError;
     case kIn_File:
@@ -162,14 +170,61 @@ QString msReason(const Log& g, Why why) {
     return {};
 }
 
+// What the operator can do about it.
+QString msRemedy(Why why) {
+    return why == kCap ? QStringLiteral(" Delete the file to start the log afresh: it holds nothing but "
+                                        "dropped messages.")
+                       : QString();
+}
+
 // Standard error hears once a drop why the file no longer takes what is dropped.
 void mTell(Log& g, Why why) {
     if (why == kIn_File || g.bTold[why])
         return;
     g.bTold[why] = true;
-    mTo_Stderr(QStringLiteral("Dropped messages are not written to %1: %2.\n")
-                   .arg(g.sPath, msReason(g, why))
+    mTo_Stderr(QStringLiteral("Dropped messages are not written to %1: %2.%3\n")
+                   .arg(g.sPath, msReason(g, why), msRemedy(why))
                    .toLocal8Bit());
+}
+
+QString msKind(mode_t mode) {
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something else");
+}
+
+// Less than the reserve would be left free once nBytes are written.
+bool mbDisk_Short(const Log& g, qsizetype nBytes) {
+    struct statvfs disk {};
+    return ::statvfs(g.folder.constData(), &disk) == 0 &&
+           static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
+               kDropped_Message_Log_Reserve + nBytes;
+}
+
+// Whether the file takes new entries, seen once a batch before any entry is made for it, so that
+// refusing them costs no more than writing them. A file deleted meanwhile starts afresh.
+Why mWhy_Not_Now(Log& g) {
+    if (g.sPath.isEmpty())
+        return kIn_File;
+    struct stat st {};
+    if (::lstat(g.path.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            g.sNot_Regular = msKind(st.st_mode);
+            return kNot_Regular;
+        }
+        g.lSize = st.st_size;
+    } else if (errno == ENOENT) {
+        g.lSize = 0;
+    }
+    return mbDisk_Short(g, 0) ? kDisk : kIn_File;
 }
 
 struct Appended {
@@ -178,25 +233,44 @@ struct Appended {
 };
 
 // Entries ending at the given offsets of bytes, appended in one write as far as the file may grow
-// (up to lLimit), unless the disk is nearly full. A crash cuts only this batch.
+// (up to lLimit), unless the disk is nearly full. A crash cuts only this batch. Only a regular file
+// is written: a link is not followed (to a session file, or out of the data folder), and a named
+// pipe or a device is never waited for.
 Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit) {
     if (ends.empty())
         return {};
-    struct statvfs disk {};
-    if (::statvfs(g.folder.constData(), &disk) == 0 &&
-        static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
-            kDropped_Message_Log_Reserve + bytes.size())
+    if (mbDisk_Short(g, bytes.size()))
         return {0, kDisk};
     auto failed = [&g](std::size_t nWritten) {
         g.sError = QString::fromLocal8Bit(std::strerror(errno));
         return Appended{nWritten, kError};
     };
-    const int fd = ::open(g.path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return failed(0);
+    const int fd =
+        ::open(g.path.constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     struct stat st {};
-    if (::fstat(fd, &st) == 0)
-        g.lSize = st.st_size;
+    if (fd < 0) {
+        // A link (ELOOP), a pipe nobody reads (ENXIO), a folder (EISDIR): told by what it is.
+        const int iError = errno;
+        if (::lstat(g.path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            g.sNot_Regular = msKind(st.st_mode);
+            return {0, kNot_Regular};
+        }
+        errno = iError;
+        return failed(0);
+    }
+    const bool bStat = ::fstat(fd, &st) == 0;
+    if (!bStat || !S_ISREG(st.st_mode)) {
+        const int iError = errno;
+        g.pClose(fd);
+        if (bStat) {
+            g.sNot_Regular = msKind(st.st_mode);
+            return {0, kNot_Regular};
+        }
+        errno = iError;
+        return failed(0);
+    }
+    g.lSize = st.st_size;
     std::size_t nFit = 0;
     while (nFit < ends.size() && g.lSize + ends[nFit] <= lLimit)
         ++nFit;
@@ -208,11 +282,11 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
         ++nWhole;
     if (!bWritten) {
         Appended a = failed(nWhole);
-        ::close(fd);
+        g.pClose(fd);
         return a;
     }
-    if (::close(fd) != 0)
-        return failed(0);
+    // What the write took is in the file whatever close says: the descriptor is gone either way.
+    g.pClose(fd);
     return {nFit, nFit < ends.size() ? kCap : kIn_File};
 }
 
@@ -306,8 +380,10 @@ void mCount_Again(Log& g, Seen& s, const QString& sTitle, const QString& sText, 
     }
     const qsizetype nChars = sTitle.size() + sText.size();
     if (g.nRepeat_Chars + nChars > kMax_Repeat_Chars) {
-        if (bIn_File)
-            g.nNot_Written[kCap] += n;
+        if (bIn_File) {
+            g.nNot_Written[kUncounted] += n;
+            mTell(g, kUncounted);
+        }
         return;
     }
     g.nRepeat_Chars += nChars;
@@ -352,6 +428,8 @@ QString msNote(const Log& g, std::size_t nDropped) {
                          reasons.join(QStringLiteral("; ")));
     if (nNot < nDropped)
         s += QStringLiteral(" The others are kept there.");
+    if (g.nNot_Written[kCap] > 0)
+        s += msRemedy(kCap);
     return s;
 }
 
@@ -379,7 +457,8 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     g.path = QFile::encodeName(sPath);
     g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
     struct stat st {};
-    g.lSize = !sPath.isEmpty() && ::stat(g.path.constData(), &st) == 0 ? st.st_size : 0;
+    g.lSize =
+        !sPath.isEmpty() && ::lstat(g.path.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
 void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size_t nMessages) {
@@ -394,11 +473,15 @@ void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size
     const qsizetype nChars = sTitle.size() + sText.size() + kEntry_Chars;
     if (!g.batch.empty() && g.nBatch_Chars + nChars > kMax_Batch_Chars)
         mFlush(g);
-    if (g.batch.empty())
+    if (g.batch.empty()) {
         g.sStamp = msStamp();
+        g.why_Batch = mWhy_Not_Now(g);
+    }
     Entry e{sTitle, sText, nMessages - 1};
     if (!g.sPath.isEmpty()) {
-        if (g.lSize + g.nBatch_File_Chars + nChars > kEntries_Limit)
+        if (g.why_Batch != kIn_File)
+            e.why = g.why_Batch;
+        else if (g.lSize + g.nBatch_File_Chars + nChars > kEntries_Limit)
             e.why = kCap;
         else
             g.nBatch_File_Chars += nChars;
@@ -427,6 +510,10 @@ QString gsEnd_Dropped_Messages(std::size_t nDropped) {
 
 void gFlush_Dropped_Message_Log() {
     mFlush(log());
+}
+
+Close_Call gSet_Dropped_Message_Log_Close(Close_Call pClose) {
+    return std::exchange(log().pClose, pClose ? pClose : ::close);
 }
 
 bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sText) {

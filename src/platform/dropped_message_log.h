@@ -11,8 +11,11 @@
 //   empties), each batch with one time stamp and one write to the file and one to standard error;
 // - the file stops growing at kDropped_Message_Log_Cap (new entries somewhat before, leaving room
 //   for the counts), and nothing is written while the disk holding it has less than
-//   kDropped_Message_Log_Reserve free. What is not written is counted, and the last box of the
-//   queue says how many and why.
+//   kDropped_Message_Log_Reserve free: both seen as a batch begins, before its entries are made,
+//   so that a log that takes nothing costs no more than one that is written. A file deleted
+//   meanwhile starts afresh;
+// - only a regular file is written: a link is not followed, a named pipe or a device never waited
+//   for. What is not written is counted, and the last box of the queue says how many and why.
 
 #include <QString>
 #include <cstddef>
@@ -45,6 +48,10 @@ void gFlush_Dropped_Message_Log();
 // One entry written at once, outside the batches, for a program that is ending: the pending batch
 // goes first. Within the cap and the free-space rule; false when it was not written.
 bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sText);
+
+// For tests: the call that closes the file after a write (null: ::close). Returns the one before.
+using Close_Call = int (*)(int);
+Close_Call gSet_Dropped_Message_Log_Close(Close_Call pClose);
 
 // 19999 as "19 999": counts of messages as the boxes and the log show them.
 QString gsGrouped(std::size_t n);

@@ -8,15 +8,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -52,7 +57,11 @@ Raised mDifferent(const QString& sPrefix, int n, int iFirst = 0) {
     return v;
 }
 
+// A regular file's bytes; nothing of what is not one (a named pipe would not answer).
 QByteArray msRead(const QString& sPath) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
     QFile file(sPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -131,6 +140,7 @@ protected:
     void TearDown() override {
         gSet_MsgBox_Handler(previous);
         gSet_Dropped_Message_Log({});
+        gSet_Dropped_Message_Log_Close(nullptr);
     }
 
     void mUse_Log(const QString& sPath) {
@@ -181,6 +191,17 @@ protected:
 };
 
 const QString kAfter = QStringLiteral(", dropped after its first entry was written");
+const QString kStart_Afresh =
+    QStringLiteral(" Delete the file to start the log afresh: it holds nothing but dropped messages.");
+
+// Lines of standard error that tell why the file takes no more.
+std::vector<std::string> mNot_Written_Lines(const std::string& sErr) {
+    std::vector<std::string> lines;
+    for (std::size_t i = sErr.find("Dropped messages are not written to "); i != std::string::npos;
+         i = sErr.find("Dropped messages are not written to ", i + 1))
+        lines.push_back(sErr.substr(i, sErr.find('\n', i) - i));
+    return lines;
+}
 
 // A dropped box whose title and text were dropped already since the queue was last empty is
 // counted on that entry: in it while its batch waits, else in the entry written once more when
@@ -332,6 +353,12 @@ TEST_F(DroppedMessageLog, TheFileStopsAtItsCapAndTheLastBoxSaysHowManyWereNotWri
             v.push_back({"ERROR", text(i)});
         return v;
     };
+    auto join = [](std::initializer_list<Raised> parts) {
+        Raised v;
+        for (const Raised& r : parts)
+            v.insert(v.end(), r.begin(), r.end());
+        return v;
+    };
     struct Case {
         const char* sName;
         std::int64_t lOld; // bytes in the file before
@@ -370,6 +397,14 @@ TEST_F(DroppedMessageLog, TheFileStopsAtItsCapAndTheLastBoxSaysHowManyWereNotWri
         {"copies of a box that was not written are not written either",
          lEntries_Limit - lEntry,
          {boxes_from(0, 2), boxes_from(1, 1), boxes_from(1, 1)},
+         1,
+         3,
+         0,
+         0,
+         true},
+        {"copies merged on an entry that was not written are counted with it",
+         lEntries_Limit - lEntry,
+         {join({boxes_from(0, 2), boxes_from(1, 1), boxes_from(1, 1)})},
          1,
          3,
          0,
@@ -437,10 +472,18 @@ TEST_F(DroppedMessageLog, TheFileStopsAtItsCapAndTheLastBoxSaysHowManyWereNotWri
                 QStringLiteral("%1 of them were not written to %2: the file reached its cap of 1 MiB.")
                     .arg(nNot)
                     .arg(sLog) +
-                (c.nWritten > 0 ? " The others are kept there." : "");
+                (c.nWritten > 0 ? " The others are kept there." : "") + kStart_Afresh;
             EXPECT_TRUE(msLast_Box().endsWith(sNote)) << msLast_Box().toStdString() << "\n"
                                                       << sNote.toStdString();
         }
+        // The reason once on standard error, with what to do.
+        const std::vector<std::string> told = mNot_Written_Lines(sErr);
+        EXPECT_EQ(told, nNot == 0 ? std::vector<std::string>{}
+                                  : std::vector<std::string>{("Dropped messages are not written to " + sLog +
+                                                              ": the file reached its cap of 1 MiB." +
+                                                              kStart_Afresh)
+                                                                 .toStdString()})
+            << sErr.substr(0, 2000);
         // Standard error hears of each box once, and once more of copies dropped in later turns.
         for (const Raised& turn : c.turns)
             for (const auto& [sTitle, sText] : turn) {
@@ -449,6 +492,211 @@ TEST_F(DroppedMessageLog, TheFileStopsAtItsCapAndTheLastBoxSaysHowManyWereNotWri
                 });
                 EXPECT_EQ(mStderr_Lines(sTitle, sText), nTurns > 1 ? 2u : 1u) << sText.toStdString();
             }
+    }
+}
+
+// The last box counts what was not written under the reason it was not, and nothing that was.
+TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
+    const std::int64_t lEntries_Limit = kDropped_Message_Log_Cap - kDropped_Message_Log_Count_Room;
+    const Raised small = mDifferent("Small box ", 3);
+    // Boxes that each fill an eighth of what is kept to count copies dropped after their entry.
+    Raised big;
+    for (int i = 0; i < 8; ++i) {
+        const QString sHead = "Big box " + QString::number(i) + " ";
+        big.push_back({"ERROR", sHead + QString(131072 - 5 - sHead.size(), QLatin1Char('.'))});
+    }
+    struct Case {
+        const char* sName;
+        std::int64_t lOld; // bytes in the file before
+        Close_Call pClose; // null: the system's
+        std::vector<Raised> turns;
+        std::size_t nEntries; // in the file after
+        QString sNote;        // how the last box ends; %1: the file
+    };
+    const Case cases[] = {
+        {"closing the file fails after a good write",
+         0,
+         [](int fd) {
+             ::close(fd);
+             errno = EIO;
+             return -1;
+         },
+         {small, {small[0]}},
+         4,
+         "They are kept in this file: %1"},
+        {"copies are dropped after their entry, more than are kept to count",
+         lEntries_Limit - 1000,
+         nullptr,
+         {small, big, big, small},
+         3,
+         "19 of them were not written to %1: the file reached its cap of 1 MiB (16); too many different "
+         "messages were dropped again to count every copy (3). The others are kept there." +
+             kStart_Afresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        const QByteArray sOld(static_cast<qsizetype>(c.lOld), 'x');
+        {
+            QFile file(sLog);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(sOld), sOld.size());
+        }
+        mUse_Log(sLog);
+        gSet_Dropped_Message_Log_Close(c.pClose);
+        mWhile_Queue_Full([&] {
+            for (const Raised& turn : c.turns)
+                mTurn(turn);
+        });
+        gSet_Dropped_Message_Log_Close(nullptr);
+        EXPECT_TRUE(msLast_Box().endsWith(c.sNote.arg(sLog))) << msLast_Box().toStdString();
+        const QByteArray sFile = msRead(sLog);
+        ASSERT_TRUE(sFile.startsWith(sOld));
+        EXPECT_EQ(mEntries(sFile.mid(sOld.size())).size(), c.nEntries)
+            << sFile.mid(sOld.size()).toStdString();
+    }
+}
+
+// The box that says the file reached its cap says to delete it; once deleted, the next boxes
+// dropped are written to a new file, without restarting the program.
+TEST_F(DroppedMessageLog, DeletingAFullLogStartsItAfresh) {
+    {
+        QFile file(sLog);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(kDropped_Message_Log_Cap), 'x')),
+                  kDropped_Message_Log_Cap);
+    }
+    mUse_Log(sLog);
+    mWhile_Queue_Full([&] { mTurn(mDifferent("Before, box ", 2)); });
+    EXPECT_TRUE(msLast_Box().endsWith(
+        QStringLiteral("2 of them were not written to %1: the file reached its cap of 1 MiB.").arg(sLog) +
+        kStart_Afresh))
+        << msLast_Box().toStdString();
+
+    ASSERT_TRUE(QFile::remove(sLog));
+    mWhile_Queue_Full([&] { mTurn(mDifferent("After, box ", 2)); });
+    EXPECT_TRUE(msLast_Box().endsWith("They are kept in this file: " + sLog)) << msLast_Box().toStdString();
+    const std::vector<Entry> entries = mEntries(msRead(sLog));
+    ASSERT_EQ(entries.size(), 2u) << msRead(sLog).toStdString();
+    EXPECT_EQ(entries[0].sBody, "After, box 0.");
+    EXPECT_EQ(entries[1].sBody, "After, box 1.");
+}
+
+// A Dropped_Messages.txt that is not a regular file is neither waited for nor written through:
+// the loop goes on, whatever the path leads to is left as it was, and the last box and standard
+// error say why. A named pipe that blocked the loop would hang the test, so the table runs in a
+// process of its own that a hang leaves unfinished.
+TEST_F(DroppedMessageLog, ALogThatIsNotARegularFileIsNeitherWaitedForNorWrittenThrough) {
+    if (qgetenv("TY_DROPPED_LOG_NOT_REGULAR").isEmpty()) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TY_DROPPED_LOG_NOT_REGULAR", "1");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=DroppedMessageLog."
+                       "ALogThatIsNotARegularFileIsNeitherWaitedForNorWrittenThrough"});
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            FAIL() << "the event loop hung:\n" << program.readAll().toStdString();
+        }
+        const std::string sOutput = program.readAll().toStdString();
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << sOutput;
+        EXPECT_EQ(program.exitCode(), 0) << sOutput;
+        EXPECT_NE(sOutput.find("[  PASSED  ] 1 test."), std::string::npos) << sOutput;
+        return;
+    }
+
+    namespace fs = std::filesystem;
+    const std::string sSession = "2026-01-01 ERROR\r\nA session file's line.\r\n";
+    struct Case {
+        const char* sName;
+        // Makes the log's path in the data folder; returns the file it leads to, if any.
+        std::function<std::optional<fs::path>(const fs::path& log, const fs::path& outside)> fMake;
+        QString sKind;
+        bool bReader = false; // a named pipe someone reads
+    };
+    auto fifo = [](const fs::path& log, const fs::path&) -> std::optional<fs::path> {
+        EXPECT_EQ(::mkfifo(log.c_str(), 0644), 0);
+        return std::nullopt;
+    };
+    auto make_file = [](const fs::path& file, const std::string& s) {
+        std::ofstream(file, std::ios::binary) << s;
+        return file;
+    };
+    const Case cases[] = {
+        {"a named pipe nobody reads", fifo, "a named pipe (FIFO)"},
+        {"a named pipe being read", fifo, "a named pipe (FIFO)", true},
+        {"a link to a session file in the data folder",
+         [&](const fs::path& log, const fs::path&) -> std::optional<fs::path> {
+             const fs::path target = make_file(log.parent_path() / "CURRENT_D.txt", sSession);
+             fs::create_symlink("CURRENT_D.txt", log);
+             return target;
+         },
+         "a link"},
+        {"a link to a file outside the data folder",
+         [&](const fs::path& log, const fs::path& outside) -> std::optional<fs::path> {
+             const fs::path target = make_file(outside / "notes.txt", "Notes kept elsewhere.\n");
+             fs::create_symlink(target, log);
+             return target;
+         },
+         "a link"},
+        {"a link to nothing outside the data folder",
+         [](const fs::path& log, const fs::path& outside) -> std::optional<fs::path> {
+             fs::create_symlink(outside / "new.txt", log);
+             return outside / "new.txt";
+         },
+         "a link"},
+        {"a folder",
+         [](const fs::path& log, const fs::path&) -> std::optional<fs::path> {
+             fs::create_directory(log);
+             return std::nullopt;
+         },
+         "a folder"},
+    };
+    int iRow = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        const fs::path data = folder->path() / ("data" + std::to_string(iRow++));
+        fs::create_directory(data);
+        test::TemporaryFolder outside("ty_dropped_outside_");
+        ASSERT_FALSE(outside.path().empty());
+        const fs::path log = data / "Dropped_Messages.txt";
+        const std::optional<fs::path> target = c.fMake(log, outside.path());
+        const QByteArray sTarget_Before =
+            target ? msRead(QString::fromStdString(target->string())) : QByteArray();
+        const bool bTarget_Existed = target && fs::exists(*target);
+        const int iReader = c.bReader ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(iReader >= 0, c.bReader);
+        const fs::file_type type = fs::symlink_status(log).type();
+        mUse_Log(QString::fromStdString(log.string()));
+
+        bool bNow = true;
+        mWhile_Queue_Full([&] {
+            mTurn({{"ERROR", "Box A."}, {"ERROR", "Box B."}, {"ERROR", "Box A."}});
+            mTurn({{"ERROR", "Box A."}});
+            bNow = gbWrite_to_Dropped_Message_Log_Now("TallyMaster: the program ends", "Nothing lost.");
+        });
+        EXPECT_FALSE(bNow);
+        EXPECT_EQ(fs::symlink_status(log).type(), type);
+        if (target) {
+            EXPECT_EQ(fs::exists(*target), bTarget_Existed);
+            EXPECT_EQ(msRead(QString::fromStdString(target->string())), sTarget_Before);
+        }
+        if (iReader >= 0) {
+            char buf[256];
+            EXPECT_LE(::read(iReader, buf, sizeof buf), 0) << "written to the pipe";
+            ::close(iReader);
+        }
+        if (fs::is_directory(fs::symlink_status(log))) {
+            EXPECT_TRUE(fs::is_empty(log));
+        }
+        const QString sWhy =
+            QStringLiteral("not written to %1: it is %2, not a regular file.").arg(sLog, c.sKind);
+        EXPECT_TRUE(msLast_Box().endsWith(" 4 of them were " + sWhy)) << msLast_Box().toStdString();
+        EXPECT_EQ(mNot_Written_Lines(sErr),
+                  std::vector<std::string>{("Dropped messages are " + sWhy).toStdString()})
+            << sErr;
     }
 }
 
@@ -533,8 +781,8 @@ TEST(DroppedMessageLogAtExit, WhatIsPendingIsWrittenWhenTheProgramEnds) {
 
 // On a disk with less free than the log leaves to the session files, a flood of dropped boxes
 // that would have filled it writes nothing, and the master's save of a lift recorded meanwhile
-// succeeds. The disk is a small file system of its own, nearly full, mounted on the data folder
-// in a mount namespace of the test's own.
+// succeeds. The one reason is told, though one turn drops more than the file would take. The disk is a small
+// file system of its own, nearly full, mounted on the data folder in a mount namespace of the test's own.
 TEST_F(DroppedMessageLog, TheLogLeavesANearlyFullDiskToTheSessionFiles) {
     const QByteArray sMount = qgetenv("TY_NEARLY_FULL_DISK");
     if (sMount.isEmpty()) {
@@ -601,14 +849,13 @@ TEST_F(DroppedMessageLog, TheLogLeavesANearlyFullDiskToTheSessionFiles) {
 
     const std::string sCurrent_Before = msRead_Data(gsCURRENT_FILE_NAME);
     ASSERT_FALSE(sCurrent_Before.empty());
-    const int nBoxes = 4000; // about 500 kB of entries
+    // About 1.2 MB of entries in one turn: more than the file's room for new entries.
+    const int nBoxes = 8000;
     bool bSaved = false, bNow = true;
     mWhile_Queue_Full([&] {
-        for (int i = 0; i < nBoxes; i += 500)
-            mTurn(mDifferent(
-                "Upload refused: Platform name \"P" + QString::number(i) +
-                    "..x\" is not a platform name: a platform name has letters and digits only, item ",
-                500, i));
+        mTurn(mDifferent("Upload refused: Platform name \"P..x\" is not a platform name: a platform name has "
+                         "letters and digits only, item ",
+                         nBoxes));
         gGood_Lift();
         bSaved = !gbSaves_Pending() && fake.errors.empty();
         bNow = gbWrite_to_Dropped_Message_Log_Now("TallyMaster: the program ends", "Nothing lost.");
@@ -626,10 +873,15 @@ TEST_F(DroppedMessageLog, TheLogLeavesANearlyFullDiskToTheSessionFiles) {
     EXPECT_NE(msRead_Data(gsCURRENT_FILE_NAME), sCurrent_Before);
     EXPECT_EQ(msRead_Data(gsCURRENT_FILE_NAME), sMemory);
     EXPECT_TRUE(
-        msLast_Box().endsWith(QStringLiteral("4 000 of them were not written to %1: the disk holding it has "
+        msLast_Box().endsWith(QStringLiteral("8 000 of them were not written to %1: the disk holding it has "
                                              "less than 4 MiB free, kept for the session files.")
                                   .arg(sLog)))
         << msLast_Box().toStdString();
+    EXPECT_EQ(mNot_Written_Lines(sErr),
+              std::vector<std::string>{
+                  ("Dropped messages are not written to " + sLog +
+                   ": the disk holding it has less than 4 MiB free, kept for the session files.")
+                      .toStdString()});
 }
 
 } // namespace
