@@ -426,7 +426,7 @@ TEST_P(DataFolderLock, SecondProgram) {
         // What holds the folder, or stands in the way, is left as it was, and nothing the start
         // made to learn why is left behind.
         EXPECT_EQ(mLock_Place(sLock_File), before_second);
-        EXPECT_EQ(mEntries(sData_Folder), entries_before);
+        EXPECT_EQ(mEntries(sData_Folder).join(' ').toStdString(), entries_before.join(' ').toStdString());
         if (bFirst_Program && c.before != Before::HeldLockNamingAGoneProcess &&
             c.before != Before::HeldLockNamingNoProcess) {
             EXPECT_EQ(mHolder(sData_Folder), lFirst);
@@ -681,8 +681,8 @@ TEST_P(TyfolderPassedOver, IsToldAndTheNextFolderIsUsed) {
         EXPECT_TRUE(sBox.contains(sText)) << sText.toStdString() << "\n" << sOutput;
     EXPECT_EQ(mHolder(sNext_Data_Folder), s.process->processId());
     // Nothing was made in the folder passed over, nor where its links lead.
-    EXPECT_EQ(mEntries(root.path()), root_before);
-    EXPECT_EQ(mEntries(sTYFOLDER), tyfolder_before);
+    EXPECT_EQ(mEntries(root.path()).join(' ').toStdString(), root_before.join(' ').toStdString());
+    EXPECT_EQ(mEntries(sTYFOLDER).join(' ').toStdString(), tyfolder_before.join(' ').toStdString());
     s.process->closeWriteChannel();
     EXPECT_TRUE(s.process->waitForFinished(kPatience_ms));
     EXPECT_EQ(s.process->exitCode(), 0);
