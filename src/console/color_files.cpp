@@ -130,11 +130,15 @@ int giRead_Color_Lines(const std::vector<std::string>& sLines, const std::vector
 }
 
 std::string gsColor_File_Path(const std::string& sData_Folder, const std::string& sName) {
+    if (sData_Folder.empty())
+        return {};
     return sData_Folder + "/Colors_" + sName + ".txt";
 }
 
 bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::string>& sLines,
                               const std::string& sWhere) {
+    if (sPath.empty())
+        return false;
     EngineError error{};
     if (gbWrite_Text_Lines(sPath, sLines, error))
         return true;
@@ -148,7 +152,7 @@ bool gbWrite_Color_File(const std::string& sPath, const std::vector<int32_t>& lC
 }
 
 bool gbRead_Color_File_Bytes(const std::string& sPath, std::string& data, const std::string& sWhere) {
-    if (!gbFile_Exists(sPath))
+    if (sPath.empty() || !gbFile_Exists(sPath))
         return false;
     EngineError error{};
     if (gbRead_File_Bytes(sPath, data, error))

@@ -33,7 +33,8 @@ std::vector<int32_t> gColor_File_Values(const Colors& colors, Order fOrder) {
     return lValues;
 }
 
-// The colour file "Colors_<sName>.txt" in the data folder.
+// The colour file "Colors_<sName>.txt" in the data folder; empty without a data folder, and
+// an empty path is neither read nor written.
 std::string gsColor_File_Path(const std::string& sData_Folder, const std::string& sName);
 
 // Reads lines over the colours: line k (from 0) sets lColors[k] while the line is not empty

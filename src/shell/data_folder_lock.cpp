@@ -79,17 +79,40 @@ std::string msStarting_Text(const std::string& sFolder, const std::string& sLock
         "program has written is then taken over.");
 }
 
+// The probe file, made only where none is: never opened through a link or onto a FIFO at its
+// place, which would truncate the link's target or wait for a reader for good.
+int miMake_Probe(const std::string& sProbe) {
+    return ::open(sProbe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
 // Why files cannot be made in sFolder: the error of writing a probe file there (0: it can be
 // written now). QLockFile's error does not tell a full disk from a read-only folder.
 int miWrite_Error(const std::string& sFolder) {
-    const std::string sProbe = sFolder + "/" + kLock_File_Name + ".probe";
-    const int fd = ::open(sProbe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string sProbe = sFolder + "/" + kLock_File_Name + ".probe";
+    int fd = miMake_Probe(sProbe);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st {};
+        if (::lstat(sProbe.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            // Left by a program killed while it probed.
+            if (::unlink(sProbe.c_str()) != 0)
+                return errno;
+            fd = miMake_Probe(sProbe);
+        } else {
+            // Something else stands at the probe's place, and is left as it is: a name of this
+            // program's own is made instead, where no file is.
+            sProbe += ".XXXXXX";
+            fd = ::mkostemp(sProbe.data(), O_CLOEXEC);
+        }
+    }
     if (fd < 0)
         return errno;
     static const char block[4096] = {};
     errno = 0;
     int iError = 0;
-    if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        iError = EEXIST;
+    else if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
         iError = errno != 0 ? errno : ENOSPC;
     ::close(fd);
     ::unlink(sProbe.c_str());
@@ -121,6 +144,22 @@ std::string msLocked_Text(const std::string& sFolder, const std::string& sLock_F
     return "The data folder " + sFolder + " cannot be taken: its lock file " + sLock_File + " " + sWhat +
            ".\n\nWhen no Tally Master program runs on this data folder, remove " + sLock_File +
            " and start this program again.";
+}
+
+// What stands at a lock's place when it is not a plain file (a folder, a link, a FIFO); empty
+// when a plain file or nothing is there. Looked at without following a link: QLockFile reads a
+// lock it finds through a link and waits for good on a FIFO, so it is only let near a plain file.
+std::string msNot_A_Plain_File(const std::string& sPath) {
+    struct stat st {};
+    if (::lstat(sPath.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a file";
+    if (S_ISLNK(st.st_mode))
+        return "is a link, not a file";
+    if (S_ISFIFO(st.st_mode))
+        return "is a named pipe (FIFO), not a file";
+    return "is not a plain file";
 }
 
 void mRefuse(const char* sTitle, const std::string& sText) {
@@ -210,10 +249,12 @@ LockLook mLook(const std::string& sLock_File) {
     if (!info.exists() && !info.isSymLink())
         return look;
     look.state = LockState::NotAFile;
-    if (!info.isFile())
+    if (!info.isFile() || info.isSymLink())
         return look;
-    const int fd = ::open(sLock_File.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(sLock_File.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
+        if (errno == ELOOP)
+            return look;
         // A lock this user cannot read may be held by a program of another user: not taken over.
         look.state = errno == ENOENT ? LockState::Gone : LockState::Unreadable;
         return look;
@@ -282,10 +323,13 @@ bool gbTake_Data_Folder() {
     HeldFolder& h = held();
     if (h.lock && h.sFolder == sFolder)
         return true;
-    gTell_TYFOLDER_Passed_Over();
     gRelease_Data_Folder();
-    if (sFolder.empty())
-        return true;
+    // Nothing is written anywhere else, least of all at the file system's root.
+    if (sFolder.empty()) {
+        mRefuse("Data Folder Cannot Be Written", gsNo_Data_Folder_Text());
+        return false;
+    }
+    gTell_TYFOLDER_Passed_Over();
 
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     const QString qsLock_File = QString::fromStdString(sLock_File);
@@ -297,6 +341,12 @@ bool gbTake_Data_Folder() {
     // A stale lock is removed once; one that is back after that belongs to a program starting at
     // the same moment and is judged again, never looped on.
     for (int iLook = 0; iLook < 3; ++iLook) {
+        for (const std::string& sPlace : {sLock_File, sLock_File + ".rmlock"}) {
+            if (const std::string sWhat = msNot_A_Plain_File(sPlace); !sWhat.empty()) {
+                mRefuse("Data Folder Locked", msLocked_Text(sFolder, sPlace, sWhat));
+                return false;
+            }
+        }
         if (lock->tryLock(0)) {
             h.sFolder = sFolder;
             h.lock = std::move(lock);
@@ -314,8 +364,8 @@ bool gbTake_Data_Folder() {
         case LockState::NotAFile:
             mRefuse("Data Folder Locked",
                     msLocked_Text(sFolder, sLock_File,
-                                  QFileInfo(qsLock_File).isDir() ? "is a folder, not a file"
-                                                                 : "is not a plain file"));
+                                  msNot_A_Plain_File(sLock_File).empty() ? std::string("is not a plain file")
+                                                                         : msNot_A_Plain_File(sLock_File)));
             return false;
         case LockState::Unreadable:
             mRefuse(

@@ -16,9 +16,8 @@ inline const char* const kLock_File_Name = "TallyMaster.lock";
 // TYFOLDER names was passed over, and takes the folder for this program. When a program on this
 // computer holds it, when a program on another computer (told by its machine identity) wrote its
 // lock, when its lock file cannot be judged or removed, or when no lock file can be made in it
-// (a full or read-only folder), tells the operator which folder, what is known and what to do,
-// and returns false. A folder that cannot be found at all is left to the station selection,
-// which works without one.
+// (a full or read-only folder), or when no data folder can be found or made at all, tells the
+// operator which folder, what is known and what to do, and returns false.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();

@@ -3,7 +3,9 @@
 #include <QString>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
@@ -14,7 +16,7 @@ namespace ty {
 namespace {
 
 // Why the folder failed the test, and what makes it usable.
-void mWhy(int iError, std::string& sWhy, std::string& sWhat_Now) {
+void mWhy_Folder(int iError, std::string& sWhy, std::string& sWhat_Now) {
     switch (iError) {
     case EINVAL:
         sWhy = "it is blank";
@@ -53,23 +55,75 @@ void mWhy(int iError, std::string& sWhy, std::string& sWhat_Now) {
     sWhy += " (" + std::string(std::strerror(iError)) + ")";
 }
 
+// Why the data folder in a usable folder could not be made or used, and what makes it usable.
+void mWhy_Data_Folder(const std::string& sData_Folder, int iError, std::string& sWhy,
+                      std::string& sWhat_Now) {
+    sWhy = "its data folder " + sData_Folder;
+    std::error_code ec;
+    const bool bLink = std::filesystem::is_symlink(sData_Folder, ec);
+    if (iError == ELOOP) {
+        sWhy += " is a link that leads round in a loop of links";
+        sWhat_Now = "make " + sData_Folder + " a folder, or a link to one";
+    } else if (iError == ENOENT && bLink) {
+        const std::filesystem::path target = std::filesystem::read_symlink(sData_Folder, ec);
+        sWhy += " is a link to " + (ec ? std::string("a folder") : target.string()) +
+                ", which does not exist (a share that is not mounted leaves it so)";
+        sWhat_Now =
+            "make what the link leads to available (mount the share), or make " + sData_Folder + " a folder";
+    } else if (iError == ENOTDIR) {
+        sWhy += bLink ? " is a link to something that is not a folder" : " is not a folder";
+        sWhat_Now = "move it away, or make it a folder";
+    } else if (iError == EACCES || iError == EPERM) {
+        sWhy += " cannot be opened or made by this user";
+        sWhat_Now = "let this user open it";
+    } else {
+        sWhy += " cannot be made or used";
+        sWhat_Now = "check the folder and its disk";
+    }
+    sWhy += " (" + std::string(std::strerror(iError)) + ")";
+}
+
+void mWhy(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_Now) {
+    if (passed.sData_Folder.empty())
+        mWhy_Folder(passed.iError, sWhy, sWhat_Now);
+    else
+        mWhy_Data_Folder(passed.sData_Folder, passed.iError, sWhy, sWhat_Now);
+}
+
 } // namespace
 
 void gTell_TYFOLDER_Passed_Over() {
-    if (gsTYFOLDER_Passed_Over.empty())
+    if (gsTYFOLDER_Passed_Over.empty() || gsData_Folder.empty())
         return;
     std::string sWhy, sWhat_Now;
-    mWhy(giTYFOLDER_Error, sWhy, sWhat_Now);
-    const std::string sInstead =
-        gsData_Folder.empty()
-            ? "No other folder could be used either: the program runs without a data folder."
-            : "The program uses the data folder " + gsData_Folder +
-                  " instead, with the settings and session files found there; nothing in the folder "
-                  "TYFOLDER names is read or saved.";
+    mWhy({gsTYFOLDER_Passed_Over, gsTYFOLDER_Data_Folder_Passed_Over, giTYFOLDER_Error}, sWhy, sWhat_Now);
     gMsgBox(MsgBoxKind::Warning, "TYFOLDER Not Used",
             QString::fromStdString("The folder " + gsTYFOLDER_Passed_Over +
-                                   " that TYFOLDER names cannot be used: " + sWhy + ".\n\n" + sInstead +
-                                   "\n\nTo use it, " + sWhat_Now + " and start the program again."));
+                                   " that TYFOLDER names cannot be used: " + sWhy + ".\n\nThe program uses " +
+                                   "the data folder " + gsData_Folder +
+                                   " instead, with the settings and session files found there; nothing in "
+                                   "the folder TYFOLDER names is read or saved.\n\nTo use it, " +
+                                   sWhat_Now + " and start the program again."));
+}
+
+std::string gsNo_Data_Folder_Text() {
+    std::string sList;
+    for (std::size_t i = 0; i < gFolders_Passed_Over.size(); ++i) {
+        const PassedOverFolder& passed = gFolders_Passed_Over[i];
+        std::string sWhy, sWhat_Now;
+        mWhy(passed, sWhy, sWhat_Now);
+        const bool bTYFOLDER = i == 0 && !gsTYFOLDER_Passed_Over.empty();
+        sList += "\n" + passed.sFolder + (bTYFOLDER ? " (TYFOLDER)" : "") + ": " + sWhy + ".";
+    }
+    return "No data folder can be used: none of the folders the program looks in can hold its data "
+           "folder " +
+           std::string(kData_Folder_Name) + "." + sList +
+           "\n\nThe program keeps its settings and session files in its data folder and writes them "
+           "nowhere else, so it does not start.\n\nSet the environment variable TYFOLDER to a folder that "
+           "exists and can be written before starting the program, for example TYFOLDER=/srv/tally, "
+           "which keeps its data in /srv/tally/" +
+           std::string(kData_Folder_Name) +
+           ", or make one of these folders usable, and start the program again.";
 }
 
 } // namespace ty

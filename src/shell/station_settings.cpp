@@ -1,6 +1,7 @@
 #include "shell/station_settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 #include <QFile>
@@ -47,9 +49,32 @@ std::string mWithout_Trailing_Slash(std::string s) {
     return s;
 }
 
-// A candidate folder, or empty when it fails the folder test.
-std::string mTry(const std::string& sFolder) {
-    return gbValid_Folder(sFolder) ? mWithout_Trailing_Slash(sFolder) : std::string();
+// The data folder a candidate folder holds: the candidate itself when it is one already.
+std::string msData_Folder_In(const std::string& sFolder) {
+    const std::string sTail = std::string("/") + kData_Folder_Name;
+    if (sFolder.size() >= sTail.size() &&
+        sFolder.compare(sFolder.size() - sTail.size(), sTail.size(), sTail) == 0)
+        return sFolder;
+    return (sFolder == "/" ? std::string() : sFolder) + sTail;
+}
+
+// Makes the data folder when it is missing; the error when it cannot be made or is no folder
+// (0: it can be used). A link whose target is missing (a share that is not mounted) or that
+// leads round in a loop is told as such, never replaced.
+int miMake_Data_Folder(const std::string& sData_Folder) {
+    const char* path = sData_Folder.c_str();
+    struct stat st {};
+    if (::stat(path, &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    if (::mkdir(path, 0777) == 0)
+        return 0;
+    const int iError = errno;
+    // Made at the same moment by another program starting.
+    if (::stat(path, &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    return iError == EEXIST ? ENOENT : iError;
 }
 
 int16_t miNumber16(const std::string& sText) {
@@ -389,60 +414,57 @@ void mReport_Damaged_Admin_File(const std::vector<std::string>& findings, const 
 
 void mFind_Admin_Folder() {
     gsAdmin_File.clear();
+    gFolders_Passed_Over.clear();
     gsTYFOLDER_Passed_Over.clear();
+    gsTYFOLDER_Data_Folder_Passed_Over.clear();
     giTYFOLDER_Error = 0;
     std::string sFolder;
     try {
-        sFolder = mEnvironment("TYFOLDER");
-        if (!sFolder.empty()) {
-            // Kept so that the start can say which folder was passed over and why.
-            if (const int iError = giFolder_Test_Error(sFolder); iError != 0) {
-                gsTYFOLDER_Passed_Over = sFolder;
-                giTYFOLDER_Error = iError;
-                sFolder.clear();
-            } else {
-                sFolder = mWithout_Trailing_Slash(sFolder);
+        const std::string sTYFOLDER = mEnvironment("TYFOLDER");
+        const std::string sUser = mEnvironment("USERPROFILE", "HOME");
+        std::vector<std::string> candidates;
+        if (!sTYFOLDER.empty())
+            candidates.push_back(sTYFOLDER);
+        candidates.push_back(sUser + "/Documents");
+        candidates.push_back(sUser + "/My Documents");
+        for (const std::string& sTemp : {mEnvironment("TEMP", "TMPDIR"), mEnvironment("TMP")})
+            if (!sTemp.empty())
+                candidates.push_back(sTemp);
+        std::error_code ec;
+        if (std::string sCurrent = std::filesystem::current_path(ec).string(); !ec && !sCurrent.empty())
+            candidates.push_back(sCurrent);
+        for (std::size_t i = 0; i < candidates.size() && sFolder.empty(); ++i) {
+            PassedOverFolder passed{candidates[i], {}, giFolder_Test_Error(candidates[i])};
+            if (passed.iError == 0) {
+                const std::string sData_Folder = msData_Folder_In(mWithout_Trailing_Slash(candidates[i]));
+                passed.iError = miMake_Data_Folder(sData_Folder);
+                if (passed.iError == 0) {
+                    sFolder = sData_Folder;
+                    break;
+                }
+                passed.sData_Folder = sData_Folder;
             }
-        }
-        if (sFolder.empty()) {
-            std::string sUser = mEnvironment("USERPROFILE", "HOME");
-            sFolder = mTry(sUser + "/Documents");
-            if (sFolder.empty())
-                sFolder = mTry(sUser + "/My Documents");
-        }
-        if (sFolder.empty())
-            sFolder = mTry(mEnvironment("TEMP", "TMPDIR"));
-        if (sFolder.empty())
-            sFolder = mTry(mEnvironment("TMP"));
-        if (sFolder.empty()) {
-            std::error_code ec;
-            sFolder = mTry(std::filesystem::current_path(ec).string());
+            // Kept so that the start can say which folder was passed over and why.
+            if (i == 0 && !sTYFOLDER.empty()) {
+                gsTYFOLDER_Passed_Over = passed.sFolder;
+                gsTYFOLDER_Data_Folder_Passed_Over = passed.sData_Folder;
+                giTYFOLDER_Error = passed.iError;
+            }
+            gFolders_Passed_Over.push_back(std::move(passed));
         }
     } catch (...) {
         sFolder.clear();
     }
 
-    const std::string sTail = std::string("/") + kData_Folder_Name;
-    if (sFolder == "/")
-        sFolder.clear();
-    if (sFolder.size() < sTail.size() ||
-        sFolder.compare(sFolder.size() - sTail.size(), sTail.size(), sTail) != 0)
-        sFolder += sTail;
-
-    std::error_code ec;
-    if (!std::filesystem::exists(sFolder, ec)) {
-        if (ec || !std::filesystem::create_directory(sFolder, ec) || ec)
-            sFolder.clear();
-    }
     gsData_Folder = sFolder;
-    gsAdmin_File = gsData_Folder + "/" + kAdmin_File_Name;
+    gsAdmin_File = sFolder.empty() ? std::string() : sFolder + "/" + kAdmin_File_Name;
     gSet_Dropped_Message_Log(sFolder.empty() ? QString()
                                              : QFile::decodeName(QByteArray::fromStdString(
                                                    sFolder + "/" + kDropped_Messages_File_Name)));
 }
 
 void mRead_Admin_File() {
-    if (!gbFile_Exists(gsAdmin_File))
+    if (gsAdmin_File.empty() || !gbFile_Exists(gsAdmin_File))
         return;
     try {
         const std::map<std::string, std::string> before = mSettings_as_Written();
@@ -502,6 +524,8 @@ void mParse_Window_Coordinate_Data(std::string& sData) {
 }
 
 void gWrite_Admin_File() {
+    if (gsAdmin_File.empty())
+        return;
     EngineError error{};
     if (!gbWrite_Text_Lines(gsAdmin_File, msAdmin_Lines(), error))
         gReport_Error(kWrite_Where, error, "Admin File Name: " + gsAdmin_File);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ty {
 
@@ -26,10 +27,21 @@ inline constexpr int32_t kLowest_TCP_Port = 1435;
 inline constexpr int32_t kHighest_TCP_Port = 1469;
 
 inline std::string gsAdmin_File; // the settings file's full path
+// A folder the last search passed over: the folder, its data folder when that was what could
+// not be made or used (empty when the folder itself failed the folder test), and the error.
+struct PassedOverFolder {
+    std::string sFolder;
+    std::string sData_Folder;
+    int iError = 0;
+};
+// Every folder the last search passed over, in the order it looked.
+inline std::vector<PassedOverFolder> gFolders_Passed_Over;
 // The folder TYFOLDER named when the last search passed it over, and the error of its folder
-// test; empty and 0 when TYFOLDER is not set or its folder was used.
+// test or of its data folder; empty and 0 when TYFOLDER is not set or its folder was used.
 inline std::string gsTYFOLDER_Passed_Over;
 inline int giTYFOLDER_Error = 0;
+// Its data folder when that was what could not be made or used.
+inline std::string gsTYFOLDER_Data_Folder_Passed_Over;
 inline int32_t glTCP_Port = kDefault_TCP_Port;
 inline int32_t glUDP_TLY_Port = kDefault_TCP_Port + 1;
 inline int32_t glUDP_Client_Port = kDefault_TCP_Port + 2;
@@ -62,12 +74,16 @@ inline const char* const kData_Folder_Name = "Ax_TY";
 inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 
 // Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File, and
-// the message boxes' log of dropped boxes there (none without a data folder); notes in
-// gsTYFOLDER_Passed_Over a folder TYFOLDER names that fails the folder test.
+// the message boxes' log of dropped boxes there. A folder that fails the folder test, or whose
+// data folder cannot be made or used (a link to a share that is not mounted), is passed over
+// and noted in gFolders_Passed_Over (and gsTYFOLDER_Passed_Over when TYFOLDER names it). When no
+// folder gives a data folder, gsData_Folder and gsAdmin_File are left empty: nothing is then
+// read or written, and nothing at the file system's root.
 void mFind_Admin_Folder();
-// Reads the settings file over the current values; a missing file changes nothing.
+// Reads the settings file over the current values; a missing file, or none without a data
+// folder, changes nothing.
 void mRead_Admin_File();
-// Rewrites the settings file whole from the current values.
+// Rewrites the settings file whole from the current values; nothing without a data folder.
 void gWrite_Admin_File();
 // Takes the value of one "WIND" line into the first free extra slot.
 void mParse_Window_Coordinate_Data(std::string& sData);

@@ -236,6 +236,21 @@ TEST_F(DamagedColorFile, EveryColourFileIsNamedInTheDataFolderAndWrittenWhole) {
     EXPECT_FALSE(fs::exists(sNowhere));
 }
 
+// Without a data folder no colour file is read or written, least of all at the file system's root.
+TEST_F(DamagedColorFile, WithoutADataFolderNoneIsReadOrWritten) {
+    EXPECT_EQ(gsColor_File_Path("", "TYM"), "");
+    const bool bAt_Root = fs::exists("/Colors_TYM.txt");
+    TallyMasterColors colors;
+    const TallyMasterColors defaults = colors;
+    EXPECT_FALSE(gbTLY_Write_Color_File("", colors));
+    EXPECT_EQ(fs::exists("/Colors_TYM.txt"), bAt_Root);
+    if (!bAt_Root)
+        fs::remove("/Colors_TYM.txt");
+    gTLY_Read_Color_File("", colors);
+    EXPECT_EQ(gTLY_Color_File_Lines(colors), gTLY_Color_File_Lines(defaults));
+    EXPECT_TRUE(services.errors.empty());
+}
+
 TEST_F(DamagedColorFile, AFileIsReadWhenItIsThereAndOnlyAFailedReadIsTold) {
     std::string data = "left over";
     EXPECT_FALSE(gbRead_Color_File_Bytes(sFolder + "/Colors_None.txt", data, "'frmX: mRead_Color_File'"));

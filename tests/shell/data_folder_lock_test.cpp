@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include "shell/station_settings.h"
@@ -87,15 +89,30 @@ qint64 mHolder(const QString& sData_Folder) {
     return lock.getLockInfo(&lProcess, &sHost, &sProgram) ? lProcess : 0;
 }
 
-// What is at the lock file's place: nothing, a folder, or a file and its bytes.
+// What is at the lock file's place: nothing, a folder, a FIFO, a link, or a file and its bytes.
 std::string mLock_Place(const QString& sLock_File) {
-    const QFileInfo info(sLock_File);
-    if (!info.exists())
+    struct stat st {};
+    if (::lstat(QFile::encodeName(sLock_File).constData(), &st) != 0)
         return "(nothing)";
-    if (info.isDir())
+    if (S_ISDIR(st.st_mode))
         return "(a folder)";
+    if (S_ISFIFO(st.st_mode))
+        return "(a FIFO)";
+    if (S_ISLNK(st.st_mode))
+        return "(a link to " + QFile::symLinkTarget(sLock_File).toStdString() + ")";
     QFile file(sLock_File);
     return file.open(QIODevice::ReadOnly) ? "(a file) " + file.readAll().toStdString() : "(a file not read)";
+}
+
+// The names in a folder, of whatever kind, hidden ones too.
+QStringList mEntries(const QString& sFolder) {
+    return QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+}
+
+QByteArray mBytes(const QString& sPath) {
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not read)");
 }
 
 // Makes a file or folder made just now an hour old.
@@ -139,19 +156,28 @@ enum class Before {
     ProgramRunningForAnHour,
     ProgramKilled,
     ProgramKilledFolderReadOnly,
+    ProgramKilledLockImmutable,
+    ProgramKilledRemovalLockIsAFIFO,
     ProgramEnded,
     EmptyLockAnHourOld,
     EmptyLockJustMade,
+    EmptyLockSecondsOld,
     JunkLockAnHourOld,
     LockIsAFolder,
+    LockIsAFIFO,
+    LockIsALinkToASessionFile,
     LockOfAnotherComputer,
     LockOfAnotherComputerOfTheSameName,
     LockNamingAProgramOfAnotherFolder,
     HeldLockNamingAGoneProcess,
+    HeldLockNamingNoProcess,
     FolderReadOnly,
     FolderFull,
 };
 enum class SecondFolder { Same, SameNamedWithAxTY, Other };
+// What stands at the place of the probe file the start writes to learn why a folder cannot be
+// written, put there before the second program starts.
+enum class ProbePlace { Nothing, FIFO, LinkToASessionFile, LinkOutside };
 
 struct Case {
     const char* sName;
@@ -165,6 +191,7 @@ struct Case {
     std::vector<const char*> texts;
     // Texts the box must not have: what is not known.
     std::vector<const char*> untrue = {};
+    ProbePlace probe = ProbePlace::Nothing;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -192,7 +219,12 @@ TEST_P(DataFolderLock, SecondProgram) {
     const bool bFirst_Program =
         c.before == Before::ProgramRunning || c.before == Before::ProgramRunningForAnHour ||
         c.before == Before::ProgramKilled || c.before == Before::ProgramKilledFolderReadOnly ||
-        c.before == Before::ProgramEnded || c.before == Before::HeldLockNamingAGoneProcess;
+        c.before == Before::ProgramKilledLockImmutable ||
+        c.before == Before::ProgramKilledRemovalLockIsAFIFO || c.before == Before::ProgramEnded ||
+        c.before == Before::HeldLockNamingAGoneProcess || c.before == Before::HeldLockNamingNoProcess;
+    const bool bFirst_Killed =
+        c.before == Before::ProgramKilled || c.before == Before::ProgramKilledFolderReadOnly ||
+        c.before == Before::ProgramKilledLockImmutable || c.before == Before::ProgramKilledRemovalLockIsAFIFO;
     const qint64 lGone = mGone_Process();
     ASSERT_GT(lGone, 0);
 
@@ -207,6 +239,28 @@ TEST_P(DataFolderLock, SecondProgram) {
         ASSERT_TRUE(QDir().mkpath(sData_Folder));
     }
 
+    // A session file in the folder and a file outside it, which nothing at the probe's place or
+    // the lock's may write through.
+    const QString sSession_File = sData_Folder + "/SESS01A_D.txt";
+    const QString sOutside_File = other.path() + "/outside.txt";
+    const QByteArray session_bytes = "1\r\nsession\r\n";
+    const QByteArray outside_bytes = "outside\r\n";
+    ASSERT_TRUE(mbWrite(sSession_File, session_bytes) && mbWrite(sOutside_File, outside_bytes));
+    const QString sProbe_File = sLock_File + ".probe";
+    switch (c.probe) {
+    case ProbePlace::Nothing:
+        break;
+    case ProbePlace::FIFO:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(sProbe_File).constData(), 0666), 0);
+        break;
+    case ProbePlace::LinkToASessionFile:
+        ASSERT_TRUE(QFile::link(sSession_File, sProbe_File));
+        break;
+    case ProbePlace::LinkOutside:
+        ASSERT_TRUE(QFile::link(sOutside_File, sProbe_File));
+        break;
+    }
+
     std::function<void()> while_starting;
     QStringList wrapper;
     switch (c.before) {
@@ -217,6 +271,8 @@ TEST_P(DataFolderLock, SecondProgram) {
         break;
     case Before::ProgramKilled:
     case Before::ProgramKilledFolderReadOnly:
+    case Before::ProgramKilledLockImmutable:
+    case Before::ProgramKilledRemovalLockIsAFIFO:
         first.process->kill(); // SIGKILL: nothing of the program runs after it
         ASSERT_TRUE(first.process->waitForFinished(kPatience_ms));
         // The lock file is left behind, naming a process that is gone.
@@ -225,6 +281,12 @@ TEST_P(DataFolderLock, SecondProgram) {
             // As a disk remounted read-only after an error leaves it.
             ASSERT_EQ(QProcess::execute("chattr", {"+i", sData_Folder}), 0);
             sImmutable = sData_Folder;
+        } else if (c.before == Before::ProgramKilledLockImmutable) {
+            // A lock no program holds that cannot be removed, in a folder that can be written.
+            ASSERT_EQ(QProcess::execute("chattr", {"+i", sLock_File}), 0);
+            sImmutable = sLock_File;
+        } else if (c.before == Before::ProgramKilledRemovalLockIsAFIFO) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(sLock_File + ".rmlock").constData(), 0666), 0);
         }
         break;
     case Before::ProgramEnded:
@@ -248,6 +310,18 @@ TEST_P(DataFolderLock, SecondProgram) {
                 file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         };
         break;
+    case Before::EmptyLockSecondsOld:
+        // Older than a start takes to write its lock, younger than the grace it is given; kept
+        // so until the second program has decided.
+        ASSERT_TRUE(mbWrite(sLock_File, {}));
+        while_starting = [sLock_File] {
+            QFile file(sLock_File);
+            if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+                file.setFileTime(QDateTime::currentDateTime().addMSecs(-2500),
+                                 QFileDevice::FileModificationTime);
+        };
+        while_starting();
+        break;
     case Before::JunkLockAnHourOld:
         ASSERT_TRUE(mbWrite(sLock_File, QByteArray("\xff\xfe\x01junk\x00\x7f", 10).repeated(30)));
         ASSERT_TRUE(mbAn_Hour_Old(sLock_File));
@@ -255,6 +329,13 @@ TEST_P(DataFolderLock, SecondProgram) {
     case Before::LockIsAFolder:
         ASSERT_TRUE(QDir().mkpath(sLock_File));
         ASSERT_TRUE(mbAn_Hour_Old(sLock_File));
+        break;
+    case Before::LockIsAFIFO:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(sLock_File).constData(), 0666), 0);
+        break;
+    case Before::LockIsALinkToASessionFile:
+        ASSERT_TRUE(QFile::link(sSession_File, sLock_File));
+        ASSERT_TRUE(mbAn_Hour_Old(sSession_File));
         break;
     case Before::LockOfAnotherComputer:
         // A lock as QLockFile writes it on another computer, naming a process that runs here.
@@ -283,6 +364,13 @@ TEST_P(DataFolderLock, SecondProgram) {
         ASSERT_TRUE(mbWrite(sLock_File,
                             mLock_Lines(lGone, QSysInfo::machineHostName(), QSysInfo::machineUniqueId())));
         break;
+    case Before::HeldLockNamingNoProcess:
+        // The running first program's lock file rewritten with a number no process can bear,
+        // which asked whether it runs would ask about every process.
+        ASSERT_TRUE(mbWrite(
+            sLock_File, mLock_Lines(4294967295LL, QSysInfo::machineHostName(), QSysInfo::machineUniqueId())));
+        ASSERT_TRUE(mbAn_Hour_Old(sLock_File));
+        break;
     case Before::FolderReadOnly:
         ASSERT_EQ(QProcess::execute("chattr", {"+i", sData_Folder}), 0);
         sImmutable = sData_Folder;
@@ -304,6 +392,7 @@ TEST_P(DataFolderLock, SecondProgram) {
         break;
     }
     const std::string before_second = mLock_Place(sLock_File);
+    const QStringList entries_before = mEntries(sData_Folder);
 
     QString sSecond_TYFOLDER = root.path();
     if (c.second == SecondFolder::SameNamedWithAxTY)
@@ -334,12 +423,15 @@ TEST_P(DataFolderLock, SecondProgram) {
             EXPECT_TRUE(sBox.contains(filled(sText))) << filled(sText).toStdString() << "\n" << sOutput;
         for (const char* sText : c.untrue)
             EXPECT_FALSE(sBox.contains(filled(sText))) << filled(sText).toStdString() << "\n" << sOutput;
-        // What holds the folder, or stands in the way, is left as it was.
+        // What holds the folder, or stands in the way, is left as it was, and nothing the start
+        // made to learn why is left behind.
         EXPECT_EQ(mLock_Place(sLock_File), before_second);
-        if (bFirst_Program && c.before != Before::HeldLockNamingAGoneProcess) {
+        EXPECT_EQ(mEntries(sData_Folder).join(' ').toStdString(), entries_before.join(' ').toStdString());
+        if (bFirst_Program && c.before != Before::HeldLockNamingAGoneProcess &&
+            c.before != Before::HeldLockNamingNoProcess) {
             EXPECT_EQ(mHolder(sData_Folder), lFirst);
         }
-        if (bFirst_Program && c.before != Before::ProgramKilledFolderReadOnly) {
+        if (bFirst_Program && !bFirst_Killed) {
             EXPECT_EQ(first.process->state(), QProcess::Running);
         }
     } else {
@@ -357,6 +449,9 @@ TEST_P(DataFolderLock, SecondProgram) {
         EXPECT_TRUE(second.process->waitForFinished(kPatience_ms));
         EXPECT_EQ(second.process->exitCode(), 0);
     }
+    // Nothing is written through a link or a pipe.
+    EXPECT_EQ(mBytes(sSession_File), session_bytes);
+    EXPECT_EQ(mBytes(sOutside_File), outside_bytes);
     for (Started* s : {&first, &second}) {
         if (s->process && s->process->state() != QProcess::NotRunning) {
             s->process->closeWriteChannel();
@@ -392,6 +487,40 @@ INSTANTIATE_TEST_SUITE_P(
              SecondFolder::Same,
              "Data Folder Cannot Be Written",
              {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"}},
+        Case{"FirstKilledItsLockUnremovable",
+             Before::ProgramKilledLockImmutable,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock} names process {first} (start_up_station), is held by no program, and "
+              "cannot be removed",
+              "When no Tally Master program runs on this data folder, remove {lock}"}},
+        Case{"FirstKilledItsRemovalLockAFIFO",
+             Before::ProgramKilledRemovalLockIsAFIFO,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock}.rmlock is a named pipe (FIFO), not a file", "remove {lock}.rmlock"}},
+        Case{"ProbePlaceAFIFOInAReadOnlyFolder",
+             Before::ProgramKilledFolderReadOnly,
+             SecondFolder::Same,
+             "Data Folder Cannot Be Written",
+             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"},
+             {},
+             ProbePlace::FIFO},
+        Case{"ProbePlaceALinkToASessionFile",
+             Before::ProgramKilledLockImmutable,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock} names process {first} (start_up_station), is held by no program, and "
+              "cannot be removed"},
+             {"cannot be written"},
+             ProbePlace::LinkToASessionFile},
+        Case{"ProbePlaceALinkOutsideInAReadOnlyFolder",
+             Before::FolderReadOnly,
+             SecondFolder::Same,
+             "Data Folder Cannot Be Written",
+             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"},
+             {},
+             ProbePlace::LinkOutside},
         Case{"FirstEnded", Before::ProgramEnded, SecondFolder::Same, nullptr, {}},
         Case{"AnotherFolder", Before::ProgramRunning, SecondFolder::Other, nullptr, {}},
         Case{"EmptyLockAnHourOld", Before::EmptyLockAnHourOld, SecondFolder::Same, nullptr, {}},
@@ -401,12 +530,30 @@ INSTANTIATE_TEST_SUITE_P(
              "Data Folder in Use",
              {"The data folder {folder} is in use", "one is just starting on it",
               "its lock file {lock} is not written yet", "start this one again in a few seconds"}},
+        Case{"EmptyLockSecondsOld",
+             Before::EmptyLockSecondsOld,
+             SecondFolder::Same,
+             "Data Folder in Use",
+             {"The data folder {folder} is in use", "one is just starting on it",
+              "its lock file {lock} is not written yet"}},
         Case{"JunkLockAnHourOld", Before::JunkLockAnHourOld, SecondFolder::Same, nullptr, {}},
         Case{"LockIsAFolder",
              Before::LockIsAFolder,
              SecondFolder::Same,
              "Data Folder Locked",
              {"its lock file {lock} is a folder",
+              "When no Tally Master program runs on this data folder, remove {lock}"}},
+        Case{"LockIsAFIFO",
+             Before::LockIsAFIFO,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock} is a named pipe (FIFO), not a file",
+              "When no Tally Master program runs on this data folder, remove {lock}"}},
+        Case{"LockIsALinkToASessionFile",
+             Before::LockIsALinkToASessionFile,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock} is a link, not a file",
               "When no Tally Master program runs on this data folder, remove {lock}"}},
         Case{"LockOfAnotherComputer",
              Before::LockOfAnotherComputer,
@@ -441,6 +588,13 @@ INSTANTIATE_TEST_SUITE_P(
               "a program on this computer that holds its lock file {lock}",
               "the process {gone} (start_up_station) that the file names no longer runs", "end it"},
              {"cannot be removed"}},
+        Case{"HeldLockNamingNoProcess",
+             Before::HeldLockNamingNoProcess,
+             SecondFolder::Same,
+             "Data Folder in Use",
+             {"The data folder {folder} is in use",
+              "a program on this computer that holds its lock file {lock} (the file names no process)"},
+             {"4294967295", "cannot be removed"}},
         Case{"FolderReadOnly",
              Before::FolderReadOnly,
              SecondFolder::Same,
@@ -454,12 +608,13 @@ INSTANTIATE_TEST_SUITE_P(
               "so this one does not start"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.sName); });
 
-enum class Unusable { ReadOnly, NoFreeInodes };
+enum class Unusable { ReadOnly, NoFreeInodes, AxTYLinkToAShareNotMounted, AxTYLinkLoop };
 
 struct PassedOverCase {
     const char* sName;
     Unusable unusable;
-    // Why the box says the folder was passed over.
+    // Why the box says the folder was passed over, with {ty} the folder TYFOLDER names and
+    // {root} the test's folder that holds it.
     const char* sWhy;
 };
 
@@ -476,18 +631,34 @@ protected:
 TEST_P(TyfolderPassedOver, IsToldAndTheNextFolderIsUsed) {
     const PassedOverCase& c = GetParam();
     ASSERT_TRUE(root.isValid() && next.isValid());
-    // The folder TYFOLDER names is made unusable for the program alone: its mount namespace ends
-    // with it.
     const QString sTYFOLDER = root.path() + "/competition";
     ASSERT_TRUE(QDir().mkpath(sTYFOLDER));
-    const char* sMount =
-        c.unusable == Unusable::ReadOnly
-            ? "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit 3; "
-            : "mount -t tmpfs -o size=1m,nr_inodes=16 tmpfs \"$1\" || exit 3; i=0; "
-              "while touch \"$1/f$i\" 2>/dev/null; do i=$((i+1)); done; ";
-    const QStringList wrapper = {
-        "unshare", "--mount", "--propagation", "private", "sh", "-c", QString(sMount) + "exec \"$2\"",
-        "sh",      sTYFOLDER};
+    const QString sAx_TY = sTYFOLDER + "/" + kData_Folder_Name;
+    QStringList wrapper;
+    switch (c.unusable) {
+    case Unusable::ReadOnly:
+    case Unusable::NoFreeInodes: {
+        // Made unusable for the program alone: its mount namespace ends with it.
+        const char* sMount =
+            c.unusable == Unusable::ReadOnly
+                ? "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit 3; "
+                : "mount -t tmpfs -o size=1m,nr_inodes=16 tmpfs \"$1\" || exit 3; i=0; "
+                  "while touch \"$1/f$i\" 2>/dev/null; do i=$((i+1)); done; ";
+        wrapper = {
+            "unshare", "--mount", "--propagation", "private", "sh", "-c", QString(sMount) + "exec \"$2\"",
+            "sh",      sTYFOLDER};
+        break;
+    }
+    case Unusable::AxTYLinkToAShareNotMounted:
+        ASSERT_TRUE(QFile::link(root.path() + "/share/" + kData_Folder_Name, sAx_TY));
+        break;
+    case Unusable::AxTYLinkLoop:
+        ASSERT_TRUE(QFile::link(sAx_TY + ".other", sAx_TY));
+        ASSERT_TRUE(QFile::link(sAx_TY, sAx_TY + ".other"));
+        break;
+    }
+    const QStringList root_before = mEntries(root.path());
+    const QStringList tyfolder_before = mEntries(sTYFOLDER);
     // The search's next folder is the temporary folder: no profile folder is found before it.
     Started s = mStart(sTYFOLDER, wrapper, {},
                        {{"HOME", root.path() + "/no-home"},
@@ -503,11 +674,15 @@ TEST_P(TyfolderPassedOver, IsToldAndTheNextFolderIsUsed) {
     ASSERT_EQ(boxes.size(), 1) << sOutput;
     const QString sBox = boxes[0];
     EXPECT_TRUE(sBox.startsWith("BOX TYFOLDER Not Used|")) << sOutput;
+    const QString sWhy = QString(c.sWhy).replace("{ty}", sTYFOLDER).replace("{root}", root.path());
     for (const QString& sText :
-         {"The folder " + sTYFOLDER + " that TYFOLDER names cannot be used: " + c.sWhy + ".",
+         {"The folder " + sTYFOLDER + " that TYFOLDER names cannot be used: " + sWhy + ".",
           "The program uses the data folder " + sNext_Data_Folder + " instead"})
         EXPECT_TRUE(sBox.contains(sText)) << sText.toStdString() << "\n" << sOutput;
     EXPECT_EQ(mHolder(sNext_Data_Folder), s.process->processId());
+    // Nothing was made in the folder passed over, nor where its links lead.
+    EXPECT_EQ(mEntries(root.path()).join(' ').toStdString(), root_before.join(' ').toStdString());
+    EXPECT_EQ(mEntries(sTYFOLDER).join(' ').toStdString(), tyfolder_before.join(' ').toStdString());
     s.process->closeWriteChannel();
     EXPECT_TRUE(s.process->waitForFinished(kPatience_ms));
     EXPECT_EQ(s.process->exitCode(), 0);
@@ -515,12 +690,88 @@ TEST_P(TyfolderPassedOver, IsToldAndTheNextFolderIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TyfolderPassedOver,
-    ::testing::Values(PassedOverCase{"ReadOnlyBindMount", Unusable::ReadOnly,
-                                     "it is on a read-only file system (Read-only file system)"},
-                      PassedOverCase{
-                          "NoFreeInodes", Unusable::NoFreeInodes,
-                          "its disk has no free space or no free inodes (No space left on device)"}),
+    ::testing::Values(
+        PassedOverCase{"ReadOnlyBindMount", Unusable::ReadOnly,
+                       "it is on a read-only file system (Read-only file system)"},
+        PassedOverCase{"NoFreeInodes", Unusable::NoFreeInodes,
+                       "its disk has no free space or no free inodes (No space left on device)"},
+        PassedOverCase{"AxTYLinkToAShareNotMounted", Unusable::AxTYLinkToAShareNotMounted,
+                       "its data folder {ty}/Ax_TY is a link to {root}/share/Ax_TY, which does not exist (a "
+                       "share that is not mounted leaves it so) (No such file or directory)"},
+        PassedOverCase{"AxTYLinkLoop", Unusable::AxTYLinkLoop,
+                       "its data folder {ty}/Ax_TY is a link that leads round in a loop of links (Too many "
+                       "levels of symbolic links)"}),
     [](const ::testing::TestParamInfo<PassedOverCase>& info) { return std::string(info.param.sName); });
+
+// No folder the search looks in gives a data folder: the start is refused, and nothing is read
+// or written anywhere else, least of all at the file system's root.
+TEST(NoDataFolder, TheStartIsRefusedAndNothingIsWritten) {
+    QTemporaryDir root;
+    // Qt's own run-time folder, made in the temporary folder when none is given.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(root.isValid() && runtime.isValid());
+    const QString sBase = root.path();
+    const QString sAx = QString("/") + kData_Folder_Name;
+    for (const char* sFolder : {"/competition", "/home/Documents", "/temp", "/cwd"})
+        ASSERT_TRUE(QDir().mkpath(sBase + sFolder));
+    // Each folder passes the folder test; the data folder in each cannot be made or used.
+    ASSERT_TRUE(QFile::link(sBase + "/share" + sAx, sBase + "/competition" + sAx));
+    ASSERT_TRUE(QFile::link(sBase + "/home/Documents" + sAx, sBase + "/home/Documents" + sAx));
+    ASSERT_TRUE(mbWrite(sBase + "/temp" + sAx, "not a folder"));
+    ASSERT_TRUE(QFile::link(sBase + "/gone" + sAx, sBase + "/cwd" + sAx));
+    const auto tree = [&sBase] {
+        QStringList paths;
+        for (QDirIterator it(sBase, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            paths << it.next();
+        paths.sort();
+        return paths;
+    };
+    const QStringList tree_before = tree();
+    // What a start without a data folder would make at the root.
+    const QStringList at_root = {sAx, QString("/") + kAdmin_File_Name, "/Colors_TYM.txt",
+                                 QString("/") + kDropped_Messages_File_Name};
+    std::vector<bool> root_before;
+    for (const QString& sPath : at_root)
+        root_before.push_back(QFileInfo::exists(sPath));
+
+    Started s;
+    {
+        const QString sCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(sBase + "/cwd"));
+        s = mStart(sBase + "/competition", {}, {},
+                   {{"HOME", sBase + "/home"},
+                    {"USERPROFILE", {}},
+                    {"TEMP", {}},
+                    {"TMPDIR", sBase + "/temp"},
+                    {"TMP", {}},
+                    {"XDG_RUNTIME_DIR", runtime.path()}});
+        QDir::setCurrent(sCurrent);
+    }
+    const std::string sOutput = s.sOutput.toStdString();
+    ASSERT_TRUE(s.sOutput.endsWith("REFUSED\n")) << sOutput;
+    ASSERT_TRUE(s.process->waitForFinished(kPatience_ms));
+    EXPECT_EQ(s.process->exitCode(), 1) << sOutput;
+    const QStringList boxes = s.sOutput.split('\n').filter(QRegularExpression("^BOX "));
+    ASSERT_EQ(boxes.size(), 1) << sOutput;
+    EXPECT_TRUE(boxes[0].startsWith("BOX Data Folder Cannot Be Written|No data folder can be used"))
+        << sOutput;
+    for (const QString& sText :
+         {sBase + "/competition (TYFOLDER): its data folder " + sBase + "/competition" + sAx +
+              " is a link to " + sBase + "/share" + sAx + ", which does not exist",
+          sBase + "/home/Documents: its data folder " + sBase + "/home/Documents" + sAx +
+              " is a link that leads round in a loop of links",
+          sBase + "/home/My Documents: it does not exist",
+          sBase + "/temp: its data folder " + sBase + "/temp" + sAx + " is not a folder",
+          sBase + "/cwd: its data folder " + sBase + "/cwd" + sAx + " is a link to " + sBase + "/gone" + sAx,
+          QString("so it does not start"), QString("Set the environment variable TYFOLDER")})
+        EXPECT_TRUE(boxes[0].contains(sText)) << sText.toStdString() << "\n" << sOutput;
+    EXPECT_EQ(tree().join('\n').toStdString(), tree_before.join('\n').toStdString());
+    for (qsizetype i = 0; i < at_root.size(); ++i)
+        EXPECT_EQ(QFileInfo::exists(at_root[i]), root_before[static_cast<std::size_t>(i)])
+            << at_root[i].toStdString();
+}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/station_settings.h"
 
 #include <QDir>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -119,18 +120,33 @@ TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
     const std::string base = gsFolder();
     std::filesystem::create_directories(base + "/next");
     gWrite_File(base + "/plain.txt", "x");
+    // Folders that pass the folder test but whose data folder cannot be made or used.
+    for (const char* s : {"/dangling", "/loop", "/file"})
+        std::filesystem::create_directories(base + s);
+    std::filesystem::create_symlink(base + "/share/Ax_TY", base + "/dangling/Ax_TY");
+    std::filesystem::create_symlink(base + "/loop/Ax_TY", base + "/loop/Ax_TY");
+    gWrite_File(base + "/file/Ax_TY", "x");
     struct Case {
         const char* sWhat;
         std::string sTYFOLDER; // empty: not set
-        // The reason the box gives; nullptr: no box.
-        const char* sWhy;
+        // The reason the box gives; empty: no box.
+        std::string sWhy;
     };
     const std::vector<Case> cases = {
         {"missing", base + "/missing", "it does not exist (No such file or directory)"},
         {"a file", base + "/plain.txt", "it is not a folder (Not a directory)"},
         {"blank", "   ", "it is blank"},
-        {"usable", base, nullptr},
-        {"not set", "", nullptr},
+        {"Ax_TY a link to a share not mounted", base + "/dangling",
+         "its data folder " + base + "/dangling/Ax_TY is a link to " + base +
+             "/share/Ax_TY, which does not exist (a share that is not mounted leaves it so) (No such file or "
+             "directory)"},
+        {"Ax_TY a link loop", base + "/loop",
+         "its data folder " + base +
+             "/loop/Ax_TY is a link that leads round in a loop of links (Too many levels of symbolic links)"},
+        {"Ax_TY a file", base + "/file",
+         "its data folder " + base + "/file/Ax_TY is not a folder (Not a directory)"},
+        {"usable", base, ""},
+        {"not set", "", ""},
     };
     for (const Case& c : cases) {
         EnvGuard env;
@@ -148,8 +164,9 @@ TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
         EXPECT_TRUE(boxes.empty()) << c.sWhat;
         const std::string sUsed = c.sTYFOLDER == base ? base + "/Ax_TY" : base + "/next/Ax_TY";
         EXPECT_EQ(gsData_Folder, sUsed) << c.sWhat;
+        EXPECT_FALSE(std::filesystem::exists(base + "/share")) << c.sWhat;
         gTell_TYFOLDER_Passed_Over();
-        if (!c.sWhy) {
+        if (c.sWhy.empty()) {
             EXPECT_TRUE(boxes.empty()) << c.sWhat;
             continue;
         }
@@ -162,6 +179,63 @@ TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
               "The program uses the data folder " + sUsed + " instead"})
             EXPECT_NE(sText.find(sPart), std::string::npos) << c.sWhat << "\n" << sText;
     }
+}
+
+TEST_F(StationSettings, WithoutADataFolderNothingIsReadOrWritten) {
+    // Every folder the search looks in passes the folder test, and none can hold a data folder.
+    const std::string base = gsFolder();
+    for (const char* s : {"/ty", "/home/Documents", "/temp", "/cwd"})
+        std::filesystem::create_directories(base + s);
+    std::filesystem::create_symlink(base + "/share/Ax_TY", base + "/ty/Ax_TY");
+    std::filesystem::create_symlink(base + "/home/Documents/Ax_TY", base + "/home/Documents/Ax_TY");
+    gWrite_File(base + "/temp/Ax_TY", "x");
+    std::filesystem::create_symlink(base + "/gone/Ax_TY", base + "/cwd/Ax_TY");
+    EnvGuard env;
+    env.set("TYFOLDER", base + "/ty");
+    env.set("HOME", base + "/home");
+    env.set("TMPDIR", base + "/temp");
+    for (const char* v : {"USERPROFILE", "TEMP", "TMP"})
+        env.unset(v);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(base + "/cwd");
+    mFind_Admin_Folder();
+    std::filesystem::current_path(cwd);
+
+    EXPECT_EQ(gsData_Folder, "");
+    EXPECT_EQ(gsAdmin_File, "");
+    std::vector<std::string> passed;
+    for (const PassedOverFolder& p : gFolders_Passed_Over)
+        passed.push_back(p.sFolder + "|" + p.sData_Folder + "|" + std::to_string(p.iError));
+    const std::vector<std::string> expected = {
+        base + "/ty|" + base + "/ty/Ax_TY|" + std::to_string(ENOENT),
+        base + "/home/Documents|" + base + "/home/Documents/Ax_TY|" + std::to_string(ELOOP),
+        base + "/home/My Documents||" + std::to_string(ENOENT),
+        base + "/temp|" + base + "/temp/Ax_TY|" + std::to_string(ENOTDIR),
+        base + "/cwd|" + base + "/cwd/Ax_TY|" + std::to_string(ENOENT)};
+    EXPECT_EQ(passed, expected);
+    // The start is refused with this text, so the TYFOLDER box is not shown as well.
+    const std::string sText = gsNo_Data_Folder_Text();
+    for (const std::string& sPart :
+         {std::string("No data folder can be used"),
+          "\n" + base + "/ty (TYFOLDER): its data folder " + base + "/ty/Ax_TY is a link to",
+          "\n" + base + "/cwd: its data folder " + base + "/cwd/Ax_TY is a link to " + base + "/gone/Ax_TY"})
+        EXPECT_NE(sText.find(sPart), std::string::npos) << sPart << "\n" << sText;
+    gTell_TYFOLDER_Passed_Over();
+    EXPECT_TRUE(boxes.empty());
+
+    // The settings file is neither read nor written, at the root or anywhere.
+    const bool bAt_Root = std::filesystem::exists("/TY_Admin.txt");
+    glTCP_Port = 1450;
+    gWrite_Admin_File();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(std::filesystem::exists("/TY_Admin.txt"), bAt_Root);
+    if (!bAt_Root)
+        std::filesystem::remove("/TY_Admin.txt");
+    mRead_Admin_File();
+    EXPECT_EQ(glTCP_Port, 1450);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(base + "/share"));
+    EXPECT_FALSE(std::filesystem::exists(base + "/gone"));
 }
 
 TEST_F(StationSettings, NoFileKeepsEveryStartValue) {
