@@ -37,11 +37,18 @@ EngineError mError_from_Errno(int err, const std::string& sPath) {
     }
 }
 
-// Reads a plain file without following a link.
+// Reads a plain file without following a link, and without waiting on a FIFO or opening a device
+// put there since it was looked at.
 bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error) {
-    int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = mError_from_Errno(errno, sPath);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = {75, sPath + " is not a plain file; it is left where it is."};
         return false;
     }
     char buf[65536];

@@ -460,7 +460,7 @@ std::string msWorking_Copy_Damage(const std::string& data, std::vector<AthleteRe
     if (!sDamage.empty())
         return sDamage;
     std::string sWhy;
-    if (!gbValid_Session_Name(group[0].iSession, group[0].sPlatform, sWhy))
+    if (!gbValid_Session_Name_Text(group[0].iSession, group[0].sPlatform, sWhy))
         return "Session refused: " + sWhy;
     return {};
 }
@@ -597,6 +597,12 @@ GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord
                              std::string& sDamage, const std::string& sConsequence) {
     athletes.assign(1, AthleteRecord{});
     sDamage.clear();
+    // A link, a FIFO or a device named as a group file is never opened: it is as damaged as a
+    // file its writer would never leave, and is moved aside as one.
+    if (const std::string sRefused = gsNot_Regular_File(sPath); !sRefused.empty()) {
+        sDamage = "it " + sRefused;
+        return GroupRead::Damaged;
+    }
     if (!gbFile_Exists(sPath))
         return GroupRead::Missing;
     std::string data;
@@ -667,13 +673,20 @@ bool gRead_Current() {
         return false;
     try {
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
-        if (gsData_Folder.empty() || !gbFile_Exists(sPath))
+        if (gsData_Folder.empty())
+            return false;
+        // A working copy that is a link, a FIFO or a device is never opened: it is damaged, and
+        // is moved aside itself, never copied through.
+        const std::string sRefused = gsNot_Regular_File(sPath);
+        if (sRefused.empty() && !gbFile_Exists(sPath))
             return false;
         std::string data;
         EngineError error;
         std::vector<AthleteRecord> group;
         std::string sDamage;
-        if (!gbRead_File_Bytes(sPath, data, error))
+        if (!sRefused.empty())
+            sDamage = "it " + sRefused;
+        else if (!gbRead_File_Bytes(sPath, data, error))
             sDamage =
                 "it cannot be read (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
         else
@@ -688,7 +701,9 @@ bool gRead_Current() {
             mSession_Named_At_Start(data, iSession, sPlatform);
         }
         std::string sWhy;
-        const bool bNamed = gbValid_Session_Name(iSession, sPlatform, sWhy);
+        // By the name alone: a link named as the session's group file, wherever it points, is
+        // never read through and is moved aside as damaged, so the session goes on from its copy.
+        const bool bNamed = gbValid_Session_Name_Text(iSession, sPlatform, sWhy);
 
         // The session's own group file tells whether the working copy lost whole lines.
         StoredGroup stored;

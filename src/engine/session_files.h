@@ -81,7 +81,9 @@ enum class GroupRead { Missing, Whole, Unreadable, Damaged };
 // file's athletes, one row a non-empty line. Missing: nothing shown. Unreadable: after the
 // reader's box, which names the file and ends with sConsequence. Damaged: the damage in sDamage
 // ("line 5 holds a byte that is not text (0x09)"), nothing shown, and the athletes of the lines
-// before the damage in athletes. athletes is one empty row unless Whole or Damaged.
+// before the damage in athletes. athletes is one empty row unless Whole or Damaged. A file that
+// is not a regular file (a symbolic link, a FIFO, a device) is Damaged without being opened,
+// sDamage saying what it is ("it is a FIFO, not a regular file").
 GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
                              std::string& sDamage, const std::string& sConsequence = {});
 

@@ -36,7 +36,7 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
     return !sName.empty() && sName != "." && sName != ".." && file.parent_path() == folder;
 }
 
-bool gbValid_Session_Name(long lSession, const std::string& sPlatform, std::string& sWhy) {
+bool gbValid_Session_Name_Text(long lSession, const std::string& sPlatform, std::string& sWhy) {
     sWhy.clear();
     if (lSession < 1 || lSession > 32767) {
         sWhy = "Session number " + std::to_string(lSession) + " is not a session number (1 to 32767).";
@@ -60,6 +60,12 @@ bool gbValid_Session_Name(long lSession, const std::string& sPlatform, std::stri
         sWhy = "Platform name \"" + sPlatform + "\" holds \"..\".";
         return false;
     }
+    return true;
+}
+
+bool gbValid_Session_Name(long lSession, const std::string& sPlatform, std::string& sWhy) {
+    if (!gbValid_Session_Name_Text(lSession, sPlatform, sWhy))
+        return false;
     if (gsData_Folder.empty()) {
         sWhy = "No data folder is set.";
         return false;

@@ -26,6 +26,9 @@ std::string gsData_Folder_File(const std::string& sName);
 // Otherwise sWhy says, for the operator, what is wrong.
 bool gbValid_Session_Name(long lSession, const std::string& sPlatform, std::string& sWhy);
 
+// The number and platform rules of gbValid_Session_Name alone, without the data folder.
+bool gbValid_Session_Name_Text(long lSession, const std::string& sPlatform, std::string& sWhy);
+
 // True when sPath, resolved, names a file directly inside the data folder.
 bool gbPath_In_Data_Folder(const std::string& sPath);
 

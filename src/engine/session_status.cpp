@@ -36,8 +36,9 @@ void mSession_from_File_Name(const std::string& sPath, int16_t& iSession, std::s
         return;
     const long lSession = std::stol(sStem.substr(0, n));
     const std::string sRest = sStem.substr(n);
+    // The entry's own name counts, not where a link of that name points.
     std::string sWhy;
-    if (!gbValid_Session_Name(lSession, sRest, sWhy) ||
+    if (!gbValid_Session_Name_Text(lSession, sRest, sWhy) ||
         gsSession_FileName(static_cast<int16_t>(lSession), sRest, "", "_D") != "/" + sName)
         return;
     iSession = static_cast<int16_t>(lSession);
@@ -62,8 +63,11 @@ void gReAccess_Session_Status_All() {
         std::error_code ec;
         for (std::filesystem::directory_iterator it(gsData_Folder, ec), end; !ec && it != end;
              it.increment(ec)) {
+            // Whatever bears a session file's name is listed, a link, a FIFO or a device as a
+            // damaged session (the reader never opens one), so the operator sees why it does not open.
             std::error_code ec_type;
-            if (it->is_regular_file(ec_type) && mbIs_Session_File_Name(it->path().filename().string()))
+            if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
+                mbIs_Session_File_Name(it->path().filename().string()))
                 paths.push_back(it->path().string());
         }
         if (ec) {

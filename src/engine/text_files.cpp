@@ -89,31 +89,80 @@ long mlTemporary_Owner(const std::string& sName) {
     return lProcess > 0 ? lProcess : 0;
 }
 
+// Why a file of this kind is not read nor opened, or "" for a regular file.
+std::string msKind_Refused(mode_t mode) {
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISLNK(mode))
+        return "is a symbolic link";
+    const char* sKind = S_ISFIFO(mode)   ? "a FIFO"
+                        : S_ISCHR(mode)  ? "a character device"
+                        : S_ISBLK(mode)  ? "a block device"
+                        : S_ISSOCK(mode) ? "a socket"
+                        : S_ISDIR(mode)  ? "a folder"
+                                         : "of an unknown kind";
+    return std::string("is ") + sKind + ", not a regular file";
+}
+
 bool mbProcess_Running(long lProcess) {
     return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
 
+std::string gsNot_Regular_File(const std::string& sPath) {
+    struct stat st {};
+    if (::lstat(sPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    return msKind_Refused(st.st_mode);
+}
+
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error) {
     data.clear();
-    std::FILE* f = std::fopen(sPath.c_str(), "rb");
-    if (!f) {
+    // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device may
+    // do what the device does on an open; a link may lead anywhere.
+    struct stat named {};
+    if (::lstat(sPath.c_str(), &named) != 0) {
         error = mError_from_Errno(errno, sPath, true);
         return false;
     }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.append(buf, n);
-    bool bFailed = std::ferror(f);
-    int err = errno;
-    std::fclose(f);
-    if (bFailed) {
-        data.clear();
-        error = mError_from_Errno(err == 0 ? EIO : err, sPath, true);
+    if (std::string sRefused = msKind_Refused(named.st_mode); !sRefused.empty()) {
+        error = {75, sPath + " " + sRefused};
         return false;
     }
+    // What was looked at may be replaced before the open: the open neither follows a link nor
+    // waits, and what it opened must be the very file looked at.
+    const int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        error = err == ELOOP ? EngineError{75, sPath + " is a symbolic link"}
+                             : mError_from_Errno(err, sPath, true);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        ::close(fd);
+        error = {75, sPath + " was replaced while it was opened"};
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            data.clear();
+            error = mError_from_Errno(err, sPath, true);
+            return false;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 
@@ -222,8 +271,9 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
         return false;
     }
 
+    // The target's own mode, never that of what a link there points to: the rename replaces a link.
     struct stat old {};
-    if (::stat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 
     bool bOk = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;

@@ -17,8 +17,17 @@ namespace ty {
 // 57 I/O) when the file cannot be read; the lines are then empty.
 bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error);
 
-// Reads the file's bytes as they are; false with the error as above.
+// Reads the file's bytes as they are; false with the error as above. Every file read this way
+// lies in the data folder and is one the program writes: only a regular file is opened. Anything
+// else named so (a symbolic link, a FIFO, a device, a socket, a folder) is refused without being
+// opened, with error 75 naming the file and its kind ("<path> is a FIFO, not a regular file"),
+// so that nothing blocks the caller nor is read through a link.
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error);
+
+// Why gbRead_File_Bytes refuses the file, looked at without following a link and without opening
+// it ("is a symbolic link", "is a FIFO, not a regular file", ...), or "" for a regular file, when
+// nothing is there, or for a folder (which the reader refuses as a file it cannot read).
+std::string gsNot_Regular_File(const std::string& sPath);
 
 // The lines of a file's bytes, as gbRead_Text_Lines gives them.
 std::vector<std::string> gText_Lines(const std::string& data);

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/colon_fields.h"
 #include "engine/error_report.h"
 
@@ -70,17 +74,20 @@ int32_t glMaximum(int32_t lColor) {
 }
 
 bool gbFile_Exists(const std::string& sPath) {
-    std::FILE* f = std::fopen(sPath.c_str(), "rb");
-    if (f) {
-        std::fclose(f);
+    // Never opened: a FIFO would hold the caller until a writer came, and a device may act on an
+    // open. The reader that follows refuses what is not a regular file, and says so.
+    struct stat st {};
+    int err = 0;
+    if (::stat(sPath.c_str(), &st) != 0)
+        err = errno;
+    else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) == 0)
         return true;
-    }
-    int err = errno;
+    else
+        err = errno;
     switch (err) {
     case ENOENT:  // file or folder not found
     case ENOTDIR: // a part of the path is no folder
     case EACCES:  // may not be read
-    case EISDIR:
     case ENAMETOOLONG:
         return false;
     default:

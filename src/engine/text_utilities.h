@@ -20,8 +20,9 @@ void gLongToRGB(int32_t lColor, int16_t& iRed, int16_t& iGreen, int16_t& iBlue);
 // The colour of greatest contrast: each of red, green and blue taken from 255.
 int32_t glMaximum(int32_t lColor);
 
-// True when the file can be opened for reading. A missing file, a missing folder or a file
-// that may not be read give false silently; any other failure is reported once.
+// True when something is there that may be read, a link followed (a folder too, as an open for
+// reading takes one); it is looked at, never opened. A missing file, a missing folder or a file that may not
+// be read give false silently; any other failure is reported once.
 bool gbFile_Exists(const std::string& sPath);
 
 // "d-mmm-yyyy" (5-Mar-1990); empty for the zero date.

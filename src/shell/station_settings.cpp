@@ -470,8 +470,10 @@ void mRead_Admin_File() {
         const std::map<std::string, std::string> before = mSettings_as_Written();
         std::string data;
         EngineError error{};
-        if (!gbRead_File_Bytes(gsAdmin_File, data, error))
+        if (!gbRead_File_Bytes(gsAdmin_File, data, error)) {
+            gReport_Error(kRead_Where, error, "No setting was taken from it.");
             return;
+        }
         const std::vector<std::string> lines = gText_Lines(data);
         std::size_t iRead = 0;
         std::optional<EngineError> stopped;

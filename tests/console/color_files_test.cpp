@@ -16,6 +16,7 @@
 #include "attempt_boards/board_color_file.h"
 #include "console/tally_master_colors.h"
 #include "displays/referee_numbers_file.h"
+#include "support/other_file_kinds.h"
 #include "support/recording_services.h"
 
 namespace ty {
@@ -268,6 +269,70 @@ TEST_F(DamagedColorFile, AFileIsReadWhenItIsThereAndOnlyAFailedReadIsTold) {
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_NE(services.errors[0].find("ERROR in procedure 'frmX: mRead_Color_File'"), std::string::npos)
         << services.errors[0];
+}
+
+// A FIFO or a link as a window's colour file is never opened nor read through: the reading
+// returns at once with one box naming the file and what it is, the window keeps its defaults, and
+// its next save replaces the entry itself, never what a link leads to.
+TEST_F(DamagedColorFile, AFIFOOrALinkAsAColourFileIsToldAndNeverOpened) {
+    QTemporaryDir other;
+    const std::string sOutside = other.path().toStdString() + "/outside.txt";
+    const std::string sInside = sFolder + "/Colors_CLK_01.txt";
+    mPut(sOutside, "&HFF\r\n&HFF00\r\n");
+    mPut(sInside, " 1 \r\n");
+    TallyMasterColors master;
+    std::vector<int32_t> board;
+    bool bNumbers = false;
+    const std::vector<WindowFile> windows = {
+        {"master", gsTLY_Color_File_Path(sFolder), "'frmTallyMaster: mRead_Color_File'",
+         [&] {
+             master = TallyMasterColors{};
+             gTLY_Read_Color_File(sFolder, master);
+         },
+         [&] { gbTLY_Write_Color_File(sFolder, master); }, [&] { return master == TallyMasterColors{}; }},
+        {"board", gsBoard_Color_File_Path(sFolder, "ATS", 1), "'frmAttemptBoardSmall: mRead_Color_File'",
+         [&] {
+             board = {1, 2, 3};
+             gRead_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
+                                    board);
+         },
+         [&] {
+             gbWrite_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
+                                      board);
+         },
+         [&] {
+             return board == std::vector<int32_t>{1, 2, 3};
+         }},
+        {"lights", sFolder + "/Colors_DLB_00.txt", "'frmlights: mRead_Color_File'",
+         [&] {
+             bNumbers = false;
+             gbRead_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers);
+         },
+         [&] { gbWrite_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers); },
+         [&] { return !bNumbers; }},
+    };
+    for (const WindowFile& w : windows)
+        for (test::OtherKind kind :
+             {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+            SCOPED_TRACE(std::string(w.sWindow) + ", " + test::gsKind_Name(kind));
+            ASSERT_TRUE(test::gbPut_Other_Kind(kind, w.sPath, sInside, sOutside));
+            services.clear();
+            {
+                test::NoBlockGuard guard("reading a FIFO or link as colour file");
+                w.read();
+            }
+            EXPECT_TRUE(w.defaults());
+            ASSERT_EQ(services.errors.size(), 1u);
+            const std::string& sBox = services.errors[0];
+            EXPECT_EQ(sBox.rfind("ERROR in procedure " + w.sWhere + "|", 0), 0u) << sBox;
+            EXPECT_NE(sBox.find(w.sPath + " " + test::gsKind_Reason(kind)), std::string::npos) << sBox;
+            EXPECT_TRUE(test::gbIs_Kind(kind, w.sPath));
+
+            w.save();
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w.sPath)));
+            EXPECT_EQ(mGet(sOutside), "&HFF\r\n&HFF00\r\n");
+            EXPECT_EQ(mGet(sInside), " 1 \r\n");
+        }
 }
 
 TEST(ColorFileValues, ASetsColoursComeInItsFilesLineOrder) {

@@ -11,6 +11,7 @@
 #include "engine/session_files.h"
 #include "engine/session_status.h"
 #include "shell/tally_master_state.h"
+#include "support/other_file_kinds.h"
 
 namespace ty {
 namespace {
@@ -193,6 +194,34 @@ TEST_F(TallyMasterSession, AWorkingCopyCutShortIsSetAsideAndTheSessionComesBackW
     const std::string sNew = gsRead_File("CURRENT_D.txt"); // whole again, all three athletes
     EXPECT_EQ(std::count(sNew.begin(), sNew.end(), '\n'), 3);
     EXPECT_EQ(sNew.substr(sNew.size() - 2), "\r\n");
+}
+
+// A FIFO left as the working copy: the master starts without waiting on it, says what it is, moves
+// it aside itself and lists the session, which opens from its own file.
+TEST_F(TallyMasterSession, AWorkingCopyThatIsAFIFODoesNotHoldTheStartAndIsSetAside) {
+    gWrite_Athletes("SESS05RED_D.txt", mGroup(5, "RED"));
+    const std::string sStored = gsRead_File("SESS05RED_D.txt");
+    ASSERT_TRUE(test::gbPut_Other_Kind(test::OtherKind::Fifo, gsPath("CURRENT_D.txt"), {}, {}));
+    frmTallyMaster* m = nullptr;
+    {
+        test::NoBlockGuard guard("starting the master with a FIFO as working copy");
+        m = gStart_Master(false);
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(giSession_Number, 0);
+    ASSERT_EQ(fake.errors.size(), 1u);
+    for (const std::string& sPart :
+         {gsPath("CURRENT_D.txt") + " is damaged: it is a FIFO, not a regular file.",
+          "it is kept as " + gsPath("CURRENT_D_damaged_20261214_100000.txt") + " for inspection"})
+        EXPECT_NE(fake.errors[0].find(sPart), std::string::npos) << fake.errors[0];
+    EXPECT_TRUE(test::gbIs_Kind(test::OtherKind::Fifo, gsPath("CURRENT_D_damaged_20261214_100000.txt")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(gsPath("CURRENT_D.txt"))));
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    m->gTLY_Open_Session();
+    EXPECT_EQ(giAthlete_Count, 3);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(gsPath("CURRENT_D.txt"))));
 }
 
 // Damage in a session's group files met when the master starts again or opens the session from

@@ -13,6 +13,7 @@
 #include "engine/officials_roster.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"
+#include "support/other_file_kinds.h"
 
 namespace ty {
 namespace {
@@ -569,6 +570,106 @@ std::vector<int> mStart_Numbers(const fs::path& p) {
     }
     std::sort(v.begin(), v.end());
     return v;
+}
+
+// A FIFO or a link as the working copy is never opened nor read through: it is damaged, moved
+// aside itself, and whatever it leads to stays as it was; the session opens again from its file.
+TEST_F(DamagedWorkingCopy, AFIFOOrALinkAsTheWorkingCopyIsSetAsideItselfAndNothingIsLost) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside.txt");
+    gPut(outside, sWhole);
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, file("CURRENT_D.txt"), file("SESS05RED_D.txt"), outside));
+        gInitialize_Session();
+        services.clear();
+        bool bOpened = true;
+        {
+            test::NoBlockGuard guard("gRead_Current with a FIFO or link as working copy");
+            bOpened = gRead_Current();
+        }
+        EXPECT_FALSE(bOpened);
+        EXPECT_EQ(giSession_Number, 0);
+        ASSERT_EQ(services.errors.size(), 1u);
+        const std::string& sBox = services.errors[0];
+        for (const std::string& sPart :
+             {file("CURRENT_D.txt").string() + " is damaged: it " + test::gsKind_Reason(kind) + ".",
+              "It was not opened; it is kept as " + file(sKept).string() + " for inspection.",
+              std::string("so no session was opened")})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sBox;
+        EXPECT_TRUE(test::gbIs_Kind(kind, file(sKept)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file("CURRENT_D.txt"))));
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), sStored);
+        EXPECT_EQ(gSlurp(outside), sWhole);
+
+        // Opened from the session manager, its next save is a working copy of its own.
+        ASSERT_TRUE(gRead_Session(5, "RED"));
+        ASSERT_TRUE(gWrite_Current());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file("CURRENT_D.txt"))));
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sStored);
+        EXPECT_TRUE(test::gbIs_Kind(kind, file(sKept)));
+        EXPECT_EQ(gSlurp(outside), sWhole);
+        fs::remove(file(sKept));
+    }
+    fs::remove(outside);
+}
+
+// A FIFO or a link as the group file of the session a whole working copy resumes: the session goes
+// on from its working copy, the entry is moved aside itself, and the next save writes a file of
+// its own, never through the link. Opening that session from the list is refused with the reason.
+TEST_F(DamagedWorkingCopy, AFIFOOrALinkAsTheGroupFileIsSetAsideAndTheSessionResumes) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside.txt");
+    gPut(outside, sStored);
+    putAthletes("SESS06RED_D.txt", mGroup(6, "RED", 2));
+    const std::string sOther = gSlurp(file("SESS06RED_D.txt"));
+    const fs::path kept = file("SESS05RED_D_damaged_20261214_100000.txt");
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        gPut(file("CURRENT_D.txt"), sWhole);
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, file("SESS05RED_D.txt"), file("SESS06RED_D.txt"), outside));
+        gInitialize_Session();
+        services.clear();
+        bool bOpened = true;
+        std::vector<AthleteRecord> stored;
+        {
+            test::NoBlockGuard guard("reading a FIFO or link as group file");
+            EXPECT_FALSE(gRead_Session(5, "RED"));
+            EXPECT_FALSE(gRead_Stored_Session(5, "RED", stored));
+            ASSERT_EQ(services.errors.size(), 2u);
+            for (const std::string& sBox : services.errors)
+                EXPECT_NE(sBox.find(kind == test::OtherKind::Link_Outside
+                                        ? std::string("does not lie inside the data folder")
+                                        : " is damaged: it " + test::gsKind_Reason(kind) + "."),
+                          std::string::npos)
+                    << sBox;
+            EXPECT_TRUE(test::gbIs_Kind(kind, file("SESS05RED_D.txt"))); // left as it is
+            services.clear();
+            bOpened = gRead_Current();
+        }
+        ASSERT_TRUE(bOpened);
+        EXPECT_EQ(giSession_Number, 5);
+        EXPECT_EQ(giAthlete_Count, 7);
+        ASSERT_EQ(services.errors.size(), 1u);
+        const std::string& sBox = services.errors[0];
+        for (const std::string& sPart :
+             {file("SESS05RED_D.txt").string() + " is damaged: it " + test::gsKind_Reason(kind) + ".",
+              "It was not read; it is kept as " + kept.string() + " for inspection.",
+              "Session 5 RED was resumed from its working copy " + file("CURRENT_D.txt").string()})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sBox;
+        EXPECT_TRUE(test::gbIs_Kind(kind, kept));
+
+        gTidy_and_Sort_CURRENT();
+        gGood_Lift();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file("SESS05RED_D.txt"))));
+        EXPECT_EQ(mStart_Numbers(file("SESS05RED_D.txt")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), gSlurp(file("SESS05RED_D.txt")));
+        EXPECT_EQ(gSlurp(file("SESS06RED_D.txt")), sOther);
+        EXPECT_EQ(gSlurp(outside), sStored);
+        EXPECT_TRUE(test::gbIs_Kind(kind, kept));
+        fs::remove(kept);
+    }
+    fs::remove(outside);
 }
 
 // Damage met in the session's group files when the master starts again: what is whole is opened,

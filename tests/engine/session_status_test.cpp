@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "support/other_file_kinds.h"
 
 namespace ty {
 namespace {
@@ -168,6 +169,39 @@ TEST_F(SessionStatusList, FoldersAreNotListedAndDamagedFilesAreListedByTheirName
                                       " is damaged: line 1 holds a byte that is not text (0x01)."),
               std::string::npos)
         << services.errors[0];
+}
+
+// A FIFO or a link named as a group file is listed as a damaged session saying what it is, never
+// opened nor read through: the list returns, and neither file a link leads to changes.
+TEST_F(SessionStatusList, AFIFOOrALinkNamedAsAGroupFileIsListedAsDamaged) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside.txt");
+    const std::string sOutside = test::gLine(gAthlete(9, "OUT", 1)) + "\r\n";
+    gPut(outside, sOutside);
+    putAthletes("SESS06RED_D.txt", {gAthlete(6, "RED", 1)});
+    const std::string sInside = test::gSlurp(file("SESS06RED_D.txt"));
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, file("SESS05RED_D.txt"), file("SESS06RED_D.txt"), outside));
+        services.clear();
+        {
+            test::NoBlockGuard guard("gReAccess_Session_Status_All with a FIFO or link as group file");
+            gReAccess_Session_Status_All();
+        }
+        EXPECT_EQ(listed(), (std::vector<std::pair<int16_t, std::string>>{{5, "RED"}, {6, "RED"}}));
+        const SessionStatus& row = gSession_Status_Table[0];
+        EXPECT_TRUE(row.bDamaged);
+        EXPECT_FALSE(row.bComplete || row.bNot_Started);
+        EXPECT_EQ(row.sDamage,
+                  file("SESS05RED_D.txt").string() + " is damaged: it " + test::gsKind_Reason(kind));
+        EXPECT_EQ(row.sDamaged_File, file("SESS05RED_D.txt").string());
+        EXPECT_FALSE(gSession_Status_Table[1].bDamaged);
+        EXPECT_TRUE(services.errors.empty()) << "the list shows it; a refresh raises no box";
+        EXPECT_TRUE(test::gbIs_Kind(kind, file("SESS05RED_D.txt")));
+        EXPECT_EQ(test::gSlurp(file("SESS06RED_D.txt")), sInside);
+        EXPECT_EQ(test::gSlurp(outside), sOutside);
+    }
+    fs::remove(outside);
 }
 
 TEST_F(SessionStatusList, UpdateFillsRowZeroAppendsAndChangesOnlyTheFlags) {

@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/text_utilities.h"
+#include "support/other_file_kinds.h"
+
 namespace ty {
 namespace {
 
@@ -134,6 +137,80 @@ TEST_F(TextFiles, ReadErrorsNameWhatIsMissing) {
     EXPECT_EQ(error.iNumber, 76);
     EXPECT_FALSE(gbRead_Text_Lines(dir.string(), lines, error)); // a folder is no file
     EXPECT_NE(error.iNumber, 0);
+}
+
+// A FIFO or a link where a file of the data folder is expected is never opened nor followed:
+// the read returns at once with the file's name and what it is, and nothing it leads to changes.
+TEST_F(TextFiles, ReadsOnlyARegularFileAndOpensNothingElse) {
+    const fs::path data = dir / "data", inside = data / "SESS06RED_D.txt", outside = dir / "outside.txt";
+    fs::create_directories(data);
+    mPut(inside, "inside\r\n");
+    mPut(outside, "outside\r\n");
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        const fs::path target = data / "TY_Admin.txt";
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, target, inside, outside));
+        std::string bytes = "stale";
+        EngineError error{};
+        bool bRead = true, bThere = false;
+        {
+            test::NoBlockGuard guard("gbRead_File_Bytes or gbFile_Exists on a FIFO or link");
+            bThere = gbFile_Exists(target.string());
+            bRead = gbRead_File_Bytes(target.string(), bytes, error);
+        }
+        EXPECT_TRUE(bThere); // there, so that the reader says why it is not read
+        EXPECT_FALSE(bRead);
+        EXPECT_EQ(bytes, "");
+        EXPECT_EQ(error.iNumber, 75);
+        EXPECT_EQ(error.sDescription, target.string() + " " + test::gsKind_Reason(kind));
+        EXPECT_EQ(gsNot_Regular_File(target.string()), test::gsKind_Reason(kind));
+        EXPECT_TRUE(test::gbIs_Kind(kind, target));
+        EXPECT_EQ(mSlurp(inside), "inside\r\n");
+        EXPECT_EQ(mSlurp(outside), "outside\r\n");
+    }
+    // A link leading nowhere is refused the same way, and a regular file or nothing is no refusal.
+    const fs::path dangling = data / "Colors_TYM.txt";
+    fs::create_symlink(dir / "nowhere.txt", dangling);
+    EXPECT_EQ(gsNot_Regular_File(dangling.string()), "is a symbolic link");
+    EXPECT_EQ(gsNot_Regular_File(inside.string()), "");
+    EXPECT_EQ(gsNot_Regular_File((data / "missing.txt").string()), "");
+}
+
+// A save where a FIFO or a link stands replaces the entry itself with the new file; a link or a
+// FIFO put at the name of the save's temporary file is never written through either.
+TEST_F(TextFiles, ASaveReplacesALinkOrAFIFOAndNeverWritesThroughIt) {
+    const fs::path data = dir / "data", inside = data / "SESS06RED_D.txt", outside = dir / "outside.txt";
+    fs::create_directories(data);
+    mPut(inside, "inside\r\n");
+    mPut(outside, "outside\r\n");
+    const fs::path target = data / "CURRENT_D.txt";
+    const fs::path temporary = data / (".~CURRENT_D.txt." + std::to_string(::getpid()) + ".0.tmp");
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, target, inside, outside));
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, temporary, inside, outside));
+        EngineError error{};
+        bool bWritten = false;
+        {
+            test::NoBlockGuard guard("gbWrite_Text_Lines over a FIFO or link");
+            bWritten = gbWrite_Text_Lines(target.string(), {"new"}, error);
+        }
+        ASSERT_TRUE(bWritten) << error.sDescription;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(mSlurp(target), "new\r\n");
+        EXPECT_TRUE(test::gbIs_Kind(kind, temporary)); // taken by another: a free name was used
+        EXPECT_EQ(mSlurp(inside), "inside\r\n");
+        EXPECT_EQ(mSlurp(outside), "outside\r\n");
+        fs::remove(temporary);
+        EXPECT_EQ(mFiles(), (std::vector<std::string>{"data", "outside.txt"}));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"CURRENT_D.txt", "SESS06RED_D.txt"}));
+    }
 }
 
 TEST_F(TextFiles, WritesCrLfLinesAndReplacesTheOldFile) {

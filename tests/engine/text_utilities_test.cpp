@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/other_file_kinds.h"
 #include "support/recording_services.h"
 #include "support/temporary_folder.h"
 
@@ -63,6 +64,16 @@ TEST(FileExists, AnswersWithoutNoise) {
     EXPECT_FALSE(gbFile_Exists((dir / "missing.txt").string()));
     EXPECT_FALSE(gbFile_Exists((dir / "no_folder" / "missing.txt").string()));
     EXPECT_FALSE(gbFile_Exists((dir / "here.txt" / "below_a_file.txt").string()));
+    // Looked at, never opened: a FIFO is there, and the call returns without a writer.
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0666), 0);
+    std::filesystem::create_symlink(dir / "here.txt", dir / "link.txt");
+    std::filesystem::create_symlink(dir / "missing.txt", dir / "dangling.txt");
+    {
+        test::NoBlockGuard guard("gbFile_Exists on a FIFO");
+        EXPECT_TRUE(gbFile_Exists((dir / "fifo.txt").string()));
+    }
+    EXPECT_TRUE(gbFile_Exists((dir / "link.txt").string()));
+    EXPECT_FALSE(gbFile_Exists((dir / "dangling.txt").string()));
     EXPECT_TRUE(fake.errors.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine_state.h"
 #include "shell/folder_passed_over.h"
 #include "shell/shell_fixture.h"
+#include "support/other_file_kinds.h"
 
 namespace ty {
 
@@ -437,6 +438,42 @@ TEST_F(StationSettings, ADamagedFileIsNamedKeptAsideAndTheStationGoesOn) {
         gWrite_Admin_File();
         EXPECT_TRUE(std::filesystem::exists(gsAdmin_File));
         EXPECT_EQ(gsRead_File(sKept), c.sBytes);
+    }
+}
+
+// A FIFO or a link as the settings file is never opened nor read through: the reading returns
+// at once, one box names the file and what it is, the start values stand, and the next save
+// replaces the entry itself, never what a link leads to.
+TEST_F(StationSettings, AFIFOOrALinkAsTheSettingsFileIsToldAndNeverOpened) {
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::path(gsData_Folder).parent_path() / "outside.txt";
+    const fs::path inside = fs::path(gsData_Folder) / "Colors_TYM.txt";
+    gWrite_File(outside.string(), "TASK:7\r\nPORT:1450\r\n");
+    gWrite_File(inside.string(), "TASK:8\r\n");
+    for (test::OtherKind kind :
+         {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
+        SCOPED_TRACE(test::gsKind_Name(kind));
+        ASSERT_TRUE(test::gbPut_Other_Kind(kind, gsAdmin_File, inside, outside));
+        fake.errors.clear();
+        gInitialize_Global_Variables();
+        mFind_Admin_Folder();
+        giMy_Task = 0;
+        {
+            test::NoBlockGuard guard("mRead_Admin_File with a FIFO or link as settings file");
+            mRead_Admin_File();
+        }
+        EXPECT_EQ(giMy_Task, 0);
+        EXPECT_EQ(glTCP_Port, 1440);
+        ASSERT_EQ(fake.errors.size(), 1u);
+        const std::string& sBox = fake.errors[0];
+        EXPECT_EQ(sBox.rfind("ERROR in procedure 'frmAdmin: mRead_Admin_File'|", 0), 0u) << sBox;
+        EXPECT_NE(sBox.find(gsAdmin_File + " " + test::gsKind_Reason(kind)), std::string::npos) << sBox;
+        EXPECT_TRUE(test::gbIs_Kind(kind, gsAdmin_File));
+
+        gWrite_Admin_File();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(gsAdmin_File)));
+        EXPECT_EQ(gsRead_File(outside.string()), "TASK:7\r\nPORT:1450\r\n");
+        EXPECT_EQ(gsRead_File(inside.string()), "TASK:8\r\n");
     }
 }
 
