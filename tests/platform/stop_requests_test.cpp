@@ -14,13 +14,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <pthread.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dropped_message_log.h"
@@ -268,50 +271,76 @@ INSTANTIATE_TEST_SUITE_P(Dispositions, SignalAtStart,
                              return std::string(info.param.sName);
                          });
 
-// Standard error ends with one of the two notes, whole.
+// Standard error ends with one of the notes, whole.
 class EndsWithAWholeNote : public ::testing::MatcherInterface<const std::string&> {
 public:
-    EndsWithAWholeNote(std::string sOne, std::string sOther)
-        : msOne(std::move(sOne)), msOther(std::move(sOther)) {}
+    explicit EndsWithAWholeNote(std::vector<std::string> notes) : mNotes(std::move(notes)) {}
     bool MatchAndExplain(const std::string& sErr, ::testing::MatchResultListener*) const override {
         static const std::string kEnded = "request to stop came.\n";
         const std::size_t i = sErr.rfind(kEnded);
         if (i == std::string::npos)
             return false;
         const std::string sNote = sErr.substr(i + kEnded.size());
-        return sNote == msOne || sNote == msOther;
+        return std::find(mNotes.begin(), mNotes.end(), sNote) != mNotes.end();
     }
-    void DescribeTo(std::ostream* os) const override { *os << "ends with one of the two notes, whole"; }
+    void DescribeTo(std::ostream* os) const override { *os << "ends with one of the notes, whole"; }
 
 private:
-    std::string msOne, msOther;
+    std::vector<std::string> mNotes;
 };
 
-// The note changes while a second signal, taken on another thread, ends the program: the note
-// written is the one before or the one after, never parts of both nor a length without its bytes.
-TEST(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string sLong = "Not saved:\n    " + std::string(3000, 'a') + "\n";
-    const std::string sShort = "Not saved:\n    " + std::string(40, 'b') + "\n";
-    EXPECT_EXIT(
-        {
-            gWatch_Stop_Requests([](StopCause) {}, 0);
-            std::raise(SIGHUP); // the first request, which the loop never takes
-            const QByteArray sOne = QByteArray::fromStdString(sLong);
-            const QByteArray sOther = QByteArray::fromStdString(sShort);
-            // raise() on a thread of its own: the handler runs there, while this one sets notes.
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                std::raise(SIGTERM);
-            }).detach();
-            for (;;) {
-                gSet_Stop_Watchdog_Note(sOne);
-                gSet_Stop_Watchdog_Note(sOther);
-            }
-        },
-        ::testing::ExitedWithCode(128 + SIGHUP),
-        ::testing::MakeMatcher(new EndsWithAWholeNote(sLong, sShort)));
+// The note changes while a second signal ends the program: the note written is one that was set,
+// whole, never parts of two nor a length without its bytes; whether the signal is taken on the
+// thread that sets the notes, at any point of the setting, or on another one meanwhile. Three
+// notes of different lengths in turn, so that each buffer is written over with other bytes.
+struct NoteCase {
+    const char* sName;
+    bool bOn_The_Setting_Thread;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.sName;
 }
+
+class StopNote : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<std::string> notes;
+    for (const auto& [n, c] : {std::pair{3000, 'a'}, std::pair{40, 'b'}, std::pair{1500, 'c'}})
+        notes.push_back("Not saved:\n    " + std::string(static_cast<std::size_t>(n), c) + "\n");
+    const bool bOn_The_Setting_Thread = GetParam().bOn_The_Setting_Thread;
+    // Each run ends the program at another moment of the setting.
+    for (int iRun = 0; iRun < 8; ++iRun)
+        EXPECT_EXIT(
+            {
+                gWatch_Stop_Requests([](StopCause) {}, 0);
+                std::raise(SIGHUP); // the first request, which the loop never takes
+                std::vector<QByteArray> set;
+                for (const std::string& sNote : notes)
+                    set.push_back(QByteArray::fromStdString(sNote));
+                const pthread_t setter = ::pthread_self();
+                std::thread([setter, bOn_The_Setting_Thread] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    // raise() makes the handler run on this thread.
+                    if (bOn_The_Setting_Thread)
+                        ::pthread_kill(setter, SIGTERM);
+                    else
+                        std::raise(SIGTERM);
+                }).detach();
+                for (;;)
+                    for (const QByteArray& sNote : set)
+                        gSet_Stop_Watchdog_Note(sNote);
+            },
+            ::testing::ExitedWithCode(128 + SIGHUP), ::testing::MakeMatcher(new EndsWithAWholeNote(notes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StopNote,
+                         ::testing::Values(NoteCase{"OnTheSettingThread", true},
+                                           NoteCase{"OnAnotherThread", false}),
+                         [](const ::testing::TestParamInfo<NoteCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty
