@@ -9,6 +9,7 @@
 #include "shell/banner_raising.h"
 #include "shell/clock_setting.h"
 #include "shell/frm_timers.h"
+#include "shell/program_stop.h"
 #include "shell/station_globals.h"
 #include "shell/task_slots.h"
 
@@ -73,6 +74,7 @@ void gWire_Engine_Services() {
     gServices.gUpdate_My_Time_Displays = [] { gUpdate_My_Time_Displays(); };
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
+    gServices.gUnsaved_Files_Changed = gKeep_Unsaved_Files_Note;
 }
 
 } // namespace ty

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ty {
 
@@ -68,6 +69,11 @@ struct EngineServices {
     // station tries them again every giSAVE_RETRY_MILLISECONDS (gRetry_Pending_Saves), and once
     // its current work is done it calls gReport_Pending_Saves. Empty: the report is made at once.
     std::function<void()> gPending_Saves_Changed;
+    // The session files not saved now changed (a save failed; a marked file was saved, also one
+    // by one in a try of several; marks given up or forgotten): sPaths are those files, in the
+    // order they are written again, empty when none. The station keeps them where an end of the
+    // program cut short still names them.
+    std::function<void(const std::vector<std::string>& sPaths)> gUnsaved_Files_Changed;
 
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;

@@ -25,8 +25,11 @@ struct PendingSaves {
     bool bReported = false;           // the box of this run of failures was shown
     bool bRetrying = false;           // the station is told once the whole try is over
     std::vector<std::string> tried;   // the files written in the try under way
+    std::vector<PendingSave> due;     // the files the try under way took off their marks
 };
 PendingSaves mSaves;
+// The files not saved, as the station was last told them.
+std::vector<std::string> mTold_Unsaved;
 
 const char* const kTITLE = "TallyMaster: session files not saved";
 
@@ -92,6 +95,33 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
            "results not saved.";
 }
 
+// The files not saved now: those marked, and those a try under way took off their marks to write
+// them again and has not written yet.
+std::vector<std::string> msUnsaved() {
+    std::vector<PendingSave> unsaved = mSaves.marked;
+    if (mSaves.bRetrying)
+        for (const PendingSave& p : mSaves.due)
+            if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) == mSaves.tried.end() &&
+                mFind(p.sPath) == mSaves.marked.end())
+                unsaved.push_back(p);
+    std::stable_sort(unsaved.begin(), unsaved.end(),
+                     [](const PendingSave& a, const PendingSave& b) { return a.target < b.target; });
+    std::vector<std::string> paths;
+    for (const PendingSave& p : unsaved)
+        paths.push_back(p.sPath);
+    return paths;
+}
+
+// At once, not once the station's work is done: a stop cut short at any moment names exactly the
+// files not saved then.
+void mTell_Unsaved() {
+    std::vector<std::string> now = msUnsaved();
+    if (now == mTold_Unsaved)
+        return;
+    mTold_Unsaved = std::move(now);
+    gCall(gServices.gUnsaved_Files_Changed, mTold_Unsaved);
+}
+
 void mNotify() {
     if (mSaves.bRetrying)
         return;
@@ -119,6 +149,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
+    mTell_Unsaved(); // named until told
 }
 
 void mWrite_Again(const PendingSave& p) {
@@ -161,6 +192,7 @@ void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatf
     mSaves.marked.insert(place, PendingSave{target, iSession, sPlatform, sPath, error});
     if (std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) == mSaves.episode.end())
         mSaves.episode.push_back(sPath);
+    mTell_Unsaved();
     mNotify();
 }
 
@@ -168,9 +200,13 @@ void gSave_Succeeded(const std::string& sPath) {
     if (mSaves.bRetrying)
         mSaves.tried.push_back(sPath);
     auto it = mFind(sPath);
-    if (it == mSaves.marked.end())
+    if (it == mSaves.marked.end()) {
+        if (mSaves.bRetrying)
+            mTell_Unsaved(); // one file of the try saved
         return;
+    }
     mSaves.marked.erase(it);
+    mTell_Unsaved();
     mNotify();
 }
 
@@ -213,10 +249,10 @@ void gRetry_Pending_Saves() {
     std::vector<PendingSave> lost;
     {
         struct Trying {
-            Trying() { mSaves.bRetrying = true, mSaves.tried.clear(); }
-            ~Trying() { mSaves.bRetrying = false, mSaves.tried.clear(); }
+            Trying() { mSaves.bRetrying = true, mSaves.tried.clear(), mSaves.due = mSaves.marked; }
+            ~Trying() { mSaves.bRetrying = false, mSaves.tried.clear(), mSaves.due.clear(); }
         } trying;
-        const std::vector<PendingSave> due = mSaves.marked;
+        const std::vector<PendingSave> due = mSaves.due;
         for (const PendingSave& p : due) {
             if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) != mSaves.tried.end())
                 continue; // written with an earlier file of this try
@@ -234,6 +270,7 @@ void gRetry_Pending_Saves() {
     if (!lost.empty())
         mTell_Lost("The session these files belong to is no longer open, so they were not saved again in",
                    lost, "");
+    mTell_Unsaved();
     mNotify();
 }
 
@@ -267,8 +304,10 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
                    bGroup_Lost ? " The working copy " + std::string(gsCURRENT_FILE_NAME) +
                                      " is kept as it was last saved."
                                : std::string());
-    if (bChanged)
+    if (bChanged) {
+        mTell_Unsaved();
         mNotify();
+    }
 }
 
 void gStop_Pending_Saves() {
@@ -287,6 +326,7 @@ void gStop_Pending_Saves() {
 
 void gForget_Pending_Saves() {
     mSaves = PendingSaves{};
+    mTell_Unsaved();
 }
 
 } // namespace ty

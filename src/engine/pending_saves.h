@@ -31,7 +31,8 @@ enum class SaveTarget {
 
 // The writers tell every failed and every successful save. A failure marks the file (with the
 // session open when it was written) and lets the station know (gPending_Saves_Changed); a success
-// clears the file's mark, whoever wrote it.
+// clears the file's mark, whoever wrote it. Every change of the files not saved is told to the
+// station at once (gUnsaved_Files_Changed), each file a try writes again as it is saved.
 void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
                   const EngineError& error);
 void gSave_Succeeded(const std::string& sPath);

@@ -7,12 +7,11 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-#if QT_CONFIG(sessionmanager)
-#include <QSessionManager>
-#endif
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -26,11 +25,23 @@ namespace ty {
 
 namespace {
 
-// Read and written by the signal handlers: plain values, and the note's length set only once
-// its bytes are in place.
-volatile sig_atomic_t mFirst_Signal = 0; // the signal of the request, SIGTERM for the session's end
-char mNote[4096];
-volatile sig_atomic_t mNote_Length = 0;
+// Read and written by the signal handlers: lock-free atomics only.
+std::atomic<int> mFirst_Signal{0}; // the signal of the request, SIGTERM for the session's end
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The note a handler writes, kept current by the main thread at any moment: two buffers, and one
+// word that selects the one in use with its length, stored only once all its bytes are in place.
+// The main thread writes a new note into the buffer not in use. A handler that ends the program
+// marks that first, and the main thread sets no note after seeing the mark: a handler on another
+// thread never reads a buffer that is being written (at most the one setting already under way
+// goes on, into the other buffer).
+constexpr std::size_t kNOTE_BYTES = 4096;
+constexpr std::uint32_t kNOTE_LENGTH = 0x1FFF, kNOTE_BUFFER = 0x2000;
+static_assert(kNOTE_BYTES <= kNOTE_LENGTH);
+char mNotes[2][kNOTE_BYTES];
+std::atomic<std::uint32_t> mNote{0};
+std::atomic<bool> mbEnding{false};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 int mPipe[2] = {-1, -1};
 
 struct Watch {
@@ -64,17 +75,24 @@ void mWrite_All(int fd, const char* s, std::size_t n) {
 [[noreturn]] void mEnd_Now() {
     static const char kEnded[] = "The program is ended at once: its stop did not finish in time, or a second "
                                  "request to stop came.\n";
+    mbEnding = true;
+    const std::uint32_t note = mNote;
     mWrite_All(2, kEnded, sizeof kEnded - 1);
-    if (mNote_Length > 0)
-        mWrite_All(2, mNote, static_cast<std::size_t>(mNote_Length));
-    ::_exit(128 + (mFirst_Signal > 0 ? mFirst_Signal : SIGTERM));
+    mWrite_All(2, mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
+    const int iFirst = mFirst_Signal;
+    ::_exit(128 + (iFirst > 0 ? iFirst : SIGTERM));
+}
+
+// The first request's signal, unless one was taken before.
+bool mbFirst_Request(int iSignal) {
+    int iNone = 0;
+    return mFirst_Signal.compare_exchange_strong(iNone, iSignal);
 }
 
 extern "C" void mOn_Stop_Signal(int iSignal) {
     const int iSaved = errno;
-    if (mFirst_Signal != 0)
+    if (!mbFirst_Request(iSignal))
         mEnd_Now();
-    mFirst_Signal = iSignal;
     ::alarm(giSTOP_WATCHDOG_SECONDS);
     const unsigned char b = static_cast<unsigned char>(iSignal);
     mWrite_All(mPipe[1], reinterpret_cast<const char*>(&b), 1);
@@ -201,15 +219,12 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
     mInstall_Handler(SIGALRM, mOn_Watchdog, false);
     for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
         mInstall_Handler(iSignal, mOn_Stop_Signal, true);
-#if QT_CONFIG(sessionmanager)
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [](QSessionManager&) { gRequest_Stop(StopCause::Session_End); });
-#endif
     // The program's own exit has marked itself ending; anything else that ends the loop (the
-    // session manager's last word) is the session's end.
+    // session manager's last word) is the session's end. The session manager's request to save
+    // (commitDataRequest) is not: it comes for a checkpoint of the session too, which goes on.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         if (!gbProgram_Ending() && !watch().bRequested) {
-            mFirst_Signal = SIGTERM;
+            mbFirst_Request(SIGTERM);
             ::alarm(giSTOP_WATCHDOG_SECONDS);
             mTake(StopCause::Session_End, true);
         }
@@ -219,8 +234,7 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
 void gRequest_Stop(StopCause cause) {
     if (watch().bRequested)
         return;
-    if (mFirst_Signal == 0)
-        mFirst_Signal = SIGTERM;
+    mbFirst_Request(SIGTERM);
     ::alarm(giSTOP_WATCHDOG_SECONDS);
     mTake(cause, false);
 }
@@ -230,13 +244,16 @@ bool gbStop_Requested() {
 }
 
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
-    mNote_Length = 0;
-    const std::size_t n = std::min(static_cast<std::size_t>(sNote.size()), sizeof mNote - 2);
-    std::memcpy(mNote, sNote.constData(), n);
+    if (mbEnding)
+        return; // a handler writes the note in use and ends the program
+    const std::uint32_t iSpare = (mNote & kNOTE_BUFFER) ? 0 : 1;
+    char* sTo = mNotes[iSpare];
+    const std::size_t n = std::min(static_cast<std::size_t>(sNote.size()), kNOTE_BYTES - 1);
+    std::memcpy(sTo, sNote.constData(), n);
     std::size_t iLength = n;
-    if (n > 0 && mNote[n - 1] != '\n')
-        mNote[iLength++] = '\n';
-    mNote_Length = static_cast<sig_atomic_t>(iLength);
+    if (n > 0 && sTo[n - 1] != '\n')
+        sTo[iLength++] = '\n';
+    mNote = (iSpare ? kNOTE_BUFFER : 0) | static_cast<std::uint32_t>(iLength);
 }
 
 void gForget_Stop_Request() {
@@ -248,7 +265,7 @@ void gForget_Stop_Request() {
     w.bRequested = false;
     w.bStopped = false;
     mFirst_Signal = 0;
-    mNote_Length = 0;
+    mNote = 0;
     if (mPipe[0] >= 0) {
         char buf[16];
         while (::read(mPipe[0], buf, sizeof buf) > 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // Requests from outside to stop the program: SIGTERM (a logout, a shutdown, a plain kill), SIGHUP,
-// SIGINT (ctrl-C at a terminal) and the end of the desktop session. Each becomes one call of the
+// SIGINT (ctrl-C at a terminal) and the end of the desktop session (the event loop ended other
+// than by the program's own exit; the session manager's request to save comes for a checkpoint of
+// the session as well, which goes on, and stops nothing). Each becomes one call of the
 // program's stop routine from the event loop, never from the signal handler, which only writes a
 // byte to a pipe the loop watches.
 //
@@ -11,8 +13,8 @@
 // the stack, so that it never runs inside a nested loop.
 //
 // The stop is bounded: a few seconds after the request, or at a second signal, the program ends
-// at once (exit status 128 plus the first signal's number), writing the note the stop routine left
-// (what it had not saved yet) to standard error. A hung network folder cannot keep it running.
+// at once (exit status 128 plus the first signal's number), writing the note the program keeps
+// (what it has not saved) to standard error. A hung network folder cannot keep it running.
 
 #include <QByteArray>
 #include <functional>
@@ -36,13 +38,15 @@ using StopRoutine = std::function<void(StopCause)>;
 // the program started (nohup, a background job) stays ignored.
 void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1);
 
-// The end of the desktop session, as the session manager tells it: taken at once where nothing is
+// A request from within the program, as the session's end is taken: at once where nothing is
 // nested, since the program may be ended right after.
 void gRequest_Stop(StopCause cause);
 
 bool gbStop_Requested();
 
-// What the watchdog writes to standard error if it must end the program (empty: nothing).
+// What the watchdog or a second signal writes to standard error if it must end the program
+// (empty: nothing), kept current from the main thread at every change, whether a stop was
+// requested or not: the handlers may read it at any moment, and never see a note half set.
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote);
 
 // Tests: forgets a request taken, disarms the watchdog and brings back the box handler of before.

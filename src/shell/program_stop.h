@@ -4,10 +4,17 @@
 // its last try of the session files not saved yet), then the program's own exit routine. No box
 // is shown on the way: what the program would have shown goes to standard error and the log.
 
+#include <string>
+#include <vector>
+
 #include "platform/stop_requests.h"
 
 namespace ty {
 
 void gStop_on_Request(StopCause cause);
+
+// The session files not saved now (the engine tells every change): should the program be ended
+// at once, by a second signal or the watchdog, at any moment, these are named as lost.
+void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths);
 
 } // namespace ty

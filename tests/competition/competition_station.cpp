@@ -16,6 +16,9 @@
 // windows, menu (open the window's command menu and choose a caption), close (the window's close
 // box), answer, dump, ping, savetimer (stops the master's retry of the session files not saved,
 // so that nothing but the stop's last try can save them; answers 1 when it was running).
+//
+// TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
+// good as it begins (a folder that no longer answers), after "held: <file name>" on standard error.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +33,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -43,11 +47,13 @@
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "engine/lift_sequence.h"
+#include "engine/text_files.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
 #include "platform/shape_circle.h"
+#include "platform/stop_requests.h"
 #include "shell/network_globals.h"
 #include "shell/program_entry.h"
 #include "shell/task_slots.h"
@@ -512,6 +518,16 @@ int main(int argc, char** argv) {
                 {p.toStdString(), "Arduino Uno", "Arduino (www.arduino.cc)", "2341", "0043", "1"});
         ty::gSet_Serial_Port_List_Provider([ports] { return ports; });
     }
+
+    if (const char* sHeld = std::getenv("TY_TEST_HOLD_STOP_WRITE"); sHeld && *sHeld)
+        ty::gSet_Text_File_Write_Watcher([sName = std::string(sHeld)](const std::string& sPath) {
+            if (!ty::gbStop_Requested() || sPath.substr(sPath.find_last_of('/') + 1) != sName)
+                return;
+            std::fprintf(stderr, "held: %s\n", sName.c_str());
+            std::fflush(stderr);
+            for (;;) // until a second signal or the watchdog ends the program
+                ::pause();
+        });
 
     ControlPipe pipe;
     ty::gWire_Program();

@@ -6,9 +6,13 @@
 //
 // The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
 // so that the files can hold the lift only through the stop's last try, however busy the machine.
+//
+// A second signal ends the program at once, whenever it comes: standard error then names exactly
+// the files not saved at that moment, none that was.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -41,12 +45,20 @@ std::string msRead(const fs::path& p) {
     return s.str();
 }
 
+// How the stop is cut short by a second signal, if it is.
+enum class Cut {
+    None,
+    Back_to_Back, // SIGHUP and SIGTERM come together, before the loop turns
+    While_Held,   // SIGHUP while the last try holds, the working copy saved but not the group file
+};
+
 struct StopCase {
     const char* sName;
     int iSignal;
     bool bWritable_Again; // the folder can be written again when the signal comes
     bool bLog_Exists;     // the log of message boxes is there from before (then it takes entries)
     bool bDialog_Up;      // the master's lift sequence window, a modal dialog, is up
+    Cut cut = Cut::None;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -142,6 +154,56 @@ protected:
         return -1;
     }
 
+    static std::string msSignal(int iSignal) {
+        return iSignal == SIGTERM ? "SIGTERM" : iSignal == SIGHUP ? "SIGHUP" : "SIGINT";
+    }
+
+    // A second signal ends the stop at once: the status is the first signal's, and standard error
+    // ends with the note of exactly the files not saved then; the files on disk agree with it.
+    void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
+        std::vector<std::string> unsaved{"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+        std::vector<int> first_signals{c.iSignal};
+        if (c.cut == Cut::Back_to_Back) {
+            // Stopped, the program takes both as one when it goes on: its loop cannot turn between.
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGSTOP), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGCONT), 0);
+            first_signals = {SIGHUP, SIGTERM}; // whichever the program takes first
+        } else {
+            ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+            const std::string sHeld = "held: SESS05MAIN_D.txt\n";
+            ASSERT_TRUE(gbWait_Until(
+                [&] { return msRead(mRoot / "master.log").find(sHeld) != std::string::npos; }, 30s, 10ms))
+                << "the last try was not held at the group file:\n"
+                << msRead(mRoot / "master.log");
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+            unsaved = {"SESS05MAIN_D.txt"};
+        }
+        const int rc = mMaster->giWait_Exit(60s);
+        mFolder_Lock.reset();
+        const std::string sErr = msRead(mRoot / "master.log");
+        bool bFirst = false;
+        for (int iSignal : first_signals)
+            bFirst = bFirst || rc == 128 + iSignal;
+        EXPECT_TRUE(bFirst) << "status " << rc;
+        const std::string sEnded =
+            "The program is ended at once: its stop did not finish in time, or a second "
+            "request to stop came.\n";
+        const size_t iEnded = sErr.find(sEnded);
+        ASSERT_NE(iEnded, std::string::npos) << sErr;
+        std::string sNote = "These session files could not be saved in the data folder " +
+                            mData_Folder().string() + "; the results not saved in them are lost:";
+        for (const std::string& sFile : unsaved)
+            sNote += "\n    " + sFile;
+        EXPECT_EQ(sErr.substr(iEnded + sEnded.size()), sNote + "\n");
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            SCOPED_TRACE(sFile);
+            const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end();
+            EXPECT_EQ(msngFirst_Snatch(sFile, iStart), bSaved ? sngWeight : 0.0f);
+        }
+    }
+
     fs::path mRoot;
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster;
@@ -156,8 +218,12 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
         std::ofstream(log_file, std::ios::binary).flush();
     const std::string sWorking_Before = msRead(mData_Folder() / "CURRENT_D.txt");
 
+    std::vector<std::string> environment;
+    if (c.cut == Cut::While_Held)
+        environment.push_back("TY_TEST_HOLD_STOP_WRITE=SESS05MAIN_D.txt");
     mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
-                                               (mRoot / "master").string(), (mRoot / "master.log").string());
+                                               (mRoot / "master").string(), (mRoot / "master.log").string(),
+                                               environment);
     mMaster->gStart();
     ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
     mMaster->gDo("click frmSplash:cmdGO");
@@ -196,6 +262,11 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
 
     if (c.bWritable_Again)
         mFolder_Lock->release();
+    const std::string sFolder = mData_Folder().string();
+    if (c.cut != Cut::None) {
+        ASSERT_NO_FATAL_FAILURE(mCut_Short(c, iStart, sngWeight));
+        return;
+    }
     ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
     // The watchdog ends a stop that does not finish with 128 + the signal; the program's own exit
     // routine ends it with 0.
@@ -204,11 +275,9 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     const std::string sErr = msRead(mRoot / "master.log");
     ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
 
-    const std::string sName = c.iSignal == SIGTERM ? "SIGTERM" : c.iSignal == SIGHUP ? "SIGHUP" : "SIGINT";
-    EXPECT_NE(sErr.find("TallyMaster stops: " + sName + "."), std::string::npos) << sErr;
+    EXPECT_NE(sErr.find("TallyMaster stops: " + msSignal(c.iSignal) + "."), std::string::npos) << sErr;
     EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
     const std::string sLog = msRead(log_file);
-    const std::string sFolder = mData_Folder().string();
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
         SCOPED_TRACE(sFile);
         EXPECT_EQ(msngFirst_Snatch(sFile, iStart), c.bWritable_Again ? sngWeight : 0.0f);
@@ -239,11 +308,14 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, MasterStopsOnSignal,
-    ::testing::Values(StopCase{"TermFolderWritableAgain", SIGTERM, true, false, false},
-                      StopCase{"TermFolderStillUnwritable", SIGTERM, false, false, false},
-                      StopCase{"HangUpFolderWritableAgain", SIGHUP, true, false, false},
-                      StopCase{"InterruptFolderStillUnwritableLogThere", SIGINT, false, true, false},
-                      StopCase{"TermWhileADialogIsUp", SIGTERM, true, false, true}),
+    ::testing::Values(
+        StopCase{"TermFolderWritableAgain", SIGTERM, true, false, false},
+        StopCase{"TermFolderStillUnwritable", SIGTERM, false, false, false},
+        StopCase{"HangUpFolderWritableAgain", SIGHUP, true, false, false},
+        StopCase{"InterruptFolderStillUnwritableLogThere", SIGINT, false, true, false},
+        StopCase{"TermWhileADialogIsUp", SIGTERM, true, false, true},
+        StopCase{"TwoSignalsBeforeTheLoopTurns", SIGTERM, true, false, false, Cut::Back_to_Back},
+        StopCase{"SecondSignalWhileTheLastTryHolds", SIGTERM, true, false, false, Cut::While_Held}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.sName); });
 
 } // namespace

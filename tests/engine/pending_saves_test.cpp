@@ -502,6 +502,107 @@ INSTANTIATE_TEST_SUITE_P(FolderAtTheStop, StopWithPendingSaves,
                                            StopCase{"WritableAgain", true}),
                          [](const auto& info) { return std::string(info.param.sName); });
 
+// The station is told the files not saved at every change, at once: what it holds at any moment
+// (where a stop cut short names them) is exactly the files not saved then, a file lost named until
+// the box that tells it. Events: "write <file>" as a write of a session file begins, "told <files>"
+// for each telling, "box" for each box.
+struct UnsavedCase {
+    const char* sName;
+    std::function<void()> fail; // the saves that fail, the folder unwritable
+    bool bWritable_After;       // the folder can be written again before what follows
+    std::function<void()> then;
+    std::vector<std::string> events; // from the failure on
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class UnsavedFilesTold : public PendingSaves, public ::testing::WithParamInterface<UnsavedCase> {
+protected:
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        PendingSaves::SetUp();
+        gServices.gUnsaved_Files_Changed = [this](const std::vector<std::string>& sPaths) {
+            std::string s = "told";
+            for (const std::string& sPath : sPaths)
+                s += " " + fs::path(sPath).filename().string();
+            events.push_back(s);
+        };
+        auto show = gServices.gShow_Error_Box;
+        gServices.gShow_Error_Box = [this, show](const std::string& sTitle, const std::string& sText,
+                                                 CompetitionMessage message) {
+            events.push_back("box");
+            show(sTitle, sText, message);
+        };
+        gSet_Text_File_Write_Watcher([this](const std::string& sPath) {
+            const std::string sName = fs::path(sPath).filename().string();
+            if (sName == "CURRENT_D.txt" || sName == "SESS05RED_D.txt")
+                events.push_back("write " + sName);
+        });
+    }
+};
+
+TEST_P(UnsavedFilesTold, AtEveryChangeExactlyTheFilesNotSavedThen) {
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    GetParam().fail();
+    gReport_Pending_Saves();
+    if (GetParam().bWritable_After)
+        folder.release();
+    GetParam().then();
+    EXPECT_EQ(events, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UnsavedFilesTold,
+    ::testing::Values(UnsavedCase{"TheStopsLastTrySavesOneFileAfterTheOther",
+                                  [] { gGood_Lift(); },
+                                  true,
+                                  [] { gStop_Pending_Saves(); },
+                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "write SESS05RED_D.txt",
+                                   "told CURRENT_D.txt SESS05RED_D.txt", "box", "write CURRENT_D.txt",
+                                   "told SESS05RED_D.txt", "write SESS05RED_D.txt", "told"}},
+                      UnsavedCase{"TheStopsLastTryFailsAgain",
+                                  [] { gGood_Lift(); },
+                                  false,
+                                  [] { gStop_Pending_Saves(); },
+                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "write SESS05RED_D.txt",
+                                   "told CURRENT_D.txt SESS05RED_D.txt", "box", "write CURRENT_D.txt",
+                                   "write SESS05RED_D.txt", "box", "told"}},
+                      UnsavedCase{"ALaterSaveOfTheFile",
+                                  [] { gWrite_Session(5, "RED", false, false); },
+                                  true,
+                                  [] { gWrite_Session(5, "RED", false, false); },
+                                  {"write SESS05RED_D.txt", "told SESS05RED_D.txt", "box",
+                                   "write SESS05RED_D.txt", "told"}},
+                      UnsavedCase{"TheSessionClosedItsGroupFileSaved",
+                                  [] { gWrite_Current(); },
+                                  true,
+                                  [] { gbClose_Session_Files(); },
+                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "box",
+                                   "write SESS05RED_D.txt", "told"}},
+                      UnsavedCase{"ASessionSwitchedMeanwhileItsFileNamedUntilTold",
+                                  [] {
+                                      gWrite_Session(5, "RED", false, false);
+                                      gWrite_Technical_Officials(5, "RED", false);
+                                  },
+                                  true,
+                                  [] {
+                                      ASSERT_TRUE(gRead_Session(6, "RED"));
+                                      gRetry_Pending_Saves();
+                                  },
+                                  {"write SESS05RED_D.txt", "told SESS05RED_D.txt",
+                                   "told SESS05RED_D.txt Technical_Officials.txt", "box",
+                                   "told SESS05RED_D.txt", "box", "told"}},
+                      UnsavedCase{"MarksForgotten",
+                                  [] { gWrite_Current(); },
+                                  false,
+                                  [] { gForget_Pending_Saves(); },
+                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "box", "told"}}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
 TEST_F(PendingSaves, DemonstrationModeMarksNothingAndShowsNothing) {
     const auto before = mSnapshot();
     gbDemo_Mode = true;

@@ -7,20 +7,28 @@
 
 #include <QApplication>
 #include <QFile>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <pthread.h>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dropped_message_log.h"
 #include "platform/message_box.h"
+#include "platform/program_windows.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -127,6 +135,58 @@ TEST_F(StopRequests, FromTheRequestOnBoxesGoToStandardErrorAndTheLogAndQuestions
     EXPECT_EQ(runs.size(), 1u);
 }
 
+#if QT_CONFIG(sessionmanager)
+// The session manager asks the program to save for a checkpoint of the session as well as before
+// its end: only the end of the event loop that follows the session's end stops the program.
+struct SessionCase {
+    const char* sName;
+    bool bLoop_Ends; // the event loop ends after the request to save
+    bool bOwn_Exit;  // by the program's own exit
+    bool bStops;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class SessionRequests : public StopRequests, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
+    const SessionCase& c = GetParam();
+    // The application's own session manager, as the window system's session plugin hands it on.
+    auto* manager = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    emit qApp->commitDataRequest(*manager);
+    emit qApp->saveStateRequest(*manager);
+    test::gSettle(50);
+    if (c.bLoop_Ends) {
+        const QuitHandler previous = gSet_Quit_Handler([] { QCoreApplication::exit(0); });
+        const bool bOwn_Exit = c.bOwn_Exit;
+        QTimer::singleShot(0, qApp, [bOwn_Exit] {
+            if (bOwn_Exit)
+                gQuit_Program();
+            else
+                QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+        gSet_Quit_Handler(previous);
+    }
+    EXPECT_EQ(gbStop_Requested(), c.bStops);
+    ASSERT_EQ(runs.size(), c.bStops ? 1u : 0u);
+    if (c.bStops) {
+        EXPECT_EQ(runs[0].cause, StopCause::Session_End);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionRequests,
+                         ::testing::Values(SessionCase{"Checkpoint", false, false, false},
+                                           SessionCase{"TheSessionsEnd", true, false, true},
+                                           SessionCase{"TheProgramsOwnExit", true, true, false}),
+                         [](const ::testing::TestParamInfo<SessionCase>& info) {
+                             return std::string(info.param.sName);
+                         });
+#endif
+
 TEST_F(StopRequests, ABoxTheLogCannotTakeSaysSoOnStandardError) {
     gSet_Dropped_Message_Log({});
     gRequest_Stop(StopCause::Session_End);
@@ -171,6 +231,116 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Watchdog",
                 [] { std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS)); }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.sName); });
+
+// A signal ignored when the program started (SIGHUP under nohup, SIGINT in a background job) stays
+// ignored; one that is not is a request to stop.
+struct StartCase {
+    const char* sName;
+    int iSignal;
+    bool bIgnored;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class SignalAtStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(SignalAtStart, AnIgnoredSignalStaysIgnoredAnyOtherIsARequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const StartCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            std::signal(c.iSignal, c.bIgnored ? SIG_IGN : SIG_DFL);
+            bool bStopped = false;
+            gWatch_Stop_Requests([&bStopped](StopCause) { bStopped = true; }, 0);
+            std::raise(c.iSignal);
+            test::gSettle(50);
+            struct sigaction now {};
+            ::sigaction(c.iSignal, nullptr, &now);
+            std::_Exit((now.sa_handler == SIG_IGN) == c.bIgnored && bStopped != c.bIgnored ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispositions, SignalAtStart,
+                         ::testing::Values(StartCase{"HangUpUnderNohup", SIGHUP, true},
+                                           StartCase{"InterruptInABackgroundJob", SIGINT, true},
+                                           StartCase{"HangUpAtADesktop", SIGHUP, false}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+// Standard error ends with one of the notes, whole.
+class EndsWithAWholeNote : public ::testing::MatcherInterface<const std::string&> {
+public:
+    explicit EndsWithAWholeNote(std::vector<std::string> notes) : mNotes(std::move(notes)) {}
+    bool MatchAndExplain(const std::string& sErr, ::testing::MatchResultListener*) const override {
+        static const std::string kEnded = "request to stop came.\n";
+        const std::size_t i = sErr.rfind(kEnded);
+        if (i == std::string::npos)
+            return false;
+        const std::string sNote = sErr.substr(i + kEnded.size());
+        return std::find(mNotes.begin(), mNotes.end(), sNote) != mNotes.end();
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "ends with one of the notes, whole"; }
+
+private:
+    std::vector<std::string> mNotes;
+};
+
+// The note changes while a second signal ends the program: the note written is one that was set,
+// whole, never parts of two nor a length without its bytes; whether the signal is taken on the
+// thread that sets the notes, at any point of the setting, or on another one meanwhile. Three
+// notes of different lengths in turn, so that each buffer is written over with other bytes.
+struct NoteCase {
+    const char* sName;
+    bool bOn_The_Setting_Thread;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class StopNote : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<std::string> notes;
+    for (const auto& [n, c] : {std::pair{3000, 'a'}, std::pair{40, 'b'}, std::pair{1500, 'c'}})
+        notes.push_back("Not saved:\n    " + std::string(static_cast<std::size_t>(n), c) + "\n");
+    const bool bOn_The_Setting_Thread = GetParam().bOn_The_Setting_Thread;
+    // Each run ends the program at another moment of the setting.
+    for (int iRun = 0; iRun < 8; ++iRun)
+        EXPECT_EXIT(
+            {
+                gWatch_Stop_Requests([](StopCause) {}, 0);
+                std::raise(SIGHUP); // the first request, which the loop never takes
+                std::vector<QByteArray> set;
+                for (const std::string& sNote : notes)
+                    set.push_back(QByteArray::fromStdString(sNote));
+                const pthread_t setter = ::pthread_self();
+                std::thread([setter, bOn_The_Setting_Thread] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    // raise() makes the handler run on this thread.
+                    if (bOn_The_Setting_Thread)
+                        ::pthread_kill(setter, SIGTERM);
+                    else
+                        std::raise(SIGTERM);
+                }).detach();
+                for (;;)
+                    for (const QByteArray& sNote : set)
+                        gSet_Stop_Watchdog_Note(sNote);
+            },
+            ::testing::ExitedWithCode(128 + SIGHUP), ::testing::MakeMatcher(new EndsWithAWholeNote(notes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StopNote,
+                         ::testing::Values(NoteCase{"OnTheSettingThread", true},
+                                           NoteCase{"OnAnotherThread", false}),
+                         [](const ::testing::TestParamInfo<NoteCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty
