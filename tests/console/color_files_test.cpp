@@ -93,38 +93,45 @@ struct WindowFile {
     std::function<bool()> defaults; // the window holds its defaults
 };
 
-TEST_F(DamagedColorFile, IsNamedKeptAsideAndTheWindowGoesOnWithItsDefaults) {
-    TallyMasterColors master;
-    std::vector<int32_t> board;
-    bool bNumbers = false;
-    const std::vector<WindowFile> windows = {
+// The three kinds of window file, read into and saved from the state given.
+std::vector<WindowFile> mWindow_Files(const std::string& sFolder, TallyMasterColors& master,
+                                      std::vector<int32_t>& board, bool& bNumbers) {
+    return {
         {"master", gsTLY_Color_File_Path(sFolder), "'frmTallyMaster: mRead_Color_File'",
-         [&] {
+         [&, sFolder] {
              master = TallyMasterColors{};
              gTLY_Read_Color_File(sFolder, master);
          },
-         [&] { gbTLY_Write_Color_File(sFolder, master); }, [&] { return master == TallyMasterColors{}; }},
+         [&, sFolder] { gbTLY_Write_Color_File(sFolder, master); },
+         [&, sFolder] { return master == TallyMasterColors{}; }},
         {"board", gsBoard_Color_File_Path(sFolder, "ATS", 1), "'frmAttemptBoardSmall: mRead_Color_File'",
-         [&] {
+         [&, sFolder] {
              board = {1, 2, 3};
              gRead_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
                                     board);
          },
-         [&] {
+         [&, sFolder] {
              gbWrite_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
                                       board);
          },
-         [&] {
+         [&, sFolder] {
              return board == std::vector<int32_t>{1, 2, 3};
          }},
         {"lights", sFolder + "/Colors_DLB_00.txt", "'frmlights: mRead_Color_File'",
-         [&] {
+         [&, sFolder] {
              bNumbers = false;
              gbRead_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers);
          },
-         [&] { gbWrite_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers); },
-         [&] { return !bNumbers; }},
+         [&, sFolder] { gbWrite_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers); },
+         [&, sFolder] { return !bNumbers; }},
     };
+}
+
+TEST_F(DamagedColorFile, IsNamedKeptAsideAndTheWindowGoesOnWithItsDefaults) {
+    TallyMasterColors master;
+    std::vector<int32_t> board;
+    bool bNumbers = false;
+    const std::vector<WindowFile> windows = mWindow_Files(sFolder, master, board, bNumbers);
     struct Case {
         const char* sKind;
         std::string sColors, sLights; // the bytes in a colour file and in the lights' file
@@ -283,34 +290,7 @@ TEST_F(DamagedColorFile, AFIFOOrALinkAsAColourFileIsToldAndNeverOpened) {
     TallyMasterColors master;
     std::vector<int32_t> board;
     bool bNumbers = false;
-    const std::vector<WindowFile> windows = {
-        {"master", gsTLY_Color_File_Path(sFolder), "'frmTallyMaster: mRead_Color_File'",
-         [&] {
-             master = TallyMasterColors{};
-             gTLY_Read_Color_File(sFolder, master);
-         },
-         [&] { gbTLY_Write_Color_File(sFolder, master); }, [&] { return master == TallyMasterColors{}; }},
-        {"board", gsBoard_Color_File_Path(sFolder, "ATS", 1), "'frmAttemptBoardSmall: mRead_Color_File'",
-         [&] {
-             board = {1, 2, 3};
-             gRead_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
-                                    board);
-         },
-         [&] {
-             gbWrite_Board_Color_File("frmAttemptBoardSmall", gsBoard_Color_File_Path(sFolder, "ATS", 1),
-                                      board);
-         },
-         [&] {
-             return board == std::vector<int32_t>{1, 2, 3};
-         }},
-        {"lights", sFolder + "/Colors_DLB_00.txt", "'frmlights: mRead_Color_File'",
-         [&] {
-             bNumbers = false;
-             gbRead_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers);
-         },
-         [&] { gbWrite_Referee_Numbers_File(sFolder + "/Colors_DLB_00.txt", bNumbers); },
-         [&] { return !bNumbers; }},
-    };
+    const std::vector<WindowFile> windows = mWindow_Files(sFolder, master, board, bNumbers);
     for (const WindowFile& w : windows)
         for (test::OtherKind kind :
              {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
