@@ -245,6 +245,10 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
         g.sError = QString::fromLocal8Bit(std::strerror(errno));
         return Appended{nWritten, kError};
     };
+    auto not_regular = [&g](mode_t mode) {
+        g.sNot_Regular = msKind(mode);
+        return Appended{0, kNot_Regular};
+    };
     const int fd =
         ::open(g.path.constData(),
                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
@@ -252,10 +256,8 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
     if (fd < 0) {
         // A link (ELOOP), a pipe nobody reads (ENXIO), a folder (EISDIR): told by what it is.
         const int iError = errno;
-        if (::lstat(g.path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            g.sNot_Regular = msKind(st.st_mode);
-            return {0, kNot_Regular};
-        }
+        if (::lstat(g.path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return not_regular(st.st_mode);
         errno = iError;
         return failed(0);
     }
@@ -263,10 +265,8 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
     if (!bStat || !S_ISREG(st.st_mode)) {
         const int iError = errno;
         g.pClose(fd);
-        if (bStat) {
-            g.sNot_Regular = msKind(st.st_mode);
-            return {0, kNot_Regular};
-        }
+        if (bStat)
+            return not_regular(st.st_mode);
         errno = iError;
         return failed(0);
     }

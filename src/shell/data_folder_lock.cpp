@@ -361,12 +361,12 @@ bool gbTake_Data_Folder() {
         switch (look.state) {
         case LockState::Gone:
             break;
-        case LockState::NotAFile:
+        case LockState::NotAFile: {
+            const std::string sWhat = msNot_A_Plain_File(sLock_File);
             mRefuse("Data Folder Locked",
-                    msLocked_Text(sFolder, sLock_File,
-                                  msNot_A_Plain_File(sLock_File).empty() ? std::string("is not a plain file")
-                                                                         : msNot_A_Plain_File(sLock_File)));
+                    msLocked_Text(sFolder, sLock_File, sWhat.empty() ? "is not a plain file" : sWhat));
             return false;
+        }
         case LockState::Unreadable:
             mRefuse(
                 "Data Folder Locked",

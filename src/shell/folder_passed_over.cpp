@@ -93,12 +93,12 @@ void mWhy(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_
 } // namespace
 
 void gTell_TYFOLDER_Passed_Over() {
-    if (gsTYFOLDER_Passed_Over.empty() || gsData_Folder.empty())
+    if (gTYFOLDER_Passed_Over.sFolder.empty() || gsData_Folder.empty())
         return;
     std::string sWhy, sWhat_Now;
-    mWhy({gsTYFOLDER_Passed_Over, gsTYFOLDER_Data_Folder_Passed_Over, giTYFOLDER_Error}, sWhy, sWhat_Now);
+    mWhy(gTYFOLDER_Passed_Over, sWhy, sWhat_Now);
     gMsgBox(MsgBoxKind::Warning, "TYFOLDER Not Used",
-            QString::fromStdString("The folder " + gsTYFOLDER_Passed_Over +
+            QString::fromStdString("The folder " + gTYFOLDER_Passed_Over.sFolder +
                                    " that TYFOLDER names cannot be used: " + sWhy + ".\n\nThe program uses " +
                                    "the data folder " + gsData_Folder +
                                    " instead, with the settings and session files found there; nothing in "
@@ -112,7 +112,7 @@ std::string gsNo_Data_Folder_Text() {
         const PassedOverFolder& passed = gFolders_Passed_Over[i];
         std::string sWhy, sWhat_Now;
         mWhy(passed, sWhy, sWhat_Now);
-        const bool bTYFOLDER = i == 0 && !gsTYFOLDER_Passed_Over.empty();
+        const bool bTYFOLDER = i == 0 && !gTYFOLDER_Passed_Over.sFolder.empty();
         sList += "\n" + passed.sFolder + (bTYFOLDER ? " (TYFOLDER)" : "") + ": " + sWhy + ".";
     }
     return "No data folder can be used: none of the folders the program looks in can hold its data "

@@ -415,9 +415,7 @@ void mReport_Damaged_Admin_File(const std::vector<std::string>& findings, const 
 void mFind_Admin_Folder() {
     gsAdmin_File.clear();
     gFolders_Passed_Over.clear();
-    gsTYFOLDER_Passed_Over.clear();
-    gsTYFOLDER_Data_Folder_Passed_Over.clear();
-    giTYFOLDER_Error = 0;
+    gTYFOLDER_Passed_Over = {};
     std::string sFolder;
     try {
         const std::string sTYFOLDER = mEnvironment("TYFOLDER");
@@ -445,11 +443,8 @@ void mFind_Admin_Folder() {
                 passed.sData_Folder = sData_Folder;
             }
             // Kept so that the start can say which folder was passed over and why.
-            if (i == 0 && !sTYFOLDER.empty()) {
-                gsTYFOLDER_Passed_Over = passed.sFolder;
-                gsTYFOLDER_Data_Folder_Passed_Over = passed.sData_Folder;
-                giTYFOLDER_Error = passed.iError;
-            }
+            if (i == 0 && !sTYFOLDER.empty())
+                gTYFOLDER_Passed_Over = passed;
             gFolders_Passed_Over.push_back(std::move(passed));
         }
     } catch (...) {

@@ -36,12 +36,9 @@ struct PassedOverFolder {
 };
 // Every folder the last search passed over, in the order it looked.
 inline std::vector<PassedOverFolder> gFolders_Passed_Over;
-// The folder TYFOLDER named when the last search passed it over, and the error of its folder
-// test or of its data folder; empty and 0 when TYFOLDER is not set or its folder was used.
-inline std::string gsTYFOLDER_Passed_Over;
-inline int giTYFOLDER_Error = 0;
-// Its data folder when that was what could not be made or used.
-inline std::string gsTYFOLDER_Data_Folder_Passed_Over;
+// The folder TYFOLDER named when the last search passed it over, as in gFolders_Passed_Over;
+// an empty sFolder when TYFOLDER is not set or its folder was used.
+inline PassedOverFolder gTYFOLDER_Passed_Over;
 inline int32_t glTCP_Port = kDefault_TCP_Port;
 inline int32_t glUDP_TLY_Port = kDefault_TCP_Port + 1;
 inline int32_t glUDP_Client_Port = kDefault_TCP_Port + 2;
@@ -76,7 +73,7 @@ inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 // Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File, and
 // the message boxes' log of dropped boxes there. A folder that fails the folder test, or whose
 // data folder cannot be made or used (a link to a share that is not mounted), is passed over
-// and noted in gFolders_Passed_Over (and gsTYFOLDER_Passed_Over when TYFOLDER names it). When no
+// and noted in gFolders_Passed_Over (and gTYFOLDER_Passed_Over when TYFOLDER names it). When no
 // folder gives a data folder, gsData_Folder and gsAdmin_File are left empty: nothing is then
 // read or written, and nothing at the file system's root.
 void mFind_Admin_Folder();

@@ -147,6 +147,11 @@ protected:
         sLog = sPath;
         gSet_Dropped_Message_Log(sLog);
     }
+    // The log's file holding these bytes before the test's boxes.
+    bool mbPut_Log(const QByteArray& sBytes) const {
+        QFile file(sLog);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(sBytes) == sBytes.size();
+    }
 
     // A socket's handler raising the boxes.
     static void mRaise(const Raised& raised) {
@@ -431,11 +436,7 @@ TEST_F(DroppedMessageLog, TheFileStopsAtItsCapAndTheLastBoxSaysHowManyWereNotWri
         SCOPED_TRACE(c.sName);
         const QByteArray sOld =
             QByteArray("Older entries.\r\n").repeated(1 << 16).left(static_cast<qsizetype>(c.lOld));
-        {
-            QFile file(sLog);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(sOld), sOld.size());
-        }
+        ASSERT_TRUE(mbPut_Log(sOld));
         mUse_Log(sLog);
         mWhile_Queue_Full([&] {
             for (const Raised& turn : c.turns)
@@ -536,11 +537,7 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
         const QByteArray sOld(static_cast<qsizetype>(c.lOld), 'x');
-        {
-            QFile file(sLog);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(sOld), sOld.size());
-        }
+        ASSERT_TRUE(mbPut_Log(sOld));
         mUse_Log(sLog);
         gSet_Dropped_Message_Log_Close(c.pClose);
         mWhile_Queue_Full([&] {
@@ -559,12 +556,7 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
 // The box that says the file reached its cap says to delete it; once deleted, the next boxes
 // dropped are written to a new file, without restarting the program.
 TEST_F(DroppedMessageLog, DeletingAFullLogStartsItAfresh) {
-    {
-        QFile file(sLog);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(kDropped_Message_Log_Cap), 'x')),
-                  kDropped_Message_Log_Cap);
-    }
+    ASSERT_TRUE(mbPut_Log(QByteArray(static_cast<qsizetype>(kDropped_Message_Log_Cap), 'x')));
     mUse_Log(sLog);
     mWhile_Queue_Full([&] { mTurn(mDifferent("Before, box ", 2)); });
     EXPECT_TRUE(msLast_Box().endsWith(
@@ -717,11 +709,7 @@ TEST_F(DroppedMessageLog, AnEntryWrittenNowFollowsThePendingBatchAndKeepsTheCap)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
         const QByteArray sOld(static_cast<qsizetype>(c.lOld), 'x');
-        {
-            QFile file(sLog);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(sOld), sOld.size());
-        }
+        ASSERT_TRUE(mbPut_Log(sOld));
         gSet_Dropped_Message_Log(c.bPath ? sLog : QString());
         bool bNow = !c.bWritten;
         QByteArray sAfter;
