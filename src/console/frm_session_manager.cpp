@@ -18,6 +18,7 @@
 #include "console/session_file_moves.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 #include "platform/colors.h"
 #include "platform/event_handlers.h"
 #include "platform/fonts.h"
@@ -56,25 +57,55 @@ std::string mS(const QString& s) {
 }
 
 // The tip of a damaged stored session: what is wrong, where the results recorded in it are and
-// how to keep them, and the older copy of the same file kept aside when it was found damaged
-// before, if there is one: restoring that copy would lose what was recorded after it.
+// what to do about it, which depends on what the file is. A garbled file holds the results and is
+// mended; a link is not read through, and the file it points to belongs in its place; a pipe or a
+// device holds nothing. An older copy of the same file, kept aside when it was found damaged
+// before, lacks what was recorded after it: the remedy says when it is the best left.
 QString msDamaged_Tip(const SessionStatus& row) {
-    QString sTip =
-        mQ(row.sDamage) +
-        "\n\nThe results recorded in this session since it was delivered are in this file: mend it to "
-        "keep them (an athlete a line, 77 fields each ended by \":\"; every line ends in CR LF, so "
-        "use an editor that keeps them). Getting the session from the Zuviduvarez Uziruraz again "
-        "gives it back as it was delivered, without those results; move this file out of the data "
-        "folder first, as an upload is not stored over a damaged file.";
     const QFileInfo file(mQ(row.sDamaged_File));
     const QDir folder = file.dir();
+    const QString sName = file.fileName();
     // The names carry the date and time, so the last in name order is the newest.
     const QStringList kept =
         folder.entryList({file.completeBaseName() + "_damaged_*.txt"}, QDir::Files, QDir::Name);
-    if (!kept.isEmpty())
-        sTip += "\nAn older copy, kept aside when this file was found damaged before: " +
-                folder.filePath(kept.last()) +
-                ". It lacks what was recorded after it: mend this file rather than restore that copy.";
+    const QString sOlder = kept.isEmpty()
+                               ? QString()
+                               : "\nAn older copy, kept aside when this file was found damaged before: " +
+                                     folder.filePath(kept.last()) + ". It lacks what was recorded after it";
+    const QString sGet_Again =
+        " Getting the session from the Zuviduvarez Uziruraz again gives it back as it was "
+        "delivered, without those results";
+    QString sTip = mQ(row.sDamage) + "\n\n";
+    if (file.isSymLink()) {
+        sTip +=
+            "The program reads no session file through a link, so the results recorded in this session are "
+            "in the file the link points to, " +
+            file.symLinkTarget() +
+            ", if anywhere: remove the link and put that file here in its place, under "
+            "the name " +
+            sName + "." + sGet_Again +
+            "; remove the link from the data folder first, as an upload is not stored over a damaged file.";
+        if (!sOlder.isEmpty())
+            sTip += sOlder + ": put the file the link points to in its place rather than restore that copy.";
+    } else if (!mQ(gsNot_Regular_File(row.sDamaged_File)).isEmpty()) {
+        sTip += "Such an entry holds no results and cannot be mended.";
+        if (sOlder.isEmpty())
+            sTip +=
+                " Remove it from the data folder: getting the session from the Zuviduvarez Uziruraz again "
+                "then gives it back as it was delivered, without the results recorded since.";
+        else
+            sTip += " Remove it from the data folder." + sOlder +
+                    ", but it is the best left: put it here in its place, under the name " + sName + ".";
+    } else {
+        sTip += "The results recorded in this session since it was delivered are in this file: mend it to "
+                "keep them (an athlete a line, 77 fields each ended by \":\"; every line ends in CR LF, so "
+                "use an editor that keeps them)." +
+                sGet_Again +
+                "; move this file out of the data folder first, as an upload is not stored over a "
+                "damaged file.";
+        if (!sOlder.isEmpty())
+            sTip += sOlder + ": mend this file rather than restore that copy.";
+    }
     return sTip;
 }
 

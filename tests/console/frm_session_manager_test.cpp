@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "console/frm_session_manager.h"
 #include "console/modal_wait.h"
@@ -289,6 +290,86 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
               sTip + "\nAn older copy, kept aside when this file was found damaged before: " +
                   gsPath("SESS08RED_D_damaged_20261214_100000.txt") +
                   ". It lacks what was recorded after it: mend this file rather than restore that copy.");
+    EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
+}
+
+// The remedy in the tip fits what the damaged entry is: a garbled file holds the results and is
+// mended; a link's target belongs in its place; a pipe holds nothing, so an older copy kept aside
+// is then the best left. Each with and without such an older copy.
+TEST_F(SessionManager, TheDamagedFilesRemedyFitsTheKindOfDamage) {
+    enum class Kind { Garbled, Link, Fifo };
+    const std::string sGet_Again =
+        " Getting the session from the Zuviduvarez Uziruraz again gives it back as it "
+        "was delivered, without those results; ";
+    const std::string sOlder_Copy = "SESS08RED_D_damaged_20261214_100000.txt";
+    struct Row {
+        const char* sName;
+        Kind kind;
+        bool bOlder;
+        std::string sRemedy; // the tip after the damage and its blank line
+    };
+    const std::string sTarget = gsPath("elsewhere.txt");
+    const std::string sOlder =
+        "\nAn older copy, kept aside when this file was found damaged before: " + gsPath(sOlder_Copy) +
+        ". It lacks what was recorded after it";
+    const std::string sMend =
+        "The results recorded in this session since it was delivered are in this file: mend it to keep them "
+        "(an athlete a line, 77 fields each ended by \":\"; every line ends in CR LF, so use an editor that "
+        "keeps them)." +
+        sGet_Again +
+        "move this file out of the data folder first, as an upload is not stored over a damaged file.";
+    const std::string sPut_Target =
+        "The program reads no session file through a link, so the results recorded in this session are in "
+        "the "
+        "file the link points to, " +
+        sTarget +
+        ", if anywhere: remove the link and put that file here in its place, under the name "
+        "SESS08RED_D.txt." +
+        sGet_Again +
+        "remove the link from the data folder first, as an upload is not stored over a damaged file.";
+    const std::string sNothing = "Such an entry holds no results and cannot be mended.";
+    const std::vector<Row> rows = {
+        {"garbled", Kind::Garbled, false, sMend},
+        {"garbled, older copy", Kind::Garbled, true,
+         sMend + sOlder + ": mend this file rather than restore that copy."},
+        {"link", Kind::Link, false, sPut_Target},
+        {"link, older copy", Kind::Link, true,
+         sPut_Target + sOlder +
+             ": put the file the link points to in its place rather than restore that copy."},
+        {"FIFO", Kind::Fifo, false,
+         sNothing +
+             " Remove it from the data folder: getting the session from the Zuviduvarez Uziruraz again then "
+             "gives it back as it was delivered, without the results recorded since."},
+        {"FIFO, older copy", Kind::Fifo, true,
+         sNothing + " Remove it from the data folder." + sOlder +
+             ", but it is the best left: put it here in its place, under the name SESS08RED_D.txt."},
+    };
+    std::string sGarbled = mAthlete_Text(8, "RED");
+    sGarbled.insert(sGarbled.find("ALPHA") + 2, ":");
+    gWrite_File("elsewhere.txt", mAthlete_Text(8, "RED"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sName);
+        const fs::path entry = gsPath("SESS08RED_D.txt");
+        fs::remove(entry);
+        fs::remove(gsPath(sOlder_Copy));
+        if (row.kind == Kind::Garbled)
+            gWrite_File("SESS08RED_D.txt", sGarbled);
+        else if (row.kind == Kind::Link)
+            fs::create_symlink(sTarget, entry);
+        else
+            ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0);
+        if (row.bOlder)
+            gWrite_File(sOlder_Copy, sGarbled);
+        frmTransfer& t = mShown();
+        t.gDisplay_Available_Session_List();
+        ASSERT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED", "8 RED"}));
+        const std::string sTip = t.lstAvailable->item(2)->toolTip().toStdString();
+        const std::size_t iBreak = sTip.find("\n\n");
+        ASSERT_NE(iBreak, std::string::npos) << sTip;
+        EXPECT_EQ(sTip.substr(0, iBreak).rfind(entry.string() + " is damaged: ", 0), 0u) << sTip;
+        EXPECT_EQ(sTip.substr(iBreak + 2), row.sRemedy);
+    }
+    fs::remove(gsPath("SESS08RED_D.txt"));
     EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
 }
 
