@@ -256,6 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS)); }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.sName); });
 
+// The session's end arms the watchdog as a signal does: a stop that hangs is ended with the
+// status of SIGTERM, which the session's end stands for, and the note.
+TEST(SessionEndCutShort, TheWatchdogEndsAStopThatDoesNotFinish) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gWatch_Stop_Requests(
+                [](StopCause) {
+                    std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
+                },
+                0);
+            gSet_Stop_Watchdog_Note("Not saved:\n    CURRENT_D.txt");
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "ended at once(.|\n)*Not saved:\n    CURRENT_D.txt\n");
+}
+
 // A signal ignored when the program started (SIGHUP under nohup, SIGINT in a background job) stays
 // ignored; one that is not is a request to stop.
 struct StartCase {
