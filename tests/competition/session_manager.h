@@ -4,7 +4,6 @@
 // manager asks, a checkpoint (save yourself, the session goes on) or a shutdown (save yourself,
 // then die). ICE runs on a thread of its own; the test reads what the manager has seen.
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -44,6 +43,8 @@ private:
 
     std::string mNetwork_Ids, mWhy;
     int mWake[2] = {-1, -1};
+    // ICE's and libSM's handles, untyped here: their headers' macros (Bool, Status, None) would
+    // reach every test that includes this one.
     std::vector<void*> mListen; // IceListenObj
     int miListen_Count = 0;
     void* mListen_Objects = nullptr;
