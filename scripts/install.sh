@@ -10,7 +10,8 @@ packages=(
     fonts-liberation iproute2 util-linux
 )
 if [ "${1:-all}" != program ]; then
-    packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
+    packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+        libsm-dev libice-dev)
 fi
 
 missing=()

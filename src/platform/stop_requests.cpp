@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
@@ -173,6 +174,20 @@ void mOn_Pipe() {
         mTake(mCause_of(iSignal), false);
 }
 
+// The session manager's last word (Die) comes as a Quit sent to the application, on which Qt
+// would close every window the operator's way, with real boxes, before the loop ends. A Quit that
+// is not the program's own exit is taken on the stop path instead, and never reaches Qt.
+class SessionEndFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != qApp || e->type() != QEvent::Quit || gbProgram_Ending() || !watch().fStop)
+            return false;
+        gRequest_Stop(StopCause::Session_End);
+        return true;
+    }
+};
+
 void mInstall_Handler(int iSignal, void (*handler)(int), bool bKeep_Ignored) {
     struct sigaction old {};
     ::sigaction(iSignal, nullptr, &old);
@@ -219,9 +234,10 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
     mInstall_Handler(SIGALRM, mOn_Watchdog, false);
     for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
         mInstall_Handler(iSignal, mOn_Stop_Signal, true);
-    // The program's own exit has marked itself ending; anything else that ends the loop (the
-    // session manager's last word) is the session's end. The session manager's request to save
-    // (commitDataRequest) is not: it comes for a checkpoint of the session too, which goes on.
+    qApp->installEventFilter(new SessionEndFilter(qApp));
+    // The program's own exit has marked itself ending; anything else that ends the loop is the
+    // session's end. The session manager's request to save (commitDataRequest) is not: it comes
+    // for a checkpoint of the session too, which goes on.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         if (!gbProgram_Ending() && !watch().bRequested) {
             mbFirst_Request(SIGTERM);

@@ -1,10 +1,10 @@
 #pragma once
 // Requests from outside to stop the program: SIGTERM (a logout, a shutdown, a plain kill), SIGHUP,
-// SIGINT (ctrl-C at a terminal) and the end of the desktop session (the event loop ended other
-// than by the program's own exit; the session manager's request to save comes for a checkpoint of
-// the session as well, which goes on, and stops nothing). Each becomes one call of the
-// program's stop routine from the event loop, never from the signal handler, which only writes a
-// byte to a pipe the loop watches.
+// SIGINT (ctrl-C at a terminal) and the end of the desktop session (a Quit sent to the
+// application, or the event loop ended, other than by the program's own exit; the session
+// manager's request to save comes for a checkpoint of the session as well, which goes on, and
+// stops nothing). Each becomes one call of the program's stop routine from the event loop, never
+// from the signal handler, which only writes a byte to a pipe the loop watches.
 //
 // From the request on, no box can be answered any more (the session manager or the watchdog may
 // end the program at any moment): every box the program raises goes to standard error and to the

@@ -14,8 +14,9 @@
 // enabled, back (back colour), grid, gridback (every cell's back colour), each (every widget of a
 // name in a window: shown, colour, text), list (a list's items), row (click a list's item),
 // windows, menu (open the window's command menu and choose a caption), close (the window's close
-// box), answer, dump, ping, savetimer (stops the master's retry of the session files not saved,
-// so that nothing but the stop's last try can save them; answers 1 when it was running).
+// box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's retry of the
+// session files not saved, so that nothing but the stop's last try can save them; answers 1 when it was
+// running).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error.
@@ -432,6 +433,11 @@ void mCommand(const std::string& sLine) {
         const bool bRunning = master->tmrSave_Retry->isActive();
         master->tmrSave_Retry->stop();
         ok(bRunning ? "1" : "0");
+    } else if (sVerb == "quit") {
+        // What the window system's session plugin sends the application at the session's end.
+        ok();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
     } else if (sVerb == "close") {
         auto found = mFind(sArgs);
         QWidget* w = nullptr;

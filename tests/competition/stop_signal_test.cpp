@@ -1,8 +1,11 @@
-// The master stopped from outside (a logout's SIGTERM, a closed terminal's SIGHUP, ctrl-C) while
-// a lift is kept in memory only, because the data folder refused it: the program makes its last
-// try of the files, names on standard error (and in the log, where it can be written) what is
-// still lost, shows no box, and ends by its own exit routine, not by the watchdog. The master is
-// the real program in a process of its own with a session opened from its data folder.
+// The master stopped from outside (a logout's SIGTERM, a closed terminal's SIGHUP, ctrl-C, the
+// end of the desktop session) while a lift is kept in memory only, because the data folder refused
+// it: the program makes its last try of the files, names on standard error (and in the log, where
+// it can be written) what is still lost, shows no box, and ends by its own exit routine, not by
+// the watchdog. The master is the real program in a process of its own with a session opened from
+// its data folder. The session's end comes as Qt hands it to the application (a Quit), or from a
+// real session manager over XSMP with the master on an X server; a checkpoint of the session
+// stops nothing.
 //
 // The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
 // so that the files can hold the lift only through the stop's last try, however busy the machine.
@@ -23,7 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "competition/session_manager.h"
 #include "competition/station_process.h"
+#include "competition/virtual_display.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/demo_session.h"
@@ -52,6 +57,14 @@ enum class Cut {
     While_Held,   // SIGHUP while the last try holds, the working copy saved but not the group file
 };
 
+// How the stop is asked for.
+enum class Request {
+    Signal,
+    Quit_Event,         // the Quit Qt sends the application at the session manager's Die
+    Session_Shutdown,   // over XSMP: save yourself (shutdown), then die
+    Session_Checkpoint, // over XSMP: save yourself (no shutdown), then the signal
+};
+
 struct StopCase {
     const char* sName;
     int iSignal;
@@ -59,6 +72,7 @@ struct StopCase {
     bool bLog_Exists;     // the log of message boxes is there from before (then it takes entries)
     bool bDialog_Up;      // the master's lift sequence window, a modal dialog, is up
     Cut cut = Cut::None;
+    Request request = Request::Signal;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -158,6 +172,63 @@ protected:
         return iSignal == SIGTERM ? "SIGTERM" : iSignal == SIGHUP ? "SIGHUP" : "SIGINT";
     }
 
+    static bool mbOver_XSMP(const StopCase& c) {
+        return c.request == Request::Session_Shutdown || c.request == Request::Session_Checkpoint;
+    }
+
+    static std::string msCause(const StopCase& c) {
+        if (c.request == Request::Quit_Event || c.request == Request::Session_Shutdown)
+            return "the end of the desktop session";
+        return msSignal(c.iSignal);
+    }
+
+    // The master on an X server of the test's own, joined to the test's session manager.
+    void mJoin_Session(std::vector<std::string>& environment) {
+        mDisplay = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(mDisplay->gsDisplay().empty()) << mDisplay->gsWhy();
+        mSession = std::make_unique<SessionManager>();
+        ASSERT_FALSE(mSession->gsSession_Manager().empty()) << mSession->gsWhy();
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        environment.push_back("DISPLAY=" + mDisplay->gsDisplay());
+        environment.push_back("SESSION_MANAGER=" + mSession->gsSession_Manager());
+    }
+
+    bool mbSession_Saw(const std::string& sEvent, int iCount) {
+        const bool ok = gbWait_Until([&] { return mSession->giCount(sEvent) >= iCount; }, 30s, 20ms);
+        if (!ok) {
+            std::string s;
+            for (const std::string& e : mSession->gEvents())
+                s += " '" + e + "'";
+            ADD_FAILURE() << "the session manager did not see '" << sEvent << "'; it saw:" << s;
+        }
+        return ok;
+    }
+
+    void mRequest_Stop(const StopCase& c) {
+        switch (c.request) {
+        case Request::Signal:
+            break;
+        case Request::Quit_Event:
+            mMaster->gDo("quit");
+            return;
+        case Request::Session_Shutdown:
+            mSession->gSave_Yourself(true);
+            ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
+            mSession->gDie();
+            return;
+        case Request::Session_Checkpoint: {
+            mSession->gSave_Yourself(false);
+            ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
+            // The session goes on, and so does the master, until the signal.
+            EXPECT_TRUE(mMaster->gCall("ping", 10s).bOK) << "the master no longer answers after a checkpoint";
+            const std::string sErr = msRead(mRoot / "master.log");
+            EXPECT_EQ(sErr.find("TallyMaster stops"), std::string::npos) << sErr;
+            break;
+        }
+        }
+        ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+    }
+
     // A second signal ends the stop at once: the status is the first signal's, and standard error
     // ends with the note of exactly the files not saved then; the files on disk agree with it.
     void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
@@ -208,6 +279,8 @@ protected:
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster;
     std::unique_ptr<test::UnwritableFolder> mFolder_Lock;
+    std::unique_ptr<VirtualDisplay> mDisplay;
+    std::unique_ptr<SessionManager> mSession;
 };
 
 TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
@@ -221,11 +294,15 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     std::vector<std::string> environment;
     if (c.cut == Cut::While_Held)
         environment.push_back("TY_TEST_HOLD_STOP_WRITE=SESS05MAIN_D.txt");
+    if (mbOver_XSMP(c))
+        ASSERT_NO_FATAL_FAILURE(mJoin_Session(environment));
     mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
                                                (mRoot / "master").string(), (mRoot / "master.log").string(),
                                                environment);
     mMaster->gStart();
     ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
+    if (mbOver_XSMP(c))
+        ASSERT_TRUE(mbSession_Saw("register", 1));
     mMaster->gDo("click frmSplash:cmdGO");
     ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
     mMaster->gDo("click frmAdmin:optTask_0");
@@ -267,7 +344,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
         ASSERT_NO_FATAL_FAILURE(mCut_Short(c, iStart, sngWeight));
         return;
     }
-    ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+    ASSERT_NO_FATAL_FAILURE(mRequest_Stop(c));
     // The watchdog ends a stop that does not finish with 128 + the signal; the program's own exit
     // routine ends it with 0.
     const int rc = mMaster->giWait_Exit(60s);
@@ -275,7 +352,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     const std::string sErr = msRead(mRoot / "master.log");
     ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
 
-    EXPECT_NE(sErr.find("TallyMaster stops: " + msSignal(c.iSignal) + "."), std::string::npos) << sErr;
+    EXPECT_NE(sErr.find("TallyMaster stops: " + msCause(c) + "."), std::string::npos) << sErr;
     EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
     const std::string sLog = msRead(log_file);
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
@@ -315,7 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"InterruptFolderStillUnwritableLogThere", SIGINT, false, true, false},
         StopCase{"TermWhileADialogIsUp", SIGTERM, true, false, true},
         StopCase{"TwoSignalsBeforeTheLoopTurns", SIGTERM, true, false, false, Cut::Back_to_Back},
-        StopCase{"SecondSignalWhileTheLastTryHolds", SIGTERM, true, false, false, Cut::While_Held}),
+        StopCase{"SecondSignalWhileTheLastTryHolds", SIGTERM, true, false, false, Cut::While_Held},
+        StopCase{"QuitFolderStillUnwritable", SIGTERM, false, false, false, Cut::None, Request::Quit_Event},
+        StopCase{"SessionCheckpointThenTerm", SIGTERM, false, false, false, Cut::None,
+                 Request::Session_Checkpoint},
+        StopCase{"SessionShutdownFolderWritableAgain", SIGTERM, true, false, false, Cut::None,
+                 Request::Session_Shutdown},
+        StopCase{"SessionShutdownFolderStillUnwritable", SIGTERM, false, false, false, Cut::None,
+                 Request::Session_Shutdown}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.sName); });
 
 } // namespace

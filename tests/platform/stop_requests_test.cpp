@@ -6,6 +6,7 @@
 #include "platform/stop_requests.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -137,12 +138,26 @@ TEST_F(StopRequests, FromTheRequestOnBoxesGoToStandardErrorAndTheLogAndQuestions
 
 #if QT_CONFIG(sessionmanager)
 // The session manager asks the program to save for a checkpoint of the session as well as before
-// its end: only the end of the event loop that follows the session's end stops the program.
+// its end: only the session's end stops the program, as Qt delivers it (a Quit sent to the
+// application), or the end of the event loop that is not the program's own exit.
 struct SessionCase {
     const char* sName;
-    bool bLoop_Ends; // the event loop ends after the request to save
-    bool bOwn_Exit;  // by the program's own exit
+    bool bLoop_Ends;  // the event loop ends after the request to save
+    bool bOwn_Exit;   // by the program's own exit
+    bool bQuit_Event; // the session manager's last word, as Qt hands it to the application
     bool bStops;
+};
+
+// A window the operator has open: Qt's own answer to a Quit would close it.
+class OpenWindow : public QWidget {
+public:
+    int iClosed = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++iClosed;
+        QWidget::closeEvent(e);
+    }
 };
 
 void PrintTo(const SessionCase& c, std::ostream* os) {
@@ -159,6 +174,14 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
     emit qApp->commitDataRequest(*manager);
     emit qApp->saveStateRequest(*manager);
     test::gSettle(50);
+    OpenWindow window;
+    window.show();
+    if (c.bQuit_Event) {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        EXPECT_EQ(window.iClosed, 0) << "the window was closed the operator's way";
+        EXPECT_TRUE(window.isVisible());
+    }
     if (c.bLoop_Ends) {
         const QuitHandler previous = gSet_Quit_Handler([] { QCoreApplication::exit(0); });
         const bool bOwn_Exit = c.bOwn_Exit;
@@ -179,9 +202,10 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionRequests,
-                         ::testing::Values(SessionCase{"Checkpoint", false, false, false},
-                                           SessionCase{"TheSessionsEnd", true, false, true},
-                                           SessionCase{"TheProgramsOwnExit", true, true, false}),
+                         ::testing::Values(SessionCase{"Checkpoint", false, false, false, false},
+                                           SessionCase{"TheSessionsEnd", true, false, false, true},
+                                           SessionCase{"TheSessionsLastWord", false, false, true, true},
+                                           SessionCase{"TheProgramsOwnExit", true, true, false, false}),
                          [](const ::testing::TestParamInfo<SessionCase>& info) {
                              return std::string(info.param.sName);
                          });
@@ -231,6 +255,25 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Watchdog",
                 [] { std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS)); }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.sName); });
+
+// The session's end arms the watchdog as a signal does: a stop that hangs is ended with the
+// status of SIGTERM, which the session's end stands for, and the note.
+TEST(SessionEndCutShort, TheWatchdogEndsAStopThatDoesNotFinish) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gWatch_Stop_Requests(
+                [](StopCause) {
+                    std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
+                },
+                0);
+            gSet_Stop_Watchdog_Note("Not saved:\n    CURRENT_D.txt");
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "ended at once(.|\n)*Not saved:\n    CURRENT_D.txt\n");
+}
 
 // A signal ignored when the program started (SIGHUP under nohup, SIGINT in a background job) stays
 // ignored; one that is not is a request to stop.
