@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTest>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -72,7 +73,7 @@ std::map<std::string, std::string> mFiles(const std::string& sFolder) {
     return files;
 }
 
-class DataFolderMove : public test::ShellTest, public ::testing::WithParamInterface<MoveCase> {
+class FolderMoveTest : public test::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
@@ -122,6 +123,8 @@ protected:
     QProcess other;
     QString sOther_Output;
 };
+
+class DataFolderMove : public FolderMoveTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     const MoveCase& c = GetParam();
@@ -249,6 +252,33 @@ INSTANTIATE_TEST_SUITE_P(
                  NewFolder::HeldByAnotherProgram,
                  "its path now leads to another folder than the one this program has used"}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.sName); });
+
+// Through the event loop, as the program runs: the refusal is a box the operator sees, and the
+// program ends only once it is answered.
+TEST_F(FolderMoveTest, TheRefusalIsShownBeforeTheProgramEnds) {
+    const std::string sRoot = gsFolder();
+    for (const char* sFolder : {"/home", "/old", "/new"})
+        std::filesystem::create_directories(sRoot + sFolder);
+    for (const char* sName : {"TYFOLDER", "USERPROFILE", "TEMP", "TMP"})
+        qunsetenv(sName);
+    qputenv("HOME", QByteArray::fromStdString(sRoot + "/home"));
+    qputenv("TMPDIR", QByteArray::fromStdString(sRoot + "/old"));
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_TRUE(mbStart_Other(sRoot + "/new")) << sOther_Output.toStdString();
+    std::filesystem::create_directory_symlink(sRoot + "/new", sRoot + "/home/Documents");
+
+    std::vector<std::string> events;
+    gSet_MsgBox_Handler([&events](const MsgBoxRequest& r) {
+        events.push_back(r.sTitle.toStdString());
+        return MsgBoxAnswer::Ok;
+    });
+    gSet_Quit_Handler([&events] { events.push_back("quit"); });
+    gfrmAdmin().gActivate();
+    // Only a guard against a hang: the condition ends the wait.
+    EXPECT_TRUE(QTest::qWaitFor([&events] { return events.size() >= 2; }, kPatience_ms));
+    EXPECT_EQ(events, (std::vector<std::string>{"Data Folder in Use", "quit"}));
+    EXPECT_TRUE(mbLock_Free(sRoot + "/old/Ax_TY/" + kLock_File_Name));
+}
 
 } // namespace
 
