@@ -35,6 +35,10 @@ constexpr qint64 kUnwritten_Lock_Grace_ms = 5000;
 
 struct HeldFolder {
     std::string sFolder;
+    // The folder itself, opened when its lock was taken: the lock is reached through it, so that
+    // letting it go removes this folder's lock file even when the folder's path has come to lead
+    // to another folder (a link retargeted, a share mounted over it), whose lock is not ours.
+    int fdFolder = -1;
     std::unique_ptr<QLockFile> lock;
 };
 
@@ -46,6 +50,18 @@ HeldFolder& held() {
 bool& mbRefused() {
     static bool b = false;
     return b;
+}
+
+// While another data folder's lock is taken: the folder this program is leaving (empty at the
+// start) and the one the search found.
+struct FolderMove {
+    std::string sLeft;
+    std::string sFound;
+};
+
+FolderMove& mMove() {
+    static FolderMove move;
+    return move;
 }
 
 std::string msAnother_Folder() {
@@ -164,7 +180,8 @@ std::string msNot_A_Plain_File(const std::string& sPath) {
 
 void mRefuse(const char* sTitle, const std::string& sText) {
     mbRefused() = true;
-    gMsgBox(MsgBoxKind::Critical, sTitle, QString::fromStdString(sText));
+    gMsgBox(MsgBoxKind::Critical, sTitle,
+            QString::fromStdString(sText + gsFolder_Left_Note(mMove().sLeft, mMove().sFound)));
 }
 
 // A lock no program holds that cannot be removed: in a folder that cannot be written (a disk
@@ -314,26 +331,20 @@ std::string msOther_Computer_Text(const std::string& sFolder, const std::string&
            " and start this one again. To run another station on this computer, " + msAnother_Folder();
 }
 
-} // namespace
-
-bool gbTake_Data_Folder() {
-    mbRefused() = false;
-    mFind_Admin_Folder();
-    const std::string sFolder = gsData_Folder;
-    HeldFolder& h = held();
-    if (h.lock && h.sFolder == sFolder)
-        return true;
-    gRelease_Data_Folder();
-    // Nothing is written anywhere else, least of all at the file system's root.
-    if (sFolder.empty()) {
-        mRefuse("Data Folder Cannot Be Written", gsNo_Data_Folder_Text());
-        return false;
-    }
-    gTell_TYFOLDER_Passed_Over();
-
+// Takes sFolder's lock into taken, or tells the operator why not and returns false.
+bool mbLock(const std::string& sFolder, HeldFolder& taken) {
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     const QString qsLock_File = QString::fromStdString(sLock_File);
-    auto lock = std::make_unique<QLockFile>(qsLock_File);
+    taken.fdFolder = ::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (taken.fdFolder < 0) {
+        mRefuse("Data Folder Cannot Be Written", msCannot_Be_Written_Text(sFolder, errno));
+        return false;
+    }
+    const std::string sThrough_Folder = "/proc/self/fd/" + std::to_string(taken.fdFolder);
+    auto lock =
+        std::make_unique<QLockFile>(::access(sThrough_Folder.c_str(), F_OK) == 0
+                                        ? QString::fromStdString(sThrough_Folder + "/" + kLock_File_Name)
+                                        : qsLock_File);
     // QLockFile's own judgement of a lock is by its process number and host name, which a
     // crashed program's number given to another program, or two computers of one name, mislead;
     // it only removes a lock no program holds, and every other lock is judged below.
@@ -348,8 +359,8 @@ bool gbTake_Data_Folder() {
             }
         }
         if (lock->tryLock(0)) {
-            h.sFolder = sFolder;
-            h.lock = std::move(lock);
+            taken.sFolder = sFolder;
+            taken.lock = std::move(lock);
             return true;
         }
         if (lock->error() != QLockFile::LockFailedError) {
@@ -424,14 +435,64 @@ bool gbTake_Data_Folder() {
     return false;
 }
 
+// The held folder when the search found it again, though perhaps by another path now.
+bool mbHolds(const HeldFolder& h, const std::string& sFolder) {
+    struct stat held_st {};
+    struct stat found_st {};
+    return h.lock && h.fdFolder >= 0 && !sFolder.empty() && ::fstat(h.fdFolder, &held_st) == 0 &&
+           ::stat(sFolder.c_str(), &found_st) == 0 && held_st.st_dev == found_st.st_dev &&
+           held_st.st_ino == found_st.st_ino;
+}
+
+void mRelease(HeldFolder& h) {
+    // The lock first: it is removed through the folder's descriptor.
+    h.lock.reset();
+    if (h.fdFolder >= 0)
+        ::close(h.fdFolder);
+    h.fdFolder = -1;
+    h.sFolder.clear();
+}
+
+} // namespace
+
+bool gbTake_Data_Folder() {
+    mbRefused() = false;
+    const std::string sFolder = gsSearch_Data_Folder();
+    HeldFolder& h = held();
+    if (mbHolds(h, sFolder)) {
+        h.sFolder = sFolder;
+        gUse_Data_Folder(sFolder);
+        return true;
+    }
+    // Neither the folder left nor the one found is used until the found one's lock is held.
+    gUse_Data_Folder({});
+    mMove() = {h.lock ? h.sFolder : std::string(), sFolder};
+    HeldFolder taken;
+    bool bTaken = false;
+    // Nothing is written anywhere else, least of all at the file system's root.
+    if (sFolder.empty())
+        mRefuse("Data Folder Cannot Be Written", gsNo_Data_Folder_Text());
+    else
+        bTaken = mbLock(sFolder, taken);
+    const std::string sLeft = mMove().sLeft;
+    mMove() = {};
+    mRelease(h);
+    if (!bTaken) {
+        mRelease(taken);
+        return false;
+    }
+    h = std::move(taken);
+    gUse_Data_Folder(sFolder);
+    gTell_Folder_Passed_Over(sLeft);
+    return true;
+}
+
 bool gbData_Folder_Refused() {
     return mbRefused();
 }
 
 void gRelease_Data_Folder() {
-    HeldFolder& h = held();
-    h.lock.reset();
-    h.sFolder.clear();
+    mRelease(held());
 }
 
 } // namespace ty

@@ -12,12 +12,16 @@ namespace ty {
 // listed, moved or cleaned up as one of them.
 inline const char* const kLock_File_Name = "TallyMaster.lock";
 
-// Finds the data folder (as the station selection does), tells the operator when the folder
-// TYFOLDER names was passed over, and takes the folder for this program. When a program on this
-// computer holds it, when a program on another computer (told by its machine identity) wrote its
-// lock, when its lock file cannot be judged or removed, or when no lock file can be made in it
-// (a full or read-only folder), or when no data folder can be found or made at all, tells the
-// operator which folder, what is known and what to do, and returns false.
+// Finds the data folder and makes sure this program holds its lock before it uses it, at the
+// start and each time the station selection comes up. The folder it holds already is used again;
+// another folder's lock is taken before anything there is read or written (gUse_Data_Folder),
+// and the folder held until then is let go only then, the move told in one box (at the start:
+// the folder TYFOLDER names when it was passed over). When a program on this computer holds it,
+// when a program on another computer (told by its machine identity) wrote its lock, when its lock
+// file cannot be judged or removed, or when no lock file can be made in it (a full or read-only
+// folder), or when no data folder can be found or made at all, tells the operator which folder,
+// what is known and what to do, lets go of the folder held until then, uses none, and returns
+// false.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();

@@ -90,7 +90,72 @@ void mWhy(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_
         mWhy_Data_Folder(passed.sData_Folder, passed.iError, sWhy, sWhat_Now);
 }
 
+// Why the last search did not give the data folder sLeft, which it replaced by sFound; true, with
+// what makes it usable again, when the search passed it over, false when it did not reach it.
+bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, std::string& sWhy,
+                std::string& sWhat_Now) {
+    for (const PassedOverFolder& passed : gFolders_Passed_Over)
+        if (passed.sData_Folder.empty() ? gsData_Folder_In(passed.sFolder) == sLeft
+                                        : passed.sData_Folder == sLeft) {
+            mWhy(passed, sWhy, sWhat_Now);
+            return true;
+        }
+    if (sFound.empty())
+        sWhy = "the folder search no longer finds it";
+    else if (sLeft == sFound)
+        sWhy =
+            "its path now leads to another folder than the one this program has used (a link on the path was "
+            "changed, or a disk was mounted there)";
+    else
+        sWhy = "a folder the search looks in before it now gives a data folder, " + sFound;
+    return false;
+}
+
+bool mbTYFOLDER_Passed_Over_Is(const std::string& sData_Folder) {
+    return gTYFOLDER_Passed_Over.sData_Folder.empty()
+               ? gsData_Folder_In(gTYFOLDER_Passed_Over.sFolder) == sData_Folder
+               : gTYFOLDER_Passed_Over.sData_Folder == sData_Folder;
+}
+
+void mTell_Move(const std::string& sLeft) {
+    std::string sWhy, sWhat_Now;
+    const bool bPassed_Over = mbWhy_Left(sLeft, gsData_Folder, sWhy, sWhat_Now);
+    std::string sText = "The data folder " + sLeft +
+                        " that this program has used until now is passed over: " + sWhy +
+                        ".\n\nThe program now uses the data folder " + gsData_Folder +
+                        ", with the settings and session files found there; nothing in " + sLeft +
+                        " is read or saved any more.";
+    if (!gTYFOLDER_Passed_Over.sFolder.empty() && !mbTYFOLDER_Passed_Over_Is(sLeft)) {
+        std::string sTY_Why, sTY_What_Now;
+        mWhy(gTYFOLDER_Passed_Over, sTY_Why, sTY_What_Now);
+        sText += "\n\nThe folder " + gTYFOLDER_Passed_Over.sFolder +
+                 " that TYFOLDER names cannot be used either: " + sTY_Why + ".";
+    }
+    if (bPassed_Over)
+        sText += "\n\nTo use " + sLeft + " again, " + sWhat_Now +
+                 ": the station selection looks for the data folder each time it comes up.";
+    gMsgBox(MsgBoxKind::Warning, "Data Folder Changed", QString::fromStdString(sText));
+}
+
 } // namespace
+
+void gTell_Folder_Passed_Over(const std::string& sLeft) {
+    if (gsData_Folder.empty())
+        return;
+    if (sLeft.empty())
+        gTell_TYFOLDER_Passed_Over();
+    else
+        mTell_Move(sLeft);
+}
+
+std::string gsFolder_Left_Note(const std::string& sLeft, const std::string& sFound) {
+    if (sLeft.empty())
+        return {};
+    std::string sWhy, sWhat_Now;
+    mbWhy_Left(sLeft, sFound, sWhy, sWhat_Now);
+    return "\n\nUntil now this program used the data folder " + sLeft +
+           "; the folder search passes it over now (" + sWhy + "), so the program has let it go.";
+}
 
 void gTell_TYFOLDER_Passed_Over() {
     if (gTYFOLDER_Passed_Over.sFolder.empty() || gsData_Folder.empty())

@@ -15,6 +15,7 @@
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
+#include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/master_role.h"
 #include "shell/program_entry.h"
@@ -162,7 +163,8 @@ void frmAdmin::tmrActivation_Timer() {
             return;
         }
         tmrActivation->stop();
-        mActivate();
+        // The data folder's refusal is a modal box, and the end of the program follows it.
+        gRun_Outside_Handlers(this, [this] { mActivate(); });
     });
 }
 
@@ -174,10 +176,16 @@ void frmAdmin::mActivate() {
         mChoose_Task(0);
         chkDemo->setChecked(false);
         chkDemo->setVisible(true);
-        mFind_Admin_Folder();
+        // No role starts on a folder whose lock another program holds: as at the start, the
+        // refusal says why and the program ends, having let go of the folder it held.
+        if (!gbTake_Data_Folder()) {
+            mUser_Selections(false);
+            setEnabled(false);
+            gExit_Program();
+            return;
+        }
         // A save killed half-way leaves its hidden temporary file beside the intact target.
-        if (!gsData_Folder.empty())
-            gRemove_Stale_Temporary_Files(gsData_Folder);
+        gRemove_Stale_Temporary_Files(gsData_Folder);
         mRead_Admin_File();
         mChoose_Task(giMy_Task);
         lblValidRangeTitle->setText("Valid Range:");

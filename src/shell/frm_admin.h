@@ -2,8 +2,9 @@
 // The station selection window: where every station starts and where it returns when its
 // role stops. The operator chooses the role, the port and, for the master, demonstration
 // mode; OK saves the choice in the settings file and starts the role. Each time the window
-// comes up every other window is unloaded and the program-wide state is reset. Closing it
-// ends the program.
+// comes up every other window is unloaded, the program-wide state is reset and the data folder
+// is looked for again, its lock taken before anything there is used. Closing it ends the
+// program, and so does a data folder whose lock is refused.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,7 +36,7 @@ public:
     QTimer* tmrActivation = nullptr;
 
     // Brings the window up waiting, unloads every other window and, 50 ms later, resets
-    // the program-wide state and reads the settings file.
+    // the program-wide state, takes the data folder's lock and reads the settings file.
     void gActivate();
     void gWrite_Admin_File();
 

@@ -412,8 +412,11 @@ void mReport_Damaged_Admin_File(const std::vector<std::string>& findings, const 
 
 } // namespace
 
-void mFind_Admin_Folder() {
-    gsAdmin_File.clear();
+std::string gsData_Folder_In(const std::string& sFolder) {
+    return msData_Folder_In(mWithout_Trailing_Slash(sFolder));
+}
+
+std::string gsSearch_Data_Folder() {
     gFolders_Passed_Over.clear();
     gTYFOLDER_Passed_Over = {};
     std::string sFolder;
@@ -423,8 +426,11 @@ void mFind_Admin_Folder() {
         std::vector<std::string> candidates;
         if (!sTYFOLDER.empty())
             candidates.push_back(sTYFOLDER);
-        candidates.push_back(sUser + "/Documents");
-        candidates.push_back(sUser + "/My Documents");
+        // Without a profile folder these would be folders at the file system's root.
+        if (!sUser.empty()) {
+            candidates.push_back(sUser + "/Documents");
+            candidates.push_back(sUser + "/My Documents");
+        }
         for (const std::string& sTemp : {mEnvironment("TEMP", "TMPDIR"), mEnvironment("TMP")})
             if (!sTemp.empty())
                 candidates.push_back(sTemp);
@@ -434,7 +440,7 @@ void mFind_Admin_Folder() {
         for (std::size_t i = 0; i < candidates.size() && sFolder.empty(); ++i) {
             PassedOverFolder passed{candidates[i], {}, giFolder_Test_Error(candidates[i])};
             if (passed.iError == 0) {
-                const std::string sData_Folder = msData_Folder_In(mWithout_Trailing_Slash(candidates[i]));
+                const std::string sData_Folder = gsData_Folder_In(candidates[i]);
                 passed.iError = miMake_Data_Folder(sData_Folder);
                 if (passed.iError == 0) {
                     sFolder = sData_Folder;
@@ -450,12 +456,19 @@ void mFind_Admin_Folder() {
     } catch (...) {
         sFolder.clear();
     }
+    return sFolder;
+}
 
+void gUse_Data_Folder(const std::string& sFolder) {
     gsData_Folder = sFolder;
     gsAdmin_File = sFolder.empty() ? std::string() : sFolder + "/" + kAdmin_File_Name;
     gSet_Dropped_Message_Log(sFolder.empty() ? QString()
                                              : QFile::decodeName(QByteArray::fromStdString(
                                                    sFolder + "/" + kDropped_Messages_File_Name)));
+}
+
+void mFind_Admin_Folder() {
+    gUse_Data_Folder(gsSearch_Data_Folder());
 }
 
 void mRead_Admin_File() {

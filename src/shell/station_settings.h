@@ -70,13 +70,19 @@ inline const char* const kData_Folder_Name = "Ax_TY";
 // session, settings, colour or temporary file, so no folder scan lists or moves it.
 inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 
-// Finds the data folder (creating it when needed) and sets gsData_Folder and gsAdmin_File, and
-// the message boxes' log of dropped boxes there. A folder that fails the folder test, or whose
-// data folder cannot be made or used (a link to a share that is not mounted), is passed over
-// and noted in gFolders_Passed_Over (and gTYFOLDER_Passed_Over when TYFOLDER names it). When no
-// folder gives a data folder, gsData_Folder and gsAdmin_File are left empty: nothing is then
-// read or written, and nothing at the file system's root.
+// The data folder the search finds (made when needed), or "" when no folder gives one; sets
+// nothing else. A folder that fails the folder test, or whose data folder cannot be made or used
+// (a link to a share that is not mounted), is passed over and noted in gFolders_Passed_Over (and
+// gTYFOLDER_Passed_Over when TYFOLDER names it). A variable that is not set gives no folder.
+std::string gsSearch_Data_Folder();
+// Makes sFolder the data folder: gsData_Folder, gsAdmin_File and the message boxes' log of
+// dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at
+// the file system's root. Only for a folder whose lock this program holds (data_folder_lock.h).
+void gUse_Data_Folder(const std::string& sFolder);
+// The search, and the folder it finds used.
 void mFind_Admin_Folder();
+// The data folder a folder of the search holds: the folder itself when it is one already.
+std::string gsData_Folder_In(const std::string& sFolder);
 // Reads the settings file over the current values; a missing file, or none without a data
 // folder, changes nothing.
 void mRead_Admin_File();

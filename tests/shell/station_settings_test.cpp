@@ -117,6 +117,21 @@ TEST_F(StationSettings, SearchFallsBackThroughProfileTempAndCurrentFolder) {
     }
 }
 
+TEST_F(StationSettings, AProfileVariableThatIsNotSetGivesNoFolderAtTheRoot) {
+    const std::string base = gsFolder();
+    EnvGuard env;
+    env.set("TYFOLDER", base + "/missing");
+    for (const char* v : {"USERPROFILE", "HOME", "TEMP", "TMP"})
+        env.unset(v);
+    env.set("TMPDIR", base);
+    mFind_Admin_Folder();
+    EXPECT_EQ(gsData_Folder, base + "/Ax_TY");
+    std::vector<std::string> passed;
+    for (const PassedOverFolder& p : gFolders_Passed_Over)
+        passed.push_back(p.sFolder);
+    EXPECT_EQ(passed, std::vector<std::string>{base + "/missing"});
+}
+
 TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
     const std::string base = gsFolder();
     std::filesystem::create_directories(base + "/next");

@@ -1,0 +1,285 @@
+// The station selection looks for the data folder each time it comes up. When it finds another
+// folder than the one whose lock the program holds, it takes the new folder's lock before it uses
+// anything there and lets the old one go only then; a new folder that another program holds is
+// refused as at the start, and no role starts. Over real folders, the other program a real start
+// of the program in a process of its own.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "engine/engine_state.h"
+#include "shell/data_folder_lock.h"
+#include "shell/frm_admin.h"
+#include "shell/shell_fixture.h"
+#include "shell/station_settings.h"
+
+namespace ty {
+
+namespace {
+
+// A start that hangs fails the test instead of the run; no assertion is on a time.
+const int kPatience_ms = 120000;
+
+enum class Change { BetterCandidate, FolderReadOnly, AxTYDangling, AxTYLeadsToTheNewFolder };
+enum class NewFolder { Free, HeldByAnotherProgram };
+
+struct MoveCase {
+    const char* sName;
+    Change change;
+    NewFolder next;
+    // Why the folder in use was passed over, with {root} the test's folder.
+    const char* sWhy;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+// No program holds the lock file: it is gone, or an exclusive hold on it is granted (this
+// program's own hold, through another descriptor, would refuse it as well).
+bool mbLock_Free(const std::string& sLock_File) {
+    const int fd = ::open(sLock_File.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool bFree = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return bFree;
+}
+
+// The process the lock file names (0: none).
+qint64 mNamed(const std::string& sLock_File) {
+    QLockFile lock(QString::fromStdString(sLock_File));
+    qint64 lProcess = 0;
+    QString sHost, sProgram;
+    return lock.getLockInfo(&lProcess, &sHost, &sProgram) ? lProcess : 0;
+}
+
+std::map<std::string, std::string> mFiles(const std::string& sFolder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(sFolder)) {
+        QFile file(QString::fromStdString(entry.path().string()));
+        files[entry.path().filename().string()] =
+            file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(not read)";
+    }
+    return files;
+}
+
+class FolderMoveTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const char* sName : {"HOME", "USERPROFILE", "TEMP", "TMPDIR", "TMP"})
+            saved_env.emplace_back(sName, qgetenv(sName));
+    }
+    void TearDown() override {
+        for (const std::string& sPath : immutable)
+            QProcess::execute("chattr", {"-i", QString::fromStdString(sPath)});
+        if (other.state() != QProcess::NotRunning) {
+            other.closeWriteChannel();
+            other.waitForFinished(kPatience_ms);
+        }
+        ShellTest::TearDown();
+        for (const auto& [sName, value] : saved_env) {
+            if (value.isNull())
+                qunsetenv(sName.c_str());
+            else
+                qputenv(sName.c_str(), value);
+        }
+    }
+    // The program's start on the folder, in a process of its own, up to its "STARTED" line.
+    bool mbStart_Other(const std::string& sTYFOLDER) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TYFOLDER", QString::fromStdString(sTYFOLDER));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        other.setProcessEnvironment(env);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(TY_START_UP_STATION, {});
+        const QDeadlineTimer patience(kPatience_ms);
+        while (!sOther_Output.contains("STARTED\n") && !sOther_Output.contains("REFUSED\n") &&
+               other.waitForReadyRead(static_cast<int>(patience.remainingTime())))
+            sOther_Output += QString::fromLocal8Bit(other.readAllStandardOutput());
+        return sOther_Output.endsWith("STARTED\n");
+    }
+    // Brings the station selection up as the program does and lets its activation run.
+    frmAdmin& activate() {
+        frmAdmin& a = gfrmAdmin();
+        a.gActivate();
+        gProcess_Deletes();
+        a.tmrActivation_Timer();
+        return a;
+    }
+
+    std::vector<std::pair<std::string, QByteArray>> saved_env;
+    std::vector<std::string> immutable;
+    QProcess other;
+    QString sOther_Output;
+};
+
+class DataFolderMove : public FolderMoveTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
+    const MoveCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string sRoot = gsFolder();
+    const std::string sOld = sRoot + "/old";
+    const std::string sNew = sRoot + "/new";
+    const std::string sLock = std::string("/") + kLock_File_Name;
+    for (const std::string& s : {sOld, sNew, sRoot + "/home"})
+        fs::create_directories(s);
+    for (const char* sName : {"USERPROFILE", "TEMP", "TMP"})
+        qunsetenv(sName);
+    std::string sFound = sNew + "/Ax_TY";
+    if (c.change == Change::BetterCandidate) {
+        // The folder in use is the temporary folder's; a profile folder comes before it.
+        qunsetenv("TYFOLDER");
+        qputenv("HOME", QByteArray::fromStdString(sRoot + "/home"));
+        qputenv("TMPDIR", QByteArray::fromStdString(sOld));
+        sFound = sRoot + "/home/Documents/Ax_TY";
+    } else {
+        qputenv("TYFOLDER", QByteArray::fromStdString(sOld));
+        qputenv("HOME", QByteArray::fromStdString(sRoot + "/no-home"));
+        qputenv("TMPDIR", QByteArray::fromStdString(sNew));
+        if (c.change == Change::AxTYLeadsToTheNewFolder)
+            sFound = sOld + "/Ax_TY";
+    }
+
+    // The start: this program takes the old folder; then the new one's files, and its program.
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_EQ(gsData_Folder, sOld + "/Ax_TY");
+    activate();
+    ASSERT_EQ(mNamed(sOld + "/Ax_TY" + sLock), ::getpid());
+    qint64 lOther = 0;
+    if (c.next == NewFolder::HeldByAnotherProgram) {
+        ASSERT_TRUE(mbStart_Other(sNew)) << sOther_Output.toStdString();
+        lOther = other.processId();
+        ASSERT_EQ(mNamed(sNew + "/Ax_TY" + sLock), lOther);
+    } else {
+        fs::create_directories(sNew + "/Ax_TY");
+    }
+    gWrite_File(sNew + "/Ax_TY/CURRENT_D.txt", "the other program's session\r\n");
+    gWrite_File(sNew + "/Ax_TY/TY_Admin.txt", "TASK:0\r\nPORT:1450\r\n");
+    std::map<std::string, std::string> other_files = mFiles(sNew + "/Ax_TY");
+
+    std::string sOld_Lock = sOld + "/Ax_TY" + sLock;
+    switch (c.change) {
+    case Change::BetterCandidate:
+        fs::create_directory_symlink(sNew, sRoot + "/home/Documents");
+        break;
+    case Change::FolderReadOnly:
+        // As a disk remounted read-only leaves it.
+        for (const std::string& s : {sOld + "/Ax_TY", sOld}) {
+            ASSERT_EQ(QProcess::execute("chattr", {"+i", QString::fromStdString(s)}), 0);
+            immutable.push_back(s);
+        }
+        break;
+    case Change::AxTYDangling:
+    case Change::AxTYLeadsToTheNewFolder:
+        fs::rename(sOld + "/Ax_TY", sOld + "/moved");
+        sOld_Lock = sOld + "/moved" + sLock;
+        fs::create_directory_symlink(
+            c.change == Change::AxTYDangling ? sRoot + "/share/Ax_TY" : sNew + "/Ax_TY", sOld + "/Ax_TY");
+        break;
+    }
+
+    boxes.clear();
+    frmAdmin& a = activate();
+    const std::string sWhy = QString(c.sWhy).replace("{root}", QString::fromStdString(sRoot)).toStdString();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string sBox = boxes[0].sText.toStdString();
+    EXPECT_TRUE(mbLock_Free(sOld_Lock));
+    if (c.next == NewFolder::Free) {
+        EXPECT_EQ(boxes[0].sTitle, "Data Folder Changed");
+        for (const std::string& sPart : {"The data folder " + sOld +
+                                             "/Ax_TY that this program has used until now "
+                                             "is passed over: " +
+                                             sWhy,
+                                         "The program now uses the data folder " + sFound + ","})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        EXPECT_EQ(gsData_Folder, sFound);
+        EXPECT_EQ(mNamed(sNew + "/Ax_TY" + sLock), ::getpid());
+        EXPECT_FALSE(mbLock_Free(sNew + "/Ax_TY" + sLock));
+        EXPECT_TRUE(a.isEnabled() && a.cmdOK->isEnabled());
+        EXPECT_EQ(iQuit_Count, 0);
+        // Taken over as they are; the lock is this program's now.
+        other_files[kLock_File_Name] = mFiles(sNew + "/Ax_TY")[kLock_File_Name];
+    } else {
+        EXPECT_EQ(boxes[0].sTitle, "Data Folder in Use");
+        for (const std::string& sPart :
+             {"The data folder " + sFound + " is in use by another Tally Master program: process " +
+                  std::to_string(lOther),
+              "Until now this program used the data folder " + sOld +
+                  "/Ax_TY; the folder search passes it over now (" + sWhy})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        EXPECT_EQ(gsData_Folder, "");
+        EXPECT_EQ(gsAdmin_File, "");
+        EXPECT_FALSE(a.cmdOK->isEnabled());
+        EXPECT_EQ(iQuit_Count, 1);
+        EXPECT_EQ(mNamed(sNew + "/Ax_TY" + sLock), lOther);
+        EXPECT_FALSE(mbLock_Free(sNew + "/Ax_TY" + sLock));
+    }
+    EXPECT_EQ(mFiles(sNew + "/Ax_TY"), other_files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataFolderMove,
+    ::testing::Values(
+        MoveCase{
+            "BetterCandidateFree", Change::BetterCandidate, NewFolder::Free,
+            "a folder the search looks in before it now gives a data folder, {root}/home/Documents/Ax_TY"},
+        MoveCase{
+            "BetterCandidateHeld", Change::BetterCandidate, NewFolder::HeldByAnotherProgram,
+            "a folder the search looks in before it now gives a data folder, {root}/home/Documents/Ax_TY"},
+        MoveCase{"ReadOnlyFree", Change::FolderReadOnly, NewFolder::Free,
+                 "this user may not write in it (Operation not permitted)"},
+        MoveCase{"ReadOnlyHeld", Change::FolderReadOnly, NewFolder::HeldByAnotherProgram,
+                 "this user may not write in it (Operation not permitted)"},
+        MoveCase{"AxTYDanglingFree", Change::AxTYDangling, NewFolder::Free,
+                 "its data folder {root}/old/Ax_TY is a link to {root}/share/Ax_TY, which does not exist"},
+        MoveCase{"AxTYDanglingHeld", Change::AxTYDangling, NewFolder::HeldByAnotherProgram,
+                 "its data folder {root}/old/Ax_TY is a link to {root}/share/Ax_TY, which does not exist"},
+        MoveCase{"AxTYLeadsToTheNewFolderFree", Change::AxTYLeadsToTheNewFolder, NewFolder::Free,
+                 "its path now leads to another folder than the one this program has used"},
+        MoveCase{"AxTYLeadsToTheNewFolderHeld", Change::AxTYLeadsToTheNewFolder,
+                 NewFolder::HeldByAnotherProgram,
+                 "its path now leads to another folder than the one this program has used"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.sName); });
+
+// Through the event loop, as the program runs: the refusal is a box the operator sees, and the
+// program ends only once it is answered.
+TEST_F(FolderMoveTest, TheRefusalIsShownBeforeTheProgramEnds) {
+    const std::string sRoot = gsFolder();
+    for (const char* sFolder : {"/home", "/old", "/new"})
+        std::filesystem::create_directories(sRoot + sFolder);
+    for (const char* sName : {"TYFOLDER", "USERPROFILE", "TEMP", "TMP"})
+        qunsetenv(sName);
+    qputenv("HOME", QByteArray::fromStdString(sRoot + "/home"));
+    qputenv("TMPDIR", QByteArray::fromStdString(sRoot + "/old"));
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_TRUE(mbStart_Other(sRoot + "/new")) << sOther_Output.toStdString();
+    std::filesystem::create_directory_symlink(sRoot + "/new", sRoot + "/home/Documents");
+
+    std::vector<std::string> events;
+    gSet_MsgBox_Handler([&events](const MsgBoxRequest& r) {
+        events.push_back(r.sTitle.toStdString());
+        return MsgBoxAnswer::Ok;
+    });
+    gSet_Quit_Handler([&events] { events.push_back("quit"); });
+    gfrmAdmin().gActivate();
+    // Only a guard against a hang: the condition ends the wait.
+    EXPECT_TRUE(QTest::qWaitFor([&events] { return events.size() >= 2; }, kPatience_ms));
+    EXPECT_EQ(events, (std::vector<std::string>{"Data Folder in Use", "quit"}));
+    EXPECT_TRUE(mbLock_Free(sRoot + "/old/Ax_TY/" + kLock_File_Name));
+}
+
+} // namespace
+
+} // namespace ty
