@@ -1096,8 +1096,7 @@ void frmCard_Standard::mEnact_Card_Correction() {
                 gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
                 gTidy_and_Sort_CURRENT();
                 gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
-                gWrite_Current();
-                gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+                gWrite_Current_and_Session(false);
             } else if (giMy_Task == 1) {
                 gCall(gServices.gMAR_Transmit_Update_to_TLY, std::string("[ATE]"), miStart_Number, miLift,
                       miAttempt, miSlot, sngWeight);

@@ -19,8 +19,7 @@ namespace {
 // The sorted group to the windows, then to the working copy and the group file.
 void mDisplay_and_Save() {
     gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
-    gWrite_Current();
-    gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+    gWrite_Current_and_Session(false);
 }
 
 void mRecord_Decision(bool bGood) {

@@ -26,6 +26,7 @@ struct PendingSaves {
     bool bRetrying = false;           // the station is told once the whole try is over
     std::vector<std::string> tried;   // the files written in the try under way
     std::vector<PendingSave> due;     // the files the try under way took off their marks
+    std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
 };
 PendingSaves mSaves;
 // The files not saved, as the station was last told them.
@@ -95,15 +96,22 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
            "results not saved.";
 }
 
-// The files not saved now: those marked, and those a try under way took off their marks to write
-// them again and has not written yet.
+bool mbNamed(const std::vector<PendingSave>& saves, const std::string& sPath) {
+    return std::any_of(saves.begin(), saves.end(), [&](const PendingSave& p) { return p.sPath == sPath; });
+}
+
+// The files not saved now: those marked, those a try under way took off their marks to write
+// them again and has not written yet, and those of every save under way.
 std::vector<std::string> msUnsaved() {
     std::vector<PendingSave> unsaved = mSaves.marked;
     if (mSaves.bRetrying)
         for (const PendingSave& p : mSaves.due)
             if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) == mSaves.tried.end() &&
-                mFind(p.sPath) == mSaves.marked.end())
+                !mbNamed(unsaved, p.sPath))
                 unsaved.push_back(p);
+    for (const PendingSave& p : mSaves.writing)
+        if (!mbNamed(unsaved, p.sPath))
+            unsaved.push_back(p);
     std::stable_sort(unsaved.begin(), unsaved.end(),
                      [](const PendingSave& a, const PendingSave& b) { return a.target < b.target; });
     std::vector<std::string> paths;
@@ -152,6 +160,12 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
     mTell_Unsaved(); // named until told
 }
 
+void mTake_Off_Writing(const std::string& sPath) {
+    mSaves.writing.erase(std::remove_if(mSaves.writing.begin(), mSaves.writing.end(),
+                                        [&](const PendingSave& p) { return p.sPath == sPath; }),
+                         mSaves.writing.end());
+}
+
 void mWrite_Again(const PendingSave& p) {
     switch (p.target) {
     case SaveTarget::Working_Copy:
@@ -184,6 +198,7 @@ void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatf
                   const EngineError& error) {
     if (mSaves.bRetrying)
         mSaves.tried.push_back(sPath);
+    mTake_Off_Writing(sPath);
     auto it = mFind(sPath);
     if (it != mSaves.marked.end())
         mSaves.marked.erase(it);
@@ -199,15 +214,27 @@ void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatf
 void gSave_Succeeded(const std::string& sPath) {
     if (mSaves.bRetrying)
         mSaves.tried.push_back(sPath);
+    mTake_Off_Writing(sPath);
     auto it = mFind(sPath);
-    if (it == mSaves.marked.end()) {
-        if (mSaves.bRetrying)
-            mTell_Unsaved(); // one file of the try saved
-        return;
-    }
-    mSaves.marked.erase(it);
+    const bool bWas_Marked = it != mSaves.marked.end();
+    if (bWas_Marked)
+        mSaves.marked.erase(it);
     mTell_Unsaved();
-    mNotify();
+    if (bWas_Marked)
+        mNotify();
+}
+
+void gSaves_Begin(const std::vector<SaveUnderWay>& saves) {
+    for (const SaveUnderWay& s : saves)
+        if (!mbNamed(mSaves.writing, s.sPath))
+            mSaves.writing.push_back(PendingSave{s.target, s.iSession, s.sPlatform, s.sPath, {}});
+    mTell_Unsaved();
+}
+
+void gSaves_End(const std::vector<SaveUnderWay>& saves) {
+    for (const SaveUnderWay& s : saves)
+        mTake_Off_Writing(s.sPath);
+    mTell_Unsaved();
 }
 
 bool gbSaves_Pending() {

@@ -32,10 +32,23 @@ enum class SaveTarget {
 // The writers tell every failed and every successful save. A failure marks the file (with the
 // session open when it was written) and lets the station know (gPending_Saves_Changed); a success
 // clears the file's mark, whoever wrote it. Every change of the files not saved is told to the
-// station at once (gUnsaved_Files_Changed), each file a try writes again as it is saved.
+// station at once (gUnsaved_Files_Changed), each file a save writes as it is saved.
 void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
                   const EngineError& error);
 void gSave_Succeeded(const std::string& sPath);
+
+// A save from memory under way: its files are not saved, and named so, from before the first
+// byte of the first until each one's rename is done (gSave_Succeeded) or fails (gSave_Failed).
+// A save of several files from one change of memory names them all at its start; those it did
+// not write in the end (nothing to write, a name refused) are taken off at gSaves_End.
+struct SaveUnderWay {
+    SaveTarget target;
+    int16_t iSession;
+    std::string sPlatform;
+    std::string sPath;
+};
+void gSaves_Begin(const std::vector<SaveUnderWay>& saves);
+void gSaves_End(const std::vector<SaveUnderWay>& saves);
 
 bool gbSaves_Pending();
 // The marked files, in the order they are written again.

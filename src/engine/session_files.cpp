@@ -218,8 +218,11 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
     for (const T& row : rows)
         if (bUsed(row))
             lines.push_back(to_text(row));
+    if (mark.target)
+        gSaves_Begin({{*mark.target, mark.iSession, mark.sPlatform, sPath}});
     EngineError error;
-    if (!gbWrite_Text_Lines(sPath, lines, error)) {
+    // Saved once renamed: the folder's flush that follows may take long on a slow disk.
+    if (!gbWrite_Text_Lines(sPath, lines, error, [&sPath] { gSave_Succeeded(sPath); })) {
         if (mark.target)
             gSave_Failed(*mark.target, mark.iSession, mark.sPlatform, sPath, error);
         else
@@ -229,9 +232,21 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
                         CompetitionMessage::File_Not_Saved);
         return false;
     }
-    gSave_Succeeded(sPath);
     return true;
 }
+
+// The files of one save from one change of memory are named not saved before the first byte of
+// the first; those it did not write are named no more at its end.
+class SaveNaming {
+public:
+    explicit SaveNaming(std::vector<SaveUnderWay> saves) : mSaves(std::move(saves)) { gSaves_Begin(mSaves); }
+    ~SaveNaming() { gSaves_End(mSaves); }
+    SaveNaming(const SaveNaming&) = delete;
+    SaveNaming& operator=(const SaveNaming&) = delete;
+
+private:
+    std::vector<SaveUnderWay> mSaves;
+};
 
 bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteRecord>& athletes,
                          const SaveMark& mark) {
@@ -857,10 +872,28 @@ bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompan
     }
 }
 
+void gWrite_Current_and_Session(bool bCompanion) {
+    if (gbDemo_Mode)
+        return;
+    const SaveNaming naming(
+        {{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform,
+          gsData_Folder_File(gsCURRENT_FILE_NAME)},
+         {bCompanion ? SaveTarget::Companion : SaveTarget::Group, giSession_Number, gsSession_Platform,
+          mSession_File(giSession_Number, gsSession_Platform, bCompanion ? "_B" : "_D")}});
+    gWrite_Current();
+    gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
+}
+
 bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, bool bPending) {
     if (gbDemo_Mode)
         return true;
     try {
+        std::vector<SaveUnderWay> both;
+        if (bPending && !gsData_Folder.empty())
+            both = {
+                {SaveTarget::Official_Updates, iSession, sPlatform, mSession_File(iSession, sPlatform, "_T")},
+                {SaveTarget::Officials, iSession, sPlatform, gsData_Folder_File(gsOFFICIALS_FILE_NAME)}};
+        const SaveNaming naming(std::move(both));
         bool bOK = true;
         if (bPending)
             bOK =
@@ -893,6 +926,11 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
             return mWrite_Duty_Roster_File(
                 sRoster, gDuty_Roster_Received,
                 iSession == giSession_Number && sPlatform == gsSession_Platform ? roster : SaveMark{});
+        std::vector<SaveUnderWay> both;
+        if (bPending)
+            both = {{SaveTarget::Duty_Updates, iSession, sPlatform, mSession_File(iSession, sPlatform, "_U")},
+                    {SaveTarget::Duty_Roster, iSession, sPlatform, sRoster}};
+        const SaveNaming naming(std::move(both));
         bool bOK = true;
         if (bPending)
             bOK = mWrite_Duty_Roster_File(mSession_File(iSession, sPlatform, "_U"), gDuty_Update_Pending,

@@ -60,6 +60,11 @@ bool gWrite_Current();
 // own session's file and never when it holds no athlete.
 bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompanion, bool bReceived);
 
+// The open group after one change of it: CURRENT_D.txt, then the open session's "_D" file (or,
+// with bCompanion, its "_B" file from gSESSION_B). Both are named not saved from the start, so
+// that a program cut short meanwhile names the group file while the working copy is written.
+void gWrite_Current_and_Session(bool bCompanion);
+
 // With bPending the session's "_T" file from gOfficials_Update_Pending; then, always,
 // Technical_Officials.txt from gTechnical_Officials.
 bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, bool bPending);

@@ -231,6 +231,10 @@ TextFileWriteWatcher& write_watcher() {
     static TextFileWriteWatcher w;
     return w;
 }
+TextFileWriteWatcher& renamed_watcher() {
+    static TextFileWriteWatcher w;
+    return w;
+}
 } // namespace
 
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) {
@@ -239,7 +243,14 @@ TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) 
     return previous;
 }
 
-bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error) {
+TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher) {
+    TextFileWriteWatcher previous = std::move(renamed_watcher());
+    renamed_watcher() = std::move(watcher);
+    return previous;
+}
+
+bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
+                        const FileRenamed& fRenamed) {
     std::string data;
     size_t total = 0;
     for (const std::string& line : lines)
@@ -249,10 +260,11 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         data += line;
         data += "\r\n";
     }
-    return gbWrite_File_Bytes(sPath, data, error);
+    return gbWrite_File_Bytes(sPath, data, error, fRenamed);
 }
 
-bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error) {
+bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
+                        const FileRenamed& fRenamed) {
     if (write_watcher())
         write_watcher()(sPath);
     size_t slash = sPath.find_last_of('/');
@@ -287,6 +299,10 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
         error = mError_from_Errno(err, sPath, false);
         return false;
     }
+    if (fRenamed)
+        fRenamed();
+    if (renamed_watcher())
+        renamed_watcher()(sPath);
 
     // Make the rename itself durable; the file is already complete either way.
     int dir = ::open(mFolder_of(sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -44,15 +44,21 @@ std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool b
 // none. Bytes from 0x80 up are letters and signs of the 8-bit text, never control bytes.
 std::string gsControl_Byte(const std::string& sText);
 
+// Called the moment the new file has replaced the target, before the folder is flushed.
+using FileRenamed = std::function<void()>;
+
 // Writes the lines, each ended by CR LF, replacing the file atomically (gbWrite_File_Bytes).
-bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error);
+bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
+                        const FileRenamed& fRenamed = {});
 
 // The program's one atomic write: the bytes go to a temporary file beside the target, which is
 // flushed to disk and renamed over the target, and then the folder is flushed so that the rename
 // itself survives a power cut. The target is either the old file or the whole new one. False
 // with the error (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old
-// file is then untouched and no temporary file is left behind.
-bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error);
+// file is then untouched and no temporary file is left behind. fRenamed is called once the target
+// holds the new bytes, before the folder's flush: the file is saved from then on.
+bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
+                        const FileRenamed& fRenamed = {});
 
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
@@ -76,5 +82,7 @@ std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolde
 // gets the target's path. None by default. Returns the previous watcher.
 using TextFileWriteWatcher = std::function<void(const std::string& sPath)>;
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher);
+// The same at the moment after the rename (after fRenamed), before the folder is flushed.
+TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher);
 
 } // namespace ty

@@ -129,8 +129,7 @@ void mPublish_Open_Session(bool bCompanion) {
     gTidy_and_Sort_CURRENT();
     gTLY_Transmit_Session_to_All_Clients();
     gCall(gServices.gCopy_Current_to_Display, int16_t{-1}, false);
-    gWrite_Current();
-    gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
+    gWrite_Current_and_Session(bCompanion);
 }
 
 void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bComplete, bool bNot_Started) {

@@ -44,6 +44,11 @@ std::atomic<std::uint32_t> mNote{0};
 std::atomic<bool> mbEnding{false};
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 int mPipe[2] = {-1, -1};
+// The request taken by the loop (a StopCause, -1 before), and whether the line saying it was
+// written: by the stop routine's start, or by a handler ending a program whose stop never began.
+std::atomic<int> mTaken_Cause{-1};
+std::atomic<bool> mbCause_Said{false};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 struct Watch {
     StopRoutine fStop;
@@ -72,12 +77,50 @@ void mWrite_All(int fd, const char* s, std::size_t n) {
     }
 }
 
-// Async-signal-safe only: write and _exit.
+StopCause mCause_of(int iSignal) {
+    switch (iSignal) {
+    case SIGHUP:
+        return StopCause::Hang_Up;
+    case SIGINT:
+        return StopCause::Interrupt;
+    default:
+        return StopCause::Terminate;
+    }
+}
+
+// Once, whoever comes first. Async-signal-safe: static texts and write.
+void mSay_Stop(StopCause cause) {
+    static const char kTerminate[] = "TallyMaster stops: SIGTERM.\n";
+    static const char kHang_Up[] = "TallyMaster stops: SIGHUP.\n";
+    static const char kInterrupt[] = "TallyMaster stops: SIGINT.\n";
+    static const char kSession_End[] = "TallyMaster stops: the end of the desktop session.\n";
+    if (mbCause_Said.exchange(true))
+        return;
+    switch (cause) {
+    case StopCause::Terminate:
+        mWrite_All(2, kTerminate, sizeof kTerminate - 1);
+        break;
+    case StopCause::Hang_Up:
+        mWrite_All(2, kHang_Up, sizeof kHang_Up - 1);
+        break;
+    case StopCause::Interrupt:
+        mWrite_All(2, kInterrupt, sizeof kInterrupt - 1);
+        break;
+    case StopCause::Session_End:
+        mWrite_All(2, kSession_End, sizeof kSession_End - 1);
+        break;
+    }
+}
+
+// Async-signal-safe only: write and _exit. A stop that never began (the loop was held inside a
+// save) is still said, before the note of what that save had not written.
 [[noreturn]] void mEnd_Now() {
     static const char kEnded[] = "The program is ended at once: its stop did not finish in time, or a second "
                                  "request to stop came.\n";
     mbEnding = true;
     const std::uint32_t note = mNote;
+    const int iTaken = mTaken_Cause;
+    mSay_Stop(iTaken >= 0 ? static_cast<StopCause>(iTaken) : mCause_of(mFirst_Signal));
     mWrite_All(2, kEnded, sizeof kEnded - 1);
     mWrite_All(2, mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
     const int iFirst = mFirst_Signal;
@@ -102,17 +145,6 @@ extern "C" void mOn_Stop_Signal(int iSignal) {
 
 extern "C" void mOn_Watchdog(int) {
     mEnd_Now();
-}
-
-StopCause mCause_of(int iSignal) {
-    switch (iSignal) {
-    case SIGHUP:
-        return StopCause::Hang_Up;
-    case SIGINT:
-        return StopCause::Interrupt;
-    default:
-        return StopCause::Terminate;
-    }
 }
 
 // Boxes, dialogs and popup menus up now: each one's loop returns once control is back in it.
@@ -149,6 +181,7 @@ void mRun_When_Unwound(bool bNow) {
         return;
     }
     w.bStopped = true;
+    mSay_Stop(w.cause);
     if (w.fStop)
         w.fStop(w.cause);
 }
@@ -159,6 +192,7 @@ void mTake(StopCause cause, bool bNow) {
         return;
     w.bRequested = true;
     w.cause = cause;
+    mTaken_Cause = static_cast<int>(cause);
     w.previous_handler = gSet_MsgBox_Handler(gAnswer_Box_While_Stopping);
     mRun_When_Unwound(bNow);
 }
@@ -281,6 +315,8 @@ void gForget_Stop_Request() {
     w.bRequested = false;
     w.bStopped = false;
     mFirst_Signal = 0;
+    mTaken_Cause = -1;
+    mbCause_Said = false;
     mNote = 0;
     if (mPipe[0] >= 0) {
         char buf[16];

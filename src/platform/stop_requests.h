@@ -12,9 +12,12 @@
 // are closed, and the stop routine runs only once their loops have returned and no handler is on
 // the stack, so that it never runs inside a nested loop.
 //
+// The stop routine's start is said on standard error ("TallyMaster stops: SIGTERM."), once.
+//
 // The stop is bounded: a few seconds after the request, or at a second signal, the program ends
 // at once (exit status 128 plus the first signal's number), writing the note the program keeps
-// (what it has not saved) to standard error. A hung network folder cannot keep it running.
+// (what it has not saved) to standard error, after saying the request if the stop routine never
+// began (the loop held inside a save). A hung network folder cannot keep it running.
 
 #include <QByteArray>
 #include <functional>

@@ -1,7 +1,5 @@
 #include "shell/program_stop.h"
 
-#include <cstdio>
-
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
@@ -15,15 +13,14 @@ void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths) {
         gSet_Stop_Watchdog_Note({});
         return;
     }
-    std::string sNote = "These session files could not be saved in the data folder " + gsData_Folder +
+    std::string sNote = "These session files were not saved in the data folder " + gsData_Folder +
                         "; the results not saved in them are lost:";
     for (const std::string& sPath : sPaths)
         sNote += "\n    " + sPath.substr(sPath.find_last_of('/') + 1);
     gSet_Stop_Watchdog_Note(QByteArray::fromStdString(sNote));
 }
 
-void gStop_on_Request(StopCause cause) {
-    std::fprintf(stderr, "TallyMaster stops: %s.\n", gsStop_Cause(cause));
+void gStop_on_Request(StopCause) {
     gTrap("General: gStop_on_Request", [] {
         // The primary role's slot first: its stop ends the windows of the other slots itself.
         // Should its last try of the files not saved hang (a network folder that does not

@@ -13,8 +13,9 @@ namespace ty {
 
 void gStop_on_Request(StopCause cause);
 
-// The session files not saved now (the engine tells every change): should the program be ended
-// at once, by a second signal or the watchdog, at any moment, these are named as lost.
+// The session files not saved now, whether their save failed or is under way (the engine tells
+// every change): should the program be ended at once, by a second signal or the watchdog, at any
+// moment, these are named as lost.
 void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths);
 
 } // namespace ty

@@ -14,9 +14,10 @@
 // enabled, back (back colour), grid, gridback (every cell's back colour), each (every widget of a
 // name in a window: shown, colour, text), list (a list's items), row (click a list's item),
 // windows, menu (open the window's command menu and choose a caption), close (the window's close
-// box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's retry of the
-// session files not saved, so that nothing but the stop's last try can save them; answers 1 when it was
-// running).
+// box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's
+// retry of the session files not saved, so that nothing but the stop's last try can save them;
+// answers 1 when it was running), hold <file name> (the next write of that file holds for good as
+// it begins, as below).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error.
@@ -88,6 +89,7 @@ std::string msColor(int32_t lColor) {
 }
 
 std::deque<ty::MsgBoxAnswer> gAnswers;
+std::string gsHold_Next; // the file whose next write holds
 
 // Widgets named sName ("window:object" or "object"), the visible ones first.
 std::vector<QWidget*> mFind(const std::string& sSpec) {
@@ -426,6 +428,9 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "hold") {
+        gsHold_Next = sArgs;
+        ok();
     } else if (sVerb == "savetimer") {
         auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());
         if (!master)
@@ -525,10 +530,14 @@ int main(int argc, char** argv) {
         ty::gSet_Serial_Port_List_Provider([ports] { return ports; });
     }
 
-    if (const char* sHeld = std::getenv("TY_TEST_HOLD_STOP_WRITE"); sHeld && *sHeld)
-        ty::gSet_Text_File_Write_Watcher([sName = std::string(sHeld)](const std::string& sPath) {
-            if (!ty::gbStop_Requested() || sPath.substr(sPath.find_last_of('/') + 1) != sName)
+    const char* sStop_Held = std::getenv("TY_TEST_HOLD_STOP_WRITE");
+    ty::gSet_Text_File_Write_Watcher(
+        [sStop_Held = std::string(sStop_Held ? sStop_Held : "")](const std::string& sPath) {
+            const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
+            const bool bStop_Held = !sStop_Held.empty() && ty::gbStop_Requested() && sName == sStop_Held;
+            if (!bStop_Held && sName != gsHold_Next)
                 return;
+            gsHold_Next.clear();
             std::fprintf(stderr, "held: %s\n", sName.c_str());
             std::fflush(stderr);
             for (;;) // until a second signal or the watchdog ends the program

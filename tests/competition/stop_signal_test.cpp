@@ -10,8 +10,10 @@
 // The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
 // so that the files can hold the lift only through the stop's last try, however busy the machine.
 //
-// A second signal ends the program at once, whenever it comes: standard error then names exactly
-// the files not saved at that moment, none that was.
+// A second signal, or the watchdog, ends the program at once, whenever it comes: standard error
+// then says the request once and names exactly the files not saved at that moment, none that was:
+// those whose save failed, and those of a save under way (a decision's, held as it writes a file,
+// the stations told already), until each one's rename.
 
 #include <gtest/gtest.h>
 
@@ -50,11 +52,14 @@ std::string msRead(const fs::path& p) {
     return s.str();
 }
 
-// How the stop is cut short by a second signal, if it is.
+// How the stop is cut short, if it is.
 enum class Cut {
     None,
-    Back_to_Back, // SIGHUP and SIGTERM come together, before the loop turns
-    While_Held,   // SIGHUP while the last try holds, the working copy saved but not the group file
+    Back_to_Back,       // SIGHUP and SIGTERM come together, before the loop turns
+    Back_to_Back_Saved, // the same, once a later decision has saved both files again
+    While_Held,         // SIGHUP while the last try holds, the working copy saved but not the group file
+    While_Held_First,   // SIGHUP while the last try holds at its first file, the working copy
+    Watchdog_While_Held_First, // the watchdog, the last try held at the working copy
 };
 
 // How the stop is asked for.
@@ -79,7 +84,8 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.sName;
 }
 
-class MasterStopsOnSignal : public ::testing::TestWithParam<StopCase> {
+// The master in a process of its own and its data folder, with what the tests do to it.
+class MasterStop : public ::testing::Test {
 protected:
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tystop-" + std::to_string(::getpid()));
@@ -229,28 +235,54 @@ protected:
         ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
     }
 
-    // A second signal ends the stop at once: the status is the first signal's, and standard error
-    // ends with the note of exactly the files not saved then; the files on disk agree with it.
-    void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
-        std::vector<std::string> unsaved{"CURRENT_D.txt", "SESS05MAIN_D.txt"};
-        std::vector<int> first_signals{c.iSignal};
-        if (c.cut == Cut::Back_to_Back) {
-            // Stopped, the program takes both as one when it goes on: its loop cannot turn between.
-            ASSERT_EQ(::kill(mMaster->gPid(), SIGSTOP), 0);
-            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
-            ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
-            ASSERT_EQ(::kill(mMaster->gPid(), SIGCONT), 0);
-            first_signals = {SIGHUP, SIGTERM}; // whichever the program takes first
-        } else {
-            ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
-            const std::string sHeld = "held: SESS05MAIN_D.txt\n";
-            ASSERT_TRUE(gbWait_Until(
-                [&] { return msRead(mRoot / "master.log").find(sHeld) != std::string::npos; }, 30s, 10ms))
-                << "the last try was not held at the group file:\n"
-                << msRead(mRoot / "master.log");
-            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
-            unsaved = {"SESS05MAIN_D.txt"};
+    // The master started with a session open and the first attempt up: its athlete and weight.
+    void mStart_Master(const std::vector<std::string>& environment, int& iStart, float& sngWeight) {
+        mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                                   (mRoot / "master").string(),
+                                                   (mRoot / "master.log").string(), environment);
+        mMaster->gStart();
+        ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
+        if (mSession) {
+            ASSERT_TRUE(mbSession_Saw("register", 1));
         }
+        mMaster->gDo("click frmSplash:cmdGO");
+        ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
+        mMaster->gDo("click frmAdmin:optTask_0");
+        mMaster->gDo("click frmAdmin:cmdOK");
+        ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+        ASSERT_TRUE(gbWait_Until([&] { return mbAttempt_Up(iStart, sngWeight); }, 30s)) << "no attempt up";
+        ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:cmdGoodLift", "1"));
+    }
+
+    // The signal sent to the master no longer waits to be taken: another one of its kind is not
+    // merged with it.
+    void mWait_Taken(int iSignal) {
+        const std::string sStatus = "/proc/" + std::to_string(mMaster->gPid()) + "/status";
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                std::istringstream in(msRead(sStatus));
+                for (std::string sLine; std::getline(in, sLine);)
+                    if (sLine.rfind("ShdPnd:", 0) == 0)
+                        return (std::stoull(sLine.substr(7), nullptr, 16) & (1ull << (iSignal - 1))) == 0;
+                return false;
+            },
+            30s, 10ms))
+            << "signal " << iSignal << " not taken";
+    }
+
+    void mWait_Held(const std::string& sFile) {
+        const std::string sHeld = "held: " + sFile + "\n";
+        ASSERT_TRUE(gbWait_Until(
+            [&] { return msRead(mRoot / "master.log").find(sHeld) != std::string::npos; }, 30s, 10ms))
+            << "the write of " << sFile << " was not held:\n"
+            << msRead(mRoot / "master.log");
+    }
+
+    // The program ended at once: the status is the first signal's; standard error says the
+    // request once, before the end, and ends with the note of exactly the files not saved then
+    // (nothing when none); the files on disk agree with it.
+    void mExpect_Ended_at_Once(const std::vector<int>& first_signals, const std::vector<std::string>& unsaved,
+                               int iStart, float sngWeight) {
         const int rc = mMaster->giWait_Exit(60s);
         mFolder_Lock.reset();
         const std::string sErr = msRead(mRoot / "master.log");
@@ -263,16 +295,77 @@ protected:
             "request to stop came.\n";
         const size_t iEnded = sErr.find(sEnded);
         ASSERT_NE(iEnded, std::string::npos) << sErr;
-        std::string sNote = "These session files could not be saved in the data folder " +
-                            mData_Folder().string() + "; the results not saved in them are lost:";
-        for (const std::string& sFile : unsaved)
-            sNote += "\n    " + sFile;
-        EXPECT_EQ(sErr.substr(iEnded + sEnded.size()), sNote + "\n");
+        const size_t iSaid = sErr.find("TallyMaster stops: ");
+        EXPECT_LT(iSaid, iEnded) << sErr;
+        EXPECT_EQ(iSaid, sErr.rfind("TallyMaster stops: ")) << sErr;
+        bool bSaid_First = false;
+        for (int iSignal : first_signals) {
+            const std::string sSaid = "TallyMaster stops: " + msSignal(iSignal) + ".\n";
+            bSaid_First = bSaid_First || sErr.compare(iSaid, sSaid.size(), sSaid) == 0;
+        }
+        EXPECT_TRUE(bSaid_First) << sErr;
+        std::string sNote;
+        if (!unsaved.empty()) {
+            sNote = "These session files were not saved in the data folder " + mData_Folder().string() +
+                    "; the results not saved in them are lost:";
+            for (const std::string& sFile : unsaved)
+                sNote += "\n    " + sFile;
+            sNote += "\n";
+        }
+        EXPECT_EQ(sErr.substr(iEnded + sEnded.size()), sNote);
         for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
             SCOPED_TRACE(sFile);
             const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end();
             EXPECT_EQ(msngFirst_Snatch(sFile, iStart), bSaved ? sngWeight : 0.0f);
         }
+    }
+
+    // The stop cut short, as the case says.
+    void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
+        std::vector<std::string> unsaved{"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+        std::vector<int> first_signals{c.iSignal};
+        switch (c.cut) {
+        case Cut::Back_to_Back_Saved:
+            // The next decision, the folder writable again, saves both files: nothing is lost.
+            ASSERT_TRUE(
+                mbWait_Text("visible", "frmTallyMaster:cmdGoodLift", "1")); // shown again after a while
+            mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+            ASSERT_TRUE(gbWait_Until(
+                [&] {
+                    return msngFirst_Snatch("CURRENT_D.txt", iStart) == sngWeight &&
+                           msngFirst_Snatch("SESS05MAIN_D.txt", iStart) == sngWeight;
+                },
+                30s))
+                << "the later decision did not save the files";
+            mMaster->gDo("ping"); // the decision's handler has returned
+            unsaved.clear();
+            [[fallthrough]];
+        case Cut::Back_to_Back:
+            // Stopped, the program takes both as one when it goes on: its loop cannot turn between.
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGSTOP), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGCONT), 0);
+            first_signals = {SIGHUP, SIGTERM}; // whichever the program takes first
+            break;
+        case Cut::While_Held:
+            ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+            ASSERT_NO_FATAL_FAILURE(mWait_Held("SESS05MAIN_D.txt"));
+            ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+            unsaved = {"SESS05MAIN_D.txt"};
+            break;
+        case Cut::While_Held_First:
+        case Cut::Watchdog_While_Held_First:
+            ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
+            ASSERT_NO_FATAL_FAILURE(mWait_Held("CURRENT_D.txt"));
+            if (c.cut == Cut::While_Held_First) {
+                ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+            }
+            break;
+        case Cut::None:
+            return;
+        }
+        mExpect_Ended_at_Once(first_signals, unsaved, iStart, sngWeight);
     }
 
     fs::path mRoot;
@@ -282,6 +375,8 @@ protected:
     std::unique_ptr<VirtualDisplay> mDisplay;
     std::unique_ptr<SessionManager> mSession;
 };
+
+class MasterStopsOnSignal : public MasterStop, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     const StopCase& c = GetParam();
@@ -294,24 +389,14 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     std::vector<std::string> environment;
     if (c.cut == Cut::While_Held)
         environment.push_back("TY_TEST_HOLD_STOP_WRITE=SESS05MAIN_D.txt");
-    if (mbOver_XSMP(c))
+    if (c.cut == Cut::While_Held_First || c.cut == Cut::Watchdog_While_Held_First)
+        environment.push_back("TY_TEST_HOLD_STOP_WRITE=CURRENT_D.txt");
+    if (mbOver_XSMP(c)) {
         ASSERT_NO_FATAL_FAILURE(mJoin_Session(environment));
-    mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
-                                               (mRoot / "master").string(), (mRoot / "master.log").string(),
-                                               environment);
-    mMaster->gStart();
-    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
-    if (mbOver_XSMP(c))
-        ASSERT_TRUE(mbSession_Saw("register", 1));
-    mMaster->gDo("click frmSplash:cmdGO");
-    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
-    mMaster->gDo("click frmAdmin:optTask_0");
-    mMaster->gDo("click frmAdmin:cmdOK");
-    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+    }
     int iStart = 0;
     float sngWeight = 0;
-    ASSERT_TRUE(gbWait_Until([&] { return mbAttempt_Up(iStart, sngWeight); }, 30s)) << "no attempt up";
-    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:cmdGoodLift", "1"));
+    ASSERT_NO_FATAL_FAILURE(mStart_Master(environment, iStart, sngWeight));
 
     mFolder_Lock = std::make_unique<test::UnwritableFolder>(mData_Folder().string());
     ASSERT_TRUE(mFolder_Lock->bSet()) << mFolder_Lock->sWhy();
@@ -392,7 +477,13 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"InterruptFolderStillUnwritableLogThere", SIGINT, false, true, false},
         StopCase{"TermWhileADialogIsUp", SIGTERM, true, false, true},
         StopCase{"TwoSignalsBeforeTheLoopTurns", SIGTERM, true, false, false, Cut::Back_to_Back},
+        StopCase{"TwoSignalsOnceALaterDecisionSavedTheFiles", SIGTERM, true, false, false,
+                 Cut::Back_to_Back_Saved},
         StopCase{"SecondSignalWhileTheLastTryHolds", SIGTERM, true, false, false, Cut::While_Held},
+        StopCase{"SecondSignalWhileTheLastTryHoldsItsFirstFile", SIGTERM, true, false, false,
+                 Cut::While_Held_First},
+        StopCase{"WatchdogWhileTheLastTryHoldsItsFirstFile", SIGTERM, true, false, false,
+                 Cut::Watchdog_While_Held_First},
         StopCase{"QuitFolderStillUnwritable", SIGTERM, false, false, false, Cut::None, Request::Quit_Event},
         StopCase{"SessionCheckpointThenTerm", SIGTERM, false, false, false, Cut::None,
                  Request::Session_Checkpoint},
@@ -401,6 +492,49 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"SessionShutdownFolderStillUnwritable", SIGTERM, false, false, false, Cut::None,
                  Request::Session_Shutdown}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.sName); });
+
+// A decision the stations have already heard of, its save held as it writes a file (a folder
+// that no longer answers): the stop never comes to run, and whatever ends the program names the
+// files that save has not renamed yet.
+struct HeldCase {
+    const char* sName;
+    const char* sHeld;   // the file whose write holds
+    bool bSecond_Signal; // else the watchdog
+    std::vector<std::string> unsaved;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterCutShortWhileADecisionIsSaved : public MasterStop,
+                                            public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(MasterCutShortWhileADecisionIsSaved, NamesTheFilesItsSaveHasNotRenamed) {
+    const HeldCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo(std::string("hold ") + c.sHeld);
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_NO_FATAL_FAILURE(mWait_Held(c.sHeld));
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    if (c.bSecond_Signal) {
+        ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    }
+    mExpect_Ended_at_Once({SIGTERM}, c.unsaved, iStart, sngWeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, MasterCutShortWhileADecisionIsSaved,
+    ::testing::Values(
+        HeldCase{
+            "SecondSignalAtTheWorkingCopy", "CURRENT_D.txt", true, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}},
+        HeldCase{"SecondSignalAtTheGroupFile", "SESS05MAIN_D.txt", true, {"SESS05MAIN_D.txt"}},
+        HeldCase{"WatchdogAtTheWorkingCopy", "CURRENT_D.txt", false, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty::competition

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "engine/declarations.h"
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
+#include "engine/lift_undo.h"
 #include "engine/officials_roster.h"
 #include "engine/session_files.h"
 #include "engine/text_files.h"
@@ -503,9 +505,9 @@ INSTANTIATE_TEST_SUITE_P(FolderAtTheStop, StopWithPendingSaves,
                          [](const auto& info) { return std::string(info.param.sName); });
 
 // The station is told the files not saved at every change, at once: what it holds at any moment
-// (where a stop cut short names them) is exactly the files not saved then, a file lost named until
-// the box that tells it. Events: "write <file>" as a write of a session file begins, "told <files>"
-// for each telling, "box" for each box.
+// (where a stop cut short names them) is exactly the files not saved then, those of a save under
+// way from its start, a file lost named until the box that tells it. Events: "write <file>" as a write of a
+// session file begins, "told <files>" for each telling, "box" for each box.
 struct UnsavedCase {
     const char* sName;
     std::function<void()> fail; // the saves that fail, the folder unwritable
@@ -557,54 +559,149 @@ TEST_P(UnsavedFilesTold, AtEveryChangeExactlyTheFilesNotSavedThen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, UnsavedFilesTold,
-    ::testing::Values(UnsavedCase{"TheStopsLastTrySavesOneFileAfterTheOther",
-                                  [] { gGood_Lift(); },
-                                  true,
-                                  [] { gStop_Pending_Saves(); },
-                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "write SESS05RED_D.txt",
-                                   "told CURRENT_D.txt SESS05RED_D.txt", "box", "write CURRENT_D.txt",
-                                   "told SESS05RED_D.txt", "write SESS05RED_D.txt", "told"}},
-                      UnsavedCase{"TheStopsLastTryFailsAgain",
-                                  [] { gGood_Lift(); },
-                                  false,
-                                  [] { gStop_Pending_Saves(); },
-                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "write SESS05RED_D.txt",
-                                   "told CURRENT_D.txt SESS05RED_D.txt", "box", "write CURRENT_D.txt",
-                                   "write SESS05RED_D.txt", "box", "told"}},
-                      UnsavedCase{"ALaterSaveOfTheFile",
-                                  [] { gWrite_Session(5, "RED", false, false); },
-                                  true,
-                                  [] { gWrite_Session(5, "RED", false, false); },
-                                  {"write SESS05RED_D.txt", "told SESS05RED_D.txt", "box",
-                                   "write SESS05RED_D.txt", "told"}},
-                      UnsavedCase{"TheSessionClosedItsGroupFileSaved",
-                                  [] { gWrite_Current(); },
-                                  true,
-                                  [] { gbClose_Session_Files(); },
-                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "box",
-                                   "write SESS05RED_D.txt", "told"}},
-                      UnsavedCase{"ASessionSwitchedMeanwhileItsFileNamedUntilTold",
-                                  [] {
-                                      gWrite_Session(5, "RED", false, false);
-                                      gWrite_Technical_Officials(5, "RED", false);
-                                  },
-                                  true,
-                                  [] {
-                                      ASSERT_TRUE(gRead_Session(6, "RED"));
-                                      gRetry_Pending_Saves();
-                                  },
-                                  {"write SESS05RED_D.txt", "told SESS05RED_D.txt",
-                                   "told SESS05RED_D.txt Technical_Officials.txt", "box",
-                                   "told SESS05RED_D.txt", "box", "told"}},
-                      UnsavedCase{"MarksForgotten",
-                                  [] { gWrite_Current(); },
-                                  false,
-                                  [] { gForget_Pending_Saves(); },
-                                  {"write CURRENT_D.txt", "told CURRENT_D.txt", "box", "told"}}),
+    ::testing::Values(
+        UnsavedCase{"TheStopsLastTrySavesOneFileAfterTheOther",
+                    [] { gGood_Lift(); },
+                    true,
+                    [] { gStop_Pending_Saves(); },
+                    {"told CURRENT_D.txt SESS05RED_D.txt", "write CURRENT_D.txt", "write SESS05RED_D.txt",
+                     "box", "write CURRENT_D.txt", "told SESS05RED_D.txt", "write SESS05RED_D.txt", "told"}},
+        UnsavedCase{"TheStopsLastTryFailsAgain",
+                    [] { gGood_Lift(); },
+                    false,
+                    [] { gStop_Pending_Saves(); },
+                    {"told CURRENT_D.txt SESS05RED_D.txt", "write CURRENT_D.txt", "write SESS05RED_D.txt",
+                     "box", "write CURRENT_D.txt", "write SESS05RED_D.txt", "box", "told"}},
+        UnsavedCase{
+            "ALaterSaveOfTheFile",
+            [] { gWrite_Session(5, "RED", false, false); },
+            true,
+            [] { gWrite_Session(5, "RED", false, false); },
+            {"told SESS05RED_D.txt", "write SESS05RED_D.txt", "box", "write SESS05RED_D.txt", "told"}},
+        UnsavedCase{"TheSessionClosedItsGroupFileSaved",
+                    [] { gWrite_Current(); },
+                    true,
+                    [] { gbClose_Session_Files(); },
+                    {"told CURRENT_D.txt", "write CURRENT_D.txt", "box", "told CURRENT_D.txt SESS05RED_D.txt",
+                     "write SESS05RED_D.txt", "told CURRENT_D.txt",
+                     "told CURRENT_D.txt Technical_Officials.txt", "told CURRENT_D.txt",
+                     "told CURRENT_D.txt SESS05RED_T.txt Technical_Officials.txt",
+                     "told CURRENT_D.txt Technical_Officials.txt", "told CURRENT_D.txt",
+                     "told CURRENT_D.txt SESS05RED_J.txt", "told CURRENT_D.txt",
+                     "told CURRENT_D.txt SESS05RED_U.txt SESS05RED_J.txt",
+                     "told CURRENT_D.txt SESS05RED_J.txt", "told CURRENT_D.txt", "told"}},
+        UnsavedCase{"ASessionSwitchedMeanwhileItsFileNamedUntilTold",
+                    [] {
+                        gWrite_Session(5, "RED", false, false);
+                        gWrite_Technical_Officials(5, "RED", false);
+                    },
+                    true,
+                    [] {
+                        ASSERT_TRUE(gRead_Session(6, "RED"));
+                        gRetry_Pending_Saves();
+                    },
+                    {"told SESS05RED_D.txt", "write SESS05RED_D.txt",
+                     "told SESS05RED_D.txt Technical_Officials.txt", "box", "told SESS05RED_D.txt", "box",
+                     "told"}},
+        UnsavedCase{"MarksForgotten",
+                    [] { gWrite_Current(); },
+                    false,
+                    [] { gForget_Pending_Saves(); },
+                    {"told CURRENT_D.txt", "write CURRENT_D.txt", "box", "told"}}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// A save under way names its files from before the first byte of the first: as a file's write
+// begins, the station holds it and the files of the same save still to come; once the file is
+// renamed over the old one, before the folder's flush, no more; and nothing once the save is over,
+// a file it did not write included.
+struct UnderWayCase {
+    const char* sName;
+    std::function<void(const fs::path& dir)> before; // what comes before the save, told too
+    std::function<void()> save;
+    const char* sWatched;
+    const char* sAt_Start;  // what the station holds as the watched file's write begins
+    const char* sAt_Rename; // and right after its rename
+};
+
+void PrintTo(const UnderWayCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class SaveUnderWay : public PendingSaves, public ::testing::WithParamInterface<UnderWayCase> {
+protected:
+    std::string sTold; // the files the station was last told, by name
+    std::vector<std::string> at_start, at_rename;
+    TextFileWriteWatcher previous_renamed;
+
+    void SetUp() override {
+        PendingSaves::SetUp();
+        gServices.gUnsaved_Files_Changed = [this](const std::vector<std::string>& sPaths) {
+            sTold.clear();
+            for (const std::string& sPath : sPaths)
+                sTold += (sTold.empty() ? "" : " ") + fs::path(sPath).filename().string();
+        };
+        gSet_Text_File_Write_Watcher([this](const std::string& sPath) {
+            if (fs::path(sPath).filename() == GetParam().sWatched)
+                at_start.push_back(sTold);
+        });
+        previous_renamed = gSet_Text_File_Renamed_Watcher([this](const std::string& sPath) {
+            if (fs::path(sPath).filename() == GetParam().sWatched)
+                at_rename.push_back(sTold);
+        });
+    }
+    void TearDown() override {
+        gSet_Text_File_Renamed_Watcher(previous_renamed);
+        PendingSaves::TearDown();
+    }
+};
+
+TEST_P(SaveUnderWay, ItsFilesAreNamedFromItsStartEachUntilItsRename) {
+    const UnderWayCase& c = GetParam();
+    c.before(dir);
+    at_start.clear();
+    at_rename.clear();
+    c.save();
+    EXPECT_EQ(at_start, std::vector<std::string>{c.sAt_Start});
+    EXPECT_EQ(at_rename, std::vector<std::string>{c.sAt_Rename});
+    EXPECT_EQ(sTold, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveUnderWay,
+    ::testing::Values(
+        UnderWayCase{"ADecisionItsWorkingCopy", [](const fs::path&) {}, [] { gGood_Lift(); }, "CURRENT_D.txt",
+                     "CURRENT_D.txt SESS05RED_D.txt", "SESS05RED_D.txt"},
+        UnderWayCase{"ADecisionItsGroupFile", [](const fs::path&) {}, [] { gGood_Lift(); }, "SESS05RED_D.txt",
+                     "SESS05RED_D.txt", ""},
+        UnderWayCase{"AnUndo", [](const fs::path&) { gGood_Lift(); },
+                     [] { gUnDo_Lift(gLift_Sequence.back().iStart_Number, 1, 1); }, "CURRENT_D.txt",
+                     "CURRENT_D.txt SESS05RED_D.txt", "SESS05RED_D.txt"},
+        UnderWayCase{
+            "ADeclaration",
+            [](const fs::path&) {
+                const AthleteRecord& a = gCURRENT[0];
+                gWeight_Change_Notice = LiftUpdate{a.iStart_Number, 1, 1, 1, a.sngSN_Requested_Weight + 5};
+            },
+            [] { gInsert_Attempt_Change_Weight(); }, "CURRENT_D.txt", "CURRENT_D.txt SESS05RED_D.txt",
+            "SESS05RED_D.txt"},
+        UnderWayCase{"TheWorkingCopyAlone", [](const fs::path&) {}, [] { gWrite_Current(); }, "CURRENT_D.txt",
+                     "CURRENT_D.txt", ""},
+        UnderWayCase{"ARetry",
+                     [](const fs::path& dir) {
+                         test::UnwritableFolder folder(dir.string());
+                         ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+                         gWrite_Session(5, "RED", false, false);
+                     },
+                     [] { gRetry_Pending_Saves(); }, "SESS05RED_D.txt", "SESS05RED_D.txt", ""},
+        UnderWayCase{"TheOfficialsAndTheirQueueOfARefusedName", [](const fs::path&) {},
+                     [] { gWrite_Technical_Officials(5, "R..D", true); }, "Technical_Officials.txt",
+                     "SESS05R..D_T.txt Technical_Officials.txt", "SESS05R..D_T.txt"}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 TEST_F(PendingSaves, DemonstrationModeMarksNothingAndShowsNothing) {
     const auto before = mSnapshot();
+    int nNamed = 0;
+    gServices.gUnsaved_Files_Changed = [&nNamed](const std::vector<std::string>&) { ++nNamed; };
     gbDemo_Mode = true;
     test::UnwritableFolder folder(dir.string());
     ASSERT_TRUE(folder.bSet()) << folder.sWhy();
@@ -615,6 +712,7 @@ TEST_F(PendingSaves, DemonstrationModeMarksNothingAndShowsNothing) {
     gReport_Pending_Saves();
     EXPECT_EQ(services.errors, std::vector<std::string>{});
     EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(nNamed, 0);
     EXPECT_EQ(mSnapshot(), before);
 }
 

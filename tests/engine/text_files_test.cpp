@@ -232,6 +232,20 @@ TEST_F(TextFiles, WritesCrLfLinesAndReplacesTheOldFile) {
     EXPECT_EQ(mSlurp(target), "");
 }
 
+// The file is saved from its rename on: the caller hears of it then, the new bytes in place and
+// no temporary file left, and never of a write that failed.
+TEST_F(TextFiles, TheRenamedCallComesWithTheNewFileInPlaceAndNeverForAFailedWrite) {
+    const fs::path target = dir / "CURRENT_D.txt";
+    mPut(target, "old\r\n");
+    std::vector<std::string> seen;
+    const auto renamed = [&] { seen.push_back(mSlurp(target) + std::to_string(mFiles().size()) + " files"); };
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_Text_Lines(target.string(), {"new"}, error, renamed));
+    fs::create_directories(dir / "target.txt" / "inside"); // a folder in the file's place
+    EXPECT_FALSE(gbWrite_Text_Lines((dir / "target.txt").string(), {"a"}, error, renamed));
+    EXPECT_EQ(seen, std::vector<std::string>{"new\r\n1 files"});
+}
+
 TEST_F(TextFiles, WritesIntoAMissingFolderFailWithPathNotFound) {
     EngineError error{};
     EXPECT_FALSE(gbWrite_Text_Lines((dir / "no_folder" / "x.txt").string(), {"a"}, error));

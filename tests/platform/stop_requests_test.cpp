@@ -13,9 +13,11 @@
 #endif
 #include <QThread>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -222,38 +224,78 @@ TEST_F(StopRequests, ABoxTheLogCannotTakeSaysSoOnStandardError) {
         << sErr;
 }
 
-// The program ends at once, whatever its loop is doing, with the note of what it had not saved.
+// The program ends at once, whatever its loop is doing: standard error says the request once,
+// whether the stop routine began or not (its loop held inside a save), then the note of what it
+// had not saved, as last set and within its buffer.
 struct EndCase {
     const char* sName;
+    std::function<void()> fSet_Note;
     std::function<void()> fAfter_First_Signal;
+    std::string sNote_Written;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) {
     *os << c.sName;
 }
 
+const char* const kSHORT_NOTE = "Not saved:\n    CURRENT_D.txt";
+const std::string kLONG_NOTE = "Not saved:\n    " + std::string(5000, 'x');
+
+void mSecond_Signal() {
+    std::raise(SIGTERM);
+}
+
+// The stop never comes to run (a write that hangs): the watchdog ends it.
+void mWatchdog() {
+    std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
+}
+
 class StopCutShort : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(StopCutShort, EndsWithTheFirstSignalsStatusAndNamesWhatWasNotSaved) {
+TEST_P(StopCutShort, EndsWithTheFirstSignalsStatusSaysItOnceAndNamesWhatWasNotSaved) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string sTail =
+        "TallyMaster stops: SIGHUP.\nThe program is ended at once: its stop did not finish "
+        "in time, or a second request to stop came.\n" +
+        GetParam().sNote_Written;
+    const auto says_it_once = [sTail](const std::string& sErr) {
+        return sErr.size() >= sTail.size() &&
+               sErr.compare(sErr.size() - sTail.size(), sTail.size(), sTail) == 0 &&
+               sErr.find("TallyMaster stops") == sErr.rfind("TallyMaster stops");
+    };
     EXPECT_EXIT(
         {
             gWatch_Stop_Requests([](StopCause) {}, 0);
-            gSet_Stop_Watchdog_Note("Not saved:\n    CURRENT_D.txt");
+            GetParam().fSet_Note();
             std::raise(SIGHUP);
             GetParam().fAfter_First_Signal();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(128 + SIGHUP), "ended at once(.|\n)*Not saved:\n    CURRENT_D.txt\n");
+        ::testing::ExitedWithCode(128 + SIGHUP), ::testing::Truly(says_it_once));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cut, StopCutShort,
-    ::testing::Values(
-        EndCase{"SecondSignal", [] { std::raise(SIGTERM); }},
-        // The stop never comes to run (a write that hangs): the watchdog ends it.
-        EndCase{"Watchdog",
-                [] { std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS)); }}),
+    ::testing::Values(EndCase{"SecondSignal", [] { gSet_Stop_Watchdog_Note(kSHORT_NOTE); }, mSecond_Signal,
+                              std::string(kSHORT_NOTE) + "\n"},
+                      EndCase{"Watchdog", [] { gSet_Stop_Watchdog_Note(kSHORT_NOTE); }, mWatchdog,
+                              std::string(kSHORT_NOTE) + "\n"},
+                      EndCase{"SecondSignalOnceTheStopRan", [] { gSet_Stop_Watchdog_Note(kSHORT_NOTE); },
+                              [] {
+                                  if (test::gbWait_Until([] { return gbStop_Requested(); }))
+                                      mSecond_Signal();
+                              },
+                              std::string(kSHORT_NOTE) + "\n"},
+                      EndCase{"ANoteClearedAgain",
+                              [] {
+                                  gSet_Stop_Watchdog_Note(kSHORT_NOTE);
+                                  gSet_Stop_Watchdog_Note({});
+                              },
+                              mSecond_Signal, ""},
+                      // A long data folder's path: the note is cut to its buffer, its line end kept.
+                      EndCase{"ANoteLongerThanItsBuffer",
+                              [] { gSet_Stop_Watchdog_Note(QByteArray::fromStdString(kLONG_NOTE)); },
+                              mSecond_Signal, kLONG_NOTE.substr(0, 4095) + "\n"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.sName); });
 
 // The session's end arms the watchdog as a signal does: a stop that hangs is ended with the
@@ -363,8 +405,10 @@ TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
                 for (const std::string& sNote : notes)
                     set.push_back(QByteArray::fromStdString(sNote));
                 const pthread_t setter = ::pthread_self();
-                std::thread([setter, bOn_The_Setting_Thread] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::atomic<bool> bPublished{false}; // lives on: this thread sets notes until the end
+                std::thread([setter, bOn_The_Setting_Thread, &bPublished] {
+                    while (!bPublished)
+                        std::this_thread::yield();
                     // raise() makes the handler run on this thread.
                     if (bOn_The_Setting_Thread)
                         ::pthread_kill(setter, SIGTERM);
@@ -372,8 +416,10 @@ TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
                         std::raise(SIGTERM);
                 }).detach();
                 for (;;)
-                    for (const QByteArray& sNote : set)
+                    for (const QByteArray& sNote : set) {
                         gSet_Stop_Watchdog_Note(sNote);
+                        bPublished = true;
+                    }
             },
             ::testing::ExitedWithCode(128 + SIGHUP), ::testing::MakeMatcher(new EndsWithAWholeNote(notes)));
 }
