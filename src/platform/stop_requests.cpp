@@ -20,6 +20,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 
 namespace ty {
 
@@ -77,8 +78,8 @@ void mWrite_All(int fd, const char* s, std::size_t n) {
                                  "request to stop came.\n";
     mbEnding = true;
     const std::uint32_t note = mNote;
-    mWrite_All(2, kEnded, sizeof kEnded - 1);
-    mWrite_All(2, mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
+    gWrite_Stderr_At_Once(kEnded, sizeof kEnded - 1);
+    gWrite_Stderr_At_Once(mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
     const int iFirst = mFirst_Signal;
     ::_exit(128 + (iFirst > 0 ? iFirst : SIGTERM));
 }
@@ -208,9 +209,8 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
     if (w.bInstalled)
         return;
     if (::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr,
-                     "Stop requests cannot be watched (pipe: %s): a signal ends the program at once.\n",
-                     std::strerror(errno));
+        gWrite_Stderr(std::string("Stop requests cannot be watched (pipe: ") + std::strerror(errno) +
+                      "): a signal ends the program at once.");
         return;
     }
     w.bInstalled = true;
@@ -276,10 +276,9 @@ void gForget_Stop_Request() {
 MsgBoxAnswer gAnswer_Box_While_Stopping(const MsgBoxRequest& r) {
     QString sText = r.sTitle.isEmpty() ? r.sText : r.sTitle + QStringLiteral(": ") + r.sText;
     sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fprintf(stderr, "%s\n", sText.toLocal8Bit().constData());
+    gWrite_Stderr(sText.toLocal8Bit().toStdString());
     if (!gbWrite_to_Dropped_Message_Log_Now(r.sTitle, r.sText))
-        std::fprintf(stderr, "(This could not be written to the log of message boxes.)\n");
-    std::fflush(stderr);
+        gWrite_Stderr("(This could not be written to the log of message boxes.)");
     return r.kind == MsgBoxKind::Question ? MsgBoxAnswer::No : MsgBoxAnswer::Ok;
 }
 

@@ -1,9 +1,10 @@
 #include "shell/program_stop.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 #include "shell/error_trap.h"
 #include "shell/program_entry.h"
 #include "shell/task_slots.h"
@@ -23,7 +24,7 @@ void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths) {
 }
 
 void gStop_on_Request(StopCause cause) {
-    std::fprintf(stderr, "TallyMaster stops: %s.\n", gsStop_Cause(cause));
+    gWrite_Stderr(std::string("TallyMaster stops: ") + gsStop_Cause(cause) + ".");
     gTrap("General: gStop_on_Request", [] {
         // The primary role's slot first: its stop ends the windows of the other slots itself.
         // Should its last try of the files not saved hang (a network folder that does not
