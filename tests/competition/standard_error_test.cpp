@@ -142,7 +142,7 @@ protected:
     }
 
     void TearDown() override {
-        for (int fd : {mDirector, mStation, mRead_End, mWrite_End})
+        for (int fd : {mDirector, mStation, mRead_End, mWrite_End, mTop_Up})
             if (fd >= 0)
                 ::close(fd);
         if (mMaster && mMaster->gbRunning())
@@ -214,7 +214,7 @@ protected:
     fs::path mRoot;
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster;
-    int mRead_End = -1, mWrite_End = -1, mDirector = -1, mStation = -1;
+    int mRead_End = -1, mWrite_End = -1, mTop_Up = -1, mDirector = -1, mStation = -1;
 };
 
 TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
@@ -230,7 +230,11 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
     mMaster->gSet_Stderr(mWrite_End);
     mMaster->gStart();
     if (c.output == Output::Pipe) {
-        ::close(mWrite_End); // the master's alone
+        // A description of the test's own, that never waits, to fill the pipe to its last byte.
+        mTop_Up = ::open(("/proc/self/fd/" + std::to_string(mWrite_End)).c_str(),
+                         O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(mTop_Up, 0);
+        ::close(mWrite_End);
         mWrite_End = -1;
     }
     ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
@@ -284,6 +288,11 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
         ASSERT_EQ(mMaster->gNotes(), std::vector<std::string>{});
     }
 
+    if (c.output == Output::Pipe && !c.bRead_Again) {
+        // What the master left out leaves room for shorter lines: none is left now (empty lines).
+        while (::write(mTop_Up, "\n", 1) == 1) {
+        }
+    }
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     if (c.bHold_Stop) {
         EXPECT_TRUE(gbWait_Until([&] { return !mMaster->gNotes().empty(); }, 30s)) << "the stop was not held";
