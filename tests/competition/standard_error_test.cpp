@@ -117,6 +117,26 @@ std::string msRefused_Header(int i) {
     return "[SNW]1:Flood" + std::to_string(i) + "..x[EOD]";
 }
 
+// The first line of standard error that was cut short, if any: nearly all of it is lines of dropped
+// boxes, each ending with the refused header's box text.
+std::string msCut_Line(const std::string& sErr) {
+    const std::string sHead = "Message box dropped", sEnd = "holds \"..\".";
+    for (size_t i = 0; i < sErr.size();) {
+        size_t iEnd = sErr.find('\n', i);
+        if (iEnd == std::string::npos)
+            iEnd = sErr.size();
+        const std::string sLine = sErr.substr(i, iEnd - i);
+        const bool bDropped_Box = sLine.rfind(sHead, 0) == 0;
+        if (!sLine.empty() &&
+            (sHead.rfind(sLine, 0) == 0 ||
+             (bDropped_Box && (sLine.size() < sEnd.size() ||
+                               sLine.compare(sLine.size() - sEnd.size(), sEnd.size(), sEnd) != 0))))
+            return sLine;
+        i = iEnd + 1;
+    }
+    return {};
+}
+
 enum class Output { Pipe, Terminal };
 
 struct StderrCase {
@@ -179,7 +199,7 @@ protected:
         ASSERT_TRUE(gWrite_Current());
     }
 
-    // Standard error that takes nothing: a pipe of one page nobody reads, or a terminal whose
+    // Standard error that takes nothing: a pipe of four pages nobody reads, or a terminal whose
     // output is stopped.
     void mMake_Stderr(Output output) {
         if (output == Output::Pipe) {
@@ -187,7 +207,7 @@ protected:
             ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
             mRead_End = p[0];
             mWrite_End = p[1];
-            ASSERT_GT(::fcntl(mWrite_End, F_SETPIPE_SZ, 4096), 0);
+            ASSERT_GT(::fcntl(mWrite_End, F_SETPIPE_SZ, 16384), 0);
             return;
         }
         ASSERT_EQ(::openpty(&mRead_End, &mWrite_End, nullptr, nullptr, nullptr), 0);
@@ -318,7 +338,9 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
         EXPECT_GT(sErr.size(), 3000u) << sErr;
     }
     if (c.output == Output::Pipe) {
-        EXPECT_TRUE(sErr.empty() || sErr.back() == '\n') << "a line was cut: " << sErr;
+        EXPECT_EQ(msCut_Line(sErr), "") << "a line was cut";
+        EXPECT_TRUE(sErr.empty() || sErr.back() == '\n')
+            << "the last line was cut: " << sErr.substr(sErr.size() - std::min<size_t>(sErr.size(), 300));
     }
 }
 
