@@ -30,9 +30,9 @@ inline constexpr std::int64_t kDropped_Message_Log_Cap = std::int64_t{1} << 20;
 // The last part of the cap, kept for the counts of copies written when the queue empties, so that
 // a flood of different boxes does not leave them out.
 inline constexpr std::int64_t kDropped_Message_Log_Count_Room = std::int64_t{64} << 10;
-// What dropped boxes write to standard error since the queue was last empty: a few hundred lines,
-// as much as anyone scrolls back through.
-inline constexpr std::int64_t kDropped_Message_Stderr_Cap = std::int64_t{64} << 10;
+// What dropped boxes write to standard error since the queue was last empty: a few thousand lines,
+// more than anyone scrolls back through, a quarter of what the log's file may hold.
+inline constexpr std::int64_t kDropped_Message_Stderr_Cap = std::int64_t{256} << 10;
 // Free space on the data folder's disk that the log leaves to the session files.
 inline constexpr std::int64_t kDropped_Message_Log_Reserve = std::int64_t{4} << 20;
 
