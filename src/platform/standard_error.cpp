@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -89,8 +92,30 @@ void mOpen(Writer& w) {
     mAt_Once_Fd = w.fd;
 }
 
+// A pipe whose reader has gone would end the program with SIGPIPE: the write fails with EPIPE
+// instead. In a signal handler that ends the program the signal stays blocked until the end.
+ssize_t mWrite_Without_Sigpipe(int fd, const char* s, std::size_t n, bool bIn_Handler) {
+    sigset_t pipe_only, old;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+    const ssize_t k = ::write(fd, s, n);
+    if (bIn_Handler)
+        return k;
+    const int iError = errno;
+    if (k < 0 && iError == EPIPE && !sigismember(&old, SIGPIPE)) {
+        // The signal this write raised, taken back before it is unblocked.
+        const timespec none{0, 0};
+        while (::sigtimedwait(&pipe_only, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = iError;
+    return k;
+}
+
 // One write of what fd takes now: the count written, or -1 with errno (EAGAIN: it takes nothing now).
-ssize_t mWrite_Once(int fd, Kind kind, const char* s, std::size_t n) {
+ssize_t mWrite_Once(int fd, Kind kind, const char* s, std::size_t n, bool bIn_Handler = false) {
     for (;;) {
         ssize_t k;
         if (kind == Kind::Socket) {
@@ -104,9 +129,11 @@ ssize_t mWrite_Once(int fd, Kind kind, const char* s, std::size_t n) {
                 errno = EAGAIN;
                 return -1;
             }
-            k = ::write(fd, s, std::min<std::size_t>(n, PIPE_BUF));
+            k = mWrite_Without_Sigpipe(fd, s, std::min<std::size_t>(n, PIPE_BUF), bIn_Handler);
         } else if (kind == Kind::None) {
             return static_cast<ssize_t>(n);
+        } else if (kind == Kind::Private) {
+            k = mWrite_Without_Sigpipe(fd, s, n, bIn_Handler);
         } else {
             k = ::write(fd, s, n);
         }
@@ -257,7 +284,7 @@ void gWrite_Stderr_At_Once(const char* s, std::size_t n) {
     const int fd = mAt_Once_Fd;
     const Kind kind = static_cast<Kind>(mAt_Once_Kind.load());
     // Before the writer has opened anything, standard error itself, only if it takes a write now.
-    mWrite_Once(fd >= 0 ? fd : STDERR_FILENO, fd >= 0 ? kind : Kind::Polled, s, n);
+    mWrite_Once(fd >= 0 ? fd : STDERR_FILENO, fd >= 0 ? kind : Kind::Polled, s, n, true);
 }
 
 void gUse_Stderr_Writer() {

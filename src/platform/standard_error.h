@@ -7,7 +7,8 @@
 // not take at once is left out and counted, and once it takes writes again one line says how many
 // lines were left out. Pipes and terminals are written through a private non-blocking description
 // of their own (the one standard error shares with the shell is left as it is), a socket without
-// waiting, a regular file or a device such as /dev/null as it is.
+// waiting, a regular file or a device such as /dev/null as it is. A pipe whose reader has gone does
+// not end the program: its lines are left out.
 
 #include <cstddef>
 #include <string_view>
@@ -18,7 +19,7 @@ namespace ty {
 void gWrite_Stderr(std::string_view sLines);
 
 // For a signal handler that ends the program: one write of what standard error takes at once,
-// nothing more. Async-signal-safe.
+// nothing more. Async-signal-safe; SIGPIPE stays blocked on the calling thread.
 void gWrite_Stderr_At_Once(const char* s, std::size_t n);
 
 // At start, on the main thread, before the application is made (Qt warns as it starts): Qt's own

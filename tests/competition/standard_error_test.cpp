@@ -3,8 +3,9 @@
 // refused headers, every one dropped from the full queue with a line on standard error: the master
 // still handles the whole flood and answers a new station, a stop signal still stops it in order,
 // and with the stop held the watchdog still ends it. Once standard error is read again, one line
-// says how many lines were left out. The master is the real program in a process of its own, the
-// stations real sockets from namespaces of their own.
+// says how many lines were left out. A pipe whose reader has gone does not end the master either.
+// The master is the real program in a process of its own, the stations real sockets from
+// namespaces of their own.
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,11 @@ std::string msCut_Line(const std::string& sErr) {
     return {};
 }
 
-enum class Output { Pipe, Terminal };
+enum class Output {
+    Pipe,
+    Terminal,
+    Pipe_Without_Reader, // its reader has gone: writing it fails, and must not end the master
+};
 
 struct StderrCase {
     const char* sName;
@@ -202,7 +207,7 @@ protected:
     // Standard error that takes nothing: a pipe of four pages nobody reads, or a terminal whose
     // output is stopped.
     void mMake_Stderr(Output output) {
-        if (output == Output::Pipe) {
+        if (output != Output::Terminal) {
             int p[2];
             ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
             mRead_End = p[0];
@@ -249,7 +254,12 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
                                                environment);
     mMaster->gSet_Stderr(mWrite_End);
     mMaster->gStart();
-    if (c.output == Output::Pipe) {
+    if (c.output == Output::Pipe_Without_Reader) {
+        ::close(mRead_End);
+        mRead_End = -1;
+        ::close(mWrite_End);
+        mWrite_End = -1;
+    } else if (c.output == Output::Pipe) {
         // A description of the test's own, that never waits, to fill the pipe to its last byte.
         mTop_Up = ::open(("/proc/self/fd/" + std::to_string(mWrite_End)).c_str(),
                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -349,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StderrCase{"PipeNobodyReads", Output::Pipe, false, false},
                       StderrCase{"PipeReadAgain", Output::Pipe, true, false},
                       StderrCase{"PipeNobodyReadsStopHeld", Output::Pipe, false, true},
+                      StderrCase{"PipeWithoutReader", Output::Pipe_Without_Reader, false, false},
                       StderrCase{"TerminalStopped", Output::Terminal, false, false},
                       StderrCase{"TerminalStartedAgain", Output::Terminal, true, false},
                       StderrCase{"TerminalStoppedStopHeld", Output::Terminal, false, true}),
