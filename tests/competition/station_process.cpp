@@ -85,9 +85,10 @@ void StationProcess::gStart() {
     args.push_back(mProgram);
     pid_t pid = ::fork();
     if (pid == 0) {
-        // The stop signals as a station started from a desktop has them, also when this test runs
-        // in the background (where SIGINT is ignored and an ignored signal stays so across exec).
-        for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
+        // The stop signals and SIGPIPE as a station started from a desktop has them, also when this
+        // test runs in the background (where SIGINT is ignored and an ignored signal stays so across
+        // exec) and ignores SIGPIPE itself.
+        for (int iSignal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
             std::signal(iSignal, SIG_DFL);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
