@@ -12,16 +12,51 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
-#include "support/other_file_kinds.h"
 #include "support/wait_until.h"
 
 namespace ty {
 namespace {
 
 enum class Kind { Pipe, Socket };
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << (kind == Kind::Pipe ? "pipe" : "socket");
+}
+
+// Ends the test program when the writes made while it lives never return (a hang guard; it measures
+// nothing), telling so on the standard error the test started with: its own takes no more.
+class NoWaitGuard {
+public:
+    explicit NoWaitGuard(int fd)
+        : mWatch([this, fd] {
+              std::unique_lock lock(mMutex);
+              if (mChanged.wait_for(lock, std::chrono::seconds(20), [this] { return mbDone; }))
+                  return;
+              static const char kBlocked[] = "\nBLOCKED: gWrite_Stderr waited on a full standard error\n";
+              [[maybe_unused]] const ssize_t n = ::write(fd, kBlocked, sizeof kBlocked - 1);
+              ::_exit(3);
+          }) {}
+    ~NoWaitGuard() {
+        {
+            std::lock_guard lock(mMutex);
+            mbDone = true;
+        }
+        mChanged.notify_one();
+        mWatch.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mbDone = false;
+    std::thread mWatch;
+};
 
 class StandardError : public ::testing::TestWithParam<Kind> {
 protected:
@@ -68,7 +103,7 @@ TEST_P(StandardError, LinesLeftOutAreCountedAndToldOnceItTakesWritesAgain) {
     const std::string sPadding(60, '.');
     int nWritten = 0;
     {
-        test::NoBlockGuard guard("gWrite_Stderr on a full standard error");
+        NoWaitGuard guard(mSaved);
         for (; gnStderr_Lines_Left_Out() < 50 && nWritten < 100000; ++nWritten)
             gWrite_Stderr("Line " + std::to_string(nWritten) + " " + sPadding);
         // Qt's messages come from other threads too.
