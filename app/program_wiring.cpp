@@ -1,7 +1,6 @@
 #include "app/program_wiring.h"
 
 #include <QString>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/message_box.h"
+#include "platform/standard_error.h"
 #include "shell/network_hooks.h"
 #include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
@@ -304,7 +304,7 @@ bool gbWiring_Complete() {
     std::string sText = "The program cannot start: these steps are not wired:";
     for (const std::string& s : sEmpty)
         sText += "\n" + s;
-    std::fprintf(stderr, "%s\n", sText.c_str());
+    gWrite_Stderr(sText);
     gMsgBox(MsgBoxKind::Critical, QStringLiteral("Start-up"), QString::fromStdString(sText));
     return false;
 }

@@ -16,10 +16,11 @@
 // bench's own and filled to less than the log's reserve), the log file removed before each. Standard error
 // goes to a file of the run's folder. For each run: the master's main-thread CPU time and its longest loop
 // stall (the longest gap between the ticks of a 1 ms timer) over the flood, its wall time and peak resident
-// memory, and the log's size once the boxes are answered. Then the medians of each kind, their ratios, and
-// whether the log costs within 1.2 of none, the nearly full disk within 1.1 of the roomy one (refusing costs
-// no more than writing), the log within its cap, and the nearly full disk's log never written, with one
-// reason told.
+// memory, and the log's size and the bytes written to standard error once the boxes are answered. Then the
+// medians of each kind, their ratios, and whether the log costs within 1.2 of none, the nearly full disk
+// within 1.1 of the roomy one (refusing costs no more than writing), the log within its cap, standard error
+// within the dropped boxes' cap (and a few other lines), and the nearly full disk's log never written, with
+// one reason told.
 //
 // Usage: bench_bad_item_flood [different] [identical] [rounds]   (run as root inside scripts/netns.sh)
 //        defaults 100000 100000 5
@@ -81,6 +82,8 @@ namespace {
 QTemporaryDir* gpRun_Folder = nullptr;
 std::string gsSmall_Disk;   // mounted there, unmounted before the folder is removed
 int giTerminal_Stderr = -1; // standard error as the bench was started with
+// The lines of a run on standard error besides the dropped boxes' (counts, reasons, the boxes' total).
+constexpr long long kStderr_Other_Lines = 4096;
 
 void mRemove_Run_Folder() {
     if (!gsSmall_Disk.empty())
@@ -455,9 +458,12 @@ int main(int argc, char** argv) {
     };
     const double dCPU_Log = median(with_log, &Run::dCPU), dCPU_None = median(without_log, &Run::dCPU);
     const double dStall_Log = median(with_log, &Run::dStall), dStall_None = median(without_log, &Run::dStall);
-    long long llLog_Max = 0;
+    long long llLog_Max = 0, llStderr_Max = 0;
     for (const Run& r : with_log)
         llLog_Max = std::max(llLog_Max, r.llLog);
+    for (const auto* runs : {&with_log, &without_log, &full_disk})
+        for (const Run& r : *runs)
+            llStderr_Max = std::max(llStderr_Max, r.llStderr);
     const double dCPU_Ratio = dCPU_Log / std::max(dCPU_None, 1e-9);
     const double dStall_Ratio = dStall_Log / std::max(dStall_None, 1e-9);
     const double dCPU_Full = median(full_disk, &Run::dCPU), dStall_Full = median(full_disk, &Run::dStall);
@@ -468,8 +474,9 @@ int main(int argc, char** argv) {
         bFull_Unwritten = bFull_Unwritten && r.llLog < 0 && r.reasons.size() == 1 &&
                           r.reasons[0].find("less than") != std::string::npos;
     const bool bCPU = dCPU_Ratio <= 1.2, bStall = dStall_Ratio <= 1.2,
-               bCap = llLog_Max <= ty::kDropped_Message_Log_Cap, bFull_CPU = dCPU_Full_Ratio <= 1.1,
-               bFull_Stall = dStall_Full_Ratio <= 1.1;
+               bCap = llLog_Max <= ty::kDropped_Message_Log_Cap,
+               bStderr_Cap = llStderr_Max <= ty::kDropped_Message_Stderr_Cap + kStderr_Other_Lines,
+               bFull_CPU = dCPU_Full_Ratio <= 1.1, bFull_Stall = dStall_Full_Ratio <= 1.1;
     std::printf("last box, with the log: %s\n", with_log.back().sNote.c_str());
     std::printf("medians: main-thread CPU %.3f s with the log, %.3f s without: ratio %.2f (%s 1.2)\n",
                 dCPU_Log, dCPU_None, dCPU_Ratio, bCPU ? "within" : "OVER");
@@ -477,6 +484,10 @@ int main(int argc, char** argv) {
                 dStall_Log * 1000, dStall_None * 1000, dStall_Ratio, bStall ? "within" : "OVER");
     std::printf("log at most %lld bytes, cap %lld: %s\n", llLog_Max,
                 static_cast<long long>(ty::kDropped_Message_Log_Cap), bCap ? "within" : "OVER");
+    std::printf(
+        "standard error at most %lld bytes, the dropped boxes' cap %lld and %lld for the other lines: %s\n",
+        llStderr_Max, static_cast<long long>(ty::kDropped_Message_Stderr_Cap), kStderr_Other_Lines,
+        bStderr_Cap ? "within" : "OVER");
     std::printf("last box, on the nearly full disk: %s\n", full_disk.back().sNote.c_str());
     std::printf("standard error, on the nearly full disk: %s\n",
                 full_disk.back().reasons.empty() ? "(no reason)" : full_disk.back().reasons[0].c_str());
@@ -489,5 +500,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // The process ends at once, past the folder's own removal.
     mRemove_Run_Folder();
-    std::_Exit(bCPU && bStall && bCap && bFull_CPU && bFull_Stall && bFull_Unwritten ? 0 : 2);
+    std::_Exit(bCPU && bStall && bCap && bStderr_Cap && bFull_CPU && bFull_Stall && bFull_Unwritten ? 0 : 2);
 }

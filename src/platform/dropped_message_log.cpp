@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/event_handlers.h"
+#include "platform/standard_error.h"
 
 namespace ty {
 
@@ -74,6 +75,9 @@ struct Log {
     std::array<std::size_t, kWhy_Count> nNot_Written{};
     std::array<bool, kWhy_Count> bTold{};
     QString sError;
+    qsizetype nStderr_Bytes = 0;
+    std::size_t nNot_On_Stderr = 0; // messages, with their copies
+
     // The batch: one time stamp, one write to the file and one to standard error.
     std::vector<Entry> batch;
     qsizetype nBatch_Chars = 0;
@@ -146,8 +150,18 @@ bool mbWrite_All(int fd, const char* p, qsizetype n, qsizetype& iDone) {
 }
 
 void mTo_Stderr(const QByteArray& bytes) {
-    qsizetype iDone = 0;
-    mbWrite_All(STDERR_FILENO, bytes.constData(), bytes.size(), iDone);
+    gWrite_Stderr(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// A dropped box's line for standard error, within its cap; else nMessages are counted as not
+// written there.
+void mAdd_Stderr_Line(Log& g, QByteArray& err, const QByteArray& line, std::size_t nMessages) {
+    if (g.nStderr_Bytes + line.size() > kDropped_Message_Stderr_Cap) {
+        g.nNot_On_Stderr += nMessages;
+        return;
+    }
+    g.nStderr_Bytes += line.size();
+    err += line;
 }
 
 QString msReason(const Log& g, Why why) {
@@ -297,11 +311,14 @@ void mFlush(Log& g) {
     std::vector<qsizetype> ends;
     std::vector<Entry*> to_file;
     for (Entry& e : g.batch) {
-        err += mStderr_Line(
-            e.nMore ? QStringLiteral("Message box dropped (and %1 more like it), too many waiting: ")
-                          .arg(gsGrouped(e.nMore))
-                    : QStringLiteral("Message box dropped, too many waiting: "),
-            e.sTitle, e.sText);
+        mAdd_Stderr_Line(g, err,
+                         mStderr_Line(e.nMore
+                                          ? QStringLiteral("Message box dropped (and %1 more like it), too "
+                                                           "many waiting: ")
+                                                .arg(gsGrouped(e.nMore))
+                                          : QStringLiteral("Message box dropped, too many waiting: "),
+                                      e.sTitle, e.sText),
+                         1 + e.nMore);
         if (!g.sPath.isEmpty() && e.why == kIn_File) {
             file += mEntry_Bytes(g.sStamp, e.sTitle, e.sText, e.nMore ? msMore(e.nMore) : QString());
             ends.push_back(file.size());
@@ -336,9 +353,11 @@ void mWrite_Repeats(Log& g) {
     std::vector<qsizetype> ends;
     std::vector<const Repeat*> to_file;
     for (const Repeat& r : g.repeats) {
-        err += mStderr_Line(
-            QStringLiteral("Message box dropped %1 more times, too many waiting: ").arg(gsGrouped(r.nMore)),
-            r.sTitle, r.sText);
+        mAdd_Stderr_Line(g, err,
+                         mStderr_Line(QStringLiteral("Message box dropped %1 more times, too many waiting: ")
+                                          .arg(gsGrouped(r.nMore)),
+                                      r.sTitle, r.sText),
+                         r.nMore);
         if (r.bIn_File && !g.sPath.isEmpty()) {
             file +=
                 mEntry_Bytes(sStamp, r.sTitle, r.sText,
@@ -364,6 +383,8 @@ void mForget(Log& g) {
     g.nNot_Written = {};
     g.bTold = {};
     g.sError.clear();
+    g.nStderr_Bytes = 0;
+    g.nNot_On_Stderr = 0;
 }
 
 void mCount_Again(Log& g, Seen& s, const QString& sTitle, const QString& sText, std::size_t n) {
@@ -503,6 +524,14 @@ QString gsEnd_Dropped_Messages(std::size_t nDropped) {
     Log& g = log();
     mFlush(g);
     mWrite_Repeats(g);
+    if (g.nNot_On_Stderr > 0)
+        mTo_Stderr(
+            QStringLiteral("%1 of the dropped messages %2 not written to standard error: more than %3 KiB "
+                           "of them came since the queue was last empty.\n")
+                .arg(gsGrouped(g.nNot_On_Stderr),
+                     g.nNot_On_Stderr == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                .arg(kDropped_Message_Stderr_Cap >> 10)
+                .toLocal8Bit());
     QString s = msNote(g, nDropped);
     mForget(g);
     return s;

@@ -14,6 +14,8 @@
 //   kDropped_Message_Log_Reserve free: both seen as a batch begins, before its entries are made,
 //   so that a log that takes nothing costs no more than one that is written. A file deleted
 //   meanwhile starts afresh;
+// - standard error takes the same lines (one a box, copies merged) up to kDropped_Message_Stderr_Cap
+//   since the queue was last empty; past it they are counted, and one line says how many;
 // - only a regular file is written: a link is not followed, a named pipe or a device never waited
 //   for. What is not written is counted, and the last box of the queue says how many and why.
 
@@ -28,6 +30,9 @@ inline constexpr std::int64_t kDropped_Message_Log_Cap = std::int64_t{1} << 20;
 // The last part of the cap, kept for the counts of copies written when the queue empties, so that
 // a flood of different boxes does not leave them out.
 inline constexpr std::int64_t kDropped_Message_Log_Count_Room = std::int64_t{64} << 10;
+// What dropped boxes write to standard error since the queue was last empty: a few thousand lines,
+// more than anyone scrolls back through, a quarter of what the log's file may hold.
+inline constexpr std::int64_t kDropped_Message_Stderr_Cap = std::int64_t{256} << 10;
 // Free space on the data folder's disk that the log leaves to the session files.
 inline constexpr std::int64_t kDropped_Message_Log_Reserve = std::int64_t{4} << 20;
 

@@ -2,12 +2,13 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <cstdio>
 #include <deque>
+#include <string>
 #include <utility>
 
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
+#include "platform/standard_error.h"
 
 namespace ty {
 
@@ -125,8 +126,9 @@ QueuedBox mTake_Front() {
     q.boxes.pop_front();
     if (q.boxes.empty() && q.nDropped > 0) {
         box.sDropped = msDropped_Note(q);
-        std::fprintf(stderr, "%zu message box%s dropped in all: too many were waiting.\n", q.nDropped,
-                     q.nDropped == 1 ? " was" : "es were");
+        gWrite_Stderr(std::to_string(q.nDropped) +
+                      (q.nDropped == 1 ? " message box was" : " message boxes were") +
+                      " dropped in all: too many were waiting.");
         q.nDropped = 0;
     }
     return box;

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 
 namespace ty {
 
@@ -88,28 +88,34 @@ StopCause mCause_of(int iSignal) {
     }
 }
 
-// Once, whoever comes first. Async-signal-safe: static texts and write.
-void mSay_Stop(StopCause cause) {
+// Once, whoever comes first: the stop routine's start (bAt_Once false) or a handler ending the
+// program. Async-signal-safe with bAt_Once: static texts and one write.
+void mSay_Stop(StopCause cause, bool bAt_Once) {
     static const char kTerminate[] = "TallyMaster stops: SIGTERM.\n";
     static const char kHang_Up[] = "TallyMaster stops: SIGHUP.\n";
     static const char kInterrupt[] = "TallyMaster stops: SIGINT.\n";
     static const char kSession_End[] = "TallyMaster stops: the end of the desktop session.\n";
     if (mbCause_Said.exchange(true))
         return;
+    const char* sSaid = kTerminate;
+    std::size_t n = sizeof kTerminate - 1;
     switch (cause) {
     case StopCause::Terminate:
-        mWrite_All(2, kTerminate, sizeof kTerminate - 1);
         break;
     case StopCause::Hang_Up:
-        mWrite_All(2, kHang_Up, sizeof kHang_Up - 1);
+        sSaid = kHang_Up, n = sizeof kHang_Up - 1;
         break;
     case StopCause::Interrupt:
-        mWrite_All(2, kInterrupt, sizeof kInterrupt - 1);
+        sSaid = kInterrupt, n = sizeof kInterrupt - 1;
         break;
     case StopCause::Session_End:
-        mWrite_All(2, kSession_End, sizeof kSession_End - 1);
+        sSaid = kSession_End, n = sizeof kSession_End - 1;
         break;
     }
+    if (bAt_Once)
+        gWrite_Stderr_At_Once(sSaid, n);
+    else
+        gWrite_Stderr(std::string_view(sSaid, n));
 }
 
 // Async-signal-safe only: write and _exit. A stop that never began (the loop was held inside a
@@ -120,9 +126,9 @@ void mSay_Stop(StopCause cause) {
     mbEnding = true;
     const std::uint32_t note = mNote;
     const int iTaken = mTaken_Cause;
-    mSay_Stop(iTaken >= 0 ? static_cast<StopCause>(iTaken) : mCause_of(mFirst_Signal));
-    mWrite_All(2, kEnded, sizeof kEnded - 1);
-    mWrite_All(2, mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
+    mSay_Stop(iTaken >= 0 ? static_cast<StopCause>(iTaken) : mCause_of(mFirst_Signal), true);
+    gWrite_Stderr_At_Once(kEnded, sizeof kEnded - 1);
+    gWrite_Stderr_At_Once(mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
     const int iFirst = mFirst_Signal;
     ::_exit(128 + (iFirst > 0 ? iFirst : SIGTERM));
 }
@@ -181,7 +187,7 @@ void mRun_When_Unwound(bool bNow) {
         return;
     }
     w.bStopped = true;
-    mSay_Stop(w.cause);
+    mSay_Stop(w.cause, false);
     if (w.fStop)
         w.fStop(w.cause);
 }
@@ -257,9 +263,8 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
     if (w.bInstalled)
         return;
     if (::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr,
-                     "Stop requests cannot be watched (pipe: %s): a signal ends the program at once.\n",
-                     std::strerror(errno));
+        gWrite_Stderr(std::string("Stop requests cannot be watched (pipe: ") + std::strerror(errno) +
+                      "): a signal ends the program at once.");
         return;
     }
     w.bInstalled = true;
@@ -328,10 +333,9 @@ void gForget_Stop_Request() {
 MsgBoxAnswer gAnswer_Box_While_Stopping(const MsgBoxRequest& r) {
     QString sText = r.sTitle.isEmpty() ? r.sText : r.sTitle + QStringLiteral(": ") + r.sText;
     sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fprintf(stderr, "%s\n", sText.toLocal8Bit().constData());
+    gWrite_Stderr(sText.toLocal8Bit().toStdString());
     if (!gbWrite_to_Dropped_Message_Log_Now(r.sTitle, r.sText))
-        std::fprintf(stderr, "(This could not be written to the log of message boxes.)\n");
-    std::fflush(stderr);
+        gWrite_Stderr("(This could not be written to the log of message boxes.)");
     return r.kind == MsgBoxKind::Question ? MsgBoxAnswer::No : MsgBoxAnswer::Ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 #include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
@@ -10,6 +11,9 @@
 namespace ty {
 
 void Main() {
+    // A standard error nobody reads never holds the program. Again now that the application is
+    // made: lines left out while it started are told once standard error takes writes.
+    gUse_Stderr_Writer();
     // From the start on, a signal or the desktop session's end stops the program in order.
     gWatch_Stop_Requests(gStop_on_Request);
     // Before any window, so that a program refused its folder starts no role there.

@@ -20,13 +20,18 @@
 // it begins, as below).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
-// good as it begins (a folder that no longer answers), after "held: <file name>" on standard error.
+// good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
+// and a line "NOTE held: <file name>" on the control pipe.
+//
+// TY_TEST_BOXES_STAY_UP=1: every box but a question stays up, as a real modal box, until the
+// program closes it (as its stop does): the boxes raised meanwhile wait behind it or are dropped.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSocketNotifier>
@@ -55,6 +60,7 @@
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
 #include "platform/shape_circle.h"
+#include "platform/standard_error.h"
 #include "platform/stop_requests.h"
 #include "shell/network_globals.h"
 #include "shell/program_entry.h"
@@ -507,13 +513,20 @@ const char* msKind(ty::MsgBoxKind kind) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ty::gUse_Stderr_Writer();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
-    ty::gSet_MsgBox_Handler([](const ty::MsgBoxRequest& r) {
+    const char* sStay_Up = std::getenv("TY_TEST_BOXES_STAY_UP");
+    ty::gSet_MsgBox_Handler([bStay_Up = sStay_Up && *sStay_Up == '1'](const ty::MsgBoxRequest& r) {
         mWrite_Line(std::string("BOX ") + msKind(r.kind) + "|" + msText(r.sTitle) + "|" + msText(r.sText));
-        if (r.kind != ty::MsgBoxKind::Question)
+        if (r.kind != ty::MsgBoxKind::Question) {
+            if (bStay_Up) {
+                QMessageBox box(QMessageBox::Critical, r.sTitle, r.sText, QMessageBox::Ok);
+                box.exec();
+            }
             return ty::MsgBoxAnswer::Ok;
+        }
         if (gAnswers.empty())
             return ty::MsgBoxAnswer::Yes;
         ty::MsgBoxAnswer a = gAnswers.front();
@@ -538,8 +551,8 @@ int main(int argc, char** argv) {
             if (!bStop_Held && sName != gsHold_Next)
                 return;
             gsHold_Next.clear();
-            std::fprintf(stderr, "held: %s\n", sName.c_str());
-            std::fflush(stderr);
+            mWrite_Line("NOTE held: " + sName);
+            ty::gWrite_Stderr("held: " + sName);
             for (;;) // until a second signal or the watchdog ends the program
                 ::pause();
         });

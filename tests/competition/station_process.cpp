@@ -85,13 +85,14 @@ void StationProcess::gStart() {
     args.push_back(mProgram);
     pid_t pid = ::fork();
     if (pid == 0) {
-        // The stop signals as a station started from a desktop has them, also when this test runs
-        // in the background (where SIGINT is ignored and an ignored signal stays so across exec).
-        for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
+        // The stop signals and SIGPIPE as a station started from a desktop has them, also when this
+        // test runs in the background (where SIGINT is ignored and an ignored signal stays so across
+        // exec) and ignores SIGPIPE itself.
+        for (int iSignal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
             std::signal(iSignal, SIG_DFL);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        int log = ::open(mLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int log = mStderr >= 0 ? mStderr : ::open(mLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log >= 0)
             ::dup2(log, 2);
         for (int fd = 3; fd < 1024; ++fd)
@@ -135,6 +136,10 @@ void StationProcess::mReader(int fd) {
                 mBoxes.push_back(line.substr(4));
                 std::printf("[%s] %s\n", mName.c_str(), line.c_str());
                 std::fflush(stdout);
+                continue;
+            }
+            if (line.rfind("NOTE ", 0) == 0) {
+                mNotes.push_back(line.substr(5));
                 continue;
             }
             auto sp = line.find(' ');
@@ -241,6 +246,11 @@ int StationProcess::giWait_Exit(std::chrono::milliseconds timeout) {
 std::vector<std::string> StationProcess::gBoxes() {
     std::lock_guard lock(mMutex);
     return mBoxes;
+}
+
+std::vector<std::string> StationProcess::gNotes() {
+    std::lock_guard lock(mMutex);
+    return mNotes;
 }
 
 std::string StationProcess::gsLog_Tail(size_t iBytes) const {

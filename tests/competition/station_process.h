@@ -69,8 +69,13 @@ public:
     // (it is then killed).
     int giWait_Exit(std::chrono::milliseconds timeout);
 
+    // Standard error to this descriptor instead of the log (before gStart; the caller keeps it).
+    void gSet_Stderr(int fd) { mStderr = fd; }
+
     // Message boxes the station showed so far.
     std::vector<std::string> gBoxes();
+    // The station's notes on its control pipe ("NOTE <text>"), so far.
+    std::vector<std::string> gNotes();
     // The tail of the station's error output, for a failure message.
     std::string gsLog_Tail(size_t iBytes = 4000) const;
 
@@ -87,7 +92,8 @@ private:
     std::condition_variable mChanged;
     std::map<std::string, Reply> mReplies;
     std::map<std::string, std::vector<std::string>> mData;
-    std::vector<std::string> mBoxes;
+    std::vector<std::string> mBoxes, mNotes;
+    int mStderr = -1;
     bool mbEnded = false;
     long mNext_Id = 1;
 };

@@ -511,8 +511,9 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
         std::int64_t lOld; // bytes in the file before
         Close_Call pClose; // null: the system's
         std::vector<Raised> turns;
-        std::size_t nEntries; // in the file after
-        QString sNote;        // how the last box ends; %1: the file
+        std::size_t nEntries;      // in the file after
+        QString sNote;             // how the last box ends; %1: the file
+        std::vector<QString> told; // the reasons standard error gives; %1: the file
     };
     const Case cases[] = {
         {"closing the file fails after a good write",
@@ -524,7 +525,8 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
          },
          {small, {small[0]}},
          4,
-         "They are kept in this file: %1"},
+         "They are kept in this file: %1",
+         {}},
         {"copies are dropped after their entry, more than are kept to count",
          lEntries_Limit - 1000,
          nullptr,
@@ -532,7 +534,11 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
          3,
          "19 of them were not written to %1: the file reached its cap of 1 MiB (16); too many different "
          "messages were dropped again to count every copy (3). The others are kept there." +
-             kStart_Afresh},
+             kStart_Afresh,
+         // Standard error hears each reason once, copies left uncounted as well as the cap.
+         {"Dropped messages are not written to %1: the file reached its cap of 1 MiB." + kStart_Afresh,
+          "Dropped messages are not written to %1: too many different messages were dropped again to count "
+          "every copy."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
@@ -550,6 +556,43 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
         ASSERT_TRUE(sFile.startsWith(sOld));
         EXPECT_EQ(mEntries(sFile.mid(sOld.size())).size(), c.nEntries)
             << sFile.mid(sOld.size()).toStdString();
+        std::vector<std::string> told;
+        for (const QString& sTold : c.told)
+            told.push_back(sTold.arg(sLog).toStdString());
+        EXPECT_EQ(mNot_Written_Lines(sErr), told);
+    }
+}
+
+// A flood of different boxes writes standard error up to its cap since the queue was last empty,
+// whole lines only; one line counts the messages not written there. The next flood starts afresh.
+TEST_F(DroppedMessageLog, StandardErrorTakesAFloodUpToItsCapAndCountsTheRest) {
+    const int nFlood = 4000;
+    for (int iFlood = 0; iFlood < 2; ++iFlood) {
+        SCOPED_TRACE(iFlood);
+        QFile::remove(sLog);
+        mWhile_Queue_Full([&] {
+            for (int i = 0; i < nFlood; i += 500)
+                mTurn(mDifferent("Upload refused: a header nobody can read, number ", 500, i));
+        });
+        std::size_t nLines = 0, nBytes = 0;
+        for (std::size_t i = sErr.find("Message box dropped"); i != std::string::npos;
+             i = sErr.find("Message box dropped", i + 1)) {
+            const std::size_t iEnd = sErr.find('\n', i);
+            ASSERT_NE(iEnd, std::string::npos);
+            ++nLines;
+            nBytes += iEnd + 1 - i;
+        }
+        EXPECT_LE(nBytes, static_cast<std::size_t>(kDropped_Message_Stderr_Cap));
+        EXPECT_GT(nBytes, static_cast<std::size_t>(kDropped_Message_Stderr_Cap) - 200)
+            << "the lines stopped early";
+        const std::string sCount =
+            gsGrouped(nFlood - nLines).toStdString() +
+            " of the dropped messages were not written to standard error: more than 256 KiB "
+            "of them came since the queue was last empty.\n";
+        EXPECT_NE(sErr.find(sCount), std::string::npos) << sCount << sErr.substr(sErr.size() - 500);
+        EXPECT_EQ(sErr.find(sCount), sErr.rfind(sCount));
+        // The file has them all.
+        EXPECT_EQ(mEntries(msRead(sLog)).size(), static_cast<std::size_t>(nFlood));
     }
 }
 
