@@ -29,13 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "competition/open_session.h"
 #include "competition/station_process.h"
-#include "engine/athlete_arrays.h"
-#include "engine/athlete_data_string.h"
-#include "engine/demo_session.h"
-#include "engine/engine_state.h"
-#include "engine/lift_order.h"
-#include "engine/session_files.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -180,29 +175,7 @@ protected:
 
     fs::path mData_Folder() const { return mRoot / "master" / "Ax_TY"; }
 
-    // Session 5 on MAIN, three athletes of the demonstration group, left open in the working copy.
-    void mWrite_Session() {
-        fs::create_directories(mData_Folder());
-        gsData_Folder = mData_Folder().string();
-        gbDemo_Mode = false;
-        gCURRENT.clear();
-        for (int i = 0; i < 3; ++i) {
-            AthleteRecord a;
-            ASSERT_TRUE(
-                gExtract_Athlete_Data_from_String(gDemo_Group_A_Strings()[static_cast<size_t>(i)], a));
-            a.iSession = 5;
-            a.sPlatform = "MAIN";
-            a.iStart_Number = static_cast<int16_t>(i + 1);
-            gCURRENT.push_back(a);
-        }
-        giSession_Number = 5;
-        gsSession_Platform = "MAIN";
-        giAthlete_Count = 3;
-        mPrepare_Session();
-        gTidy_and_Sort_CURRENT();
-        ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
-        ASSERT_TRUE(gWrite_Current());
-    }
+    void mWrite_Session() { gWrite_Open_Session(mData_Folder()); }
 
     // Standard error that takes nothing: a pipe of four pages nobody reads, or a terminal whose
     // output is stopped.

@@ -1,0 +1,37 @@
+#include "competition/open_session.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
+#include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+
+namespace ty::competition {
+
+void gWrite_Open_Session(const std::filesystem::path& data_folder) {
+    std::filesystem::create_directories(data_folder);
+    gsData_Folder = data_folder.string();
+    gbDemo_Mode = false;
+    const auto& demo = gDemo_Group_A_Strings();
+    gCURRENT.clear();
+    for (int i = 0; i < 3; ++i) {
+        AthleteRecord a;
+        ASSERT_TRUE(gExtract_Athlete_Data_from_String(demo[static_cast<size_t>(i)], a));
+        a.iSession = 5;
+        a.sPlatform = "MAIN";
+        a.iStart_Number = static_cast<int16_t>(i + 1);
+        gCURRENT.push_back(a);
+    }
+    giSession_Number = 5;
+    gsSession_Platform = "MAIN";
+    giAthlete_Count = 3;
+    mPrepare_Session();
+    gTidy_and_Sort_CURRENT();
+    ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
+    ASSERT_TRUE(gWrite_Current());
+}
+
+} // namespace ty::competition

@@ -1,0 +1,13 @@
+#pragma once
+// The session the stop tests give the master: session 5 on MAIN, three athletes of the
+// demonstration group, left open in the working copy of the data folder.
+
+#include <filesystem>
+
+namespace ty::competition {
+
+// Writes the group file and the working copy into sData_Folder (made when missing). Leaves the
+// engine's state in this process set to that session. Fails the test when a file cannot be written.
+void gWrite_Open_Session(const std::filesystem::path& data_folder);
+
+} // namespace ty::competition
