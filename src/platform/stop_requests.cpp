@@ -89,33 +89,24 @@ StopCause mCause_of(int iSignal) {
 }
 
 // Once, whoever comes first: the stop routine's start (bAt_Once false) or a handler ending the
-// program. Async-signal-safe with bAt_Once: static texts and one write.
+// program. Async-signal-safe with bAt_Once: the cause's static text, copied, and one write.
 void mSay_Stop(StopCause cause, bool bAt_Once) {
-    static const char kTerminate[] = "TallyMaster stops: SIGTERM.\n";
-    static const char kHang_Up[] = "TallyMaster stops: SIGHUP.\n";
-    static const char kInterrupt[] = "TallyMaster stops: SIGINT.\n";
-    static const char kSession_End[] = "TallyMaster stops: the end of the desktop session.\n";
+    static const char kHead[] = "TallyMaster stops: ";
     if (mbCause_Said.exchange(true))
         return;
-    const char* sSaid = kTerminate;
-    std::size_t n = sizeof kTerminate - 1;
-    switch (cause) {
-    case StopCause::Terminate:
-        break;
-    case StopCause::Hang_Up:
-        sSaid = kHang_Up, n = sizeof kHang_Up - 1;
-        break;
-    case StopCause::Interrupt:
-        sSaid = kInterrupt, n = sizeof kInterrupt - 1;
-        break;
-    case StopCause::Session_End:
-        sSaid = kSession_End, n = sizeof kSession_End - 1;
-        break;
-    }
+    const char* sCause = gsStop_Cause(cause);
+    char sLine[64];
+    std::size_t n = sizeof kHead - 1;
+    std::memcpy(sLine, kHead, n);
+    const std::size_t nCause = std::min(std::strlen(sCause), sizeof sLine - n - 2);
+    std::memcpy(sLine + n, sCause, nCause);
+    n += nCause;
+    sLine[n++] = '.';
+    sLine[n++] = '\n';
     if (bAt_Once)
-        gWrite_Stderr_At_Once(sSaid, n);
+        gWrite_Stderr_At_Once(sLine, n);
     else
-        gWrite_Stderr(std::string_view(sSaid, n));
+        gWrite_Stderr(std::string_view(sLine, n));
 }
 
 // Async-signal-safe only: write and _exit. A stop that never began (the loop was held inside a

@@ -90,13 +90,18 @@ void mWhy(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_
         mWhy_Data_Folder(passed.sData_Folder, passed.iError, sWhy, sWhat_Now);
 }
 
+// The data folder a passed-over folder stands for: the one that could not be made or used, or
+// the one its folder would have held.
+std::string msData_Folder_of(const PassedOverFolder& passed) {
+    return passed.sData_Folder.empty() ? gsData_Folder_In(passed.sFolder) : passed.sData_Folder;
+}
+
 // Why the last search did not give the data folder sLeft, which it replaced by sFound; true, with
 // what makes it usable again, when the search passed it over, false when it did not reach it.
 bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, std::string& sWhy,
                 std::string& sWhat_Now) {
     for (const PassedOverFolder& passed : gFolders_Passed_Over)
-        if (passed.sData_Folder.empty() ? gsData_Folder_In(passed.sFolder) == sLeft
-                                        : passed.sData_Folder == sLeft) {
+        if (msData_Folder_of(passed) == sLeft) {
             mWhy(passed, sWhy, sWhat_Now);
             return true;
         }
@@ -111,12 +116,6 @@ bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, std::string
     return false;
 }
 
-bool mbTYFOLDER_Passed_Over_Is(const std::string& sData_Folder) {
-    return gTYFOLDER_Passed_Over.sData_Folder.empty()
-               ? gsData_Folder_In(gTYFOLDER_Passed_Over.sFolder) == sData_Folder
-               : gTYFOLDER_Passed_Over.sData_Folder == sData_Folder;
-}
-
 void mTell_Move(const std::string& sLeft) {
     std::string sWhy, sWhat_Now;
     const bool bPassed_Over = mbWhy_Left(sLeft, gsData_Folder, sWhy, sWhat_Now);
@@ -125,7 +124,7 @@ void mTell_Move(const std::string& sLeft) {
                         ".\n\nThe program now uses the data folder " + gsData_Folder +
                         ", with the settings and session files found there; nothing in " + sLeft +
                         " is read or saved any more.";
-    if (!gTYFOLDER_Passed_Over.sFolder.empty() && !mbTYFOLDER_Passed_Over_Is(sLeft)) {
+    if (!gTYFOLDER_Passed_Over.sFolder.empty() && msData_Folder_of(gTYFOLDER_Passed_Over) != sLeft) {
         std::string sTY_Why, sTY_What_Now;
         mWhy(gTYFOLDER_Passed_Over, sTY_Why, sTY_What_Now);
         sText += "\n\nThe folder " + gTYFOLDER_Passed_Over.sFolder +

@@ -79,7 +79,8 @@ std::string gsSearch_Data_Folder();
 // dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at
 // the file system's root. Only for a folder whose lock this program holds (data_folder_lock.h).
 void gUse_Data_Folder(const std::string& sFolder);
-// The search, and the folder it finds used.
+// The search, and the folder it finds used, without taking its lock (tests, tools); the program
+// takes its folder through gbTake_Data_Folder, which holds the lock first.
 void mFind_Admin_Folder();
 // The data folder a folder of the search holds: the folder itself when it is one already.
 std::string gsData_Folder_In(const std::string& sFolder);

@@ -109,14 +109,6 @@ protected:
             sOther_Output += QString::fromLocal8Bit(other.readAllStandardOutput());
         return sOther_Output.endsWith("STARTED\n");
     }
-    // Brings the station selection up as the program does and lets its activation run.
-    frmAdmin& activate() {
-        frmAdmin& a = gfrmAdmin();
-        a.gActivate();
-        gProcess_Deletes();
-        a.tmrActivation_Timer();
-        return a;
-    }
 
     std::vector<std::pair<std::string, QByteArray>> saved_env;
     std::vector<std::string> immutable;
@@ -155,7 +147,7 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     // The start: this program takes the old folder; then the new one's files, and its program.
     ASSERT_TRUE(gbTake_Data_Folder());
     ASSERT_EQ(gsData_Folder, sOld + "/Ax_TY");
-    activate();
+    gActivate_Selection();
     ASSERT_EQ(mNamed(sOld + "/Ax_TY" + sLock), ::getpid());
     qint64 lOther = 0;
     if (c.next == NewFolder::HeldByAnotherProgram) {
@@ -191,7 +183,7 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     }
 
     boxes.clear();
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     const std::string sWhy = QString(c.sWhy).replace("{root}", QString::fromStdString(sRoot)).toStdString();
     ASSERT_EQ(boxes.size(), 1u);
     const std::string sBox = boxes[0].sText.toStdString();

@@ -25,14 +25,6 @@ protected:
         giMy_Task = -1;
         ShellTest::TearDown();
     }
-    // Brings the selection window up as the program does and lets its activation run.
-    frmAdmin& activate() {
-        frmAdmin& a = gfrmAdmin();
-        a.gActivate();
-        gProcess_Deletes();
-        a.tmrActivation_Timer();
-        return a;
-    }
     void type_port(frmAdmin& a, const char* sText) {
         a.txtPortNumber->selectAll();
         QTest::keyClick(a.txtPortNumber, Qt::Key_Delete);
@@ -51,14 +43,14 @@ TEST_F(Admin, StartRemovesTheTemporaryFilesOfKilledSavesFromTheDataFolder) {
     const std::string sLive = sFolder + "/.~TY_Admin.txt." + std::to_string(::getppid()) + ".0.tmp";
     for (const std::string& s : {sStale, sLive, sFolder + "/CURRENT_D.txt"})
         std::ofstream(s) << "x";
-    activate();
+    gActivate_Selection();
     EXPECT_FALSE(std::filesystem::exists(sStale));
     EXPECT_TRUE(std::filesystem::exists(sLive));
     EXPECT_TRUE(std::filesystem::exists(sFolder + "/CURRENT_D.txt"));
 }
 
 TEST_F(Admin, FirstStartOffersTheMasterOnTheDefaultPort) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     EXPECT_TRUE(a.isVisible());
     EXPECT_TRUE(a.isEnabled());
     EXPECT_FALSE(a.tmrActivation->isActive());
@@ -104,7 +96,7 @@ TEST_F(Admin, FirstStartOffersTheMasterOnTheDefaultPort) {
 }
 
 TEST_F(Admin, ThePortBoxShowsWhetherThePortIsInRange) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     struct Case {
         const char* sText;
         int32_t lBack;
@@ -125,7 +117,7 @@ TEST_F(Admin, ThePortBoxShowsWhetherThePortIsInRange) {
 }
 
 TEST_F(Admin, TheDefaultButtonPutsThePortsBack) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     type_port(a, "1450");
     glTCP_Port = 1450;
     QTest::mouseClick(a.cmdDefaultPort, Qt::LeftButton);
@@ -138,7 +130,7 @@ TEST_F(Admin, TheDefaultButtonPutsThePortsBack) {
 }
 
 TEST_F(Admin, DemonstrationModeIsOfferedForTheMasterOnly) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     QTest::mouseClick(a.chkDemo, Qt::LeftButton);
     ASSERT_TRUE(a.chkDemo->isChecked());
     QTest::mouseClick(a.optTask[3], Qt::LeftButton, {}, QPoint(10, 10));
@@ -155,7 +147,7 @@ TEST_F(Admin, DemonstrationModeIsOfferedForTheMasterOnly) {
 TEST_F(Admin, TheSettingsFilesRoleIsChosen) {
     std::filesystem::create_directory(gsFolder() + "/Ax_TY");
     gWrite_File(admin_file(), "TASK:5\r\nPORT:1445\r\n");
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     EXPECT_TRUE(a.optTask[5]->isChecked());
     EXPECT_EQ(glBack_Color(a.optTask[5]), 0x8080FF);
     EXPECT_EQ(glBack_Color(a.optTask[0]), 0xFF0000);
@@ -170,7 +162,7 @@ TEST_F(Admin, ADamagedSettingsFileIsToldAndKeptAsideAndTheStationStarts) {
     std::filesystem::create_directory(gsFolder() + "/Ax_TY");
     const std::string sDamaged("TASK:5\r\nPORT:1445\r\nFOLLOW:9\r\n\x01\xfe\x00:\x93\r\nAURF:Yes", 44);
     gWrite_File(admin_file(), sDamaged);
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     ASSERT_EQ(fake.errors.size(), 1u);
     EXPECT_EQ(fake.errors[0].rfind(
                   "ERROR in procedure 'frmAdmin: mRead_Admin_File'|Admin File Name: " + admin_file() +
@@ -197,7 +189,7 @@ TEST_F(Admin, ADamagedSettingsFileIsToldAndKeptAsideAndTheStationStarts) {
 TEST_F(Admin, OKSavesThePortsAndStartsTheMaster) {
     int32_t lHost_Port = 0;
     gShell_Hooks.gSet_My_Host_Port = [&](int32_t l) { lHost_Port = l; };
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     type_port(a, "1469");
     QTest::mouseClick(a.cmdOK, Qt::LeftButton);
     EXPECT_EQ(glTCP_Port, 1469);
@@ -218,7 +210,7 @@ TEST_F(Admin, AClientRoleOpensTheMasterDiscoveryWindow) {
     gShell_Hooks.gActivate_TLY_Address = [&](bool bRun_in_Background) {
         calls.push_back(bRun_in_Background);
     };
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     QTest::mouseClick(a.optTask[4], Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(a.cmdOK, Qt::LeftButton);
     EXPECT_EQ(calls, std::vector<bool>{false});
@@ -228,7 +220,7 @@ TEST_F(Admin, AClientRoleOpensTheMasterDiscoveryWindow) {
 }
 
 TEST_F(Admin, WithoutADiscoveryWindowAClientRoleSaysSoAndReturns) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     QTest::mouseClick(a.optTask[2], Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(a.cmdOK, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
@@ -265,7 +257,7 @@ TEST_F(Admin, ActivationWaitsUntilEveryOtherWindowIsGone) {
 }
 
 TEST_F(Admin, TheCloseBoxEndsTheProgramButHidingDoesNot) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     a.hide();
     EXPECT_EQ(iQuit_Count, 0);
     a.show();
@@ -274,7 +266,7 @@ TEST_F(Admin, TheCloseBoxEndsTheProgramButHidingDoesNot) {
 }
 
 TEST_F(Admin, APortNumberTooLargeShowsTheErrorBoxAndLeavesTheButtons) {
-    frmAdmin& a = activate();
+    frmAdmin& a = gActivate_Selection();
     type_port(a, "1441");
     // Pasted at once, as typing would pass through smaller numbers first.
     a.txtPortNumber->setText("99999999999");

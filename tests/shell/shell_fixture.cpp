@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "shell/data_folder_lock.h"
+#include "shell/frm_admin.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -48,6 +49,14 @@ void ShellTest::TearDown() {
 
 void ShellTest::gProcess_Deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+frmAdmin& ShellTest::gActivate_Selection() {
+    frmAdmin& a = gfrmAdmin();
+    a.gActivate();
+    gProcess_Deletes();
+    a.tmrActivation_Timer();
+    return a;
 }
 
 void ShellTest::gUnload_All() {

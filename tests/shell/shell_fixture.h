@@ -19,6 +19,10 @@
 #include "shell/shell_hooks.h"
 #include "support/recording_services.h"
 
+namespace ty {
+class frmAdmin;
+}
+
 namespace ty::test {
 
 class ShellTest : public ::testing::Test {
@@ -28,6 +32,8 @@ protected:
 
     // Destroys the windows the program has unloaded (what the event loop does next).
     static void gProcess_Deletes();
+    // Brings the station selection up as the program does and lets its activation run.
+    static frmAdmin& gActivate_Selection();
     // Unloads every window of the program and destroys it.
     static void gUnload_All();
     std::string gsFolder() const { return dir.path().toStdString(); }
