@@ -11,7 +11,7 @@ packages=(
 )
 if [ "${1:-all}" != program ]; then
     packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-        libsm-dev libice-dev)
+        libsm-dev libice-dev fuse3 libfuse3-dev)
 fi
 
 missing=()
