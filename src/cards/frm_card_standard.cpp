@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 #include "cards/card_positions.h"
 #include "console/frm_wt_chg_warning.h"
@@ -1030,6 +1031,8 @@ void frmCard_Standard::mEnact_Declaration_or_Change() {
             }
             if (iWarning == 0) {
                 if (giMy_Task == 0) {
+                    // Named before the Marshal hears of it: the weight is the group's from here.
+                    const GroupChange change;
                     gCall(gServices.gTLY_Transmit_Update_to_MAR, std::string("[ATC]"), request.iStart,
                           request.iLift, request.iAttempt, request.iSlot, request.sngValue);
                     gWeight_Change_Notice = request;
@@ -1064,19 +1067,24 @@ void frmCard_Standard::mEnact_Card_Correction() {
         if (!cell || miSlot < 1)
             throw EngineError{5, "Invalid procedure call"};
         float sngLowest = 0;
+        // On the master the group's files are named from the moment its memory takes the change.
+        std::optional<GroupChange> change;
+        auto mCorrect = [&](float sngNew) {
+            if (giMy_Task == 0)
+                change.emplace();
+            *cell = sngNew;
+            bChanged = true;
+        };
         if (sngWeight != 0) {
             if (sngWeight < a->sngMinimum_Weight)
                 sngWeight = a->sngMinimum_Weight;
             sngLowest = gsngLowest_Correction(*a, miLift, miAttempt);
-            if (sngWeight < sngLowest) {
+            if (sngWeight < sngLowest)
                 bError = true;
-            } else if (*cell != sngWeight) {
-                *cell = sngWeight;
-                bChanged = true;
-            }
+            else if (*cell != sngWeight)
+                mCorrect(sngWeight);
         } else if (gbErasable(*a, miLift, miAttempt, miSlot)) {
-            *cell = 0;
-            bChanged = true;
+            mCorrect(0);
         }
         if (bError) {
             lblErrorMessage->setText(mq("Must be at least " + gsPlain_Number(sngLowest)));

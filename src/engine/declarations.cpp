@@ -10,6 +10,7 @@
 #include "engine/error_report.h"
 #include "engine/lift_fields.h"
 #include "engine/lift_recording.h"
+#include "engine/session_files.h"
 
 namespace ty {
 
@@ -50,6 +51,7 @@ void gInsert_Attempt_Change_Weight() {
                       "Weight: " + std::to_string(notice.sngValue));
         return;
     }
+    const GroupChange change;
     if (float* slot = gpsngWeight_Slot(gCURRENT[iRow], notice.iLift, notice.iAttempt, notice.iSlot))
         *slot = notice.sngValue;
     gVerify_Lifts(iRow, notice.iLift);

@@ -29,6 +29,7 @@ void mRecord_Decision(bool bGood) {
     // messages and file writes would only corrupt what the stations show.
     if (!gbAttempt_Up(iStart, iLift, iAttempt))
         return;
+    const GroupChange change;
 
     AthleteRecord& up = gCURRENT[0];
     if (gLift_Sequence.empty() || gLift_Sequence.size() > 1 || gLift_Sequence[0].iAttempt > 0)

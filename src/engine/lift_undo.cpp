@@ -11,6 +11,7 @@
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/lift_sequence.h"
+#include "engine/session_files.h"
 
 namespace ty {
 
@@ -51,6 +52,7 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
             return;
         }
     }
+    const GroupChange change;
 
     const int16_t iLast = static_cast<int16_t>(gLift_Sequence.size() - 1);
     if (idx == iLast) {
@@ -96,6 +98,7 @@ void gReverse_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
     LiftFields lift;
     if (!mbFind_Decision(iStart, iLift, iAttempt, iRow, idx, lift))
         return;
+    const GroupChange change;
     const float r = *lift.sngResult[iAttempt];
     *lift.sngResult[iAttempt] = -r;
     gLift_Sequence[idx].bGood_Lift = !gLift_Sequence[idx].bGood_Lift;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/error_report.h"
@@ -49,6 +50,19 @@ struct SaveUnderWay {
 };
 void gSaves_Begin(const std::vector<SaveUnderWay>& saves);
 void gSaves_End(const std::vector<SaveUnderWay>& saves);
+
+// The files of one save, or of one change of memory that a save follows, named from this on until
+// each is saved; those no save has taken off are named no more when this ends.
+class SaveNaming {
+public:
+    explicit SaveNaming(std::vector<SaveUnderWay> saves) : mSaves(std::move(saves)) { gSaves_Begin(mSaves); }
+    ~SaveNaming() { gSaves_End(mSaves); }
+    SaveNaming(const SaveNaming&) = delete;
+    SaveNaming& operator=(const SaveNaming&) = delete;
+
+private:
+    std::vector<SaveUnderWay> mSaves;
+};
 
 bool gbSaves_Pending();
 // The marked files, in the order they are written again.

@@ -235,19 +235,6 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
     return true;
 }
 
-// The files of one save from one change of memory are named not saved before the first byte of
-// the first; those it did not write are named no more at its end.
-class SaveNaming {
-public:
-    explicit SaveNaming(std::vector<SaveUnderWay> saves) : mSaves(std::move(saves)) { gSaves_Begin(mSaves); }
-    ~SaveNaming() { gSaves_End(mSaves); }
-    SaveNaming(const SaveNaming&) = delete;
-    SaveNaming& operator=(const SaveNaming&) = delete;
-
-private:
-    std::vector<SaveUnderWay> mSaves;
-};
-
 bool mWrite_Session_File(const std::string& sPath, const std::vector<AthleteRecord>& athletes,
                          const SaveMark& mark) {
     return mbWrite_Record_Lines(
@@ -872,14 +859,19 @@ bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompan
     }
 }
 
+std::vector<SaveUnderWay> gCurrent_and_Session_Saves(bool bCompanion) {
+    if (gbDemo_Mode || gsData_Folder.empty())
+        return {};
+    return {{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform,
+             gsData_Folder_File(gsCURRENT_FILE_NAME)},
+            {bCompanion ? SaveTarget::Companion : SaveTarget::Group, giSession_Number, gsSession_Platform,
+             mSession_File(giSession_Number, gsSession_Platform, bCompanion ? "_B" : "_D")}};
+}
+
 void gWrite_Current_and_Session(bool bCompanion) {
     if (gbDemo_Mode)
         return;
-    const SaveNaming naming(
-        {{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform,
-          gsData_Folder_File(gsCURRENT_FILE_NAME)},
-         {bCompanion ? SaveTarget::Companion : SaveTarget::Group, giSession_Number, gsSession_Platform,
-          mSession_File(giSession_Number, gsSession_Platform, bCompanion ? "_B" : "_D")}});
+    const GroupChange naming(bCompanion);
     gWrite_Current();
     gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/athlete_record.h"
 #include "engine/duty_record.h"
+#include "engine/pending_saves.h"
 #include "engine/technical_official_record.h"
 
 namespace ty {
@@ -64,6 +65,22 @@ bool gWrite_Session(int16_t iSession, const std::string& sPlatform, bool bCompan
 // with bCompanion, its "_B" file from gSESSION_B). Both are named not saved from the start, so
 // that a program cut short meanwhile names the group file while the working copy is written.
 void gWrite_Current_and_Session(bool bCompanion);
+
+// The two files gWrite_Current_and_Session writes, as saves under way: none in demonstration
+// mode or without a data folder.
+std::vector<SaveUnderWay> gCurrent_and_Session_Saves(bool bCompanion);
+
+// The open group takes a change in memory that its files must follow (a decision, a declaration or
+// weight change, an undo or reversal, a withdrawal or re-entry, a card correction, an upload to the
+// open session). Made at the moment memory takes it, before any item of it leaves for a station:
+// from then on the files its save writes (gWrite_Current_and_Session) are named not saved, so that
+// a program cut short before or during that save names them. The save takes each off at its
+// rename; what no save took off (none came after all, a name refused) is named no more when this
+// ends.
+class GroupChange : public SaveNaming {
+public:
+    explicit GroupChange(bool bCompanion = false) : SaveNaming(gCurrent_and_Session_Saves(bCompanion)) {}
+};
 
 // With bPending the session's "_T" file from gOfficials_Update_Pending; then, always,
 // Technical_Officials.txt from gTechnical_Officials.

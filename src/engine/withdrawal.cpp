@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/lift_fields.h"
 #include "engine/lift_recording.h"
+#include "engine/session_files.h"
 
 namespace ty {
 
@@ -47,6 +48,7 @@ void gWithdraw(int16_t iStart) {
     const int16_t iRow = miRow_on_Master(iStart, "[WTH]");
     if (iRow < 0)
         return;
+    const GroupChange change;
     AthleteRecord& athlete = gCURRENT[iRow];
     LiftFields lift;
     gbLift_Fields(athlete, athlete.sngSN_Result_3 == 0 ? 1 : 2, lift);
@@ -75,6 +77,7 @@ void gReEnter(int16_t iStart) {
     const int16_t iRow = miRow_on_Master(iStart, "[WTU]");
     if (iRow < 0)
         return;
+    const GroupChange change;
     AthleteRecord& athlete = gCURRENT[iRow];
     LiftFields lift;
     int16_t iReopen = 0;

@@ -160,6 +160,7 @@ void mComplete_Main_Group() {
     if (gbHeader_Names_Open_Session()) {
         if (bNothing_to_Merge)
             return;
+        const GroupChange change;
         mFold_Extras_into_Current();
         mUpdate_Session_Information(gPENDING, gCURRENT, false);
         mPrepare_Open_Session();
@@ -205,6 +206,7 @@ void mComplete_Companion_Group() {
         gWrite_Session(iSession, sPlatform, true, true);
         return;
     }
+    const GroupChange change(true);
     mFold_Extras_into_Current();
     gEmpty_Array(gSESSION_B);
     mUpdate_Session_Information(gPENDING_B, gSESSION_B, false);

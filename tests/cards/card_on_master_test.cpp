@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/wiring.h"
@@ -11,7 +12,12 @@
 #include "cards/frm_card_standard.h"
 #include "console/frm_tally_master.h"
 #include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/demo_session.h"
 #include "engine/engine_state.h"
+#include "engine/lift_order.h"
+#include "engine/session_files.h"
+#include "engine/text_files.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -75,16 +81,45 @@ protected:
             qputenv("TYFOLDER", previous_tyfolder);
     }
 
-    frmTallyMaster* mStart_Demo_Master() {
+    frmTallyMaster* mStart_Demo_Master() { return mStart_Master(true); }
+
+    // A master that resumes session 5 on MAIN, three athletes left open in its data folder, none of
+    // whom has lifted.
+    frmTallyMaster* mStart_Session_Master() { return mStart_Master(false); }
+
+    frmTallyMaster* mStart_Master(bool bDemo) {
         Main();
         QTest::mouseClick(gfrmSplash().cmdGO, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmAdmin& a = gfrmAdmin();
         a.tmrActivation_Timer();
+        if (!bDemo)
+            mLeave_Session_Open();
         a.optTask[0]->click();
-        a.chkDemo->setChecked(true);
+        a.chkDemo->setChecked(bDemo);
         QTest::mouseClick(a.cmdOK, Qt::LeftButton);
         return qobject_cast<frmTallyMaster*>(gfrmTallyMaster.data());
+    }
+
+    static void mLeave_Session_Open() {
+        EXPECT_FALSE(gsData_Folder.empty());
+        gCURRENT.clear();
+        for (int16_t i = 0; i < 3; ++i) {
+            AthleteRecord a;
+            EXPECT_TRUE(
+                gExtract_Athlete_Data_from_String(gDemo_Group_A_Strings()[static_cast<size_t>(i)], a));
+            a.iSession = 5;
+            a.sPlatform = "MAIN";
+            a.iStart_Number = static_cast<int16_t>(i + 1);
+            gCURRENT.push_back(a);
+        }
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        giAthlete_Count = 3;
+        mPrepare_Session();
+        gTidy_and_Sort_CURRENT();
+        EXPECT_TRUE(gWrite_Session(5, "MAIN", false, false));
+        EXPECT_TRUE(gWrite_Current());
     }
 
     static void mClick_Row(frmTallyMaster* m, int iRow, Qt::MouseButton button = Qt::LeftButton) {
@@ -153,6 +188,56 @@ TEST_F(CardOnMaster, DeclarationFromTheCardReachesTheGrid) {
         if (m->grdSession->item(r, 1) && m->grdSession->item(r, 1)->text().toInt() == iStart)
             bIn_Grid = m->grdSession->item(r, 8)->text().toStdString() == sHeavier;
     EXPECT_TRUE(bIn_Grid) << "the master's grid shows the new weight";
+}
+
+// A correction from the card changes the group in memory: the working copy and the group file are
+// named not saved from then on, before the Marshal hears of it, while the working copy is written,
+// and until each is renamed.
+TEST_F(CardOnMaster, ACorrectionNamesBothFilesFromTheChangeUntilEachIsSaved) {
+    frmTallyMaster* m = mStart_Session_Master();
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(gbDemo_Mode);
+    ASSERT_EQ(giSession_Number, 5);
+    std::string sNamed;
+    gServices.gUnsaved_Files_Changed = [&sNamed](const std::vector<std::string>& sPaths) {
+        sNamed.clear();
+        for (const std::string& sPath : sPaths)
+            sNamed += (sNamed.empty() ? "" : " ") + sPath.substr(sPath.find_last_of('/') + 1);
+    };
+    std::vector<std::string> seen; // what was named as each thing happened
+    gServices.gTLY_Transmit_Update_to_MAR = [&](const std::string& sTag, int16_t, int16_t, int16_t, int16_t,
+                                                float) { seen.push_back("send " + sTag + ": " + sNamed); };
+    const TextFileWriteWatcher previous = gSet_Text_File_Write_Watcher([&](const std::string& sPath) {
+        seen.push_back("write " + sPath.substr(sPath.find_last_of('/') + 1) + ": " + sNamed);
+    });
+
+    const int16_t iStart = mStart_in_Row(m, 4);
+    mClick_Row(m, 4);
+    frmCard_Standard& card = gfrmCard_Standard();
+    ASSERT_TRUE(card.isVisible());
+    const float sngCorrected =
+        gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN1_Declaration + 5;
+    QTest::mousePress(card.cmdEdit, Qt::LeftButton);
+    QTest::mouseClick(card.lblWeight[5], Qt::LeftButton);
+    ASSERT_TRUE(card.txtEditBox->isVisible());
+    QTest::keyClicks(card.txtEditBox, std::to_string(static_cast<int>(sngCorrected)).c_str());
+    QTest::keyClick(card.txtEditBox, Qt::Key_Return);
+    gSet_Text_File_Write_Watcher(previous);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"send [ATE]: CURRENT_D.txt SESS05MAIN_D.txt",
+                                              "write CURRENT_D.txt: CURRENT_D.txt SESS05MAIN_D.txt",
+                                              "write SESS05MAIN_D.txt: SESS05MAIN_D.txt"}));
+    EXPECT_EQ(sNamed, "");
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+        std::vector<AthleteRecord> group;
+        std::string sDamage;
+        ASSERT_EQ(mRead_Session_File(gsData_Folder + "/" + sFile, group, sDamage), GroupRead::Whole) << sFile;
+        const auto a = std::find_if(group.begin(), group.end(),
+                                    [&](const AthleteRecord& r) { return r.iStart_Number == iStart; });
+        ASSERT_NE(a, group.end()) << sFile;
+        EXPECT_EQ(a->sngSN1_Declaration, sngCorrected) << sFile;
+    }
+    EXPECT_EQ(fake.errors, std::vector<std::string>{});
 }
 
 TEST_F(CardOnMaster, RoleStopClosesTheCardAndTheNextRoleTakesOneUpAgain) {

@@ -17,7 +17,8 @@
 // box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's
 // retry of the session files not saved, so that nothing but the stop's last try can save them;
 // answers 1 when it was running), hold <file name> (the next write of that file holds for good as
-// it begins, as below).
+// it begins, as below), holdat <repaint|sends> (the next display push, or the next burst of items
+// for the stations, holds for good as it begins, with the same lines).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
@@ -52,6 +53,7 @@
 #include "displays/flex_grid.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_sequence.h"
 #include "engine/text_files.h"
@@ -96,6 +98,32 @@ std::string msColor(int32_t lColor) {
 
 std::deque<ty::MsgBoxAnswer> gAnswers;
 std::string gsHold_Next; // the file whose next write holds
+std::string gsHold_At;   // the point of the engine's whose next call holds: "repaint" or "sends"
+
+// Holds the main thread for good, as a folder that no longer answers would, once it is told.
+[[noreturn]] void mHold(const std::string& sWhat) {
+    mWrite_Line("NOTE held: " + sWhat);
+    ty::gWrite_Stderr("held: " + sWhat);
+    for (;;) // until a second signal or the watchdog ends the program
+        ::pause();
+}
+
+// The engine's display push and burst of items for the stations, each holding when it is the point
+// named by "holdat".
+void mWrap_Hold_Points() {
+    auto repaint = ty::gServices.gCopy_Current_to_Display;
+    ty::gServices.gCopy_Current_to_Display = [repaint](int16_t iSlot, bool bForce) {
+        if (gsHold_At == "repaint")
+            mHold("repaint");
+        repaint(iSlot, bForce);
+    };
+    auto sends = ty::gServices.gBegin_Send_Burst;
+    ty::gServices.gBegin_Send_Burst = [sends] {
+        if (gsHold_At == "sends")
+            mHold("sends");
+        sends();
+    };
+}
 
 // Widgets named sName ("window:object" or "object"), the visible ones first.
 std::vector<QWidget*> mFind(const std::string& sSpec) {
@@ -437,6 +465,11 @@ void mCommand(const std::string& sLine) {
     } else if (sVerb == "hold") {
         gsHold_Next = sArgs;
         ok();
+    } else if (sVerb == "holdat") {
+        if (sArgs != "repaint" && sArgs != "sends")
+            return err("no hold point " + sArgs);
+        gsHold_At = sArgs;
+        ok();
     } else if (sVerb == "savetimer") {
         auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());
         if (!master)
@@ -561,6 +594,7 @@ int main(int argc, char** argv) {
     ty::gWire_Program();
     if (!ty::gbWiring_Complete())
         return 1;
+    mWrap_Hold_Points();
     ty::Main();
     mWrite_Line("READY");
     if (ty::gbProgram_Ending())

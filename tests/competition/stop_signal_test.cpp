@@ -512,5 +512,42 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"WatchdogAtTheWorkingCopy", "CURRENT_D.txt", false, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.sName); });
 
+// A decision held after the master's memory took it and before its save began (at its first items
+// for the stations, or at the repaint that follows them): a second signal there names both files,
+// which hold nothing of it.
+struct BeforeSaveCase {
+    const char* sName;
+    const char* sPoint; // where the decision holds ("holdat")
+    int iSecond;        // the second signal
+};
+
+void PrintTo(const BeforeSaveCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterCutShortBeforeADecisionsSave : public MasterStop,
+                                           public ::testing::WithParamInterface<BeforeSaveCase> {};
+
+TEST_P(MasterCutShortBeforeADecisionsSave, NamesBothFiles) {
+    const BeforeSaveCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo(std::string("holdat ") + c.sPoint);
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_NO_FATAL_FAILURE(mWait_Held(c.sPoint));
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+    ASSERT_EQ(::kill(mMaster->gPid(), c.iSecond), 0);
+    mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, MasterCutShortBeforeADecisionsSave,
+    ::testing::Values(BeforeSaveCase{"SecondSignalAtTheRepaint", "repaint", SIGTERM},
+                      BeforeSaveCase{"InterruptAtTheFirstItemsForTheStations", "sends", SIGINT}),
+    [](const ::testing::TestParamInfo<BeforeSaveCase>& info) { return std::string(info.param.sName); });
+
 } // namespace
 } // namespace ty::competition

@@ -19,6 +19,7 @@
 #include "engine/officials_roster.h"
 #include "engine/session_files.h"
 #include "engine/text_files.h"
+#include "engine/withdrawal.h"
 #include "support/unwritable_folder.h"
 
 namespace ty {
@@ -696,6 +697,151 @@ INSTANTIATE_TEST_SUITE_P(
         UnderWayCase{"TheOfficialsAndTheirQueueOfARefusedName", [](const fs::path&) {},
                      [] { gWrite_Technical_Officials(5, "R..D", true); }, "Technical_Officials.txt",
                      "SESS05R..D_T.txt Technical_Officials.txt", "SESS05R..D_T.txt"}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// A change of the open group names its two files from the moment memory takes it: the stations,
+// the board-hold and clock timers and the repaint each hear of it while both are named, which they
+// stay until the save renames each. A change refused after all names nothing.
+struct ChangeCase {
+    const char* sName;
+    std::function<void()> before; // what comes before the change, saved already
+    std::function<void()> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class ChangeNamed : public PendingSaves, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    std::string sTold;
+    int nTold = 0;
+    std::vector<std::string> seen; // "service: the files named then" for every outward call watched
+
+    void SetUp() override {
+        PendingSaves::SetUp();
+        giMy_Task = 0;
+        gServices.gUnsaved_Files_Changed = [this](const std::vector<std::string>& sPaths) {
+            ++nTold;
+            sTold.clear();
+            for (const std::string& sPath : sPaths)
+                sTold += (sTold.empty() ? "" : " ") + fs::path(sPath).filename().string();
+        };
+        mWatch(&EngineServices::gBegin_Send_Burst, "gBegin_Send_Burst");
+        mWatch(&EngineServices::gTLY_Transmit_Attempt_Taken, "gTLY_Transmit_Attempt_Taken");
+        mWatch(&EngineServices::gTLY_Transmit_Update_to_MAR, "gTLY_Transmit_Update_to_MAR");
+        mWatch(&EngineServices::gTLY_Transmit_Athlete_to_All_Clients, "gTLY_Transmit_Athlete_to_All_Clients");
+        mWatch(&EngineServices::gTLY_Transmit_Sequence_Update, "gTLY_Transmit_Sequence_Update");
+        mWatch(&EngineServices::gTLY_Transmit_Sequence_Create, "gTLY_Transmit_Sequence_Create");
+        mWatch(&EngineServices::gTLY_Transmit_Set_New_Clock, "gTLY_Transmit_Set_New_Clock");
+        mWatch(&EngineServices::gStart_Delay_Timer, "gStart_Delay_Timer");
+        mWatch(&EngineServices::gSet_Clock, "gSet_Clock");
+        mWatch(&EngineServices::gCopy_Current_to_Display, "gCopy_Current_to_Display");
+    }
+    void TearDown() override {
+        giMy_Task = -1;
+        PendingSaves::TearDown();
+    }
+
+    template <class... A>
+    void mWatch(std::function<void(A...)> EngineServices::*member, const char* sService) {
+        std::function<void(A...)>& service = gServices.*member;
+        service = [this, sService, recorder = service](A... args) {
+            seen.push_back(std::string(sService) + ": " + sTold);
+            if (recorder)
+                recorder(args...);
+        };
+    }
+};
+
+TEST_P(ChangeNamed, ItsFilesAreNamedBeforeAnyoneHearsOfItUntilTheirSave) {
+    const ChangeCase& c = GetParam();
+    c.before();
+    ASSERT_EQ(sTold, "");
+    seen.clear();
+    writes.clear();
+    c.change();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& sSeen) {
+        return sSeen.rfind("gTLY_Transmit", 0) == 0;
+    })) << "no station heard of it";
+    for (const std::string& sSeen : seen)
+        EXPECT_EQ(sSeen.substr(sSeen.find(": ") + 2), "CURRENT_D.txt SESS05RED_D.txt") << sSeen;
+    EXPECT_EQ(writes, (std::vector<std::string>{"CURRENT_D.txt", "SESS05RED_D.txt"}));
+    EXPECT_EQ(sTold, "");
+    EXPECT_FALSE(gbSaves_Pending());
+}
+
+int16_t miUp() {
+    return gCURRENT[0].iStart_Number;
+}
+// The athlete a change is for, noted before it while he is up.
+int16_t giNoted = 0;
+void mNote_Up() {
+    giNoted = miUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeNamed,
+    ::testing::Values(
+        ChangeCase{"AGoodLift", [] {}, [] { gGood_Lift(); }},
+        ChangeCase{"ANoLift", [] {}, [] { gNo_Lift(); }},
+        ChangeCase{
+            "ADeclaration",
+            [] {
+                gWeight_Change_Notice = LiftUpdate{miUp(), 1, 1, 1, gCURRENT[0].sngSN_Requested_Weight + 5};
+            },
+            [] { gInsert_Attempt_Change_Weight(); }},
+        ChangeCase{"AnUndo", [] { gGood_Lift(); },
+                   [] { gUnDo_Lift(gLift_Sequence.back().iStart_Number, 1, 1); }},
+        ChangeCase{"AReversal", [] { gGood_Lift(); },
+                   [] { gReverse_Lift(gLift_Sequence.back().iStart_Number, 1, 1); }},
+        ChangeCase{"AWithdrawal", [] {}, [] { gWithdraw(miUp()); }},
+        ChangeCase{"AReEntry",
+                   [] {
+                       mNote_Up();
+                       gWithdraw(giNoted);
+                   },
+                   [] { gReEnter(giNoted); }}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+class ChangeRefused : public ChangeNamed {};
+
+TEST_P(ChangeRefused, NamesNothing) {
+    const ChangeCase& c = GetParam();
+    c.before();
+    const auto before = mSnapshot();
+    nTold = 0;
+    writes.clear();
+    c.change();
+    EXPECT_EQ(nTold, 0) << "named: " << sTold;
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(mSnapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeRefused,
+    ::testing::Values(ChangeCase{"ADecisionWithNoAttemptUp", [] { gCURRENT[0].sngSN_Requested_Weight = 0; },
+                                 [] { gGood_Lift(); }},
+                      ChangeCase{"AnUndoOfAnAttemptALaterOneFollowed",
+                                 [] {
+                                     mNote_Up();
+                                     gGood_Lift();
+                                     while (miUp() != giNoted)
+                                         gGood_Lift();
+                                     gGood_Lift();
+                                 },
+                                 [] { gUnDo_Lift(giNoted, 1, 1); }},
+                      ChangeCase{"AnUndoOfAnAttemptNotTaken", [] {}, [] { gUnDo_Lift(miUp(), 1, 1); }},
+                      ChangeCase{"AReversalOfAnAttemptNotTaken", [] {}, [] { gReverse_Lift(miUp(), 1, 1); }},
+                      ChangeCase{"ADeclarationOfNoWeight",
+                                 [] {
+                                     gWeight_Change_Notice = LiftUpdate{miUp(), 1, 1, 1, -5};
+                                 },
+                                 [] { gInsert_Attempt_Change_Weight(); }},
+                      ChangeCase{"AWithdrawalOfNoOneInTheGroup", [] {}, [] { gWithdraw(99); }},
+                      ChangeCase{"AWithdrawalOffTheMaster", [] { giMy_Task = 1; },
+                                 [] { gWithdraw(miUp()); }}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 TEST_F(PendingSaves, DemonstrationModeMarksNothingAndShowsNothing) {

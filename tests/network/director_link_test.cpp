@@ -1,5 +1,8 @@
 #include "network/director_link.h"
 
+#include <sys/socket.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -474,6 +477,68 @@ TEST_F(DirectorLink, AKillAsAnyWriteOfAnUploadBeginsLeavesFilesThatResumeWithEve
                     resumed.insert(a.iLot);
             EXPECT_EQ(resumed, held);
         }
+    }
+}
+
+// An upload to the open session changes the group in memory: the working copy and the group file
+// the upload fills are named not saved from then on, before any station is sent the session, while
+// the working copy is written, and until each is renamed.
+TEST_F(DirectorLink, AnUploadToTheOpenSessionNamesItsFilesFromTheChangeUntilEachIsSaved) {
+    FakeStation& board = mIdentify(1, "SBR");
+    FakeStation& dir = mDirector();
+    // What the master has sent the board and the board has not read yet, read without taking it.
+    auto msBoard_Holds_Session = [&board] {
+        std::string s(1 << 16, '\0');
+        const ssize_t n = ::recv(static_cast<int>(board.sock.socketDescriptor()), s.data(), s.size(),
+                                 MSG_PEEK | MSG_DONTWAIT);
+        s.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return s.find("[SNW]3:RED") != std::string::npos ? std::string("sent") : std::string("not sent");
+    };
+    const struct {
+        const char* sName;
+        std::vector<std::string> items;
+        std::string sGroup;
+    } cases[] = {
+        {"the group",
+         {"[SNW]3:RED", "[AIN]" + mLine(mAthlete(3, "RED", 24, "Delta", 95)), "[ASC]"},
+         "SESS03RED_D.txt"},
+        {"the companion group",
+         {"[BSN]3:RED", "[BAI]" + mLine(mAthlete(3, "RED", 31, "Bee1")), "[BSC]"},
+         "SESS03RED_B.txt"},
+    };
+    const auto repaint = gServices.gCopy_Current_to_Display;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sName);
+        mOpen_Red_Session();
+        mSync();
+        std::string sNamed;
+        std::vector<std::string> seen; // what was named, and whether the board was sent the session
+        gServices.gUnsaved_Files_Changed = [&](const std::vector<std::string>& sPaths) {
+            const bool bFirst = sNamed.empty();
+            sNamed.clear();
+            for (const std::string& sPath : sPaths)
+                sNamed += (sNamed.empty() ? "" : " ") + std::filesystem::path(sPath).filename().string();
+            if (bFirst && !sNamed.empty())
+                seen.push_back("named " + sNamed + ", the session " + msBoard_Holds_Session());
+        };
+        gServices.gCopy_Current_to_Display = [&](int16_t, bool) {
+            seen.push_back("repaint: " + sNamed + ", the session " + msBoard_Holds_Session());
+        };
+        gSet_Text_File_Write_Watcher([&](const std::string& sPath) {
+            seen.push_back("write " + std::filesystem::path(sPath).filename().string() + ": " + sNamed);
+        });
+        mSend(dir, c.items);
+        gSet_Text_File_Write_Watcher({});
+        gServices.gUnsaved_Files_Changed = nullptr;
+        gServices.gCopy_Current_to_Display = repaint;
+
+        const std::string sBoth = "CURRENT_D.txt " + c.sGroup;
+        EXPECT_EQ(seen, (std::vector<std::string>{"named " + sBoth + ", the session not sent",
+                                                  "repaint: " + sBoth + ", the session sent",
+                                                  "write CURRENT_D.txt: " + sBoth,
+                                                  "write " + c.sGroup + ": " + c.sGroup}));
+        EXPECT_EQ(sNamed, "");
+        EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
     }
 }
 
