@@ -190,10 +190,10 @@ TEST_F(CardOnMaster, DeclarationFromTheCardReachesTheGrid) {
     EXPECT_TRUE(bIn_Grid) << "the master's grid shows the new weight";
 }
 
-// A correction from the card changes the group in memory: the working copy and the group file are
-// named not saved from then on, before the Marshal hears of it, while the working copy is written,
-// and until each is renamed.
-TEST_F(CardOnMaster, ACorrectionNamesBothFilesFromTheChangeUntilEachIsSaved) {
+// A correction or a declaration from the card changes the group in memory: the working copy and the
+// group file are named not saved from then on, before the Marshal hears of it, while the working
+// copy is written, and until each is renamed.
+TEST_F(CardOnMaster, ACorrectionOrADeclarationNamesBothFilesFromTheChangeUntilEachIsSaved) {
     frmTallyMaster* m = mStart_Session_Master();
     ASSERT_NE(m, nullptr);
     ASSERT_FALSE(gbDemo_Mode);
@@ -215,28 +215,49 @@ TEST_F(CardOnMaster, ACorrectionNamesBothFilesFromTheChangeUntilEachIsSaved) {
     mClick_Row(m, 4);
     frmCard_Standard& card = gfrmCard_Standard();
     ASSERT_TRUE(card.isVisible());
-    const float sngCorrected =
-        gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN1_Declaration + 5;
+    auto athlete = [iStart] { return gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))]; };
+    // Each file holds what memory holds of the athlete.
+    auto mExpect_Saved = [iStart](float AthleteRecord::*field, float sngWant) {
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            std::vector<AthleteRecord> group;
+            std::string sDamage;
+            ASSERT_EQ(mRead_Session_File(gsData_Folder + "/" + sFile, group, sDamage), GroupRead::Whole)
+                << sFile;
+            const auto a = std::find_if(group.begin(), group.end(),
+                                        [&](const AthleteRecord& r) { return r.iStart_Number == iStart; });
+            ASSERT_NE(a, group.end()) << sFile;
+            EXPECT_EQ((*a).*field, sngWant) << sFile;
+        }
+    };
+    auto mExpected = [](const std::string& sTag) {
+        return std::vector<std::string>{"send " + sTag + ": CURRENT_D.txt SESS05MAIN_D.txt",
+                                        "write CURRENT_D.txt: CURRENT_D.txt SESS05MAIN_D.txt",
+                                        "write SESS05MAIN_D.txt: SESS05MAIN_D.txt"};
+    };
+
+    const float sngCorrected = athlete().sngSN1_Declaration + 5;
     QTest::mousePress(card.cmdEdit, Qt::LeftButton);
     QTest::mouseClick(card.lblWeight[5], Qt::LeftButton);
     ASSERT_TRUE(card.txtEditBox->isVisible());
     QTest::keyClicks(card.txtEditBox, std::to_string(static_cast<int>(sngCorrected)).c_str());
     QTest::keyClick(card.txtEditBox, Qt::Key_Return);
-    gSet_Text_File_Write_Watcher(previous);
-
-    EXPECT_EQ(seen, (std::vector<std::string>{"send [ATE]: CURRENT_D.txt SESS05MAIN_D.txt",
-                                              "write CURRENT_D.txt: CURRENT_D.txt SESS05MAIN_D.txt",
-                                              "write SESS05MAIN_D.txt: SESS05MAIN_D.txt"}));
+    EXPECT_EQ(seen, mExpected("[ATE]"));
     EXPECT_EQ(sNamed, "");
-    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
-        std::vector<AthleteRecord> group;
-        std::string sDamage;
-        ASSERT_EQ(mRead_Session_File(gsData_Folder + "/" + sFile, group, sDamage), GroupRead::Whole) << sFile;
-        const auto a = std::find_if(group.begin(), group.end(),
-                                    [&](const AthleteRecord& r) { return r.iStart_Number == iStart; });
-        ASSERT_NE(a, group.end()) << sFile;
-        EXPECT_EQ(a->sngSN1_Declaration, sngCorrected) << sFile;
-    }
+    mExpect_Saved(&AthleteRecord::sngSN1_Declaration, sngCorrected);
+
+    seen.clear();
+    const int16_t iOpen = card.miChange_Cell_Snatch;
+    ASSERT_GT(iOpen, 0);
+    const float sngDeclared = athlete().sngSN_Requested_Weight + 5;
+    QTest::mouseClick(card.lblWeight[iOpen], Qt::LeftButton);
+    ASSERT_TRUE(card.txtChangeBox->isVisible());
+    QTest::keyClicks(card.txtChangeBox, std::to_string(static_cast<int>(sngDeclared)).c_str());
+    QTest::keyClick(card.txtChangeBox, Qt::Key_Return);
+    EXPECT_EQ(seen, mExpected("[ATC]"));
+    EXPECT_EQ(sNamed, "");
+    mExpect_Saved(&AthleteRecord::sngSN_Requested_Weight, sngDeclared);
+
+    gSet_Text_File_Write_Watcher(previous);
     EXPECT_EQ(fake.errors, std::vector<std::string>{});
 }
 
