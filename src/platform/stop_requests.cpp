@@ -181,6 +181,8 @@ void mOn_Stop_Signal(int iSignal) {
 // The signals' thread: every stop signal sent to the process comes here, and the watchdog's
 // time is kept here, so that neither waits for the main thread.
 void mWatch_Signals(int fdSignals) {
+    // Taken from the descriptor only, never by the handler here.
+    ::pthread_sigmask(SIG_BLOCK, &mWatched, nullptr);
     mWatcher = static_cast<pid_t>(::gettid());
     mWatcher.notify_all();
     for (;;) {
