@@ -465,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(Stop, SessionEndSaid,
 
 // An exit the program did not take (a library's, as Qt's when the display connection breaks),
 // inside the event loop: the last try runs, with no box (it goes to standard error), bounded by
-// the watchdog; the program's own exit, and an exit before the loop, make none.
+// the watchdog; the program's own exit (which made its own), an exit while it is under way, and
+// an exit before the loop, make none.
 struct ExitCase {
     const char* sName;
     std::function<void()> fEnd; // run inside the loop
@@ -526,6 +527,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"AnExitInsideTheLoop", [] { std::exit(3); }, true, 3, true},
                       ExitCase{"ALastTryThatDoesNotFinish", [] { std::exit(3); }, true, 1, true, true},
                       ExitCase{"TheProgramsOwnExit", [] { gQuit_Program(); }, true, 0, false},
+                      // Its own exit under way, its loop not yet returned (the display gone then).
+                      ExitCase{"AnExitWhileTheProgramEndsItself",
+                               [] {
+                                   gQuit_Program();
+                                   std::exit(3);
+                               },
+                               true, 3, false},
                       ExitCase{"AnExitBeforeTheLoop", [] { std::exit(3); }, false, 3, false}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.sName); });
 
