@@ -364,6 +364,34 @@ INSTANTIATE_TEST_SUITE_P(Dispositions, SignalAtStart,
                              return std::string(info.param.sName);
                          });
 
+// A thread that has the stop signals unblocked all the same (one started before they were
+// blocked, as in a test program) takes a signal sent to the process only to hand it on to the
+// signals' thread: a request, never the signal's default end of the process.
+TEST(StopSignals, AThreadThatHasThemUnblockedHandsThemOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool bStopped = false;
+            gWatch_Stop_Requests([&bStopped](StopCause cause) { bStopped = cause == StopCause::Hang_Up; }, 0);
+            std::atomic<bool> bUnblocked{false};
+            std::thread([&bUnblocked] {
+                sigset_t set;
+                sigemptyset(&set);
+                sigaddset(&set, SIGHUP);
+                ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+                bUnblocked = true;
+                for (;;)
+                    ::pause();
+            }).detach();
+            while (!bUnblocked)
+                std::this_thread::yield();
+            ::kill(::getpid(), SIGHUP);
+            test::gbWait_Until([&bStopped] { return bStopped; });
+            std::_Exit(bStopped ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Standard error ends with one of the notes, whole.
 class EndsWithAWholeNote : public ::testing::MatcherInterface<const std::string&> {
 public:
