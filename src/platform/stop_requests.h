@@ -37,10 +37,10 @@
 // process go (a network share's client does; a FUSE file system must answer the interrupted call).
 //
 // An exit the program did not take itself (a library's exit(), as Qt's on a lost display
-// connection), made on the main thread inside its event loop, runs the last try instead (no box;
-// what it would show goes to standard error and the log), bounded by the same watchdog (which
-// then ends the program with status 1, the exit's own status being unknown there). The program's
-// own exits (gQuit_Program, main returning once its loop has ended) make no last try.
+// connection), made on the main thread inside its event loop, first makes the stop's last try
+// (no box: what it would show goes to standard error and the log), bounded by the same watchdog
+// (which then ends the program with status 1, the exit's own status being unknown there). The
+// program's own exits (gQuit_Program, main returning once its loop has ended) make no last try.
 
 #include <QByteArray>
 #include <functional>
