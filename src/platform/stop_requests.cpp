@@ -14,7 +14,14 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/dropped_message_log.h"
@@ -26,16 +33,17 @@ namespace ty {
 
 namespace {
 
-// Read and written by the signal handlers: lock-free atomics only.
+// Read and written by the signals' thread and the main thread (and by the handler that hands a
+// signal on): lock-free atomics only.
 std::atomic<int> mFirst_Signal{0}; // the signal of the request, SIGTERM for the session's end
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The note a handler writes, kept current by the main thread at any moment: two buffers, and one
-// word that selects the one in use with its length, stored only once all its bytes are in place.
-// The main thread writes a new note into the buffer not in use. A handler that ends the program
-// marks that first, and the main thread sets no note after seeing the mark: a handler on another
-// thread never reads a buffer that is being written (at most the one setting already under way
-// goes on, into the other buffer).
+// The note the signals' thread writes, kept current by the main thread at any moment: two
+// buffers, and one word that selects the one in use with its length, stored only once all its
+// bytes are in place. The main thread writes a new note into the buffer not in use. The thread
+// that ends the program marks that first, and the main thread sets no note after seeing the mark:
+// the thread never reads a buffer that is being written (at most the one setting already under
+// way goes on, into the other buffer).
 constexpr std::size_t kNOTE_BYTES = 4096;
 constexpr std::uint32_t kNOTE_LENGTH = 0x1FFF, kNOTE_BUFFER = 0x2000;
 static_assert(kNOTE_BYTES <= kNOTE_LENGTH);
@@ -45,13 +53,26 @@ std::atomic<bool> mbEnding{false};
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 int mPipe[2] = {-1, -1};
 // The request taken by the loop (a StopCause, -1 before), and whether the line saying it was
-// written: by the stop routine's start, or by a handler ending a program whose stop never began.
+// written: by the stop routine's start, or by the thread ending a program whose stop never began.
 std::atomic<int> mTaken_Cause{-1};
 std::atomic<bool> mbCause_Said{false};
-static_assert(std::atomic<int>::is_always_lock_free);
+
+// The stop signals not ignored at the block, which the thread waits for; set before it starts.
+sigset_t mWatched;
+bool mbBlocked = false;
+// The signals' thread, for the handler that hands a signal on to it (0 before it runs), and what
+// wakes it when the watchdog is armed from another thread.
+std::atomic<pid_t> mWatcher{0};
+int mWake = -1;
+// When the watchdog ends the program, in milliseconds of the monotonic clock (0: not armed).
+std::atomic<std::int64_t> mDeadline{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+// An exit the program did not take is under way: the watchdog ends it with status 1.
+std::atomic<bool> mbExit_Under_Way{false};
 
 struct Watch {
     StopRoutine fStop;
+    LastTryRoutine fLast_Try;
     int iOuter_Level = 1;
     bool bInstalled = false;
     bool bRequested = false;
@@ -88,8 +109,9 @@ StopCause mCause_of(int iSignal) {
     }
 }
 
-// Once, whoever comes first: the stop routine's start (bAt_Once false) or a handler ending the
-// program. Async-signal-safe with bAt_Once: the cause's static text, copied, and one write.
+// Once, whoever comes first: the stop routine's start (bAt_Once false) or the signals' thread
+// ending the program. With bAt_Once no lock and no allocation: the cause's static text, copied,
+// and one write.
 void mSay_Stop(StopCause cause, bool bAt_Once) {
     static const char kHead[] = "TallyMaster stops: ";
     if (mbCause_Said.exchange(true))
@@ -109,19 +131,23 @@ void mSay_Stop(StopCause cause, bool bAt_Once) {
         gWrite_Stderr(std::string_view(sLine, n));
 }
 
-// Async-signal-safe only: write and _exit. A stop that never began (the loop was held inside a
-// save) is still said, before the note of what that save had not written.
+// On the signals' thread, whatever the other threads hold (a lock, a file system's wait): no lock,
+// no allocation, only writes and _exit. A stop that never began (the loop was held inside a save)
+// is still said, before the note of what that save had not written.
 [[noreturn]] void mEnd_Now() {
     static const char kEnded[] = "The program is ended at once: its stop did not finish in time, or a second "
                                  "request to stop came.\n";
     mbEnding = true;
     const std::uint32_t note = mNote;
     const int iTaken = mTaken_Cause;
-    mSay_Stop(iTaken >= 0 ? static_cast<StopCause>(iTaken) : mCause_of(mFirst_Signal), true);
+    const int iFirst = mFirst_Signal;
+    if (iTaken >= 0 || iFirst > 0)
+        mSay_Stop(iTaken >= 0 ? static_cast<StopCause>(iTaken) : mCause_of(iFirst), true);
     gWrite_Stderr_At_Once(kEnded, sizeof kEnded - 1);
     gWrite_Stderr_At_Once(mNotes[(note & kNOTE_BUFFER) ? 1 : 0], note & kNOTE_LENGTH);
-    const int iFirst = mFirst_Signal;
-    ::_exit(128 + (iFirst > 0 ? iFirst : SIGTERM));
+    // Ending the process ends every thread, also one held in a file system's wait that gives up
+    // for a killed process.
+    ::_exit(iFirst > 0 ? 128 + iFirst : mbExit_Under_Way ? 1 : 128 + SIGTERM);
 }
 
 // The first request's signal, unless one was taken before.
@@ -130,18 +156,61 @@ bool mbFirst_Request(int iSignal) {
     return mFirst_Signal.compare_exchange_strong(iNone, iSignal);
 }
 
-extern "C" void mOn_Stop_Signal(int iSignal) {
-    const int iSaved = errno;
-    if (!mbFirst_Request(iSignal))
-        mEnd_Now();
-    ::alarm(giSTOP_WATCHDOG_SECONDS);
-    const unsigned char b = static_cast<unsigned char>(iSignal);
-    mWrite_All(mPipe[1], reinterpret_cast<const char*>(&b), 1);
-    errno = iSaved;
+std::int64_t mlNow_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-extern "C" void mOn_Watchdog(int) {
-    mEnd_Now();
+// From the first request on; a later one keeps the time set.
+void mArm_Watchdog() {
+    std::int64_t iNone = 0;
+    if (mDeadline.compare_exchange_strong(iNone, mlNow_ms() + std::int64_t{giSTOP_WATCHDOG_SECONDS} * 1000) &&
+        mWake >= 0)
+        ::eventfd_write(mWake, 1);
+}
+
+void mOn_Stop_Signal(int iSignal) {
+    if (!mbFirst_Request(iSignal))
+        mEnd_Now();
+    mArm_Watchdog();
+    const unsigned char b = static_cast<unsigned char>(iSignal);
+    mWrite_All(mPipe[1], reinterpret_cast<const char*>(&b), 1);
+}
+
+// The signals' thread: every stop signal sent to the process comes here, and the watchdog's
+// time is kept here, so that neither waits for the main thread.
+void mWatch_Signals(int fdSignals) {
+    // Taken from the descriptor only, never by the handler here.
+    ::pthread_sigmask(SIG_BLOCK, &mWatched, nullptr);
+    mWatcher = static_cast<pid_t>(::gettid());
+    mWatcher.notify_all();
+    for (;;) {
+        int iTimeout = -1;
+        if (const std::int64_t iDeadline = mDeadline; iDeadline != 0) {
+            const std::int64_t iLeft = iDeadline - mlNow_ms();
+            if (iLeft <= 0)
+                mEnd_Now();
+            iTimeout = static_cast<int>(std::min<std::int64_t>(iLeft, std::numeric_limits<int>::max()));
+        }
+        pollfd p[2] = {{fdSignals, POLLIN, 0}, {mWake, POLLIN, 0}};
+        if (::poll(p, 2, iTimeout) < 0)
+            continue;
+        signalfd_siginfo si{};
+        while (::read(fdSignals, &si, sizeof si) == static_cast<ssize_t>(sizeof si))
+            mOn_Stop_Signal(static_cast<int>(si.ssi_signo));
+        eventfd_t n = 0;
+        if (p[1].revents & POLLIN)
+            ::eventfd_read(mWake, &n);
+    }
+}
+
+// On a thread that has the stop signals unblocked all the same: on to the signals' thread.
+extern "C" void mHand_On(int iSignal) {
+    const int iSaved = errno;
+    if (const pid_t iWatcher = mWatcher; iWatcher > 0)
+        ::tgkill(::getpid(), iWatcher, iSignal);
+    errno = iSaved;
 }
 
 // Boxes, dialogs and popup menus up now: each one's loop returns once control is back in it.
@@ -207,7 +276,10 @@ void mOn_Pipe() {
 
 // The session manager's last word (Die) comes as a Quit sent to the application, on which Qt
 // would close every window the operator's way, with real boxes, before the loop ends. A Quit that
-// is not the program's own exit is taken on the stop path instead, and never reaches Qt.
+// is not the program's own exit is taken on the stop path instead, and never reaches Qt. The
+// program never ends itself through QCoreApplication::quit() (its exit routine calls
+// QCoreApplication::exit, which sends no Quit); a Quit that comes once it is ending itself stops
+// nothing more.
 class SessionEndFilter : public QObject {
 public:
     using QObject::QObject;
@@ -219,16 +291,62 @@ public:
     }
 };
 
-void mInstall_Handler(int iSignal, void (*handler)(int), bool bKeep_Ignored) {
-    struct sigaction old {};
-    ::sigaction(iSignal, nullptr, &old);
-    if (bKeep_Ignored && old.sa_handler == SIG_IGN)
-        return;
+// The last try at an exit the program did not take: made on the main thread, the destructor of
+// a thread-local object of its runs first of all that exit() does (before any handler registered
+// with atexit and any static object's destructor), so that whatever the last try uses is still
+// there. It runs for the main thread's exit only: never for _exit, nor for an exit on another
+// thread, when the main thread may be anywhere.
+struct ExitWatch {
+    ~ExitWatch() {
+        Watch& w = watch();
+        // main returns only once the loop has ended (and the application is gone, where main
+        // made it): after the program's own exit, or after the stop a loop ended from outside
+        // brings.
+        if (!w.fLast_Try || gbProgram_Ending() || !QCoreApplication::instance() ||
+            QThread::currentThread()->loopLevel() == 0)
+            return;
+        mbExit_Under_Way = true;
+        gSet_MsgBox_Handler(gAnswer_Box_While_Stopping);
+        mArm_Watchdog();
+        w.fLast_Try();
+    }
+};
+
+// Where the signals cannot be taken on a thread of their own, a signal ends the program at once,
+// as its default action does.
+void mTake_Signals_by_Default(const char* sWhat) {
+    gWrite_Stderr(std::string("Stop requests cannot be watched (") + sWhat + ": " + std::strerror(errno) +
+                  "): a signal ends the program at once.");
+    ::pthread_sigmask(SIG_UNBLOCK, &mWatched, nullptr);
+}
+
+bool mbStart_Watcher() {
+    mWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (mWake < 0) {
+        mTake_Signals_by_Default("eventfd");
+        return false;
+    }
+    const int fdSignals = ::signalfd(-1, &mWatched, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fdSignals < 0) {
+        mTake_Signals_by_Default("signalfd");
+        return false;
+    }
+    try {
+        std::thread(mWatch_Signals, fdSignals).detach();
+    } catch (const std::system_error&) {
+        ::close(fdSignals);
+        mTake_Signals_by_Default("thread");
+        return false;
+    }
+    mWatcher.wait(0);
     struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = mHand_On;
+    sigfillset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(iSignal, &sa, nullptr);
+    for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
+        if (sigismember(&mWatched, iSignal))
+            ::sigaction(iSignal, &sa, nullptr);
+    return true;
 }
 
 } // namespace
@@ -247,23 +365,39 @@ const char* gsStop_Cause(StopCause cause) {
     return "the end of the desktop session";
 }
 
-void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
+void gBlock_Stop_Signals() {
+    if (mbBlocked)
+        return;
+    mbBlocked = true;
+    sigemptyset(&mWatched);
+    for (int iSignal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction old {};
+        ::sigaction(iSignal, nullptr, &old);
+        if (old.sa_handler != SIG_IGN)
+            sigaddset(&mWatched, iSignal);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &mWatched, nullptr);
+}
+
+void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRoutine fLast_Try) {
     Watch& w = watch();
     w.fStop = std::move(fStop);
+    w.fLast_Try = std::move(fLast_Try);
     w.iOuter_Level = iOuter_Loop_Level;
     if (w.bInstalled)
         return;
+    w.bInstalled = true;
+    static thread_local ExitWatch exit_watch;
+    (void)exit_watch;
+    gBlock_Stop_Signals();
     if (::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        gWrite_Stderr(std::string("Stop requests cannot be watched (pipe: ") + std::strerror(errno) +
-                      "): a signal ends the program at once.");
+        mTake_Signals_by_Default("pipe");
         return;
     }
-    w.bInstalled = true;
+    if (!mbStart_Watcher())
+        return;
     auto* notifier = new QSocketNotifier(mPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { mOn_Pipe(); });
-    mInstall_Handler(SIGALRM, mOn_Watchdog, false);
-    for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
-        mInstall_Handler(iSignal, mOn_Stop_Signal, true);
     qApp->installEventFilter(new SessionEndFilter(qApp));
     // The program's own exit has marked itself ending; anything else that ends the loop is the
     // session's end. The session manager's request to save (commitDataRequest) is not: it comes
@@ -271,7 +405,7 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         if (!gbProgram_Ending() && !watch().bRequested) {
             mbFirst_Request(SIGTERM);
-            ::alarm(giSTOP_WATCHDOG_SECONDS);
+            mArm_Watchdog();
             mTake(StopCause::Session_End, true);
         }
     });
@@ -281,7 +415,7 @@ void gRequest_Stop(StopCause cause) {
     if (watch().bRequested)
         return;
     mbFirst_Request(SIGTERM);
-    ::alarm(giSTOP_WATCHDOG_SECONDS);
+    mArm_Watchdog();
     mTake(cause, false);
 }
 
@@ -291,7 +425,7 @@ bool gbStop_Requested() {
 
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
     if (mbEnding)
-        return; // a handler writes the note in use and ends the program
+        return; // the signals' thread writes the note in use and ends the program
     const std::uint32_t iSpare = (mNote & kNOTE_BUFFER) ? 0 : 1;
     char* sTo = mNotes[iSpare];
     const std::size_t n = std::min(static_cast<std::size_t>(sNote.size()), kNOTE_BYTES - 1);
@@ -303,7 +437,7 @@ void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
 }
 
 void gForget_Stop_Request() {
-    ::alarm(0);
+    mDeadline = 0;
     Watch& w = watch();
     if (w.bRequested)
         gSet_MsgBox_Handler(std::move(w.previous_handler));

@@ -3,8 +3,23 @@
 // SIGINT (ctrl-C at a terminal) and the end of the desktop session (a Quit sent to the
 // application, or the event loop ended, other than by the program's own exit; the session
 // manager's request to save comes for a checkpoint of the session as well, which goes on, and
-// stops nothing). Each becomes one call of the program's stop routine from the event loop, never
-// from the signal handler, which only writes a byte to a pipe the loop watches.
+// stops nothing). Each becomes one call of the program's stop routine from the event loop.
+//
+// The signals are taken on a thread of their own, never by a handler on the main thread: a main
+// thread held in a file system's wait (a network share that does not answer) runs no handler, and
+// the watchdog and a second signal must end the program all the same. The thread hands the first
+// request to the event loop (a byte on a pipe the loop watches), times the watchdog, and ends the
+// program itself. So that no other thread takes them, the stop signals are blocked in every
+// thread: by gBlock_Stop_Signals at the top of main, before any thread starts, and inherited by
+// every thread started after. A thread that runs with them unblocked all the same (one started
+// before the block, as in a test program whose application is made before the watch) has a
+// handler that only hands the signal on to the thread, so that the default action never ends the
+// process. A signal sent to one thread only (raise(), pthread_kill()) stays pending there: the
+// requests are sent to the process (kill), as from outside.
+//
+// A program started from this one inherits the blocked signals across exec. The program starts
+// none; one that does must give the child the default mask (posix_spawnattr_setsigmask, or
+// pthread_sigmask in the child before exec).
 //
 // From the request on, no box can be answered any more (the session manager or the watchdog may
 // end the program at any moment): every box the program raises goes to standard error and to the
@@ -17,7 +32,15 @@
 // The stop is bounded: a few seconds after the request, or at a second signal, the program ends
 // at once (exit status 128 plus the first signal's number), writing the note the program keeps
 // (what it has not saved) to standard error, after saying the request if the stop routine never
-// began (the loop held inside a save). A hung network folder cannot keep it running.
+// began (the loop held inside a save). A hung network folder cannot keep it running: the process
+// ends even while its main thread waits on the folder, as far as the file system lets a killed
+// process go (a network share's client does; a FUSE file system must answer the interrupted call).
+//
+// An exit the program did not take itself (a library's exit(), as Qt's on a lost display
+// connection), made on the main thread inside its event loop, first makes the stop's last try
+// (no box: what it would show goes to standard error and the log), bounded by the same watchdog
+// (which then ends the program with status 1, the exit's own status being unknown there). The
+// program's own exits (gQuit_Program, main returning once its loop has ended) make no last try.
 
 #include <QByteArray>
 #include <functional>
@@ -34,12 +57,19 @@ const char* gsStop_Cause(StopCause cause);
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
 
 using StopRoutine = std::function<void(StopCause)>;
+using LastTryRoutine = std::function<void()>;
 
-// Watches for the requests (once a process; a later call replaces the routine and the level).
+// At the top of main, before anything starts a thread (the application does): blocks the stop
+// signals in the calling thread, and so in every thread started from it. A signal ignored now
+// (nohup, a background job) stays ignored and is neither blocked nor waited for. Once a process.
+void gBlock_Stop_Signals();
+
+// Watches for the requests (once a process; a later call replaces the routines and the level).
 // iOuter_Loop_Level: the event loop level of the program's own loop (1 under exec(); 0 where the
-// caller turns the loop itself), above which a nested loop is still running. A signal ignored when
-// the program started (nohup, a background job) stays ignored.
-void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1);
+// caller turns the loop itself), above which a nested loop is still running. fLast_Try: what an
+// exit the program did not take runs (none: nothing). Blocks the stop signals itself where
+// gBlock_Stop_Signals was not called (tests), on the calling thread, which must be the main one.
+void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1, LastTryRoutine fLast_Try = {});
 
 // A request from within the program, as the session's end is taken: at once where nothing is
 // nested, since the program may be ended right after.
@@ -49,7 +79,7 @@ bool gbStop_Requested();
 
 // What the watchdog or a second signal writes to standard error if it must end the program
 // (empty: nothing), kept current from the main thread at every change, whether a stop was
-// requested or not: the handlers may read it at any moment, and never see a note half set.
+// requested or not: the signals' thread may read it at any moment, and never sees a note half set.
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote);
 
 // Tests: forgets a request taken, disarms the watchdog and brings back the box handler of before.

@@ -15,7 +15,7 @@ void Main() {
     // made: lines left out while it started are told once standard error takes writes.
     gUse_Stderr_Writer();
     // From the start on, a signal or the desktop session's end stops the program in order.
-    gWatch_Stop_Requests(gStop_on_Request);
+    gWatch_Stop_Requests(gStop_on_Request, 1, gLast_Try_at_Exit);
     // Before any window, so that a program refused its folder starts no role there.
     if (!gbTake_Data_Folder()) {
         gExit_Program();

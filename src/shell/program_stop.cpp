@@ -1,6 +1,7 @@
 #include "shell/program_stop.h"
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/program_entry.h"
@@ -30,6 +31,10 @@ void gStop_on_Request(StopCause) {
                 w->close();
     });
     gExit_Program();
+}
+
+void gLast_Try_at_Exit() {
+    gTrap("General: gLast_Try_at_Exit", [] { gStop_Pending_Saves(); });
 }
 
 } // namespace ty

@@ -13,6 +13,11 @@ namespace ty {
 
 void gStop_on_Request(StopCause cause);
 
+// An exit the program did not take (Qt's when the display connection is lost) ends it past the
+// windows: the last try of the session files not saved, the master's as at its close, and those
+// still not saved named on standard error (no box).
+void gLast_Try_at_Exit();
+
 // The session files not saved now, whether their save failed or is under way (the engine tells
 // every change): should the program be ended at once, by a second signal or the watchdog, at any
 // moment, these are named as lost.

@@ -546,6 +546,7 @@ const char* msKind(ty::MsgBoxKind kind) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ty::gBlock_Stop_Signals();
     ty::gUse_Stderr_Writer();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);

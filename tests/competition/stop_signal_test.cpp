@@ -5,7 +5,8 @@
 // the watchdog. The master is the real program in a process of its own with a session opened from
 // its data folder. The session's end comes as Qt hands it to the application (a Quit), or from a
 // real session manager over XSMP with the master on an X server; a checkpoint of the session
-// stops nothing.
+// stops nothing. The X server's end, on which Qt ends the program by an exit of its own, makes
+// the same last try, with no box.
 //
 // The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
 // so that the files can hold the lift only through the stop's last try, however busy the machine.
@@ -28,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "competition/held_file_system.h"
 #include "competition/open_session.h"
 #include "competition/session_manager.h"
 #include "competition/station_process.h"
@@ -66,6 +68,7 @@ enum class Request {
     Quit_Event,         // the Quit Qt sends the application at the session manager's Die
     Session_Shutdown,   // over XSMP: save yourself (shutdown), then die
     Session_Checkpoint, // over XSMP: save yourself (no shutdown), then the signal
+    Display_Gone,       // the X server the master runs on is killed: Qt ends the program by exit(1)
 };
 
 struct StopCase {
@@ -158,6 +161,9 @@ protected:
         return c.request == Request::Session_Shutdown || c.request == Request::Session_Checkpoint;
     }
 
+    // The status the program ends with by its own exit, or by Qt's when the display has gone.
+    static int miStatus(const StopCase& c) { return c.request == Request::Display_Gone ? 1 : 0; }
+
     static std::string msCause(const StopCase& c) {
         if (c.request == Request::Quit_Event || c.request == Request::Session_Shutdown)
             return "the end of the desktop session";
@@ -197,6 +203,9 @@ protected:
             mSession->gSave_Yourself(true);
             ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
             mSession->gDie();
+            return;
+        case Request::Display_Gone:
+            mDisplay.reset();
             return;
         case Request::Session_Checkpoint: {
             mSession->gSave_Yourself(false);
@@ -258,8 +267,8 @@ protected:
     // request once, before the end, and ends with the note of exactly the files not saved then
     // (nothing when none); the files on disk agree with it.
     void mExpect_Ended_at_Once(const std::vector<int>& first_signals, const std::vector<std::string>& unsaved,
-                               int iStart, float sngWeight) {
-        const int rc = mMaster->giWait_Exit(60s);
+                               int iStart, float sngWeight, std::chrono::milliseconds bound = 60s) {
+        const int rc = mMaster->giWait_Exit(bound);
         mFolder_Lock.reset();
         const std::string sErr = msRead(mRoot / "master.log");
         bool bFirst = false;
@@ -370,6 +379,12 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     if (mbOver_XSMP(c)) {
         ASSERT_NO_FATAL_FAILURE(mJoin_Session(environment));
     }
+    if (c.request == Request::Display_Gone) {
+        mDisplay = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(mDisplay->gsDisplay().empty()) << mDisplay->gsWhy();
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        environment.push_back("DISPLAY=" + mDisplay->gsDisplay());
+    }
     int iStart = 0;
     float sngWeight = 0;
     ASSERT_NO_FATAL_FAILURE(mStart_Master(environment, iStart, sngWeight));
@@ -407,13 +422,16 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     }
     ASSERT_NO_FATAL_FAILURE(mRequest_Stop(c));
     // The watchdog ends a stop that does not finish with 128 + the signal; the program's own exit
-    // routine ends it with 0.
+    // routine ends it with 0, Qt's exit with 1 once the last try is made.
     const int rc = mMaster->giWait_Exit(60s);
     mFolder_Lock.reset();
     const std::string sErr = msRead(mRoot / "master.log");
-    ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+    ASSERT_EQ(rc, miStatus(c)) << "the master did not end by its own exit, or Qt's; its error output:\n"
+                               << sErr;
 
-    EXPECT_NE(sErr.find("TallyMaster stops: " + msCause(c) + "."), std::string::npos) << sErr;
+    if (c.request != Request::Display_Gone) {
+        EXPECT_NE(sErr.find("TallyMaster stops: " + msCause(c) + "."), std::string::npos) << sErr;
+    }
     EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
     const std::string sLog = msRead(log_file);
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
@@ -466,7 +484,12 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"SessionShutdownFolderWritableAgain", SIGTERM, true, false, false, Cut::None,
                  Request::Session_Shutdown},
         StopCase{"SessionShutdownFolderStillUnwritable", SIGTERM, false, false, false, Cut::None,
-                 Request::Session_Shutdown}),
+                 Request::Session_Shutdown},
+        // The display server's end: Qt's exit makes the stop's last try all the same.
+        StopCase{"DisplayGoneFolderWritableAgain", SIGTERM, true, false, false, Cut::None,
+                 Request::Display_Gone},
+        StopCase{"DisplayGoneFolderStillUnwritable", SIGTERM, false, false, false, Cut::None,
+                 Request::Display_Gone}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.sName); });
 
 // A decision the stations have already heard of, its save held as it writes a file (a folder
@@ -548,6 +571,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BeforeSaveCase{"SecondSignalAtTheRepaint", "repaint", SIGTERM},
                       BeforeSaveCase{"InterruptAtTheFirstItemsForTheStations", "sends", SIGINT}),
     [](const ::testing::TestParamInfo<BeforeSaveCase>& info) { return std::string(info.param.sName); });
+
+// The data folder on a network share that stops answering in the middle of a decision's save: a
+// file system of the test's own holds the write of the working copy's new version, and the
+// master's main thread waits in it (no signal brings it back, as from a hard-mounted share whose
+// server is gone). The watchdog, or a second signal, ends the program all the same, naming the
+// files of the decision, while the share still holds.
+struct ShareCase {
+    const char* sName;
+    bool bSecond_Signal; // else the watchdog
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+// The stop's watchdog in the program.
+constexpr auto kWATCHDOG = 5s;
+
+class MasterOnAShareThatStopsAnswering : public MasterStop, public ::testing::WithParamInterface<ShareCase> {
+protected:
+    void SetUp() override {
+        MasterStop::SetUp();
+        fs::create_directories(mRoot / "share");
+        fs::create_directories(mRoot / "master");
+        mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string());
+        if (!mShare->gbMounted())
+            GTEST_SKIP() << "the share cannot be made here: " << mShare->gsWhy();
+    }
+
+    void TearDown() override {
+        if (mShare)
+            mShare->gRelease();
+        if (mMaster && mMaster->gbRunning()) {
+            std::printf("--- the master still runs; its log ends:\n%s\n", mMaster->gsLog_Tail().c_str());
+            mMaster->gKill();
+        }
+        mShare.reset();
+        MasterStop::TearDown();
+    }
+
+    std::unique_ptr<HeldFileSystem> mShare;
+};
+
+TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
+    const ShareCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mShare->gHold(".~CURRENT_D.txt.");
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the working copy's write did not reach the share";
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    // The watchdog, with a margin for a loaded machine; a second signal before the watchdog's time.
+    auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kWATCHDOG + 25s);
+    if (c.bSecond_Signal) {
+        ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        bound = std::chrono::duration_cast<std::chrono::milliseconds>(first + kWATCHDOG -
+                                                                      std::chrono::steady_clock::now());
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight, bound));
+    // The write was held until the program ended, and the share holds still.
+    EXPECT_EQ(mShare->giGave_Up(), 1);
+    EXPECT_EQ(mShare->giHeld(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,
+                         ::testing::Values(ShareCase{"Watchdog", false}, ShareCase{"SecondSignal", true}),
+                         [](const ::testing::TestParamInfo<ShareCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty::competition

@@ -1,12 +1,14 @@
 // Signals and the session's end as requests to stop: the stop routine runs from the event loop,
 // once what was open has closed and its loop has returned; from the request on no box is shown
 // (standard error and the log take it); a second signal, or a stop that does not finish, ends
-// the program at once with what it had not saved on standard error.
+// the program at once with what it had not saved on standard error. The signals are sent to the
+// process, as from outside: the thread of their own takes them.
 
 #include "platform/stop_requests.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -26,12 +28,14 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/dropped_message_log.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -88,7 +92,7 @@ class StopBySignal : public StopRequests, public ::testing::WithParamInterface<S
 
 TEST_P(StopBySignal, ARealBoxUpIsClosedAndTheStopRunsOnceItsLoopHasReturned) {
     const int iSignal = GetParam().iSignal;
-    QTimer::singleShot(50, qApp, [iSignal] { std::raise(iSignal); });
+    QTimer::singleShot(50, qApp, [iSignal] { ::kill(::getpid(), iSignal); });
     // A real box, its loop running until the request closes it.
     EXPECT_EQ(gMsgBox(MsgBoxKind::Information, "Up", "A box the operator has not answered"),
               MsgBoxAnswer::Ok);
@@ -148,6 +152,7 @@ struct SessionCase {
     bool bOwn_Exit;   // by the program's own exit
     bool bQuit_Event; // the session manager's last word, as Qt hands it to the application
     bool bStops;
+    bool bQuit_After_Exit = false; // QCoreApplication::quit() once the loop is ending
 };
 
 // A window the operator has open: Qt's own answer to a Quit would close it.
@@ -186,12 +191,15 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
     }
     if (c.bLoop_Ends) {
         const QuitHandler previous = gSet_Quit_Handler([] { QCoreApplication::exit(0); });
-        const bool bOwn_Exit = c.bOwn_Exit;
-        QTimer::singleShot(0, qApp, [bOwn_Exit] {
+        const bool bOwn_Exit = c.bOwn_Exit, bQuit_After_Exit = c.bQuit_After_Exit;
+        QTimer::singleShot(0, qApp, [bOwn_Exit, bQuit_After_Exit] {
             if (bOwn_Exit)
                 gQuit_Program();
             else
                 QCoreApplication::exit(0);
+            // Qt's way to end the loop, which sends the application a Quit.
+            if (bQuit_After_Exit)
+                QCoreApplication::quit();
         });
         QApplication::exec();
         gSet_Quit_Handler(previous);
@@ -203,14 +211,14 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionRequests,
-                         ::testing::Values(SessionCase{"Checkpoint", false, false, false, false},
-                                           SessionCase{"TheSessionsEnd", true, false, false, true},
-                                           SessionCase{"TheSessionsLastWord", false, false, true, true},
-                                           SessionCase{"TheProgramsOwnExit", true, true, false, false}),
-                         [](const ::testing::TestParamInfo<SessionCase>& info) {
-                             return std::string(info.param.sName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Session, SessionRequests,
+    ::testing::Values(SessionCase{"Checkpoint", false, false, false, false},
+                      SessionCase{"TheSessionsEnd", true, false, false, true},
+                      SessionCase{"TheSessionsLastWord", false, false, true, true},
+                      SessionCase{"TheProgramsOwnExit", true, true, false, false},
+                      SessionCase{"TheProgramsOwnExitThenAQuit", true, true, false, false, true}),
+    [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.sName); });
 #endif
 
 TEST_F(StopRequests, ABoxTheLogCannotTakeSaysSoOnStandardError) {
@@ -242,13 +250,11 @@ const char* const kSHORT_NOTE = "Not saved:\n    CURRENT_D.txt";
 const std::string kLONG_NOTE = "Not saved:\n    " + std::string(5000, 'x');
 
 void mSecond_Signal() {
-    std::raise(SIGTERM);
+    ::kill(::getpid(), SIGTERM);
 }
 
-// The stop never comes to run (a write that hangs): the watchdog ends it.
-void mWatchdog() {
-    std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
-}
+// Nothing more comes, and the stop never comes to run (a write that hangs): the watchdog ends it.
+void mWatchdog() {}
 
 class StopCutShort : public ::testing::TestWithParam<EndCase> {};
 
@@ -267,8 +273,10 @@ TEST_P(StopCutShort, EndsWithTheFirstSignalsStatusSaysItOnceAndNamesWhatWasNotSa
         {
             gWatch_Stop_Requests([](StopCause) {}, 0);
             GetParam().fSet_Note();
-            std::raise(SIGHUP);
+            ::kill(::getpid(), SIGHUP);
             GetParam().fAfter_First_Signal();
+            // The signals' thread ends the program meanwhile.
+            std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(128 + SIGHUP), ::testing::Truly(says_it_once));
@@ -339,7 +347,7 @@ TEST_P(SignalAtStart, AnIgnoredSignalStaysIgnoredAnyOtherIsARequest) {
             std::signal(c.iSignal, c.bIgnored ? SIG_IGN : SIG_DFL);
             bool bStopped = false;
             gWatch_Stop_Requests([&bStopped](StopCause) { bStopped = true; }, 0);
-            std::raise(c.iSignal);
+            ::kill(::getpid(), c.iSignal);
             test::gSettle(50);
             struct sigaction now {};
             ::sigaction(c.iSignal, nullptr, &now);
@@ -355,6 +363,34 @@ INSTANTIATE_TEST_SUITE_P(Dispositions, SignalAtStart,
                          [](const ::testing::TestParamInfo<StartCase>& info) {
                              return std::string(info.param.sName);
                          });
+
+// A thread that has the stop signals unblocked all the same (one started before they were
+// blocked, as in a test program) takes a signal sent to the process only to hand it on to the
+// signals' thread: a request, never the signal's default end of the process.
+TEST(StopSignals, AThreadThatHasThemUnblockedHandsThemOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool bStopped = false;
+            gWatch_Stop_Requests([&bStopped](StopCause cause) { bStopped = cause == StopCause::Hang_Up; }, 0);
+            std::atomic<bool> bUnblocked{false};
+            std::thread([&bUnblocked] {
+                sigset_t set;
+                sigemptyset(&set);
+                sigaddset(&set, SIGHUP);
+                ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+                bUnblocked = true;
+                for (;;)
+                    ::pause();
+            }).detach();
+            while (!bUnblocked)
+                std::this_thread::yield();
+            ::kill(::getpid(), SIGHUP);
+            test::gbWait_Until([&bStopped] { return bStopped; });
+            std::_Exit(bStopped ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 // Standard error ends with one of the notes, whole.
 class EndsWithAWholeNote : public ::testing::MatcherInterface<const std::string&> {
@@ -375,45 +411,28 @@ private:
 };
 
 // The note changes while a second signal ends the program: the note written is one that was set,
-// whole, never parts of two nor a length without its bytes; whether the signal is taken on the
-// thread that sets the notes, at any point of the setting, or on another one meanwhile. Three
-// notes of different lengths in turn, so that each buffer is written over with other bytes.
-struct NoteCase {
-    const char* sName;
-    bool bOn_The_Setting_Thread;
-};
-
-void PrintTo(const NoteCase& c, std::ostream* os) {
-    *os << c.sName;
-}
-
-class StopNote : public ::testing::TestWithParam<NoteCase> {};
-
-TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
+// whole, never parts of two nor a length without its bytes, at whatever point of the setting the
+// signals' thread ends the program. Three notes of different lengths in turn, so that each buffer
+// is written over with other bytes.
+TEST(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::vector<std::string> notes;
     for (const auto& [n, c] : {std::pair{3000, 'a'}, std::pair{40, 'b'}, std::pair{1500, 'c'}})
         notes.push_back("Not saved:\n    " + std::string(static_cast<std::size_t>(n), c) + "\n");
-    const bool bOn_The_Setting_Thread = GetParam().bOn_The_Setting_Thread;
     // Each run ends the program at another moment of the setting.
     for (int iRun = 0; iRun < 8; ++iRun)
         EXPECT_EXIT(
             {
                 gWatch_Stop_Requests([](StopCause) {}, 0);
-                std::raise(SIGHUP); // the first request, which the loop never takes
+                ::kill(::getpid(), SIGHUP); // the first request, which the loop never takes
                 std::vector<QByteArray> set;
                 for (const std::string& sNote : notes)
                     set.push_back(QByteArray::fromStdString(sNote));
-                const pthread_t setter = ::pthread_self();
                 std::atomic<bool> bPublished{false}; // lives on: this thread sets notes until the end
-                std::thread([setter, bOn_The_Setting_Thread, &bPublished] {
+                std::thread([&bPublished] {
                     while (!bPublished)
                         std::this_thread::yield();
-                    // raise() makes the handler run on this thread.
-                    if (bOn_The_Setting_Thread)
-                        ::pthread_kill(setter, SIGTERM);
-                    else
-                        std::raise(SIGTERM);
+                    ::kill(::getpid(), SIGTERM);
                 }).detach();
                 for (;;)
                     for (const QByteArray& sNote : set) {
@@ -424,12 +443,127 @@ TEST_P(StopNote, ANoteSetWhileASignalEndsTheProgramIsWrittenWhole) {
             ::testing::ExitedWithCode(128 + SIGHUP), ::testing::MakeMatcher(new EndsWithAWholeNote(notes)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, StopNote,
-                         ::testing::Values(NoteCase{"OnTheSettingThread", true},
-                                           NoteCase{"OnAnotherThread", false}),
-                         [](const ::testing::TestParamInfo<NoteCase>& info) {
+// The request taken is said, not the signal it stands for: the session's end is said as such,
+// whether the stop routine began, or the program is ended before it could (a nested loop was still
+// running when a second signal came).
+struct SaidCase {
+    const char* sName;
+    bool bNested;
+};
+
+void PrintTo(const SaidCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class SessionEndSaid : public ::testing::TestWithParam<SaidCase> {};
+
+TEST_P(SessionEndSaid, TheStopsLineNamesTheSessionsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string sLine = "TallyMaster stops: the end of the desktop session.\n";
+    const auto said_once = [sLine](const std::string& sErr) {
+        const std::size_t i = sErr.find(sLine);
+        return i != std::string::npos && i == sErr.rfind("TallyMaster stops") &&
+               sErr.find("The program is ended at once", i) != std::string::npos;
+    };
+    const bool bNested = GetParam().bNested;
+    EXPECT_EXIT(
+        {
+            gWatch_Stop_Requests([](StopCause) {}, 0);
+            if (bNested) {
+                QEventLoop nested;
+                QTimer::singleShot(0, qApp, [] { gRequest_Stop(StopCause::Session_End); });
+                QTimer::singleShot(100, qApp, [] { mSecond_Signal(); });
+                nested.exec();
+            } else {
+                gRequest_Stop(StopCause::Session_End);
+                mSecond_Signal();
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), ::testing::Truly(said_once));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stop, SessionEndSaid,
+                         ::testing::Values(SaidCase{"AtTheStopsStart", false},
+                                           SaidCase{"WhenTheStopNeverBegan", true}),
+                         [](const ::testing::TestParamInfo<SaidCase>& info) {
                              return std::string(info.param.sName);
                          });
+
+// An exit the program did not take (a library's, as Qt's when the display connection breaks),
+// inside the event loop: the last try runs, with no box (it goes to standard error), bounded by
+// the watchdog; the program's own exit (which made its own), an exit while it is under way, and
+// an exit before the loop, make none.
+struct ExitCase {
+    const char* sName;
+    std::function<void()> fEnd; // run inside the loop
+    bool bIn_Loop;
+    int iStatus;
+    bool bLast_Try;
+    bool bLast_Try_Hangs = false;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class ExitNotTaken : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitNotTaken, MakesTheLastTryOnceWithNoBox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ExitCase& c = GetParam();
+    const auto as_expected = [c](const std::string& sErr) {
+        // Once, its box on standard error; cut short, the note last of all, and no request said.
+        const std::string sTry = "last try\nT: Not saved: CURRENT_D.txt\n";
+        const std::string sNote = "Not saved:\n    CURRENT_D.txt\n";
+        const bool bTried = sErr.find(sTry) != std::string::npos;
+        const bool bEnded = sErr.find("The program is ended at once") != std::string::npos &&
+                            sErr.size() >= sNote.size() &&
+                            sErr.compare(sErr.size() - sNote.size(), sNote.size(), sNote) == 0;
+        return bTried == c.bLast_Try && sErr.find("last try") == sErr.rfind("last try") &&
+               bEnded == c.bLast_Try_Hangs && sErr.find("a box was shown") == std::string::npos &&
+               sErr.find("TallyMaster stops") == std::string::npos;
+    };
+    EXPECT_EXIT(
+        {
+            gSet_MsgBox_Handler([](const MsgBoxRequest&) {
+                gWrite_Stderr("a box was shown");
+                return MsgBoxAnswer::Ok;
+            });
+            gWatch_Stop_Requests([](StopCause) {}, 0,
+                                 [bHangs = c.bLast_Try_Hangs] {
+                                     gWrite_Stderr("last try");
+                                     gMsgBox(MsgBoxKind::Critical, "T", "Not saved: CURRENT_D.txt");
+                                     if (bHangs)
+                                         std::this_thread::sleep_for(
+                                             std::chrono::seconds(4 * giSTOP_WATCHDOG_SECONDS));
+                                 });
+            gSet_Stop_Watchdog_Note("Not saved:\n    CURRENT_D.txt");
+            if (c.bIn_Loop) {
+                QTimer::singleShot(0, qApp, c.fEnd);
+                QApplication::exec();
+                std::exit(0); // main returns once the loop has ended
+            }
+            c.fEnd();
+        },
+        ::testing::ExitedWithCode(c.iStatus), ::testing::Truly(as_expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, ExitNotTaken,
+    ::testing::Values(ExitCase{"AnExitInsideTheLoop", [] { std::exit(3); }, true, 3, true},
+                      ExitCase{"ALastTryThatDoesNotFinish", [] { std::exit(3); }, true, 1, true, true},
+                      ExitCase{"TheProgramsOwnExit", [] { gQuit_Program(); }, true, 0, false},
+                      // Its own exit under way, its loop not yet returned (the display gone then).
+                      ExitCase{"AnExitWhileTheProgramEndsItself",
+                               [] {
+                                   gQuit_Program();
+                                   std::exit(3);
+                               },
+                               true, 3, false},
+                      ExitCase{"AnExitBeforeTheLoop", [] { std::exit(3); }, false, 3, false}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

@@ -1,0 +1,328 @@
+#define FUSE_USE_VERSION 312
+#include "competition/held_file_system.h"
+
+#include <fuse.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace ty::competition {
+
+namespace {
+
+HeldFileSystem& mThis() {
+    return *static_cast<HeldFileSystem*>(fuse_get_context()->private_data);
+}
+
+std::string mPath(const char* sPath) {
+    return mThis().msBacking_Path(sPath);
+}
+
+int miResult(int r) {
+    return r < 0 ? -errno : r;
+}
+
+// Whether thread iThread is being killed, or gone.
+bool mbBeing_Killed(pid_t iThread) {
+    std::ifstream in("/proc/" + std::to_string(iThread) + "/status");
+    if (!in)
+        return true;
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("SigPnd:", 0) == 0 || sLine.rfind("ShdPnd:", 0) == 0)
+            if (std::stoull(sLine.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1)))
+                return true;
+    return false;
+}
+
+void* mInit(fuse_conn_info*, fuse_config* cfg) {
+    // Every operation reaches the backing folder as it comes: nothing kept in the kernel between.
+    cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
+    // A removed file that is still open goes at once, as on a plain folder (no hidden copies).
+    cfg->hard_remove = 1;
+    cfg->nullpath_ok = 1;
+    return fuse_get_context()->private_data;
+}
+
+int mGetattr(const char* sPath, struct stat* st, fuse_file_info* fi) {
+    return miResult(fi ? ::fstat(static_cast<int>(fi->fh), st) : ::lstat(mPath(sPath).c_str(), st));
+}
+
+int mAccess(const char* sPath, int iMask) {
+    return miResult(::access(mPath(sPath).c_str(), iMask));
+}
+
+int mReadlink(const char* sPath, char* buf, size_t n) {
+    const ssize_t k = ::readlink(mPath(sPath).c_str(), buf, n - 1);
+    if (k < 0)
+        return -errno;
+    buf[k] = '\0';
+    return 0;
+}
+
+int mOpendir(const char* sPath, fuse_file_info* fi) {
+    DIR* d = ::opendir(mPath(sPath).c_str());
+    if (!d)
+        return -errno;
+    fi->fh = reinterpret_cast<std::uintptr_t>(d);
+    return 0;
+}
+
+int mReaddir(const char*, void* buf, fuse_fill_dir_t filler, off_t, fuse_file_info* fi, fuse_readdir_flags) {
+    DIR* d = reinterpret_cast<DIR*>(fi->fh);
+    ::rewinddir(d);
+    // All entries in one go (offset 0): libfuse keeps them for the reads that follow.
+    while (dirent* e = ::readdir(d)) {
+        struct stat st {};
+        st.st_ino = e->d_ino;
+        st.st_mode = static_cast<mode_t>(DTTOIF(e->d_type));
+        if (filler(buf, e->d_name, &st, 0, static_cast<fuse_fill_dir_flags>(0)) != 0)
+            break;
+    }
+    return 0;
+}
+
+int mReleasedir(const char*, fuse_file_info* fi) {
+    ::closedir(reinterpret_cast<DIR*>(fi->fh));
+    return 0;
+}
+
+int mFsyncdir(const char*, int, fuse_file_info* fi) {
+    return miResult(::fsync(::dirfd(reinterpret_cast<DIR*>(fi->fh))));
+}
+
+int mMkdir(const char* sPath, mode_t mode) {
+    return miResult(::mkdir(mPath(sPath).c_str(), mode));
+}
+
+int mRmdir(const char* sPath) {
+    return miResult(::rmdir(mPath(sPath).c_str()));
+}
+
+int mUnlink(const char* sPath) {
+    return miResult(::unlink(mPath(sPath).c_str()));
+}
+
+int mSymlink(const char* sTarget, const char* sPath) {
+    return miResult(::symlink(sTarget, mPath(sPath).c_str()));
+}
+
+int mLink(const char* sFrom, const char* sTo) {
+    return miResult(::link(mPath(sFrom).c_str(), mPath(sTo).c_str()));
+}
+
+int mRename(const char* sFrom, const char* sTo, unsigned int iFlags) {
+    return miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags));
+}
+
+int mChmod(const char* sPath, mode_t mode, fuse_file_info* fi) {
+    return miResult(fi ? ::fchmod(static_cast<int>(fi->fh), mode) : ::chmod(mPath(sPath).c_str(), mode));
+}
+
+int mChown(const char* sPath, uid_t uid, gid_t gid, fuse_file_info* fi) {
+    return miResult(fi ? ::fchown(static_cast<int>(fi->fh), uid, gid)
+                       : ::lchown(mPath(sPath).c_str(), uid, gid));
+}
+
+int mTruncate(const char* sPath, off_t n, fuse_file_info* fi) {
+    return miResult(fi ? ::ftruncate(static_cast<int>(fi->fh), n) : ::truncate(mPath(sPath).c_str(), n));
+}
+
+int mUtimens(const char* sPath, const timespec ts[2], fuse_file_info* fi) {
+    return miResult(fi ? ::futimens(static_cast<int>(fi->fh), ts)
+                       : ::utimensat(AT_FDCWD, mPath(sPath).c_str(), ts, AT_SYMLINK_NOFOLLOW));
+}
+
+int mCreate(const char* sPath, mode_t mode, fuse_file_info* fi) {
+    const int fd = ::open(mPath(sPath).c_str(), fi->flags, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    return 0;
+}
+
+int mOpen(const char* sPath, fuse_file_info* fi) {
+    const int fd = ::open(mPath(sPath).c_str(), fi->flags);
+    if (fd < 0)
+        return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    return 0;
+}
+
+int mRead(const char*, char* buf, size_t n, off_t at, fuse_file_info* fi) {
+    const ssize_t k = ::pread(static_cast<int>(fi->fh), buf, n, at);
+    return k < 0 ? -errno : static_cast<int>(k);
+}
+
+int mWrite(const char*, const char* buf, size_t n, off_t at, fuse_file_info* fi) {
+    // The file's path as the backing folder has it (the path given may be none).
+    char sFile[4096];
+    const ssize_t iLength =
+        ::readlink(("/proc/self/fd/" + std::to_string(fi->fh)).c_str(), sFile, sizeof sFile - 1);
+    if (iLength > 0) {
+        sFile[iLength] = '\0';
+        if (const int r = mThis().miHold_Write(sFile, fuse_get_context()->pid); r != 0)
+            return r;
+    }
+    const ssize_t k = ::pwrite(static_cast<int>(fi->fh), buf, n, at);
+    return k < 0 ? -errno : static_cast<int>(k);
+}
+
+int mStatfs(const char* sPath, struct statvfs* st) {
+    return miResult(::statvfs(mPath(sPath).c_str(), st));
+}
+
+int mFlush(const char*, fuse_file_info*) {
+    return 0;
+}
+
+int mRelease(const char*, fuse_file_info* fi) {
+    ::close(static_cast<int>(fi->fh));
+    return 0;
+}
+
+int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
+    const int fd = static_cast<int>(fi->fh);
+    return miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd));
+}
+
+fuse_operations mOperations() {
+    fuse_operations ops{};
+    ops.init = mInit;
+    ops.getattr = mGetattr;
+    ops.access = mAccess;
+    ops.readlink = mReadlink;
+    ops.opendir = mOpendir;
+    ops.readdir = mReaddir;
+    ops.releasedir = mReleasedir;
+    ops.fsyncdir = mFsyncdir;
+    ops.mkdir = mMkdir;
+    ops.rmdir = mRmdir;
+    ops.unlink = mUnlink;
+    ops.symlink = mSymlink;
+    ops.link = mLink;
+    ops.rename = mRename;
+    ops.chmod = mChmod;
+    ops.chown = mChown;
+    ops.truncate = mTruncate;
+    ops.utimens = mUtimens;
+    ops.create = mCreate;
+    ops.open = mOpen;
+    ops.read = mRead;
+    ops.write = mWrite;
+    ops.statfs = mStatfs;
+    ops.flush = mFlush;
+    ops.release = mRelease;
+    ops.fsync = mFsync;
+    // No flock or lock: the kernel keeps the locks of this mount itself, as QLockFile expects.
+    return ops;
+}
+
+} // namespace
+
+HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point)
+    : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)) {
+    const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        mWhy = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+        return;
+    }
+    ::close(fd);
+    static const fuse_operations ops = mOperations();
+    char sName[] = "tyheld";
+    char* argv[] = {sName, nullptr};
+    fuse_args args = FUSE_ARGS_INIT(1, argv);
+    fuse* f = fuse_new(&args, &ops, sizeof ops, this);
+    fuse_opt_free_args(&args);
+    if (!f) {
+        mWhy = "fuse_new failed";
+        return;
+    }
+    if (fuse_mount(f, mMount_Point.c_str()) != 0) {
+        mWhy = "mounting on " + mMount_Point + " failed (libfuse said why above)";
+        fuse_destroy(f);
+        return;
+    }
+    mFuse = f;
+    mLoop = std::thread([f] {
+        fuse_loop_config* config = fuse_loop_cfg_create();
+        fuse_loop_mt(f, config);
+        fuse_loop_cfg_destroy(config);
+    });
+}
+
+HeldFileSystem::~HeldFileSystem() {
+    if (!mFuse)
+        return;
+    gRelease();
+    fuse_exit(mFuse);
+    // A forced unmount aborts the connection: the serving threads' reads end, and so does
+    // anything still waiting on the file system.
+    if (::umount2(mMount_Point.c_str(), MNT_FORCE) != 0)
+        ::umount2(mMount_Point.c_str(), MNT_DETACH);
+    mLoop.join();
+    fuse_unmount(mFuse);
+    fuse_destroy(mFuse);
+}
+
+void HeldFileSystem::gHold(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold = sName_Start;
+}
+
+bool HeldFileSystem::gbWait_Held(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [this] { return miHeld_Now > 0; });
+}
+
+int HeldFileSystem::giHeld() {
+    std::lock_guard lock(mMutex);
+    return miHeld_Now;
+}
+
+int HeldFileSystem::giGave_Up() {
+    std::lock_guard lock(mMutex);
+    return miGave_Up;
+}
+
+void HeldFileSystem::gRelease() {
+    std::lock_guard lock(mMutex);
+    mHold.clear();
+    mChanged.notify_all();
+}
+
+int HeldFileSystem::miHold_Write(const char* sPath, pid_t iCaller) {
+    const char* sName = std::strrchr(sPath, '/');
+    sName = sName ? sName + 1 : sPath;
+    std::unique_lock lock(mMutex);
+    if (mHold.empty() || std::strncmp(sName, mHold.c_str(), mHold.size()) != 0)
+        return 0;
+    ++miHeld_Now;
+    mChanged.notify_all();
+    int r = 0;
+    while (!mHold.empty()) {
+        if (mChanged.wait_for(lock, std::chrono::milliseconds(10), [this] { return mHold.empty(); }))
+            break;
+        if (mbBeing_Killed(iCaller)) {
+            ++miGave_Up;
+            r = -EINTR;
+            break;
+        }
+    }
+    --miHeld_Now;
+    mChanged.notify_all();
+    return r;
+}
+
+} // namespace ty::competition

@@ -1,0 +1,61 @@
+#pragma once
+// A network share that stops answering, made in the test: a FUSE file system (libfuse's own API)
+// that passes every operation through to a backing folder, served by threads of the test, and
+// that holds the writes of the files whose names begin with a text the test gives, from then on,
+// until the test releases them.
+//
+// A held write gives up (EINTR) only for a caller that is being killed (SIGKILL pending), as the
+// kernel's client of a hard-mounted NFS or SMB share waits: a kill ends the wait, no signal a
+// program can handle does. FUSE leaves that to the file system, and waits for its answer for good.
+// The file system is unmounted, and whatever it holds released, when the object goes.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct fuse;
+
+namespace ty::competition {
+
+class HeldFileSystem {
+public:
+    // Mounts it on sMount_Point (an empty folder) over sBacking; gbMounted() tells whether it is.
+    HeldFileSystem(std::string sBacking, std::string sMount_Point);
+    ~HeldFileSystem();
+    HeldFileSystem(const HeldFileSystem&) = delete;
+    HeldFileSystem& operator=(const HeldFileSystem&) = delete;
+
+    bool gbMounted() const { return mFuse != nullptr; }
+    // Why it could not be mounted.
+    const std::string& gsWhy() const { return mWhy; }
+
+    // The writes of files whose name begins with sName_Start hold from now on.
+    void gHold(const std::string& sName_Start);
+    // Until a write is held, or the time is out.
+    bool gbWait_Held(std::chrono::milliseconds timeout);
+    // Writes held now, and those that gave up for a killed caller.
+    int giHeld();
+    int giGave_Up();
+    // Lets every held write go on, and holds none from now on.
+    void gRelease();
+
+    // The operations' side (the file system's threads).
+    std::string msBacking_Path(const char* sPath) const { return mBacking + sPath; }
+    // 0 to go on with the write, or -EINTR when its caller is being killed.
+    int miHold_Write(const char* sPath, pid_t iCaller);
+
+private:
+    std::string mBacking, mMount_Point, mWhy;
+    struct fuse* mFuse = nullptr;
+    std::thread mLoop;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::string mHold;
+    int miHeld_Now = 0, miGave_Up = 0;
+};
+
+} // namespace ty::competition
