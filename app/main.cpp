@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     if (!ty::gbWiring_Complete())
         return 1;
     ty::Main();
+    // Ended before its event loop ran: the status gExit_Program gives the loop, 1 for a refused
+    // data folder as at a later station selection.
     if (ty::gbProgram_Ending())
         return ty::gbData_Folder_Refused() ? 1 : 0;
     return app.exec();

@@ -142,7 +142,7 @@ bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::s
     EngineError error{};
     if (gbWrite_Text_Lines(sPath, sLines, error))
         return true;
-    gReport_Error(sWhere, error, "Color File Name: " + sPath);
+    gReport_Write_Error(sWhere, error, "Color File Name", sPath);
     return false;
 }
 

@@ -65,7 +65,8 @@ void gReport_Damaged_Color_File(const std::string& sWhere, const std::string& sP
                                 const std::string& sDamage, const std::string& sConsequence);
 
 // Replaces the file whole with the lines; a failure is reported under sWhere with the file's
-// name and leaves the old file as it was.
+// name (gReport_Write_Error: gathered when a stop tells it in one box) and leaves the old file as
+// it was.
 bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::string>& sLines,
                               const std::string& sWhere);
 // The same with the colours' lines (gColor_File_Lines).

@@ -4,6 +4,8 @@ namespace ty {
 
 namespace {
 
+WriteErrorsGathered* mpGathering = nullptr;
+
 std::string msError_Text(int iNumber, const std::string& sDescription, const std::string& sExtra) {
     std::string sText = "Error number " + std::to_string(iNumber) + ": " + sDescription;
     if (!sExtra.empty())
@@ -25,6 +27,22 @@ void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sD
 void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra,
                    CompetitionMessage message) {
     gReport_Error(sWhere, error.iNumber, error.sDescription, sExtra, message);
+}
+
+WriteErrorsGathered::WriteErrorsGathered() : mPrevious(mpGathering) {
+    mpGathering = this;
+}
+
+WriteErrorsGathered::~WriteErrorsGathered() {
+    mpGathering = mPrevious;
+}
+
+void gReport_Write_Error(const std::string& sWhere, const EngineError& error, const std::string& sLabel,
+                         const std::string& sPath) {
+    if (mpGathering)
+        mpGathering->mFiles.push_back({sPath, error});
+    else
+        gReport_Error(sWhere, error, sLabel + ": " + sPath);
 }
 
 } // namespace ty

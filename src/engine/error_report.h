@@ -2,6 +2,7 @@
 // Every procedure traps its own errors and reports them once, then returns.
 
 #include <string>
+#include <vector>
 
 #include "engine/engine_services.h"
 
@@ -26,5 +27,34 @@ void gReport_Error(const std::string& sWhere, const EngineError& error, const st
 // the competition's message it is, if any (engine_services.h).
 void gShow_Error_Box(const std::string& sTitle, const std::string& sText,
                      CompetitionMessage message = CompetitionMessage::None);
+
+// A file that could not be written, and why.
+struct FileNotWritten {
+    std::string sPath;
+    EngineError error;
+};
+
+// A station file (settings, colours) that could not be written: told as gReport_Error tells it,
+// with "<sLabel>: <sPath>" as its further line, or, while a WriteErrorsGathered lives, kept there
+// instead, so that one box can tell it with whatever else was not saved at that moment.
+void gReport_Write_Error(const std::string& sWhere, const EngineError& error, const std::string& sLabel,
+                         const std::string& sPath);
+
+// Gathers the files gReport_Write_Error tells for as long as it lives (the latest one made).
+class WriteErrorsGathered {
+public:
+    WriteErrorsGathered();
+    ~WriteErrorsGathered();
+    WriteErrorsGathered(const WriteErrorsGathered&) = delete;
+    WriteErrorsGathered& operator=(const WriteErrorsGathered&) = delete;
+
+    const std::vector<FileNotWritten>& gFiles() const { return mFiles; }
+
+private:
+    friend void gReport_Write_Error(const std::string&, const EngineError&, const std::string&,
+                                    const std::string&);
+    std::vector<FileNotWritten> mFiles;
+    WriteErrorsGathered* mPrevious = nullptr;
+};
 
 } // namespace ty

@@ -33,6 +33,7 @@ PendingSaves mSaves;
 std::vector<std::string> mTold_Unsaved;
 
 const char* const kTITLE = "TallyMaster: session files not saved";
+const char* const kNOT_SAVED_TITLE = "TallyMaster: files not saved";
 
 std::vector<PendingSave>::iterator mFind(const std::string& sPath) {
     return std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
@@ -72,11 +73,11 @@ std::string msWhy(const EngineError& error) {
     return sWhy + " (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
 }
 
-// The folder, one file a line, and every distinct reason.
-std::string msFiles_and_Why(const std::vector<PendingSave>& saves) {
+// The folder, one file a line, and every distinct reason (files: PendingSave, FileNotWritten).
+template <class File> std::string msFiles_and_Why(const std::vector<File>& saves) {
     std::string sFiles, sWhy;
     std::vector<std::string> reasons;
-    for (const PendingSave& p : saves) {
+    for (const File& p : saves) {
         sFiles += "    " + msName(p.sPath) + "\r\n";
         const std::string s = msWhy(p.error);
         if (std::find(reasons.begin(), reasons.end(), s) == reasons.end()) {
@@ -337,7 +338,12 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
     }
 }
 
-void gStop_Pending_Saves() {
+void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also) {
+    const std::string sAlso = also.empty() ? std::string()
+                                           : msFiles_and_Why(also) +
+                                                 "\r\n\r\nEach keeps what it held at its last save: the "
+                                                 "settings and colours changed since then are not kept.";
+    bool bTold = false;
     if (!mSaves.marked.empty() && !gbDemo_Mode) {
         gRetry_Pending_Saves();
         if (mSaves.marked.empty())
@@ -345,10 +351,15 @@ void gStop_Pending_Saves() {
         else {
             const std::vector<PendingSave> lost = mSaves.marked;
             mSaves.marked.clear();
-            mTell_Lost("The program stops, and these files could not be saved in", lost, "");
+            mTell_Lost(sStopping + ", and these files could not be saved in", lost,
+                       sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso);
+            bTold = true;
         }
     }
     gForget_Pending_Saves();
+    if (!bTold && !also.empty())
+        gShow_Error_Box(kNOT_SAVED_TITLE, sStopping + ", and these files could not be saved in" + sAlso,
+                        CompetitionMessage::File_Not_Saved);
 }
 
 void gForget_Pending_Saves() {

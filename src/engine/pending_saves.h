@@ -82,8 +82,10 @@ void gRetry_Pending_Saves();
 // and told in one box. A working copy whose group file was saved needs no saving.
 void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
 
-// The master stops: one last try, and what still fails is told as lost.
-void gStop_Pending_Saves();
+// The master stops: one last try, and what still fails is told as lost, in one box with the
+// other files that could not be saved as it stops (its settings and colours, say), which keep
+// what they held at their last save; sStopping says what stops ("The program stops").
+void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also = {});
 
 // Forgets every mark and the run of failures (the session's arrays are reset).
 void gForget_Pending_Saves();

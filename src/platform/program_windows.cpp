@@ -69,13 +69,13 @@ void gShow_In_Front(QWidget* window) {
     window->activateWindow();
 }
 
-void gQuit_Program() {
+void gQuit_Program(int iStatus) {
     ending() = true;
     if (quit_handler()) {
         quit_handler()();
         return;
     }
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(iStatus);
 }
 
 bool gbProgram_Ending() {

@@ -50,8 +50,9 @@ public:
 // that it never takes the focus from what the operator is typing.
 void gShow_In_Front(QWidget* window);
 
-// Ends the program: the event loop stops and no window handles its closing any more.
-void gQuit_Program();
+// Ends the program: the event loop stops, with iStatus as the program's exit status, and no
+// window handles its closing any more.
+void gQuit_Program(int iStatus = 0);
 bool gbProgram_Ending();
 using QuitHandler = std::function<void()>;
 // Tests catch the end of the program instead of stopping the event loop. Returns the

@@ -57,6 +57,8 @@ bool& mbRefused() {
 struct FolderMove {
     std::string sLeft;
     std::string sFound;
+    // The folder left seen through its descriptor, while it is still held.
+    FolderLeft left;
 };
 
 FolderMove& mMove() {
@@ -181,7 +183,7 @@ std::string msNot_A_Plain_File(const std::string& sPath) {
 void mRefuse(const char* sTitle, const std::string& sText) {
     mbRefused() = true;
     gMsgBox(MsgBoxKind::Critical, sTitle,
-            QString::fromStdString(sText + gsFolder_Left_Note(mMove().sLeft, mMove().sFound)));
+            QString::fromStdString(sText + gsFolder_Left_Note(mMove().sLeft, mMove().sFound, mMove().left)));
 }
 
 // A lock no program holds that cannot be removed: in a folder that cannot be written (a disk
@@ -466,7 +468,7 @@ bool gbTake_Data_Folder() {
     }
     // Neither the folder left nor the one found is used until the found one's lock is held.
     gUse_Data_Folder({});
-    mMove() = {h.lock ? h.sFolder : std::string(), sFolder};
+    mMove() = {h.lock ? h.sFolder : std::string(), sFolder, gLook_at_Folder_Left(h.lock ? h.fdFolder : -1)};
     HeldFolder taken;
     bool bTaken = false;
     // Nothing is written anywhere else, least of all at the file system's root.
@@ -474,7 +476,7 @@ bool gbTake_Data_Folder() {
         mRefuse("Data Folder Cannot Be Written", gsNo_Data_Folder_Text());
     else
         bTaken = mbLock(sFolder, taken);
-    const std::string sLeft = mMove().sLeft;
+    const FolderMove move = mMove();
     mMove() = {};
     mRelease(h);
     if (!bTaken) {
@@ -483,7 +485,7 @@ bool gbTake_Data_Folder() {
     }
     h = std::move(taken);
     gUse_Data_Folder(sFolder);
-    gTell_Folder_Passed_Over(sLeft);
+    gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
     return true;
 }
 

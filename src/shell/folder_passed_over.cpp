@@ -2,12 +2,17 @@
 
 #include <QString>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/engine_state.h"
+#include "engine/session_names.h"
 #include "platform/message_box.h"
 #include "shell/station_settings.h"
 
@@ -55,10 +60,38 @@ void mWhy_Folder(int iError, std::string& sWhy, std::string& sWhat_Now) {
     sWhy += " (" + std::string(std::strerror(iError)) + ")";
 }
 
-// Why the data folder in a usable folder could not be made or used, and what makes it usable.
-void mWhy_Data_Folder(const std::string& sData_Folder, int iError, std::string& sWhy,
+// What makes a data folder that cannot be written usable again.
+std::string msWhat_Makes_Writable(const std::string& sData_Folder, int iError) {
+    switch (iError) {
+    case EROFS:
+        return "make the disk of " + sData_Folder +
+               " writable again (a disk error can leave it remounted read-only)";
+    case ENOSPC:
+        return "make room on the disk of " + sData_Folder;
+    case EDQUOT:
+        return "make room in this user's disk quota";
+    case EACCES:
+    case EPERM:
+        return "let this user write in " + sData_Folder;
+    default:
+        return "check " + sData_Folder + " and its disk";
+    }
+}
+
+// Why the data folder in a usable folder could not be made, used or written, with sSubject naming
+// it ("its data folder ...", or "it" in a text about that data folder), and what makes it usable.
+void mWhy_Data_Folder(const PassedOverFolder& passed, const std::string& sSubject, std::string& sWhy,
                       std::string& sWhat_Now) {
-    sWhy = "its data folder " + sData_Folder;
+    const std::string& sData_Folder = passed.sData_Folder;
+    const int iError = passed.iError;
+    if (passed.bNot_Writable) {
+        std::string sReason, sUnused;
+        mWhy_Folder(iError, sReason, sUnused);
+        sWhy = sSubject + " cannot be written: " + sReason;
+        sWhat_Now = msWhat_Makes_Writable(sData_Folder, iError);
+        return;
+    }
+    sWhy = sSubject;
     std::error_code ec;
     const bool bLink = std::filesystem::is_symlink(sData_Folder, ec);
     if (iError == ELOOP) {
@@ -87,43 +120,70 @@ void mWhy(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_
     if (passed.sData_Folder.empty())
         mWhy_Folder(passed.iError, sWhy, sWhat_Now);
     else
-        mWhy_Data_Folder(passed.sData_Folder, passed.iError, sWhy, sWhat_Now);
+        mWhy_Data_Folder(passed, "its data folder " + passed.sData_Folder, sWhy, sWhat_Now);
 }
 
-// The data folder a passed-over folder stands for: the one that could not be made or used, or
-// the one its folder would have held.
+// The data folder a passed-over folder stands for: the one that could not be made, used or
+// written, or the one its folder would have held.
 std::string msData_Folder_of(const PassedOverFolder& passed) {
     return passed.sData_Folder.empty() ? gsData_Folder_In(passed.sFolder) : passed.sData_Folder;
 }
 
+// Why the data folder a passed-over folder stands for was passed over, told of that data folder.
+void mWhy_of_Data_Folder(const PassedOverFolder& passed, std::string& sWhy, std::string& sWhat_Now) {
+    if (!passed.sData_Folder.empty()) {
+        mWhy_Data_Folder(passed, "it", sWhy, sWhat_Now);
+    } else if (gsData_Folder_In(passed.sFolder) == passed.sFolder) {
+        mWhy_Folder(passed.iError, sWhy, sWhat_Now);
+    } else {
+        std::string sReason;
+        mWhy_Folder(passed.iError, sReason, sWhat_Now);
+        sWhy = "the folder " + passed.sFolder + " that holds it cannot be used: " + sReason;
+    }
+}
+
 // Why the last search did not give the data folder sLeft, which it replaced by sFound; true, with
 // what makes it usable again, when the search passed it over, false when it did not reach it.
-bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, std::string& sWhy,
-                std::string& sWhat_Now) {
+bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, const FolderLeft& left,
+                std::string& sWhy, std::string& sWhat_Now) {
     for (const PassedOverFolder& passed : gFolders_Passed_Over)
         if (msData_Folder_of(passed) == sLeft) {
-            mWhy(passed, sWhy, sWhat_Now);
+            mWhy_of_Data_Folder(passed, sWhy, sWhat_Now);
             return true;
         }
-    if (sFound.empty())
+    if (sFound.empty()) {
         sWhy = "the folder search no longer finds it";
-    else if (sLeft == sFound)
-        sWhy =
-            "its path now leads to another folder than the one this program has used (a link on the path was "
-            "changed, or a disk was mounted there)";
-    else
+    } else if (sLeft == sFound) {
+        // Renamed or removed and another made in its place, a link on the path changed, a disk
+        // mounted there: what was seen is the folder at the path, and where this one is now.
+        sWhy = "the folder at that path is another folder now";
+        if (left.bRemoved)
+            sWhy += ", and the folder this program has used was removed";
+        else if (!left.sNow.empty() && left.sNow != sLeft)
+            sWhy += ", and the folder this program has used is at " + left.sNow + " now";
+    } else {
         sWhy = "a folder the search looks in before it now gives a data folder, " + sFound;
+    }
     return false;
 }
 
-void mTell_Move(const std::string& sLeft) {
+void mTell_Move(const std::string& sLeft, const std::string& sFound, const FolderLeft& left) {
     std::string sWhy, sWhat_Now;
-    const bool bPassed_Over = mbWhy_Left(sLeft, gsData_Folder, sWhy, sWhat_Now);
+    const bool bPassed_Over = mbWhy_Left(sLeft, sFound, left, sWhy, sWhat_Now);
+    // Where the folder left is now: its path leads to the folder now used when they are one.
+    const bool bSame_Path = sLeft == sFound;
+    const std::string sLeft_Now = !bSame_Path ? sLeft : !left.sNow.empty() ? left.sNow : "the folder left";
     std::string sText = "The data folder " + sLeft +
                         " that this program has used until now is passed over: " + sWhy +
-                        ".\n\nThe program now uses the data folder " + gsData_Folder +
-                        ", with the settings and session files found there; nothing in " + sLeft +
+                        ".\n\nThe program now uses the data folder " + sFound +
+                        (bSame_Path ? ", the folder now at that path," : ",") +
+                        " with the settings and session files found there; nothing in " + sLeft_Now +
                         " is read or saved any more.";
+    // Where it is, found through the folder itself, even when its path leads elsewhere now.
+    if (left.bSession_Open)
+        sText += "\n\nThe session left open in " + (left.sNow.empty() ? sLeft_Now : left.sNow) +
+                 " (its working copy " + gsCURRENT_FILE_NAME +
+                 ") stays there: the master does not open it from the data folder now used.";
     if (!gTYFOLDER_Passed_Over.sFolder.empty() && msData_Folder_of(gTYFOLDER_Passed_Over) != sLeft) {
         std::string sTY_Why, sTY_What_Now;
         mWhy(gTYFOLDER_Passed_Over, sTY_Why, sTY_What_Now);
@@ -138,20 +198,41 @@ void mTell_Move(const std::string& sLeft) {
 
 } // namespace
 
-void gTell_Folder_Passed_Over(const std::string& sLeft) {
-    if (gsData_Folder.empty())
+FolderLeft gLook_at_Folder_Left(int fdFolder) {
+    FolderLeft left;
+    if (fdFolder < 0)
+        return left;
+    struct stat st {};
+    if (::fstat(fdFolder, &st) == 0 && st.st_nlink == 0) {
+        left.bRemoved = true;
+        return left;
+    }
+    char sTarget[PATH_MAX];
+    const std::string sLink = "/proc/self/fd/" + std::to_string(fdFolder);
+    const ssize_t lLength = ::readlink(sLink.c_str(), sTarget, sizeof sTarget);
+    if (lLength > 0 && lLength < static_cast<ssize_t>(sizeof sTarget) && sTarget[0] == '/')
+        left.sNow.assign(sTarget, static_cast<std::size_t>(lLength));
+    left.bSession_Open = ::fstatat(fdFolder, gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return left;
+}
+
+void gTell_Folder_Passed_Over(const std::string& sLeft, const std::string& sFound, const FolderLeft& left) {
+    if (sFound.empty())
         return;
     if (sLeft.empty())
         gTell_TYFOLDER_Passed_Over();
     else
-        mTell_Move(sLeft);
+        mTell_Move(sLeft, sFound, left);
 }
 
-std::string gsFolder_Left_Note(const std::string& sLeft, const std::string& sFound) {
+std::string gsFolder_Left_Note(const std::string& sLeft, const std::string& sFound, const FolderLeft& left) {
     if (sLeft.empty())
         return {};
     std::string sWhy, sWhat_Now;
-    mbWhy_Left(sLeft, sFound, sWhy, sWhat_Now);
+    mbWhy_Left(sLeft, sFound, left, sWhy, sWhat_Now);
+    if (sLeft == sFound)
+        return "\n\nUntil now this program used the folder that was at " + sLeft + ": " + sWhy +
+               ". The program has let it go.";
     return "\n\nUntil now this program used the data folder " + sLeft +
            "; the folder search passes it over now (" + sWhy + "), so the program has let it go.";
 }

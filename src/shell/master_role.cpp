@@ -4,12 +4,14 @@
 #include "engine/demo_session.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/error_report.h"
 #include "engine/lift_order.h"
 #include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
 #include "platform/program_windows.h"
+#include "platform/stop_requests.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"
@@ -83,14 +85,23 @@ void gStart_TallyMaster_Demo() {
 
 void gStop_TallyMaster() {
     gTrap("TallyMaster: gStop_TallyMaster", [] {
-        // Files that could not be saved get a last try; what still fails is told as lost.
-        gStop_Pending_Saves();
         gSave_TaskWindow_Coordinates();
-        gSave_TaskWindow_Colors();
         gSave_Task_Parameters();
+        std::vector<FileNotWritten> not_written;
+        {
+            WriteErrorsGathered gathered;
+            gSave_TaskWindow_Colors();
+            gWrite_Admin_File();
+            not_written = gathered.gFiles();
+        }
+        // Files that could not be saved get a last try; what still fails is told as lost, in the
+        // one box that names the colour and settings files not saved as well. Only the master's
+        // role stops here, unless the program is stopping.
+        gStop_Pending_Saves(gbStop_Requested() ? "The program stops"
+                                               : "The master's role stops (the station selection comes back)",
+                            not_written);
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
         gClose_Session_on_Clients();
-        gWrite_Admin_File();
         gCall(gShell_Hooks.gTLY_Deactivate_Network);
         gCall(gShell_Hooks.gClose_Card_Window);
         gCall(gShell_Hooks.gUnload_Notification_Window);

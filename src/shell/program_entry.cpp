@@ -30,7 +30,9 @@ void Main() {
 }
 
 void gExit_Program() {
-    gQuit_Program();
+    // A refused data folder ends the program with the same status at a later station selection
+    // as at the start.
+    gQuit_Program(gbData_Folder_Refused() ? 1 : 0);
 }
 
 } // namespace ty

@@ -8,7 +8,8 @@ namespace ty {
 // error here, ends the program. From here on a signal or the desktop session's end stops the
 // program as the operator's close does (see program_stop.h).
 void Main();
-// Ends the program at once; no window handles its closing after it.
+// Ends the program at once; no window handles its closing after it. The exit status is 1 when
+// the data folder was refused (gbData_Folder_Refused), 0 otherwise.
 void gExit_Program();
 
 } // namespace ty

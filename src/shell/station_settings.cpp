@@ -1,6 +1,7 @@
 #include "shell/station_settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -75,6 +76,58 @@ int miMake_Data_Folder(const std::string& sData_Folder) {
     if (::stat(path, &st) == 0)
         return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     return iError == EEXIST ? ENOENT : iError;
+}
+
+bool mbBlank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// A relative folder as the folder it names from the current folder now, so that it names the
+// same folder whatever the current folder becomes, and a box names it in full. "." and repeated
+// slashes are dropped; ".." is kept, since it goes up from where a link leads, not from its name.
+std::string msAbsolute(const std::string& sFolder) {
+    if (sFolder.empty() || sFolder[0] == '/')
+        return sFolder;
+    std::error_code ec;
+    std::string sPath = std::filesystem::current_path(ec).string();
+    if (ec || sPath.empty())
+        return sFolder;
+    std::size_t iStart = 0;
+    while (iStart <= sFolder.size()) {
+        std::size_t iEnd = sFolder.find('/', iStart);
+        if (iEnd == std::string::npos)
+            iEnd = sFolder.size();
+        const std::string sPart = sFolder.substr(iStart, iEnd - iStart);
+        if (!sPart.empty() && sPart != ".")
+            sPath += (sPath.back() == '/' ? "" : "/") + sPart;
+        iStart = iEnd + 1;
+    }
+    return sPath;
+}
+
+// Whether the folder can hold the program's data: its data folder is made when missing, in a
+// folder that passes the folder test, and then a file is made in the data folder itself, whether
+// it was there already or not. So a data folder that cannot be written is passed over at every
+// search, not only where its lock would fail at the start, and a folder that cannot be written
+// itself is used when the data folder in it can be.
+void mTest_Folder(PassedOverFolder& passed) {
+    const std::string sData_Folder = gsData_Folder_In(passed.sFolder);
+    struct stat st {};
+    if (::stat(sData_Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        passed.iError = giFolder_Test_Error(passed.sFolder);
+        if (passed.iError != 0)
+            return;
+        passed.iError = miMake_Data_Folder(sData_Folder);
+        if (passed.iError != 0) {
+            passed.sData_Folder = sData_Folder;
+            return;
+        }
+    }
+    passed.iError = giFolder_Test_Error(sData_Folder);
+    if (passed.iError != 0 && sData_Folder != passed.sFolder) {
+        passed.sData_Folder = sData_Folder;
+        passed.bNot_Writable = true;
+    }
 }
 
 int16_t miNumber16(const std::string& sText) {
@@ -438,15 +491,16 @@ std::string gsSearch_Data_Folder() {
         if (std::string sCurrent = std::filesystem::current_path(ec).string(); !ec && !sCurrent.empty())
             candidates.push_back(sCurrent);
         for (std::size_t i = 0; i < candidates.size() && sFolder.empty(); ++i) {
-            PassedOverFolder passed{candidates[i], {}, giFolder_Test_Error(candidates[i])};
-            if (passed.iError == 0) {
-                const std::string sData_Folder = gsData_Folder_In(candidates[i]);
-                passed.iError = miMake_Data_Folder(sData_Folder);
+            PassedOverFolder passed;
+            if (mbBlank(candidates[i])) {
+                passed = {candidates[i], {}, EINVAL};
+            } else {
+                passed.sFolder = msAbsolute(candidates[i]);
+                mTest_Folder(passed);
                 if (passed.iError == 0) {
-                    sFolder = sData_Folder;
+                    sFolder = gsData_Folder_In(passed.sFolder);
                     break;
                 }
-                passed.sData_Folder = sData_Folder;
             }
             // Kept so that the start can say which folder was passed over and why.
             if (i == 0 && !sTYFOLDER.empty())
@@ -538,7 +592,7 @@ void gWrite_Admin_File() {
         return;
     EngineError error{};
     if (!gbWrite_Text_Lines(gsAdmin_File, msAdmin_Lines(), error))
-        gReport_Error(kWrite_Where, error, "Admin File Name: " + gsAdmin_File);
+        gReport_Write_Error(kWrite_Where, error, "Admin File Name", gsAdmin_File);
 }
 
 void gClear_TaskWindow_Coordinates() {

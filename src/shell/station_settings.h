@@ -28,11 +28,14 @@ inline constexpr int32_t kHighest_TCP_Port = 1469;
 
 inline std::string gsAdmin_File; // the settings file's full path
 // A folder the last search passed over: the folder, its data folder when that was what could
-// not be made or used (empty when the folder itself failed the folder test), and the error.
+// not be made, used or written (empty when the folder itself failed the folder test, or is the
+// data folder itself), and the error.
 struct PassedOverFolder {
     std::string sFolder;
     std::string sData_Folder;
     int iError = 0;
+    // The data folder is there, but no file can be made in it.
+    bool bNot_Writable = false;
 };
 // Every folder the last search passed over, in the order it looked.
 inline std::vector<PassedOverFolder> gFolders_Passed_Over;
@@ -71,9 +74,13 @@ inline const char* const kData_Folder_Name = "Ax_TY";
 inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 
 // The data folder the search finds (made when needed), or "" when no folder gives one; sets
-// nothing else. A folder that fails the folder test, or whose data folder cannot be made or used
-// (a link to a share that is not mounted), is passed over and noted in gFolders_Passed_Over (and
-// gTYFOLDER_Passed_Over when TYFOLDER names it). A variable that is not set gives no folder.
+// nothing else. Each folder's data folder is itself tested, at every search: made when missing
+// (in a folder that passes the folder test), then a file made in it. A folder that fails the
+// folder test, or whose data folder cannot be made, used (a link to a share that is not mounted)
+// or written, is passed over and noted in gFolders_Passed_Over (and gTYFOLDER_Passed_Over when
+// TYFOLDER names it); a folder that cannot be written itself but holds a data folder that can is
+// used. A variable that is not set gives no folder; a relative one is taken from the current
+// folder once, here, so that every path and box names the folder in full.
 std::string gsSearch_Data_Folder();
 // Makes sFolder the data folder: gsData_Folder, gsAdmin_File and the message boxes' log of
 // dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at

@@ -50,6 +50,27 @@ protected:
             }
         return sText;
     }
+    // The role selection that comes back after the master's close looks for a data folder
+    // while the test's own cannot be written, and takes the next of the search: one inside the
+    // test's folder, so that nothing is made in the user's folders or the temporary folder.
+    struct FallbackFolders {
+        std::vector<std::pair<const char*, QByteArray>> previous;
+        explicit FallbackFolders(const std::string& sBase) {
+            std::filesystem::create_directories(sBase + "/temp");
+            for (const auto& [sName, sValue] :
+                 {std::pair{"USERPROFILE", sBase + "/home"}, std::pair{"TEMP", sBase + "/temp"}}) {
+                previous.emplace_back(sName, qgetenv(sName));
+                qputenv(sName, QByteArray::fromStdString(sValue));
+            }
+        }
+        ~FallbackFolders() {
+            for (const auto& [sName, value] : previous)
+                if (value.isNull())
+                    qunsetenv(sName);
+                else
+                    qputenv(sName, value);
+        }
+    };
     std::vector<std::string> mNotices() const { return fake.only({"gTLY_Show_Message"}); }
     // The box of the saves that failed, once the master's click handler and its queued work are done.
     std::string msFailure_Box() {
@@ -114,6 +135,9 @@ struct CloseCase {
     const char* sName;
     std::function<void(frmTallyMaster*)> close;
     const char* sOpening;
+    // The master's role stops: its colour and settings files, which cannot be saved either, are
+    // named in the same box, and no other box comes for them.
+    bool bRole_Stops = false;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) {
@@ -121,30 +145,7 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 }
 
 class ClosingWithUnsavedResults : public SaveRetryOnTheMaster,
-                                  public ::testing::WithParamInterface<CloseCase> {
-protected:
-    // The role selection that comes back after the program's close looks for a data folder
-    // while the test's own cannot be written, and takes the next of the search: one inside the
-    // test's folder, so that nothing is made in the user's folders or the temporary folder.
-    struct FallbackFolders {
-        std::vector<std::pair<const char*, QByteArray>> previous;
-        explicit FallbackFolders(const std::string& sBase) {
-            std::filesystem::create_directories(sBase + "/temp");
-            for (const auto& [sName, sValue] :
-                 {std::pair{"USERPROFILE", sBase + "/home"}, std::pair{"TEMP", sBase + "/temp"}}) {
-                previous.emplace_back(sName, qgetenv(sName));
-                qputenv(sName, QByteArray::fromStdString(sValue));
-            }
-        }
-        ~FallbackFolders() {
-            for (const auto& [sName, value] : previous)
-                if (value.isNull())
-                    qunsetenv(sName);
-                else
-                    qputenv(sName, value);
-        }
-    };
-};
+                                  public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingWithUnsavedResults, SaysTheUnsavedResultsAreLostAndLeavesTheFilesWhole) {
     frmTallyMaster* m = mOpen_Session_5();
@@ -172,17 +173,49 @@ TEST_P(ClosingWithUnsavedResults, SaysTheUnsavedResultsAreLostAndLeavesTheFilesW
     EXPECT_NE(sBox.find("    CURRENT_D.txt\r\n"), std::string::npos) << sBox;
     EXPECT_NE(sBox.find("    SESS05RED_D.txt\r\n"), std::string::npos) << sBox;
     EXPECT_NE(sBox.find("The results not saved in them are lost"), std::string::npos) << sBox;
+    if (GetParam().bRole_Stops) {
+        EXPECT_EQ(fake.errors.size(), 2u);
+        EXPECT_NE(sBox.find("Nor could these files be saved in the data folder " + gsFolder() +
+                            ":\r\n    Colors_TYM.txt\r\n    TY_Admin.txt\r\n"),
+                  std::string::npos)
+            << sBox;
+        EXPECT_NE(sBox.find("Each keeps what it held at its last save"), std::string::npos) << sBox;
+    }
     folder.release();
     EXPECT_EQ(gsRead_File("CURRENT_D.txt"), sWorking);
     EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+}
+
+// Nothing waits to be saved: the master's window closed on a folder that cannot be written names
+// its colour and settings files in one box, and says that only the master's role stops.
+TEST_F(SaveRetryOnTheMaster, ClosingTheMastersWindowOnAFolderThatCannotBeWrittenSaysItInOneBox) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    fake.clear();
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    const FallbackFolders fallback(dir.path().toStdString() + "/fallback");
+    m->close();
+    test::gSettle();
+    ASSERT_EQ(fake.errors.size(), 1u);
+    const std::string& sBox = fake.errors[0];
+    EXPECT_EQ(sBox.substr(0, sBox.find('|')), "TallyMaster: files not saved");
+    EXPECT_NE(sBox.find("The master's role stops (the station selection comes back), and these files could "
+                        "not be saved in the data folder " +
+                        gsFolder() + ":\r\n    Colors_TYM.txt\r\n    TY_Admin.txt\r\n"),
+              std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("Why: the folder is read-only or may not be written"), std::string::npos) << sBox;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SessionOrProgram, ClosingWithUnsavedResults,
     ::testing::Values(CloseCase{"CloseSession", [](frmTallyMaster* m) { m->gTLY_Close_Session(); },
                                 "Session 5 RED was closed, but these files of it could not be saved in"},
-                      CloseCase{"CloseProgram", [](frmTallyMaster* m) { m->close(); },
-                                "The program stops, and these files could not be saved in"}),
+                      CloseCase{"CloseTheMastersWindow", [](frmTallyMaster* m) { m->close(); },
+                                "The master's role stops (the station selection comes back), and these files "
+                                "could not be saved in",
+                                true}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 } // namespace

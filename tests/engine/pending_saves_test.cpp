@@ -477,7 +477,7 @@ TEST_P(StopWithPendingSaves, TheMasterStoppingTriesOnceMoreAndTellsWhatIsLost) {
     ASSERT_EQ(services.errors.size(), 1u);
     if (GetParam().bWritable_Again)
         folder.release();
-    gStop_Pending_Saves();
+    gStop_Pending_Saves("The program stops");
     EXPECT_FALSE(gbSaves_Pending());
     if (GetParam().bWritable_Again) {
         EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
@@ -564,13 +564,13 @@ INSTANTIATE_TEST_SUITE_P(
         UnsavedCase{"TheStopsLastTrySavesOneFileAfterTheOther",
                     [] { gGood_Lift(); },
                     true,
-                    [] { gStop_Pending_Saves(); },
+                    [] { gStop_Pending_Saves("The program stops"); },
                     {"told CURRENT_D.txt SESS05RED_D.txt", "write CURRENT_D.txt", "write SESS05RED_D.txt",
                      "box", "write CURRENT_D.txt", "told SESS05RED_D.txt", "write SESS05RED_D.txt", "told"}},
         UnsavedCase{"TheStopsLastTryFailsAgain",
                     [] { gGood_Lift(); },
                     false,
-                    [] { gStop_Pending_Saves(); },
+                    [] { gStop_Pending_Saves("The program stops"); },
                     {"told CURRENT_D.txt SESS05RED_D.txt", "write CURRENT_D.txt", "write SESS05RED_D.txt",
                      "box", "write CURRENT_D.txt", "write SESS05RED_D.txt", "box", "told"}},
         UnsavedCase{

@@ -4,8 +4,9 @@
 // starts, and so does one whose lock no program holds though it names a running program. A lock
 // file that names no process (empty, junk) is taken over once it is older than a start needs to
 // write it, one that cannot be (a folder) or cannot be judged (another computer's, told by its
-// machine identity) is refused with what to do, and a folder where no lock can be made
-// (read-only, full) is refused at once. A folder TYFOLDER names that cannot be used is named in
+// machine identity) is refused with what to do, a folder where no lock can be made (full) is
+// refused at once, and a read-only one is passed over by the search (refused here, where no other
+// folder can be used). A folder TYFOLDER names that cannot be used is named in
 // a box at start, and the program runs on the next folder of the search.
 #include "shell/data_folder_lock.h"
 
@@ -399,7 +400,20 @@ TEST_P(DataFolderLock, SecondProgram) {
         sSecond_TYFOLDER = sData_Folder;
     else if (c.second == SecondFolder::Other)
         sSecond_TYFOLDER = other.path();
-    Started second = mStart(sSecond_TYFOLDER, wrapper, while_starting);
+    // A data folder that cannot be written is passed over by the search; no other folder it looks
+    // in is usable here: the current folder is the one TYFOLDER names.
+    std::vector<std::pair<QString, QString>> env_changes;
+    const QString sCurrent = QDir::currentPath();
+    if (c.before == Before::ProgramKilledFolderReadOnly || c.before == Before::FolderReadOnly) {
+        env_changes = {{"HOME", root.path() + "/no-home"},
+                       {"USERPROFILE", {}},
+                       {"TEMP", {}},
+                       {"TMPDIR", {}},
+                       {"TMP", {}}};
+        ASSERT_TRUE(QDir::setCurrent(root.path()));
+    }
+    Started second = mStart(sSecond_TYFOLDER, wrapper, while_starting, env_changes);
+    QDir::setCurrent(sCurrent);
     const std::string sOutput = second.sOutput.toStdString();
 
     if (c.sRefused_Title) {
@@ -486,7 +500,11 @@ INSTANTIATE_TEST_SUITE_P(
              Before::ProgramKilledFolderReadOnly,
              SecondFolder::Same,
              "Data Folder Cannot Be Written",
-             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"}},
+             {"No data folder can be used",
+              "(TYFOLDER): its data folder {folder} cannot be written: this user may not write in it "
+              "(Operation "
+              "not permitted)",
+              "so it does not start"}},
         Case{"FirstKilledItsLockUnremovable",
              Before::ProgramKilledLockImmutable,
              SecondFolder::Same,
@@ -503,7 +521,11 @@ INSTANTIATE_TEST_SUITE_P(
              Before::ProgramKilledFolderReadOnly,
              SecondFolder::Same,
              "Data Folder Cannot Be Written",
-             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"},
+             {"No data folder can be used",
+              "(TYFOLDER): its data folder {folder} cannot be written: this user may not write in it "
+              "(Operation "
+              "not permitted)",
+              "so it does not start"},
              {},
              ProbePlace::FIFO},
         Case{"ProbePlaceALinkToASessionFile",
@@ -518,7 +540,11 @@ INSTANTIATE_TEST_SUITE_P(
              Before::FolderReadOnly,
              SecondFolder::Same,
              "Data Folder Cannot Be Written",
-             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"},
+             {"No data folder can be used",
+              "(TYFOLDER): its data folder {folder} cannot be written: this user may not write in it "
+              "(Operation "
+              "not permitted)",
+              "so it does not start"},
              {},
              ProbePlace::LinkOutside},
         Case{"FirstEnded", Before::ProgramEnded, SecondFolder::Same, nullptr, {}},
@@ -599,7 +625,11 @@ INSTANTIATE_TEST_SUITE_P(
              Before::FolderReadOnly,
              SecondFolder::Same,
              "Data Folder Cannot Be Written",
-             {"The data folder {folder} cannot be written: it is read-only", "so this one does not start"}},
+             {"No data folder can be used",
+              "(TYFOLDER): its data folder {folder} cannot be written: this user may not write in it "
+              "(Operation "
+              "not permitted)",
+              "so it does not start"}},
         Case{"FolderFull",
              Before::FolderFull,
              SecondFolder::Same,

@@ -38,6 +38,9 @@ struct MoveCase {
     NewFolder next;
     // Why the folder in use was passed over, with {root} the test's folder.
     const char* sWhy;
+    // How the refusal's note names the folder left and why it was left; "" for "the data folder
+    // <folder left>; the folder search passes it over now (<why>".
+    const char* sLeft_Note = "";
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -158,6 +161,8 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
         fs::create_directories(sNew + "/Ax_TY");
     }
     gWrite_File(sNew + "/Ax_TY/CURRENT_D.txt", "the other program's session\r\n");
+    // A session this program left open.
+    gWrite_File(sOld + "/Ax_TY/CURRENT_D.txt", "this program's session\r\n");
     gWrite_File(sNew + "/Ax_TY/TY_Admin.txt", "TASK:0\r\nPORT:1450\r\n");
     std::map<std::string, std::string> other_files = mFiles(sNew + "/Ax_TY");
 
@@ -190,11 +195,15 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     EXPECT_TRUE(mbLock_Free(sOld_Lock));
     if (c.next == NewFolder::Free) {
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Changed");
+        const std::string sOld_Now = sOld_Lock.substr(0, sOld_Lock.size() - sLock.size());
         for (const std::string& sPart : {"The data folder " + sOld +
                                              "/Ax_TY that this program has used until now "
                                              "is passed over: " +
                                              sWhy,
-                                         "The program now uses the data folder " + sFound + ","})
+                                         "The program now uses the data folder " + sFound + ",",
+                                         "The session left open in " + sOld_Now +
+                                             " (its working copy CURRENT_D.txt) stays there: the master "
+                                             "does not open it from the data folder now used."})
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
         EXPECT_EQ(gsData_Folder, sFound);
         EXPECT_EQ(mNamed(sNew + "/Ax_TY" + sLock), ::getpid());
@@ -205,11 +214,14 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
         other_files[kLock_File_Name] = mFiles(sNew + "/Ax_TY")[kLock_File_Name];
     } else {
         EXPECT_EQ(boxes[0].sTitle, "Data Folder in Use");
+        const std::string sNote =
+            *c.sLeft_Note
+                ? QString(c.sLeft_Note).replace("{root}", QString::fromStdString(sRoot)).toStdString()
+                : "the data folder " + sOld + "/Ax_TY; the folder search passes it over now (" + sWhy;
         for (const std::string& sPart :
              {"The data folder " + sFound + " is in use by another Tally Master program: process " +
                   std::to_string(lOther),
-              "Until now this program used the data folder " + sOld +
-                  "/Ax_TY; the folder search passes it over now (" + sWhy})
+              "Until now this program used " + sNote})
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
         EXPECT_EQ(gsData_Folder, "");
         EXPECT_EQ(gsAdmin_File, "");
@@ -231,18 +243,24 @@ INSTANTIATE_TEST_SUITE_P(
             "BetterCandidateHeld", Change::BetterCandidate, NewFolder::HeldByAnotherProgram,
             "a folder the search looks in before it now gives a data folder, {root}/home/Documents/Ax_TY"},
         MoveCase{"ReadOnlyFree", Change::FolderReadOnly, NewFolder::Free,
-                 "this user may not write in it (Operation not permitted)"},
+                 "it cannot be written: this user may not write in it (Operation not permitted)"},
         MoveCase{"ReadOnlyHeld", Change::FolderReadOnly, NewFolder::HeldByAnotherProgram,
-                 "this user may not write in it (Operation not permitted)"},
+                 "it cannot be written: this user may not write in it (Operation not permitted)"},
         MoveCase{"AxTYDanglingFree", Change::AxTYDangling, NewFolder::Free,
-                 "its data folder {root}/old/Ax_TY is a link to {root}/share/Ax_TY, which does not exist"},
+                 "it is a link to {root}/share/Ax_TY, which does not exist"},
         MoveCase{"AxTYDanglingHeld", Change::AxTYDangling, NewFolder::HeldByAnotherProgram,
-                 "its data folder {root}/old/Ax_TY is a link to {root}/share/Ax_TY, which does not exist"},
-        MoveCase{"AxTYLeadsToTheNewFolderFree", Change::AxTYLeadsToTheNewFolder, NewFolder::Free,
-                 "its path now leads to another folder than the one this program has used"},
-        MoveCase{"AxTYLeadsToTheNewFolderHeld", Change::AxTYLeadsToTheNewFolder,
-                 NewFolder::HeldByAnotherProgram,
-                 "its path now leads to another folder than the one this program has used"}),
+                 "it is a link to {root}/share/Ax_TY, which does not exist"},
+        MoveCase{
+            "AxTYLeadsToTheNewFolderFree", Change::AxTYLeadsToTheNewFolder, NewFolder::Free,
+            "the folder at that path is another folder now, and the folder this program has used is at "
+            "{root}/old/moved now.\n\nThe program now uses the data folder {root}/old/Ax_TY, the folder now "
+            "at that path, with the settings and session files found there; nothing in {root}/old/moved "
+            "is read or saved any more."},
+        MoveCase{
+            "AxTYLeadsToTheNewFolderHeld", Change::AxTYLeadsToTheNewFolder, NewFolder::HeldByAnotherProgram,
+            "",
+            "the folder that was at {root}/old/Ax_TY: the folder at that path is another folder now, and "
+            "the folder this program has used is at {root}/old/moved now. The program has let it go."}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the

@@ -197,6 +197,50 @@ TEST_F(StationSettings, AFolderTYFOLDERNamesThatIsPassedOverIsToldOnceAtStart) {
     }
 }
 
+// A relative TYFOLDER is taken from the current folder once, at the search: the data folder, the
+// settings file and the boxes name it in full, and so still name it once the current folder
+// changes.
+TEST_F(StationSettings, ARelativeTYFOLDERIsNamedInFull) {
+    const std::string base = gsFolder();
+    std::filesystem::create_directories(base + "/rel");
+    std::filesystem::create_directories(base + "/next");
+    struct Case {
+        const char* sTYFOLDER;
+        std::string sUsed;
+        std::string sPassed_Over; // the folder the box names; empty: no box
+    };
+    const std::vector<Case> cases = {
+        {"rel", base + "/rel/Ax_TY", ""},
+        {"./rel//", base + "/rel/Ax_TY", ""},
+        {"gone", base + "/next/Ax_TY", base + "/gone"},
+    };
+    const auto cwd = std::filesystem::current_path();
+    for (const Case& c : cases) {
+        EnvGuard env;
+        env.set("TYFOLDER", c.sTYFOLDER);
+        for (const char* v : {"USERPROFILE", "TEMP", "TMP"})
+            env.unset(v);
+        env.set("HOME", base + "/no-home");
+        env.set("TMPDIR", base + "/next");
+        boxes.clear();
+        std::filesystem::current_path(base);
+        mFind_Admin_Folder();
+        std::filesystem::current_path(cwd);
+        EXPECT_EQ(gsData_Folder, c.sUsed) << c.sTYFOLDER;
+        EXPECT_EQ(gsAdmin_File, c.sUsed + "/TY_Admin.txt") << c.sTYFOLDER;
+        gTell_TYFOLDER_Passed_Over();
+        if (c.sPassed_Over.empty()) {
+            EXPECT_TRUE(boxes.empty()) << c.sTYFOLDER;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.sTYFOLDER;
+        EXPECT_NE(boxes[0].sText.toStdString().find("The folder " + c.sPassed_Over +
+                                                    " that TYFOLDER names cannot be used: it does not exist"),
+                  std::string::npos)
+            << boxes[0].sText.toStdString();
+    }
+}
+
 TEST_F(StationSettings, WithoutADataFolderNothingIsReadOrWritten) {
     // Every folder the search looks in passes the folder test, and none can hold a data folder.
     const std::string base = gsFolder();

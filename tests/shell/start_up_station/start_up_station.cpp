@@ -3,9 +3,12 @@
 // "BOX <title>|<text>" (line ends as " / ") instead of a box no one could answer. After the start
 // it writes "STARTED" (the splash window is up, a role can be chosen) or "REFUSED" (the program
 // ended at its start) and then runs until its standard input closes, when it ends the way the
-// program ends.
+// program ends. A line "SELECT" on its standard input brings the station selection up, as a
+// role's stop does: "SELECTED" once a role can be chosen there; a refused data folder ends the
+// program there, with the exit status its own exit gives.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "shell/data_folder_lock.h"
+#include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"
 
@@ -46,12 +50,32 @@ int main(int argc, char** argv) {
     ty::frmSplash* splash = ty::LoadedWindow<ty::frmSplash>::gIf_Loaded();
     mWrite_Line(splash && splash->isVisible() ? "STARTED" : "NO SPLASH");
     QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
+    QTimer selection_ready;
+    selection_ready.setInterval(20);
+    QObject::connect(&selection_ready, &QTimer::timeout, &app, [&selection_ready] {
+        ty::frmAdmin& a = ty::gfrmAdmin();
+        if (ty::gbProgram_Ending()) {
+            selection_ready.stop();
+        } else if (a.isEnabled() && a.cmdOK->isEnabled()) {
+            selection_ready.stop();
+            mWrite_Line("SELECTED");
+        }
+    });
+    std::string sInput;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input, &sInput, &selection_ready] {
         char buf[256];
-        if (::read(0, buf, sizeof buf) <= 0) {
+        const ssize_t lRead = ::read(0, buf, sizeof buf);
+        if (lRead <= 0) {
             input.setEnabled(false);
             ty::gExit_Program();
+            return;
         }
+        sInput.append(buf, static_cast<std::size_t>(lRead));
+        for (std::size_t iEnd; (iEnd = sInput.find('\n')) != std::string::npos; sInput.erase(0, iEnd + 1))
+            if (sInput.compare(0, iEnd, "SELECT") == 0) {
+                ty::gfrmAdmin().gActivate();
+                selection_ready.start();
+            }
     });
     return app.exec();
 }
