@@ -34,7 +34,7 @@ void gStop_on_Request(StopCause) {
 }
 
 void gLast_Try_at_Exit() {
-    gTrap("General: gLast_Try_at_Exit", [] { gStop_Pending_Saves(); });
+    gTrap("General: gLast_Try_at_Exit", [] { gStop_Pending_Saves("The program stops"); });
 }
 
 } // namespace ty
