@@ -2,11 +2,13 @@
 
 #include "app/program_wiring.h"
 #include "platform/program_windows.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_error.h"
 #include "shell/data_folder_lock.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char** argv) {
+    ty::gOpen_Closed_Standard_Descriptors();
     ty::gUse_Stderr_Writer();
     QApplication app(argc, argv);
     // The program ends only through its own exit routine, not when a window closes.
