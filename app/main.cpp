@@ -2,12 +2,14 @@
 
 #include "app/program_wiring.h"
 #include "platform/program_windows.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_error.h"
 #include "platform/stop_requests.h"
 #include "shell/data_folder_lock.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char** argv) {
+    ty::gOpen_Closed_Standard_Descriptors();
     // Before the application starts threads, which take the signals' mask from this one: only the
     // thread of their own takes the stop signals.
     ty::gBlock_Stop_Signals();

@@ -154,9 +154,16 @@ void mTo_Stderr(const QByteArray& bytes) {
 }
 
 // A dropped box's line for standard error, within its cap; else nMessages are counted as not
-// written there.
+// written there, and the first time one line says so at once: the count waits for the queue to empty.
 void mAdd_Stderr_Line(Log& g, QByteArray& err, const QByteArray& line, std::size_t nMessages) {
     if (g.nStderr_Bytes + line.size() > kDropped_Message_Stderr_Cap) {
+        if (g.nNot_On_Stderr == 0)
+            err += QStringLiteral(
+                       "Dropped messages are no longer written to standard error: more than %1 KiB of "
+                       "them came since the queue was last empty. One line will count them once it "
+                       "empties.\n")
+                       .arg(kDropped_Message_Stderr_Cap >> 10)
+                       .toLocal8Bit();
         g.nNot_On_Stderr += nMessages;
         return;
     }

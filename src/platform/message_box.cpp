@@ -126,7 +126,7 @@ QueuedBox mTake_Front() {
     q.boxes.pop_front();
     if (q.boxes.empty() && q.nDropped > 0) {
         box.sDropped = msDropped_Note(q);
-        gWrite_Stderr(std::to_string(q.nDropped) +
+        gWrite_Stderr(gsGrouped(q.nDropped).toStdString() +
                       (q.nDropped == 1 ? " message box was" : " message boxes were") +
                       " dropped in all: too many were waiting.");
         q.nDropped = 0;

@@ -1,14 +1,16 @@
 #include "platform/standard_error.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
+#include <cstdint>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -17,6 +19,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/dropped_message_log.h"
 
 namespace ty {
 
@@ -30,6 +34,13 @@ enum class Kind : int {
     Polled,  // no private description could be had: written only when poll says it takes a write
 };
 
+// A count line waiting among the lines: where it begins and ends in all that was queued since
+// standard error was opened, and how many lines it stands for.
+struct Count_Line {
+    std::uint64_t lStart = 0, lEnd = 0;
+    std::size_t nLines = 0;
+};
+
 struct Writer {
     std::mutex m;
     bool bOpened = false;
@@ -37,10 +48,16 @@ struct Writer {
     ino_t ino = 0;
     int fd = -1; // the private description, else standard error itself
     Kind kind = Kind::None;
-    std::size_t nLeft_Out = 0;
-    bool bMid_Line = false; // the last write stopped inside a line
-    bool bWatch = false;    // the program's own writer: the notifier may be made
-    QSocketNotifier* notifier = nullptr;
+    // Lines waiting for standard error to take them, from iHead on; lBase: where sQueue begins in
+    // all that was queued.
+    std::string sQueue;
+    std::size_t iHead = 0;
+    std::uint64_t lBase = 0;
+    std::deque<Count_Line> counts; // count lines among the lines waiting
+    std::size_t nLeft_Out = 0;     // lines left out whose count line is not queued yet
+    bool bMid_Line = false;        // the last write stopped inside a line
+    bool bWatch = false;           // the program's own writer: the notifier may be made
+    QPointer<QSocketNotifier> notifier;
 };
 
 Writer& writer() {
@@ -48,15 +65,38 @@ Writer& writer() {
     return w;
 }
 
+// Lines wait up to the dropped boxes' cap, so that their biggest burst fits whole.
+constexpr std::size_t kQueue_Cap = static_cast<std::size_t>(kDropped_Message_Stderr_Cap);
+// A count line is no longer than this.
+constexpr std::size_t kCount_Line_Room = 100;
+
 // What the signal handlers use, set whenever the description changes.
 std::atomic<int> mAt_Once_Fd{-1};
 std::atomic<int> mAt_Once_Kind{static_cast<int>(Kind::Polled)};
-static_assert(std::atomic<int>::is_always_lock_free);
+// The last write stopped inside a line, whose rest will never come once a handler writes.
+std::atomic<bool> mbAt_Once_Mid_Line{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 std::atomic<bool> mbArm_Posted{false};
 
+std::size_t mnWaiting(const Writer& w) {
+    return w.sQueue.size() - w.iHead;
+}
+
+void mClear_Queue(Writer& w) {
+    w.lBase += w.sQueue.size();
+    w.sQueue.clear();
+    w.iHead = 0;
+    w.counts.clear();
+}
+
+void mSet_Mid_Line(Writer& w, bool bMid_Line) {
+    w.bMid_Line = bMid_Line;
+    mbAt_Once_Mid_Line = bMid_Line;
+}
+
 // Opens what standard error is now, once it is not what was opened before (a test capturing it,
-// a program that moved it).
+// a program that moved it). Lines waiting for what it was before are dropped with it.
 void mOpen(Writer& w) {
     struct stat st {};
     if (::fstat(STDERR_FILENO, &st) != 0) {
@@ -74,8 +114,9 @@ void mOpen(Writer& w) {
     w.dev = st.st_dev;
     w.ino = st.st_ino;
     w.fd = STDERR_FILENO;
+    mClear_Queue(w);
     w.nLeft_Out = 0;
-    w.bMid_Line = false;
+    mSet_Mid_Line(w, false);
     if (st.st_mode == 0) {
         w.kind = Kind::None;
     } else if (S_ISREG(st.st_mode)) {
@@ -139,6 +180,8 @@ ssize_t mWrite_Once(int fd, Kind kind, const char* s, std::size_t n, bool bIn_Ha
         }
         if (k < 0 && errno == EINTR)
             continue;
+        if (k < 0 && errno == EWOULDBLOCK)
+            errno = EAGAIN;
         return k;
     }
 }
@@ -156,48 +199,117 @@ std::size_t mChunk_End(const Writer& w, std::string_view s, std::size_t i) {
     return iNext == std::string_view::npos ? s.size() : iNext + 1;
 }
 
-// The lines of s from i on are left out. True when standard error will say when it takes writes
-// again (it only waits); other failures are told before the next line that gets through.
-bool mLeave_Out(Writer& w, std::string_view s, std::size_t i, int iError) {
-    w.nLeft_Out +=
-        static_cast<std::size_t>(std::count(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), '\n'));
-    if (i > 0 && s[i - 1] != '\n')
-        w.bMid_Line = true;
-    return iError == EAGAIN || iError == EWOULDBLOCK;
+// One write of s from i on; what it took, or -1 with errno.
+ssize_t mWrite_Chunk(Writer& w, std::string_view s, std::size_t i) {
+    const ssize_t k = mWrite_Once(w.fd, w.kind, s.data() + i, mChunk_End(w, s, i) - i);
+    if (k == 0)
+        errno = EIO;
+    if (k > 0)
+        mSet_Mid_Line(w, s[i + static_cast<std::size_t>(k) - 1] != '\n');
+    return k > 0 ? k : -1;
 }
 
-// The line telling what was left out; true once it is written.
-bool mbTell_Left_Out(Writer& w, int& iError) {
-    char sLine[160];
-    const int n = std::snprintf(
-        sLine, sizeof sLine, "%s%zu line%s of standard error %s left out: it took no more at the time.\n",
-        w.bMid_Line ? "\n" : "", w.nLeft_Out, w.nLeft_Out == 1 ? "" : "s", w.nLeft_Out == 1 ? "was" : "were");
-    const ssize_t k = mWrite_Once(w.fd, w.kind, sLine, static_cast<std::size_t>(n));
-    iError = k < 0 ? errno : 0;
-    if (k <= 0)
-        return false;
-    // A terminal may take part of it: the rest is a line cut short.
-    w.bMid_Line = k < n;
-    w.nLeft_Out = k < n ? 1 : 0;
-    return true;
+std::size_t mnLines(std::string_view s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
 }
 
-// Writes s (whole lines); true when a notifier should wait for standard error to take writes.
-bool mWrite_Lines(Writer& w, std::string_view s) {
-    mOpen(w);
-    if (w.nLeft_Out > 0) {
-        int iError = 0;
-        if (!mbTell_Left_Out(w, iError))
-            return mLeave_Out(w, s, 0, iError);
+// The lines waiting, a count line standing for the lines it counts.
+std::size_t mnLines_Waiting(const Writer& w) {
+    const std::string_view s = std::string_view(w.sQueue).substr(w.iHead);
+    std::size_t n = mnLines(s);
+    const std::uint64_t lHead = w.lBase + w.iHead;
+    for (const Count_Line& c : w.counts) {
+        const std::uint64_t lFrom = std::max(c.lStart, lHead);
+        n = n - mnLines(std::string_view(w.sQueue).substr(lFrom - w.lBase, c.lEnd - lFrom)) + c.nLines;
     }
-    std::size_t i = 0;
+    return n;
+}
+
+// The lines left out so far are told here, in their place among the lines.
+void mQueue_Count_Line(Writer& w) {
+    const std::string sLine =
+        (w.bMid_Line && mnWaiting(w) == 0 ? "\n" : "") + gsGrouped(w.nLeft_Out).toStdString() +
+        (w.nLeft_Out == 1 ? " line of standard error was" : " lines of standard error were") +
+        " left out: it took no more at the time.\n";
+    const std::uint64_t lStart = w.lBase + w.sQueue.size();
+    w.sQueue += sLine;
+    w.counts.push_back({lStart, lStart + sLine.size(), w.nLeft_Out});
+    w.nLeft_Out = 0;
+}
+
+// The lines of s from i on wait, as far as the cap allows; those past it are left out and counted.
+void mQueue(Writer& w, std::string_view s, std::size_t i) {
+    if (w.iHead > kQueue_Cap / 4 && w.iHead * 2 > w.sQueue.size()) {
+        w.sQueue.erase(0, w.iHead);
+        w.lBase += w.iHead;
+        w.iHead = 0;
+    }
+    // The rest of a line standard error took a part of waits whatever the cap, or it would be cut.
+    if (i > 0 && s[i - 1] != '\n') {
+        const std::size_t iEnd = s.find('\n', i) + 1;
+        w.sQueue.append(s.substr(i, iEnd - i));
+        i = iEnd;
+    }
     while (i < s.size()) {
-        const std::size_t iEnd = mChunk_End(w, s, i);
-        const ssize_t k = mWrite_Once(w.fd, w.kind, s.data() + i, iEnd - i);
-        if (k <= 0)
-            return mLeave_Out(w, s, i, k < 0 ? errno : EIO);
-        i += static_cast<std::size_t>(k);
+        const std::size_t iEnd = s.find('\n', i) + 1;
+        if (mnWaiting(w) + (w.nLeft_Out > 0 ? kCount_Line_Room : 0) + (iEnd - i) > kQueue_Cap) {
+            ++w.nLeft_Out;
+        } else {
+            if (w.nLeft_Out > 0)
+                mQueue_Count_Line(w);
+            w.sQueue.append(s.substr(i, iEnd - i));
+        }
+        i = iEnd;
     }
+}
+
+// Writes the lines waiting as far as standard error takes them now, then the count of lines left
+// out if any. 0: all written; EAGAIN: it takes no more now; else the error that left out all that
+// waited.
+int miDrain(Writer& w) {
+    for (;;) {
+        while (w.iHead < w.sQueue.size()) {
+            const ssize_t k = mWrite_Chunk(w, w.sQueue, w.iHead);
+            if (k < 0) {
+                const int iError = errno;
+                if (iError == EAGAIN)
+                    return iError;
+                w.nLeft_Out += mnLines_Waiting(w);
+                mClear_Queue(w);
+                return iError;
+            }
+            w.iHead += static_cast<std::size_t>(k);
+            while (!w.counts.empty() && w.counts.front().lEnd <= w.lBase + w.iHead)
+                w.counts.pop_front();
+        }
+        mClear_Queue(w);
+        if (w.nLeft_Out == 0)
+            return 0;
+        mQueue_Count_Line(w);
+    }
+}
+
+// Writes s (whole lines) after the lines waiting; true when a notifier should wait for standard
+// error to take more.
+bool mbWrite_Lines(Writer& w, std::string_view s) {
+    mOpen(w);
+    int iError = miDrain(w);
+    std::size_t i = 0;
+    while (iError == 0 && i < s.size()) {
+        const ssize_t k = mWrite_Chunk(w, s, i);
+        if (k < 0)
+            iError = errno;
+        else
+            i += static_cast<std::size_t>(k);
+    }
+    if (i == s.size())
+        return false;
+    if (iError == EAGAIN) {
+        mQueue(w, s, i);
+        return true;
+    }
+    // Told before the next line that gets through.
+    w.nLeft_Out += mnLines(s.substr(i));
     return false;
 }
 
@@ -208,39 +320,38 @@ void mOn_Writable() {
         std::lock_guard lock(w.m);
         mOpen(w);
         // Not when the notifier was left on a description that is no more.
-        if (w.notifier && w.notifier->socket() == w.fd && w.nLeft_Out > 0) {
-            int iError = 0;
-            bDone = mbTell_Left_Out(w, iError) || (iError != EAGAIN && iError != EWOULDBLOCK);
-        }
+        if (w.notifier && w.notifier->socket() == w.fd)
+            bDone = miDrain(w) != EAGAIN;
     }
     if (bDone && w.notifier)
         w.notifier->setEnabled(false);
 }
 
-// The notifier, armed only while lines are left out: pipes, terminals and sockets tell when they
-// take writes again; a regular file is told at its next line. Made anew when standard error has
+// The notifier, armed only while lines wait: pipes, terminals and sockets tell when they take
+// writes again; a regular file is written at its next line. Made anew when standard error has
 // changed since.
 void mArm() {
-    if (mbArm_Posted.exchange(true))
+    // Always from the event loop: a line may come from inside Qt's message handler, or while the
+    // application is still being made, where a notifier cannot be made without a warning of its own.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || mbArm_Posted.exchange(true))
         return;
     auto arm = [] {
         mbArm_Posted = false;
         Writer& w = writer();
         int fd;
         Kind kind;
-        bool bLeft_Out;
+        bool bWaiting;
         {
             std::lock_guard lock(w.m);
             fd = w.fd;
             kind = w.kind;
-            bLeft_Out = w.nLeft_Out > 0;
+            bWaiting = mnWaiting(w) > 0;
         }
-        if (!w.bWatch || !bLeft_Out)
+        if (!w.bWatch || !bWaiting)
             return;
-        if (w.notifier && w.notifier->socket() != fd) {
-            delete w.notifier;
-            w.notifier = nullptr;
-        }
+        if (w.notifier && w.notifier->socket() != fd)
+            delete w.notifier.data();
         if (kind == Kind::Plain || kind == Kind::None)
             return;
         if (!w.notifier) {
@@ -249,10 +360,7 @@ void mArm() {
         }
         w.notifier->setEnabled(true);
     };
-    // Always from the event loop: a line may come from inside Qt's message handler, or while the
-    // application is still being made, where a notifier cannot be made without a warning of its own.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, arm, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, arm, Qt::QueuedConnection);
 }
 
 void mQt_Message(QtMsgType type, const QMessageLogContext& context, const QString& sMessage) {
@@ -274,17 +382,26 @@ void gWrite_Stderr(std::string_view sLines) {
     bool bArm;
     {
         std::lock_guard lock(w.m);
-        bArm = mWrite_Lines(w, sLines);
+        bArm = mbWrite_Lines(w, sLines);
     }
     if (bArm)
         mArm();
 }
 
 void gWrite_Stderr_At_Once(const char* s, std::size_t n) {
-    const int fd = mAt_Once_Fd;
-    const Kind kind = static_cast<Kind>(mAt_Once_Kind.load());
+    int fd = mAt_Once_Fd;
+    Kind kind = static_cast<Kind>(mAt_Once_Kind.load());
     // Before the writer has opened anything, standard error itself, only if it takes a write now.
-    mWrite_Once(fd >= 0 ? fd : STDERR_FILENO, fd >= 0 ? kind : Kind::Polled, s, n, true);
+    if (fd < 0) {
+        fd = STDERR_FILENO;
+        kind = Kind::Polled;
+    }
+    // The rest of a line cut short will not come: this starts a line of its own.
+    if (mbAt_Once_Mid_Line.exchange(false))
+        mWrite_Once(fd, kind, "\n", 1, true);
+    const ssize_t k = mWrite_Once(fd, kind, s, n, true);
+    if (k > 0 && static_cast<std::size_t>(k) < n && s[k - 1] != '\n')
+        mbAt_Once_Mid_Line = true;
 }
 
 void gUse_Stderr_Writer() {
@@ -294,7 +411,7 @@ void gUse_Stderr_Writer() {
         std::lock_guard lock(w.m);
         mOpen(w);
         w.bWatch = true;
-        bArm = w.nLeft_Out > 0;
+        bArm = mnWaiting(w) > 0;
     }
     qInstallMessageHandler(mQt_Message);
     if (bArm)
@@ -304,7 +421,10 @@ void gUse_Stderr_Writer() {
 std::size_t gnStderr_Lines_Left_Out() {
     Writer& w = writer();
     std::lock_guard lock(w.m);
-    return w.nLeft_Out;
+    std::size_t n = w.nLeft_Out;
+    for (const Count_Line& c : w.counts)
+        n += c.nLines;
+    return n;
 }
 
 } // namespace ty

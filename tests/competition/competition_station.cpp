@@ -24,6 +24,9 @@
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
 // and a line "NOTE held: <file name>" on the control pipe.
 //
+// TY_TEST_CONTROL_FDS=<in>,<out>: the control pipe on these descriptors instead of stdin and stdout
+// (for a start with the standard descriptors closed).
+//
 // TY_TEST_BOXES_STAY_UP=1: every box but a question stays up, as a real modal box, until the
 // program closes it (as its stop does): the boxes raised meanwhile wait behind it or are dropped.
 #include <QAbstractButton>
@@ -62,6 +65,7 @@
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
 #include "platform/shape_circle.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_error.h"
 #include "platform/stop_requests.h"
 #include "shell/network_globals.h"
@@ -69,6 +73,8 @@
 #include "shell/task_slots.h"
 
 namespace {
+
+int giControl_In = 0, giControl_Out = 1;
 
 void mWrite_Line(const std::string& sLine) {
     std::string s = sLine;
@@ -78,7 +84,7 @@ void mWrite_Line(const std::string& sLine) {
     s += '\n';
     size_t done = 0;
     while (done < s.size()) {
-        ssize_t n = ::write(1, s.data() + done, s.size() - done);
+        ssize_t n = ::write(giControl_Out, s.data() + done, s.size() - done);
         if (n <= 0)
             return;
         done += static_cast<size_t>(n);
@@ -499,14 +505,14 @@ void mCommand(const std::string& sLine) {
 
 class ControlPipe : public QObject {
 public:
-    ControlPipe() : mNotifier(0, QSocketNotifier::Read) {
+    ControlPipe() : mNotifier(giControl_In, QSocketNotifier::Read) {
         connect(&mNotifier, &QSocketNotifier::activated, this, [this] { mRead(); });
     }
 
 private:
     void mRead() {
         char buf[4096];
-        ssize_t n = ::read(0, buf, sizeof buf);
+        ssize_t n = ::read(giControl_In, buf, sizeof buf);
         if (n <= 0) {
             // The test has gone: no station outlives it.
             mNotifier.setEnabled(false);
@@ -546,7 +552,11 @@ const char* msKind(ty::MsgBoxKind kind) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ty::gOpen_Closed_Standard_Descriptors();
     ty::gBlock_Stop_Signals();
+    if (const char* sFds = std::getenv("TY_TEST_CONTROL_FDS");
+        sFds && std::sscanf(sFds, "%d,%d", &giControl_In, &giControl_Out) != 2)
+        return 1;
     ty::gUse_Stderr_Writer();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);

@@ -1,9 +1,14 @@
-// The master's standard error takes nothing: a pipe nobody reads (a paused pager) or a terminal whose
-// output is stopped (as ctrl-S stops it). While its first box is up, a Director floods it with
-// refused headers, every one dropped from the full queue with a line on standard error: the master
-// still handles the whole flood and answers a new station, a stop signal still stops it in order,
-// and with the stop held the watchdog still ends it. Once standard error is read again, one line
-// says how many lines were left out. A pipe whose reader has gone does not end the master either.
+// The master's standard error takes nothing for a while, or takes it slowly: a pipe nobody reads (a
+// paused pager), a terminal whose output is stopped (as ctrl-S stops it), a terminal whose reader
+// is slower than the flood. While its first box is up, a Director floods it with refused headers,
+// every one dropped from the full queue with a line on standard error: the master still handles the
+// whole flood and answers a new station, a stop signal still stops it in order, and with the stop
+// held the watchdog still ends it. The lines wait in the master up to the dropped boxes' cap and
+// arrive whole and in order once standard error is read. A pipe whose reader has gone does not end
+// the master either.
+// Started with its standard descriptors closed, the master opens /dev/null on them, so that
+// nothing it opens later (a socket, the display connection, a file of the data folder) is taken as
+// standard error.
 // The master is the real program in a process of its own, the stations real sockets from
 // namespaces of their own.
 
@@ -16,6 +21,7 @@
 #include <pty.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +29,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +39,7 @@
 
 #include "competition/open_session.h"
 #include "competition/station_process.h"
+#include "competition/virtual_display.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -39,7 +48,10 @@ namespace ty::competition {
 namespace {
 
 constexpr int kMaster_Port = 1440;
-constexpr int kFlood = 3000;
+// Different boxes that wait behind the one up; the others are dropped.
+constexpr int kWaiting_Boxes = 20;
+// The dropped boxes' cap on standard error, which is also the most that waits for it.
+constexpr size_t kStderr_Cap = 256 << 10;
 
 // A socket made in another station's namespace, connected to the master; -1 when it could not be.
 int miConnect_From(const std::string& sNamespace, const std::string& sMaster_IP) {
@@ -113,6 +125,36 @@ std::string msRefused_Header(int i) {
     return "[SNW]1:Flood" + std::to_string(i) + "..x[EOD]";
 }
 
+const std::string kDropped_Head = "Message box dropped";
+const std::string kCap_Reached = "Dropped messages are no longer written to standard error";
+
+// The refused headers' numbers in the lines of dropped boxes, in the order written, and the bytes
+// of those lines.
+std::vector<int> mFlood_Numbers(const std::string& sErr, size_t* pBytes = nullptr) {
+    std::vector<int> numbers;
+    if (pBytes)
+        *pBytes = 0;
+    for (size_t i = sErr.find(kDropped_Head); i != std::string::npos; i = sErr.find(kDropped_Head, i + 1)) {
+        const size_t iEnd = sErr.find('\n', i);
+        const size_t iFlood = sErr.find("\"Flood", i);
+        if (iEnd == std::string::npos || iFlood == std::string::npos || iFlood > iEnd)
+            continue;
+        numbers.push_back(std::stoi(sErr.substr(iFlood + 6)));
+        if (pBytes)
+            *pBytes += iEnd + 1 - i;
+    }
+    return numbers;
+}
+
+// Numbers that break the run from the first: a line missing, repeated or out of order.
+std::string msBreaks(const std::vector<int>& numbers) {
+    std::string s;
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] != numbers[i - 1] + 1)
+            s += " " + std::to_string(numbers[i - 1]) + "->" + std::to_string(numbers[i]);
+    return s;
+}
+
 // The first line of standard error that was cut short, if any: nearly all of it is lines of dropped
 // boxes, each ending with the refused header's box text.
 std::string msCut_Line(const std::string& sErr) {
@@ -137,6 +179,7 @@ enum class Output {
     Pipe,
     Terminal,
     Pipe_Without_Reader, // its reader has gone: writing it fails, and must not end the master
+    Terminal_Read,       // a terminal read all along, by a reader slower than the flood
 };
 
 struct StderrCase {
@@ -144,6 +187,7 @@ struct StderrCase {
     Output output;
     bool bRead_Again; // standard error is read again before the stop
     bool bHold_Stop;  // the stop's write of the settings file holds for good
+    int nFlood = 3000;
 };
 
 void PrintTo(const StderrCase& c, std::ostream* os) {
@@ -162,6 +206,7 @@ protected:
     }
 
     void TearDown() override {
+        mStop_Reader();
         for (int fd : {mDirector, mStation, mRead_End, mWrite_End, mTop_Up})
             if (fd >= 0)
                 ::close(fd);
@@ -178,9 +223,9 @@ protected:
     void mWrite_Session() { gWrite_Open_Session(mData_Folder()); }
 
     // Standard error that takes nothing: a pipe of four pages nobody reads, or a terminal whose
-    // output is stopped.
+    // output is stopped; or a terminal read all along.
     void mMake_Stderr(Output output) {
-        if (output != Output::Terminal) {
+        if (output != Output::Terminal && output != Output::Terminal_Read) {
             int p[2];
             ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
             mRead_End = p[0];
@@ -194,7 +239,41 @@ protected:
         termios t{};
         ASSERT_EQ(::tcgetattr(mWrite_End, &t), 0);
         ASSERT_TRUE(t.c_iflag & IXON);
-        ASSERT_EQ(::tcflow(mWrite_End, TCOOFF), 0);
+        if (output == Output::Terminal) {
+            ASSERT_EQ(::tcflow(mWrite_End, TCOOFF), 0);
+        }
+    }
+
+    // Reads standard error all along, a little at a time with pauses, as a terminal's window slower
+    // than the flood does.
+    void mStart_Reader() {
+        mReader = std::thread([this] {
+            char buf[1024];
+            while (!mbStop_Reading) {
+                pollfd p{mRead_End, POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
+                    continue;
+                const ssize_t n = ::read(mRead_End, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                {
+                    std::lock_guard lock(mRead_Mutex);
+                    mRead.append(buf, static_cast<size_t>(n));
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+    }
+    void mStop_Reader() {
+        mbStop_Reading = true;
+        if (mReader.joinable())
+            mReader.join();
+    }
+    std::string msRead_So_Far() {
+        std::lock_guard lock(mRead_Mutex);
+        std::string s = mRead;
+        std::erase(s, '\r');
+        return s;
     }
 
     bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
@@ -213,9 +292,13 @@ protected:
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster;
     int mRead_End = -1, mWrite_End = -1, mTop_Up = -1, mDirector = -1, mStation = -1;
+    std::thread mReader;
+    std::atomic<bool> mbStop_Reading{false};
+    std::mutex mRead_Mutex;
+    std::string mRead;
 };
 
-TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
+TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndWritesWhatWaitsOnceRead) {
     const StderrCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     ASSERT_NO_FATAL_FAILURE(mMake_Stderr(c.output));
@@ -227,6 +310,8 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
                                                environment);
     mMaster->gSet_Stderr(mWrite_End);
     mMaster->gStart();
+    if (c.output == Output::Terminal_Read)
+        mStart_Reader();
     if (c.output == Output::Pipe_Without_Reader) {
         ::close(mRead_End);
         mRead_End = -1;
@@ -258,7 +343,7 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
     mSend_All(mDirector, msRefused_Header(0));
     ASSERT_TRUE(gbWait_Until([&] { return !mMaster->gBoxes().empty(); }, 30s)) << "no box came up";
     std::string sFlood;
-    for (int i = 1; i <= kFlood; ++i)
+    for (int i = 1; i <= c.nFlood; ++i)
         sFlood += msRefused_Header(i);
     mSend_All(mDirector, sFlood + "[RQ1][EOD]");
     // Bounds here and below only guard against a master held for good; they measure nothing.
@@ -278,14 +363,24 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
         if (c.output == Output::Terminal) {
             ASSERT_EQ(::tcflow(mWrite_End, TCOON), 0);
         }
+        // The flood's lines end with the line saying the cap is reached, or, where that line was
+        // itself past what waits, with the count of lines left out.
         EXPECT_TRUE(gbWait_Until(
             [&] {
                 sErr += msRead_Now(mRead_End);
-                return sErr.find(kLeft_Out) != std::string::npos;
+                return sErr.find(kCap_Reached) != std::string::npos ||
+                       sErr.find(kLeft_Out) != std::string::npos;
             },
             30s, 10ms))
-            << "no line told what was left out; standard error read:\n"
+            << "the flood's lines did not all come; standard error read:\n"
             << sErr.substr(sErr.size() > 3000 ? sErr.size() - 3000 : 0);
+    } else if (c.output == Output::Terminal_Read) {
+        const std::string sLast_Line = "\"Flood" + std::to_string(c.nFlood) + "..x\"";
+        EXPECT_TRUE(
+            gbWait_Until([&] { return msRead_So_Far().find(sLast_Line) != std::string::npos; }, 30s, 10ms))
+            << "the flood's last line did not come; standard error read:\n"
+            << msRead_So_Far().substr(msRead_So_Far().size() -
+                                      std::min<size_t>(msRead_So_Far().size(), 3000));
     }
     if (c.bHold_Stop) {
         ASSERT_EQ(mMaster->gNotes(), std::vector<std::string>{});
@@ -307,15 +402,36 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndTellsWhatWasLeftOut) {
         EXPECT_EQ(mMaster->gNotes(), std::vector<std::string>{"held: TY_Admin.txt"});
     }
 
+    if (c.output == Output::Terminal_Read) {
+        mStop_Reader();
+        sErr = msRead_So_Far();
+    }
     const std::string sLast = msRead_Now(mRead_End);
     sErr += sLast;
-    if (c.bRead_Again) {
-        EXPECT_NE(sErr.find("TallyMaster stops: SIGTERM.\n"), std::string::npos) << sErr;
-        const size_t iLeft_Out = sErr.find(kLeft_Out);
-        ASSERT_NE(iLeft_Out, std::string::npos);
-        const size_t iHead = sErr.rfind('\n', iLeft_Out);
-        const std::string sCount = sErr.substr(iHead == std::string::npos ? 0 : iHead + 1);
-        EXPECT_GT(std::stoul(sCount), 1u) << sCount.substr(0, 100);
+    const std::string sErr_Tail = sErr.substr(sErr.size() - std::min<size_t>(sErr.size(), 3000));
+    if (c.bRead_Again || c.output == Output::Terminal_Read) {
+        EXPECT_NE(sErr.find("TallyMaster stops: SIGTERM.\n"), std::string::npos) << sErr_Tail;
+        EXPECT_EQ(msCut_Line(sErr), "") << "a line was cut";
+        // Every line that waited arrived, in order.
+        size_t nBytes = 0;
+        const std::vector<int> numbers = mFlood_Numbers(sErr, &nBytes);
+        ASSERT_FALSE(numbers.empty()) << sErr_Tail;
+        EXPECT_EQ(msBreaks(numbers), "") << "lines of dropped boxes missing or out of order";
+        if (c.output == Output::Terminal_Read) {
+            // Well within the cap: all but the boxes that wait, and nothing left out.
+            EXPECT_EQ(numbers.front(), kWaiting_Boxes + 1);
+            EXPECT_EQ(numbers.back(), c.nFlood);
+            EXPECT_EQ(sErr.find(kLeft_Out), std::string::npos) << sErr_Tail;
+            EXPECT_EQ(sErr.find(kCap_Reached), std::string::npos) << sErr_Tail;
+        } else {
+            // As many as the cap holds, beside other lines waiting with them; the count of lines
+            // left out, if any, after them.
+            EXPECT_GT(nBytes, kStderr_Cap - 2048);
+            const size_t iLeft_Out = sErr.find(kLeft_Out);
+            if (iLeft_Out != std::string::npos) {
+                EXPECT_GT(iLeft_Out, sErr.rfind(kDropped_Head));
+            }
+        }
     } else if (c.output == Output::Pipe) {
         // The pipe was filled: what the master wrote before it took no more.
         EXPECT_GT(sErr.size(), 3000u) << sErr;
@@ -335,8 +451,144 @@ INSTANTIATE_TEST_SUITE_P(
                       StderrCase{"PipeWithoutReader", Output::Pipe_Without_Reader, false, false},
                       StderrCase{"TerminalStopped", Output::Terminal, false, false},
                       StderrCase{"TerminalStartedAgain", Output::Terminal, true, false},
-                      StderrCase{"TerminalStoppedStopHeld", Output::Terminal, false, true}),
+                      StderrCase{"TerminalStoppedStopHeld", Output::Terminal, false, true},
+                      StderrCase{"TerminalReadSlowly", Output::Terminal_Read, false, false, 1400}),
     [](const ::testing::TestParamInfo<StderrCase>& info) { return std::string(info.param.sName); });
+
+struct ClosedCase {
+    const char* sName;
+    std::vector<int> closed; // the standard descriptors the master starts with closed
+    bool bX11;               // on an X server of the test's own, where the display connection is opened
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterStartedWithClosedDescriptors : public ::testing::TestWithParam<ClosedCase> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tyclosed-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "runtime");
+        fs::permissions(mRoot / "runtime", fs::perms::owner_all);
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+    void TearDown() override {
+        for (int fd : {mDirector, mStation})
+            if (fd >= 0)
+                ::close(fd);
+        if (mMaster && mMaster->gbRunning())
+            mMaster->gKill();
+        mMaster.reset();
+        mDisplay.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
+        const bool ok = gbWait_Until(
+            [&] {
+                Reply r = mMaster->gCall(sVerb + " " + sWidget, 10s);
+                return r.bOK && r.sText == sWant;
+            },
+            30s);
+        if (!ok)
+            ADD_FAILURE() << sVerb << " " << sWidget << " never became '" << sWant << "'";
+        return ok;
+    }
+
+    // Files of the data folder holding a line the master writes only to standard error.
+    std::vector<std::string> mFiles_With_Stderr_Text() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(mRoot / "master")) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string s((std::istreambuf_iterator<char>(in)), {});
+            for (const char* sMark : {"Message box dropped", "TallyMaster stops:", "QStandardPaths"})
+                if (s.find(sMark) != std::string::npos)
+                    found.push_back(entry.path().filename().string() + ": " + sMark);
+        }
+        return found;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<VirtualDisplay> mDisplay;
+    std::unique_ptr<StationProcess> mMaster;
+    int mDirector = -1, mStation = -1;
+};
+
+// 40 refused uploads while the first one's box is up, most dropped with a line on standard error:
+// a new station is still answered within a second, the stop is in order, and no line of standard
+// error went into a file of the data folder (nor, on X, into the display connection).
+TEST_P(MasterStartedWithClosedDescriptors, NothingItOpensLaterIsTakenAsStandardError) {
+    const ClosedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(gWrite_Open_Session(mRoot / "master" / "Ax_TY"));
+    std::vector<std::string> environment{"TY_TEST_BOXES_STAY_UP=1",
+                                         "XDG_RUNTIME_DIR=" + (mRoot / "runtime").string()};
+    if (c.bX11) {
+        mDisplay = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(mDisplay->gsDisplay().empty()) << mDisplay->gsWhy();
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        environment.push_back("DISPLAY=" + mDisplay->gsDisplay());
+    }
+    mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                               (mRoot / "master").string(), (mRoot / "master.log").string(),
+                                               environment);
+    mMaster->gStart_Closed(c.closed);
+    mMaster->gStart();
+    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
+    mMaster->gDo("click frmSplash:cmdGO");
+    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
+    mMaster->gDo("click frmAdmin:optTask_0");
+    mMaster->gDo("click frmAdmin:cmdOK");
+    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+    // Each one closed is /dev/null.
+    for (int fd : c.closed) {
+        std::error_code error;
+        const fs::path where =
+            fs::read_symlink("/proc/" + std::to_string(mMaster->gPid()) + "/fd/" + std::to_string(fd), error);
+        EXPECT_EQ(where, "/dev/null") << "descriptor " << fd;
+    }
+
+    const std::string sMaster_IP = PrivateNetwork::gsAddress(1);
+    mDirector = miConnect_From(mNet->gsNamespace(2), sMaster_IP);
+    ASSERT_GE(mDirector, 0);
+    std::string sFrom_Director;
+    mSend_All(mDirector, "[HIN]" + PrivateNetwork::gsAddress(2) + ":DIRstation:DIR::[EOD]");
+    ASSERT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[HIN]", 30s)) << "the Director was not answered";
+    mSend_All(mDirector, msRefused_Header(0));
+    ASSERT_TRUE(gbWait_Until([&] { return !mMaster->gBoxes().empty(); }, 30s)) << "no box came up";
+    std::string sFlood;
+    for (int i = 1; i < 40; ++i)
+        sFlood += msRefused_Header(i);
+    mSend_All(mDirector, sFlood + "[RQ1][EOD]");
+    // A hang guard, not a measure.
+    EXPECT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[SRS]", 60s)) << "the uploads were not handled";
+
+    mStation = miConnect_From(mNet->gsNamespace(3), sMaster_IP);
+    ASSERT_GE(mStation, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string sFrom_Station;
+    mSend_All(mStation, "[HIN]" + PrivateNetwork::gsAddress(3) + ":board-pc:SBR::[EOD]");
+    EXPECT_TRUE(mbRead_Until(mStation, sFrom_Station, "[HIN]", 1s))
+        << "the new station was not answered within a second";
+    std::printf("the new station was answered in %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0);
+    EXPECT_EQ(mFiles_With_Stderr_Text(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closed, MasterStartedWithClosedDescriptors,
+    ::testing::Values(ClosedCase{"Stderr", {2}, false}, ClosedCase{"AllThree", {0, 1, 2}, false},
+                      ClosedCase{"StderrOnX11", {2}, true}, ClosedCase{"AllThreeOnX11", {0, 1, 2}, true}),
+    [](const ::testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty::competition

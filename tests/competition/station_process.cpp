@@ -82,6 +82,8 @@ void StationProcess::gStart() {
         "ip", "netns", "exec", mNamespace, "env", "TYFOLDER=" + mFolder, "QT_QPA_PLATFORM=offscreen"};
     for (const std::string& e : mEnvironment)
         args.push_back(e);
+    if (!mClosed.empty())
+        args.push_back("TY_TEST_CONTROL_FDS=3,4");
     args.push_back(mProgram);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -95,7 +97,13 @@ void StationProcess::gStart() {
         int log = mStderr >= 0 ? mStderr : ::open(mLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log >= 0)
             ::dup2(log, 2);
-        for (int fd = 3; fd < 1024; ++fd)
+        if (!mClosed.empty()) {
+            ::dup2(0, 3);
+            ::dup2(1, 4);
+        }
+        for (int fd = mClosed.empty() ? 3 : 5; fd < 1024; ++fd)
+            ::close(fd);
+        for (int fd : mClosed)
             ::close(fd);
         std::vector<char*> argv;
         for (std::string& a : args)

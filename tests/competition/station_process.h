@@ -71,6 +71,9 @@ public:
 
     // Standard error to this descriptor instead of the log (before gStart; the caller keeps it).
     void gSet_Stderr(int fd) { mStderr = fd; }
+    // Standard descriptors the station starts with closed (before gStart); its control pipe then
+    // comes on descriptors 3 and 4.
+    void gStart_Closed(std::vector<int> descriptors) { mClosed = std::move(descriptors); }
 
     // Message boxes the station showed so far.
     std::vector<std::string> gBoxes();
@@ -94,6 +97,7 @@ private:
     std::map<std::string, std::vector<std::string>> mData;
     std::vector<std::string> mBoxes, mNotes;
     int mStderr = -1;
+    std::vector<int> mClosed;
     bool mbEnded = false;
     long mNext_Id = 1;
 };

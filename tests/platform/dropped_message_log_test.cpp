@@ -564,16 +564,33 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
 }
 
 // A flood of different boxes writes standard error up to its cap since the queue was last empty,
-// whole lines only; one line counts the messages not written there. The next flood starts afresh.
+// whole lines only; one line says at once that the cap is reached, and one counts the messages not
+// written there when the queue empties, in the grouped form of numbers as every count there. The
+// next flood starts afresh.
 TEST_F(DroppedMessageLog, StandardErrorTakesAFloodUpToItsCapAndCountsTheRest) {
     const int nFlood = 4000;
+    const std::string sCap_Reached =
+        "Dropped messages are no longer written to standard error: more than 256 KiB "
+        "of them came since the queue was last empty. One line will count them once "
+        "it empties.\n";
+    const std::string sLast_Dropped = "Message box dropped, too many waiting: ERROR: Upload refused";
     for (int iFlood = 0; iFlood < 2; ++iFlood) {
         SCOPED_TRACE(iFlood);
         QFile::remove(sLog);
+        std::string sWhile_Full; // standard error while the queue is still full
         mWhile_Queue_Full([&] {
             for (int i = 0; i < nFlood; i += 500)
                 mTurn(mDifferent("Upload refused: a header nobody can read, number ", 500, i));
+            std::ifstream in("/proc/self/fd/2", std::ios::binary);
+            sWhile_Full.assign(std::istreambuf_iterator<char>(in), {});
         });
+        // Said once, at once, right after the last line that fitted.
+        const std::size_t iCap_Reached = sWhile_Full.find(sCap_Reached);
+        ASSERT_NE(iCap_Reached, std::string::npos) << sWhile_Full.substr(sWhile_Full.size() - 500);
+        EXPECT_EQ(sErr.find(sCap_Reached), sErr.rfind(sCap_Reached));
+        EXPECT_GT(iCap_Reached, sWhile_Full.rfind(sLast_Dropped));
+        EXPECT_EQ(sWhile_Full.find(" of the dropped messages were not written to standard error"),
+                  std::string::npos);
         std::size_t nLines = 0, nBytes = 0;
         for (std::size_t i = sErr.find("Message box dropped"); i != std::string::npos;
              i = sErr.find("Message box dropped", i + 1)) {
@@ -591,6 +608,9 @@ TEST_F(DroppedMessageLog, StandardErrorTakesAFloodUpToItsCapAndCountsTheRest) {
             "of them came since the queue was last empty.\n";
         EXPECT_NE(sErr.find(sCount), std::string::npos) << sCount << sErr.substr(sErr.size() - 500);
         EXPECT_EQ(sErr.find(sCount), sErr.rfind(sCount));
+        const std::string sIn_All =
+            gsGrouped(nFlood).toStdString() + " message boxes were dropped in all: too many were waiting.\n";
+        EXPECT_NE(sErr.find(sIn_All), std::string::npos) << sIn_All << sErr.substr(sErr.size() - 500);
         // The file has them all.
         EXPECT_EQ(mEntries(msRead(sLog)).size(), static_cast<std::size_t>(nFlood));
     }
