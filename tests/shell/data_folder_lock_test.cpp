@@ -4,9 +4,9 @@
 // starts, and so does one whose lock no program holds though it names a running program. A lock
 // file that names no process (empty, junk) is taken over once it is older than a start needs to
 // write it, one that cannot be (a folder) or cannot be judged (another computer's, told by its
-// machine identity, or not readable by this user) is refused with what to do, and a folder where no lock can be made
-// (read-only, full) is refused at once. A folder TYFOLDER names that cannot be used is named in
-// a box at start, and the program runs on the next folder of the search.
+// machine identity, or one this user cannot read) is refused with what to do, and a folder where
+// no lock can be made (read-only, full) is refused at once. A folder TYFOLDER names that cannot
+// be used is named in a box at start, and the program runs on the next folder of the search.
 #include "shell/data_folder_lock.h"
 
 #include <QCoreApplication>
