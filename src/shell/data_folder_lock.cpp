@@ -671,13 +671,11 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
         h.sHolder_Told = t.sWho;
         const std::string sText =
             "The lock file " + sLock_File + " of the data folder " + sFolder +
-            ", which this program uses, was removed or replaced by someone else while the program ran, and "
-            "now " +
-            t.sWho +
-            ".\n\nSo that the two programs do not overwrite each other's session files, this program writes "
-            "nothing more into the folder: the results are kept in memory, and the session files not saved "
-            "are "
-            "named. It tries again every " +
+            ", which this program uses, was removed or replaced by someone else while the program ran, " +
+            "and now " + t.sWho +
+            ".\n\nSo that the two programs do not overwrite each other's session files, this program "
+            "writes nothing more into the folder: the results are kept in memory, and the session files "
+            "not saved are named. It tries again every " +
             std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
             " seconds.\n\nWhat to do: end that program (or, when no program runs on the folder, remove its "
             "lock file); this one then takes the lock again at its next try and saves its files. Or close "
