@@ -269,6 +269,7 @@ struct LockKeptCase {
     const char* sName;
     LockChange change;
     bool bOther_Program; // another program starts on the folder meanwhile
+    bool bEnd_At_Once;   // and this program ends before it saves or selects a station again
 };
 
 void PrintTo(const LockKeptCase& c, std::ostream* os) {
@@ -286,7 +287,9 @@ class LockAtSelection : public FolderMoveTest, public ::testing::WithParamInterf
 // no other program on the folder, the next station selection takes the lock again and says so
 // once; with another program holding the folder now, a save writes nothing there (nor does the log
 // of dropped boxes), one box names that program, and the selection is refused as at the start.
-// The end removes no lock but this program's own.
+// The end removes no lock but this program's own, also when it comes before anything told this
+// program that its lock had gone. A copy is put in place as a backup tool may leave it: the
+// original moved aside, still a file.
 TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     const LockKeptCase& c = GetParam();
     const std::string sData_Folder = gsFolder() + "/Ax_TY";
@@ -298,9 +301,9 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     if (c.change == LockChange::Removed) {
         ASSERT_TRUE(std::filesystem::remove(sLock));
     } else {
-        const std::string sCopy = sData_Folder + "/lock.copy";
-        gWrite_File(sCopy, gsRead_File(sLock));
-        std::filesystem::rename(sCopy, sLock);
+        const std::string sAside = sData_Folder + "/lock.kept";
+        std::filesystem::rename(sLock, sAside);
+        gWrite_File(sLock, gsRead_File(sAside));
         ASSERT_TRUE(mbLock_Free(sLock));
     }
     boxes.clear();
@@ -330,6 +333,14 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     ASSERT_EQ(mNamed(sLock), lOther);
     const ino_t other_lock = mInode(sLock);
     const std::map<std::string, std::string> other_files = mFiles(sData_Folder);
+    if (c.bEnd_At_Once) {
+        gRelease_Data_Folder();
+        EXPECT_EQ(mInode(sLock), other_lock);
+        EXPECT_EQ(mNamed(sLock), lOther);
+        EXPECT_FALSE(mbLock_Free(sLock));
+        EXPECT_EQ(mFiles(sData_Folder), other_files);
+        return;
+    }
     // A save writes nothing into the folder, nor does the log of dropped boxes.
     EngineError error{};
     EXPECT_FALSE(gbWrite_File_Bytes(sData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error));
@@ -365,10 +376,13 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LockAtSelection,
-    ::testing::Values(LockKeptCase{"RemovedNoOtherProgram", LockChange::Removed, false},
-                      LockKeptCase{"ReplacedNoOtherProgram", LockChange::ReplacedByACopy, false},
-                      LockKeptCase{"RemovedAnotherProgramStarted", LockChange::Removed, true},
-                      LockKeptCase{"ReplacedAnotherProgramStarted", LockChange::ReplacedByACopy, true}),
+    ::testing::Values(
+        LockKeptCase{"RemovedNoOtherProgram", LockChange::Removed, false, false},
+        LockKeptCase{"ReplacedNoOtherProgram", LockChange::ReplacedByACopy, false, false},
+        LockKeptCase{"RemovedAnotherProgramStarted", LockChange::Removed, true, false},
+        LockKeptCase{"ReplacedAnotherProgramStarted", LockChange::ReplacedByACopy, true, false},
+        LockKeptCase{"RemovedAnotherProgramStartedThisOneEnds", LockChange::Removed, true, true},
+        LockKeptCase{"ReplacedAnotherProgramStartedThisOneEnds", LockChange::ReplacedByACopy, true, true}),
     [](const ::testing::TestParamInfo<LockKeptCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
