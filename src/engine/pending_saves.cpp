@@ -66,6 +66,9 @@ std::string msWhy(const EngineError& error) {
     case 57:
         sWhy = "the disk failed to write";
         break;
+    case 70:
+        sWhy = "another Tally Master program holds the data folder now";
+        break;
     default:
         sWhy = "the file could not be written";
         break;

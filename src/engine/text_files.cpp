@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/engine_services.h"
+#include "engine/engine_state.h"
 
 namespace ty {
 
@@ -235,7 +236,22 @@ TextFileWriteWatcher& renamed_watcher() {
     static TextFileWriteWatcher w;
     return w;
 }
+DataFolderWriteCheck& data_folder_check() {
+    static DataFolderWriteCheck check;
+    return check;
+}
+
+bool mbIn_Data_Folder(const std::string& sPath) {
+    return !gsData_Folder.empty() && sPath.size() > gsData_Folder.size() + 1 &&
+           sPath.compare(0, gsData_Folder.size(), gsData_Folder) == 0 && sPath[gsData_Folder.size()] == '/';
+}
 } // namespace
+
+DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check) {
+    DataFolderWriteCheck previous = std::move(data_folder_check());
+    data_folder_check() = std::move(check);
+    return previous;
+}
 
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) {
     TextFileWriteWatcher previous = std::move(write_watcher());
@@ -267,6 +283,8 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
                         const FileRenamed& fRenamed) {
     if (write_watcher())
         write_watcher()(sPath);
+    if (data_folder_check() && mbIn_Data_Folder(sPath) && !data_folder_check()(error))
+        return false;
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);

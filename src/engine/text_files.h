@@ -60,6 +60,13 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
 bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
                         const FileRenamed& fRenamed = {});
 
+// Asked by gbWrite_File_Bytes before it writes a file in the data folder (a path under
+// gsData_Folder): true when this program may write there now; else false with the error the
+// write fails with, before anything on disk changes. The station installs the check that its
+// folder's lock is still its own; none by default. Returns the previous check.
+using DataFolderWriteCheck = std::function<bool(EngineError& error)>;
+DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check);
+
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
 // ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The

@@ -1,23 +1,26 @@
 #include "shell/data_folder_lock.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QString>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits>
-#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/text_files.h"
+#include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "shell/folder_passed_over.h"
 #include "shell/station_settings.h"
@@ -33,17 +36,33 @@ namespace {
 // an operator who starts again finds it taken over.
 constexpr qint64 kUnwritten_Lock_Grace_ms = 5000;
 
+// Taken by a program that removes a lock no program holds, so that two programs starting
+// together never both remove one, the second removing the first one's new lock.
+const std::string kRemoval_Lock_Name = std::string(kLock_File_Name) + ".rmlock";
+
 struct HeldFolder {
     std::string sFolder;
-    // The folder itself, opened when its lock was taken: the lock is reached through it, so that
-    // letting it go removes this folder's lock file even when the folder's path has come to lead
-    // to another folder (a link retargeted, a share mounted over it), whose lock is not ours.
+    // The folder itself, opened when its lock was taken: every file work of the lock goes through
+    // it, so that the lock stays this folder's even when the folder's path has come to lead to
+    // another folder (a link retargeted, a share mounted over it), whose lock is not ours.
     int fdFolder = -1;
-    std::unique_ptr<QLockFile> lock;
+    // This program's lock file, held (flock) for as long as the program runs; -1 while another
+    // program holds the folder.
+    int fdLock = -1;
+    // The data folder as the engine names it while this folder is used: only its files are checked.
+    std::string sIn_Use;
+    // Who holds the folder now, as this program last told the operator: told once.
+    std::string sHolder_Told;
 };
+
+void mRelease(HeldFolder& h);
 
 HeldFolder& held() {
     static HeldFolder h;
+    // However the program ends by its own exit, its lock goes with it.
+    static struct AtExit {
+        ~AtExit() { mRelease(h); }
+    } at_exit;
     return h;
 }
 
@@ -90,36 +109,42 @@ std::string msProcess(qint64 lProcess, const QString& sProgram) {
     return s;
 }
 
+const char* const kStarting = "one is just starting on it";
+
 std::string msStarting_Text(const std::string& sFolder, const std::string& sLock_File) {
     return msIn_Use_Text(
-        sFolder, "one is just starting on it (its lock file " + sLock_File + " is not written yet)", kNot_Two,
+        sFolder, std::string(kStarting) + " (its lock file " + sLock_File + " is not written yet)", kNot_Two,
         "If no program is starting, start this one again in a few seconds: a lock file that no "
         "program has written is then taken over.");
 }
 
-// The probe file, made only where none is: never opened through a link or onto a FIFO at its
-// place, which would truncate the link's target or wait for a reader for good.
-int miMake_Probe(const std::string& sProbe) {
-    return ::open(sProbe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// A file of the lock's, made only where none is: never opened through a link or onto a FIFO at
+// its place, which would truncate the link's target or wait for a reader for good.
+int miMake_In(int fdFolder, const std::string& sName, int iAccess) {
+    return ::openat(fdFolder, sName.c_str(), iAccess | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666);
 }
 
-// Why files cannot be made in sFolder: the error of writing a probe file there (0: it can be
-// written now). QLockFile's error does not tell a full disk from a read-only folder.
-int miWrite_Error(const std::string& sFolder) {
-    std::string sProbe = sFolder + "/" + kLock_File_Name + ".probe";
-    int fd = miMake_Probe(sProbe);
+// Why files cannot be made in the folder: the error of writing a probe file there (0: it can be
+// written now). The lock's own error does not tell a full disk from a read-only folder.
+int miWrite_Error(int fdFolder) {
+    std::string sProbe = std::string(kLock_File_Name) + ".probe";
+    int fd = miMake_In(fdFolder, sProbe, O_WRONLY);
     if (fd < 0 && errno == EEXIST) {
         struct stat st {};
-        if (::lstat(sProbe.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::fstatat(fdFolder, sProbe.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
             // Left by a program killed while it probed.
-            if (::unlink(sProbe.c_str()) != 0)
+            if (::unlinkat(fdFolder, sProbe.c_str(), 0) != 0)
                 return errno;
-            fd = miMake_Probe(sProbe);
+            fd = miMake_In(fdFolder, sProbe, O_WRONLY);
         } else {
             // Something else stands at the probe's place, and is left as it is: a name of this
             // program's own is made instead, where no file is.
-            sProbe += ".XXXXXX";
-            fd = ::mkostemp(sProbe.data(), O_CLOEXEC);
+            const std::string sOwn = sProbe + "." + std::to_string(::getpid()) + ".";
+            for (int i = 0; i < 100 && fd < 0 && (i == 0 || errno == EEXIST); ++i) {
+                sProbe = sOwn + std::to_string(i);
+                fd = miMake_In(fdFolder, sProbe, O_WRONLY);
+            }
         }
     }
     if (fd < 0)
@@ -133,7 +158,7 @@ int miWrite_Error(const std::string& sFolder) {
     else if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
         iError = errno != 0 ? errno : ENOSPC;
     ::close(fd);
-    ::unlink(sProbe.c_str());
+    ::unlinkat(fdFolder, sProbe.c_str(), 0);
     return iError;
 }
 
@@ -165,11 +190,11 @@ std::string msLocked_Text(const std::string& sFolder, const std::string& sLock_F
 }
 
 // What stands at a lock's place when it is not a plain file (a folder, a link, a FIFO); empty
-// when a plain file or nothing is there. Looked at without following a link: QLockFile reads a
-// lock it finds through a link and waits for good on a FIFO, so it is only let near a plain file.
-std::string msNot_A_Plain_File(const std::string& sPath) {
+// when a plain file or nothing is there. Looked at without following a link: a lock is read only
+// from a plain file, never through a link nor from a FIFO, which would wait for good.
+std::string msNot_A_Plain_File(int fdFolder, const std::string& sName) {
     struct stat st {};
-    if (::lstat(sPath.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
         return "is a folder, not a file";
@@ -186,14 +211,67 @@ void mRefuse(const char* sTitle, const std::string& sText) {
             QString::fromStdString(sText + gsFolder_Left_Note(mMove().sLeft, mMove().sFound, mMove().left)));
 }
 
-// A lock no program holds that cannot be removed: in a folder that cannot be written (a disk
-// remounted read-only, say) that is what the operator must hear, not only the lock.
-void mRefuse_Unremovable(const std::string& sFolder, const std::string& sLock_File,
-                         const std::string& sWhat) {
-    if (const int iError = miWrite_Error(sFolder); iError != 0)
-        mRefuse("Data Folder Cannot Be Written", msCannot_Be_Written_Text(sFolder, iError));
-    else
-        mRefuse("Data Folder Locked", msLocked_Text(sFolder, sLock_File, sWhat));
+// The lock file's own: the one at its place in the folder, still linked.
+bool mbIn_Place(int fdFolder, int fdLock, const std::string& sName) {
+    struct stat own {};
+    struct stat there {};
+    return fdFolder >= 0 && fdLock >= 0 && ::fstat(fdLock, &own) == 0 && own.st_nlink > 0 &&
+           ::fstatat(fdFolder, sName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           own.st_dev == there.st_dev && own.st_ino == there.st_ino;
+}
+
+// Removes a lock file of this program's own, and only that (never one another program made at
+// its place), then lets go of its hold.
+void mLet_Go(int fdFolder, int& fdLock, const std::string& sName) {
+    if (fdLock < 0)
+        return;
+    // Removed while still held, so that no program judges it free meanwhile.
+    if (mbIn_Place(fdFolder, fdLock, sName))
+        ::unlinkat(fdFolder, sName.c_str(), 0);
+    ::close(fdLock);
+    fdLock = -1;
+}
+
+// The lines other programs of this kind read from a lock (as QLockFile writes them): process,
+// program name, host name, machine identity, boot identity.
+QByteArray mLock_Lines() {
+    std::error_code ec;
+    const std::string sProgram = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    return QByteArray::number(static_cast<qint64>(::getpid())) + "\n" + QByteArray::fromStdString(sProgram) +
+           "\n" + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n" +
+           QSysInfo::bootUniqueId() + "\n";
+}
+
+// Makes a lock file where none is, holds it for as long as its descriptor is open, writes it and
+// syncs it; its descriptor, or -1 with errno (EEXIST: a file is there).
+int miMake_Lock(int fdFolder, const std::string& sName) {
+    const int fd = miMake_In(fdFolder, sName, O_RDWR);
+    if (fd < 0)
+        return -1;
+    // Held before it is written: a lock found written is held while its program runs. Another
+    // program that holds it already (it took this new file first) keeps it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    const QByteArray lines = mLock_Lines();
+    qsizetype iDone = 0;
+    while (iDone < lines.size()) {
+        const ssize_t n = ::write(fd, lines.constData() + iDone, static_cast<size_t>(lines.size() - iDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int iError = n < 0 ? errno : ENOSPC;
+            int fdMade = fd;
+            mLet_Go(fdFolder, fdMade, sName);
+            errno = iError;
+            return -1;
+        }
+        iDone += n;
+    }
+    ::fdatasync(fd);
+    return fd;
 }
 
 enum class LockState {
@@ -210,15 +288,18 @@ enum class LockState {
 // What a lock file says and who holds it.
 struct LockLook {
     LockState state = LockState::Gone;
-    bool bNamed = false; // it names a process, as QLockFile writes it
+    bool bNamed = false; // it names a process, as a lock is written
     qint64 lProcess = 0;
     QString sProgram;
     QString sHost;
     QByteArray sMachine;
     int iError = 0; // why the hold could not be tested
+    // The file looked at.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
-// The lines QLockFile writes: process, program, host name, machine id, boot id.
+// The lines of a lock: process, program, host name, machine id, boot id.
 void mParse(const QByteArray& bytes, LockLook& look) {
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 3)
@@ -237,8 +318,8 @@ void mParse(const QByteArray& bytes, LockLook& look) {
     look.sMachine = lines.value(3).trimmed();
 }
 
-// Another computer is told by its machine identity, which QLockFile writes; two computers may
-// bear one host name. Only a lock without it is judged by the host name.
+// Another computer is told by its machine identity, which a lock holds; two computers may bear
+// one host name. Only a lock without it is judged by the host name.
 bool mbOther_Computer(const LockLook& look) {
     const QByteArray sOur_Machine = QSysInfo::machineUniqueId();
     if (!look.sMachine.isEmpty() && !sOur_Machine.isEmpty())
@@ -246,10 +327,10 @@ bool mbOther_Computer(const LockLook& look) {
     return !look.sHost.isEmpty() && look.sHost != QSysInfo::machineHostName();
 }
 
-// A running QLockFile holds an advisory lock (flock) on its file for as long as its program
-// runs, and the system lets it go when that program ends, however it ends. Taken shared and let
-// go at once, so that a holder never finds it taken; tried only on a file already written, which
-// its program locked before writing.
+// A running program holds an advisory lock (flock) on its lock file for as long as it runs, and
+// the system lets it go when that program ends, however it ends. Taken shared and let go at once,
+// so that a holder never finds it taken; tried only on a file already written, which its program
+// locked before writing.
 LockState mHold(int fd, int& iError) {
     if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
         ::flock(fd, LOCK_UN);
@@ -262,15 +343,18 @@ LockState mHold(int fd, int& iError) {
 }
 
 // Reads the lock file and tests its hold through one descriptor, so both are of the same file.
-LockLook mLook(const std::string& sLock_File) {
+LockLook mLook(int fdFolder, const std::string& sName) {
     LockLook look;
-    const QFileInfo info(QString::fromStdString(sLock_File));
-    if (!info.exists() && !info.isSymLink())
+    struct stat named {};
+    if (::fstatat(fdFolder, sName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            look.state = LockState::Unreadable;
         return look;
+    }
     look.state = LockState::NotAFile;
-    if (!info.isFile() || info.isSymLink())
+    if (!S_ISREG(named.st_mode))
         return look;
-    const int fd = ::open(sLock_File.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::openat(fdFolder, sName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ELOOP)
             return look;
@@ -283,11 +367,16 @@ LockLook mLook(const std::string& sLock_File) {
         ::close(fd);
         return look;
     }
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
     QByteArray bytes(4096, '\0');
     const ssize_t lRead = ::read(fd, bytes.data(), bytes.size());
     bytes.truncate(lRead > 0 ? lRead : 0);
     mParse(bytes, look);
-    const qint64 lAge_ms = info.lastModified().msecsTo(QDateTime::currentDateTime());
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 lAge_ms = (static_cast<qint64>(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
+                           (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000;
     if (look.bNamed && mbOther_Computer(look))
         look.state = LockState::OtherComputer;
     else if (!look.bNamed && std::abs(lAge_ms) < kUnwritten_Lock_Grace_ms)
@@ -296,6 +385,45 @@ LockLook mLook(const std::string& sLock_File) {
         look.state = mHold(fd, look.iError);
     ::close(fd);
     return look;
+}
+
+// Removes the file at sName when it is still the one looked at.
+bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& look, int& iError) {
+    struct stat st {};
+    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != look.device ||
+        st.st_ino != look.inode) {
+        iError = 0;
+        return true; // gone or replaced meanwhile: judged again
+    }
+    if (::unlinkat(fdFolder, sName.c_str(), 0) == 0)
+        return true;
+    iError = errno;
+    return false;
+}
+
+// Takes the removal lock: made where none is, or one no program holds (its program killed while
+// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: a
+// program holds it, or is making it now).
+int miHold_Removal_Lock(int fdFolder) {
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        const int fd = miMake_Lock(fdFolder, kRemoval_Lock_Name);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        const LockLook look = mLook(fdFolder, kRemoval_Lock_Name);
+        if (look.state == LockState::Gone)
+            continue;
+        if (look.state != LockState::Free)
+            break;
+        const int fdLeft =
+            ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fdLeft < 0)
+            continue;
+        if (::flock(fdLeft, LOCK_EX | LOCK_NB) == 0 && mbIn_Place(fdFolder, fdLeft, kRemoval_Lock_Name))
+            return fdLeft;
+        ::close(fdLeft);
+    }
+    errno = EWOULDBLOCK;
+    return -1;
 }
 
 bool mbRuns(qint64 lProcess) {
@@ -315,16 +443,21 @@ std::string msHolder(const LockLook& look, const std::string& sLock_File) {
     return s;
 }
 
+std::string msComputer(const LockLook& look) {
+    const std::string sHost = look.sHost.toStdString();
+    if (look.sHost == QSysInfo::machineHostName())
+        return "another computer that is also named " + sHost + " (its machine identity " +
+               look.sMachine.toStdString() + " is not this computer's)";
+    return "the computer " + (sHost.empty() ? std::string("(no name)") : sHost);
+}
+
 std::string msOther_Computer_Text(const std::string& sFolder, const std::string& sLock_File,
                                   const LockLook& look) {
     const std::string sHost = look.sHost.toStdString();
     const bool bSame_Name = look.sHost == QSysInfo::machineHostName();
-    const std::string sComputer =
-        bSame_Name ? "another computer that is also named " + sHost + " (its machine identity " +
-                         look.sMachine.toStdString() + " is not this computer's)"
-                   : "the computer " + (sHost.empty() ? std::string("(no name)") : sHost);
     return "The data folder " + sFolder + " may be in use by a Tally Master program on another computer: " +
-           msProcess(look.lProcess, look.sProgram) + " on " + sComputer + ", as its lock file " + sLock_File +
+           msProcess(look.lProcess, look.sProgram) + " on " + msComputer(look) + ", as its lock file " +
+           sLock_File +
            " says.\n\nWhether that program still runs cannot be judged from this computer, and two "
            "programs on one data folder would overwrite each other's session files, so this one does not "
            "start.\n\nOnly when no Tally Master program on " +
@@ -333,142 +466,260 @@ std::string msOther_Computer_Text(const std::string& sFolder, const std::string&
            " and start this one again. To run another station on this computer, " + msAnother_Folder();
 }
 
+// What came of a try at a folder's lock: this program's lock file held, or the refusal's box and,
+// unless no lock file could be made at all (bFile_Error), a clause saying what stands in the way
+// (sWho: which program holds the folder now, or what its lock file is).
+struct LockTry {
+    int fdLock = -1;
+    const char* sTitle = "";
+    std::string sText;
+    std::string sWho;
+    bool bFile_Error = false;
+};
+
+LockTry mRefusal(const char* sTitle, std::string sText, std::string sWho) {
+    return {-1, sTitle, std::move(sText), std::move(sWho), false};
+}
+
+LockTry mCannot_Be_Written(const std::string& sFolder, int iError) {
+    return {-1, "Data Folder Cannot Be Written", msCannot_Be_Written_Text(sFolder, iError), {}, true};
+}
+
+LockTry mLocked(const std::string& sFolder, const std::string& sLock_File, const std::string& sWhat) {
+    return mRefusal("Data Folder Locked", msLocked_Text(sFolder, sLock_File, sWhat),
+                    "the lock file at its place " + sWhat);
+}
+
+LockTry mStarting(const std::string& sFolder, const std::string& sLock_File) {
+    return mRefusal("Data Folder in Use", msStarting_Text(sFolder, sLock_File),
+                    "another Tally Master program is just starting on the folder (the lock file at its place "
+                    "is not written yet)");
+}
+
+// Takes the lock of the folder open at fdFolder, whose path is sFolder, judging the lock found
+// there; all through the folder's descriptor.
+LockTry mTry_Lock(int fdFolder, const std::string& sFolder) {
+    const std::string sLock_File = sFolder + "/" + kLock_File_Name;
+    // A stale lock is removed once; one that is back after that belongs to a program starting at
+    // the same moment and is judged again, never looped on.
+    for (int iLook = 0; iLook < 3; ++iLook) {
+        for (const std::string& sName : {std::string(kLock_File_Name), kRemoval_Lock_Name}) {
+            if (const std::string sWhat = msNot_A_Plain_File(fdFolder, sName); !sWhat.empty())
+                return mLocked(sFolder, sFolder + "/" + sName, sWhat);
+        }
+        if (const int fd = miMake_Lock(fdFolder, kLock_File_Name); fd >= 0)
+            return {fd, "", {}, {}, false};
+        if (errno != EEXIST)
+            return mCannot_Be_Written(sFolder, miWrite_Error(fdFolder));
+        const LockLook look = mLook(fdFolder, kLock_File_Name);
+        switch (look.state) {
+        case LockState::Gone:
+            break;
+        case LockState::NotAFile: {
+            const std::string sWhat = msNot_A_Plain_File(fdFolder, kLock_File_Name);
+            return mLocked(sFolder, sLock_File, sWhat.empty() ? "is not a plain file" : sWhat);
+        }
+        case LockState::Unreadable:
+            return mLocked(sFolder, sLock_File,
+                           "cannot be read by this user, so whether a program holds it cannot be told");
+        case LockState::Untestable:
+            return mLocked(sFolder, sLock_File,
+                           "cannot be tested for a program that holds it (" +
+                               std::string(std::strerror(look.iError)) + ")");
+        case LockState::Fresh:
+            return mStarting(sFolder, sLock_File);
+        case LockState::OtherComputer:
+            return mRefusal("Data Folder in Use", msOther_Computer_Text(sFolder, sLock_File, look),
+                            "a Tally Master program on another computer may hold the folder: " +
+                                msProcess(look.lProcess, look.sProgram) + " on " + msComputer(look) +
+                                ", as the lock file at its place says");
+        case LockState::Held: {
+            const std::string sWho = msHolder(look, sLock_File);
+            return mRefusal("Data Folder in Use",
+                            msIn_Use_Text(sFolder, sWho, kNot_Two,
+                                          "A program may still be running after its windows were closed: if "
+                                          "that one should not be running, end it and start this one again."),
+                            "another Tally Master program holds the folder: " + sWho);
+        }
+        case LockState::Free: {
+            // Two programs starting together may find the same lock: the one that holds the
+            // removal lock removes it, and the other then finds the first one's new lock.
+            int fdRemoval = miHold_Removal_Lock(fdFolder);
+            if (fdRemoval < 0) {
+                if (errno == EWOULDBLOCK)
+                    return mStarting(sFolder, sLock_File);
+                return mCannot_Be_Written(sFolder, miWrite_Error(fdFolder));
+            }
+            const LockLook again = mLook(fdFolder, kLock_File_Name);
+            int iError = 0;
+            const bool bRemoved = again.state != LockState::Free ||
+                                  mbRemove_Looked_At(fdFolder, kLock_File_Name, again, iError);
+            mLet_Go(fdFolder, fdRemoval, kRemoval_Lock_Name);
+            if (bRemoved)
+                break;
+            const std::string sWhat =
+                (again.bNamed ? "names " + msProcess(again.lProcess, again.sProgram) + ", "
+                              : std::string("names no process, ")) +
+                "is held by no program, and cannot be removed (" + std::strerror(iError) + ")";
+            // In a folder that cannot be written (a disk remounted read-only, say) that is what
+            // the operator must hear, not only the lock.
+            if (const int iWrite_Error = miWrite_Error(fdFolder); iWrite_Error != 0)
+                return mCannot_Be_Written(sFolder, iWrite_Error);
+            return mLocked(sFolder, sLock_File, sWhat);
+        }
+        }
+    }
+    return mStarting(sFolder, sLock_File);
+}
+
 // Takes sFolder's lock into taken, or tells the operator why not and returns false.
 bool mbLock(const std::string& sFolder, HeldFolder& taken) {
-    const std::string sLock_File = sFolder + "/" + kLock_File_Name;
-    const QString qsLock_File = QString::fromStdString(sLock_File);
     taken.fdFolder = ::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (taken.fdFolder < 0) {
         mRefuse("Data Folder Cannot Be Written", msCannot_Be_Written_Text(sFolder, errno));
         return false;
     }
-    const std::string sThrough_Folder = "/proc/self/fd/" + std::to_string(taken.fdFolder);
-    auto lock =
-        std::make_unique<QLockFile>(::access(sThrough_Folder.c_str(), F_OK) == 0
-                                        ? QString::fromStdString(sThrough_Folder + "/" + kLock_File_Name)
-                                        : qsLock_File);
-    // QLockFile's own judgement of a lock is by its process number and host name, which a
-    // crashed program's number given to another program, or two computers of one name, mislead;
-    // it only removes a lock no program holds, and every other lock is judged below.
-    lock->setStaleLockTime(0);
-    // A stale lock is removed once; one that is back after that belongs to a program starting at
-    // the same moment and is judged again, never looped on.
-    for (int iLook = 0; iLook < 3; ++iLook) {
-        for (const std::string& sPlace : {sLock_File, sLock_File + ".rmlock"}) {
-            if (const std::string sWhat = msNot_A_Plain_File(sPlace); !sWhat.empty()) {
-                mRefuse("Data Folder Locked", msLocked_Text(sFolder, sPlace, sWhat));
-                return false;
-            }
-        }
-        if (lock->tryLock(0)) {
-            taken.sFolder = sFolder;
-            taken.lock = std::move(lock);
-            return true;
-        }
-        if (lock->error() != QLockFile::LockFailedError) {
-            mRefuse("Data Folder Cannot Be Written",
-                    msCannot_Be_Written_Text(sFolder, miWrite_Error(sFolder)));
-            return false;
-        }
-        const LockLook look = mLook(sLock_File);
-        switch (look.state) {
-        case LockState::Gone:
-            break;
-        case LockState::NotAFile: {
-            const std::string sWhat = msNot_A_Plain_File(sLock_File);
-            mRefuse("Data Folder Locked",
-                    msLocked_Text(sFolder, sLock_File, sWhat.empty() ? "is not a plain file" : sWhat));
-            return false;
-        }
-        case LockState::Unreadable:
-            mRefuse(
-                "Data Folder Locked",
-                msLocked_Text(sFolder, sLock_File,
-                              "cannot be read by this user, so whether a program holds it cannot be told"));
-            return false;
-        case LockState::Untestable:
-            mRefuse("Data Folder Locked", msLocked_Text(sFolder, sLock_File,
-                                                        "cannot be tested for a program that holds it (" +
-                                                            std::string(std::strerror(look.iError)) + ")"));
-            return false;
-        case LockState::Fresh:
-            mRefuse("Data Folder in Use", msStarting_Text(sFolder, sLock_File));
-            return false;
-        case LockState::OtherComputer:
-            mRefuse("Data Folder in Use", msOther_Computer_Text(sFolder, sLock_File, look));
-            return false;
-        case LockState::Held:
-            mRefuse("Data Folder in Use",
-                    msIn_Use_Text(sFolder, msHolder(look, sLock_File), kNot_Two,
-                                  "A program may still be running after its windows were closed: if that one "
-                                  "should not be running, end it and start this one again."));
-            return false;
-        case LockState::Free: {
-            // Two programs starting together may find the same lock: the one that holds the
-            // removal lock (the one QLockFile itself takes to remove a stale lock) removes it,
-            // and the other then finds the first one's new lock.
-            QLockFile removal(qsLock_File + ".rmlock");
-            if (!removal.tryLock(0)) {
-                if (removal.error() == QLockFile::LockFailedError)
-                    mRefuse("Data Folder in Use", msStarting_Text(sFolder, sLock_File));
-                else
-                    mRefuse("Data Folder Cannot Be Written",
-                            msCannot_Be_Written_Text(sFolder, miWrite_Error(sFolder)));
-                return false;
-            }
-            const LockLook again = mLook(sLock_File);
-            if (again.state != LockState::Free)
-                break;
-            QFile stale(qsLock_File);
-            if (!stale.remove()) {
-                mRefuse_Unremovable(sFolder, sLock_File,
-                                    (again.bNamed
-                                         ? "names " + msProcess(again.lProcess, again.sProgram) + ", "
-                                         : std::string("names no process, ")) +
-                                        "is held by no program, and cannot be removed (" +
-                                        stale.errorString().toStdString() + ")");
-                return false;
-            }
-            break;
-        }
-        }
+    LockTry t = mTry_Lock(taken.fdFolder, sFolder);
+    if (t.fdLock < 0) {
+        mRefuse(t.sTitle, t.sText);
+        return false;
     }
-    mRefuse("Data Folder in Use", msStarting_Text(sFolder, sLock_File));
-    return false;
+    taken.sFolder = sFolder;
+    taken.fdLock = t.fdLock;
+    return true;
 }
 
 // The held folder when the search found it again, though perhaps by another path now.
 bool mbHolds(const HeldFolder& h, const std::string& sFolder) {
     struct stat held_st {};
     struct stat found_st {};
-    return h.lock && h.fdFolder >= 0 && !sFolder.empty() && ::fstat(h.fdFolder, &held_st) == 0 &&
+    return h.fdFolder >= 0 && !sFolder.empty() && ::fstat(h.fdFolder, &held_st) == 0 &&
            ::stat(sFolder.c_str(), &found_st) == 0 && held_st.st_dev == found_st.st_dev &&
            held_st.st_ino == found_st.st_ino;
 }
 
 void mRelease(HeldFolder& h) {
     // The lock first: it is removed through the folder's descriptor.
-    h.lock.reset();
+    mLet_Go(h.fdFolder, h.fdLock, kLock_File_Name);
     if (h.fdFolder >= 0)
         ::close(h.fdFolder);
-    h.fdFolder = -1;
-    h.sFolder.clear();
+    h = HeldFolder{};
+}
+
+// Where the held folder is now, read from its descriptor: it may have been renamed meanwhile.
+std::string msWhere_Now(const HeldFolder& h) {
+    std::error_code ec;
+    const std::filesystem::path where =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(h.fdFolder), ec);
+    return ec || where.empty() ? h.sFolder : where.string();
+}
+
+QString msDropped_Message_Log(const std::string& sData_Folder) {
+    return QFile::decodeName(QByteArray::fromStdString(sData_Folder + "/" + kDropped_Messages_File_Name));
+}
+
+// The held folder's lock file, taken again when it is not this program's any more (removed or
+// replaced by someone else): true when this program holds it now. Another program that holds the
+// folder now, or a lock that cannot be judged, is told in one box (at a save: which program and
+// what to do, once while it lasts; at the station selection: the refusal, as at the start); a
+// lock taken again is told in one box too. When no lock file can be made at all, the folder
+// cannot be written either: true, and the write that follows fails for that reason and is told.
+bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
+    if (mbIn_Place(h.fdFolder, h.fdLock, kLock_File_Name))
+        return true;
+    const bool bWas_Lost = h.fdLock < 0;
+    int fdOld = h.fdLock;
+    h.fdLock = -1;
+    // Another program's lock at its place is never removed: only the hold on ours goes.
+    if (fdOld >= 0)
+        ::close(fdOld);
+    const std::string sFolder = msWhere_Now(h);
+    const std::string sLock_File = sFolder + "/" + kLock_File_Name;
+    LockTry t = mTry_Lock(h.fdFolder, sFolder);
+    if (t.fdLock >= 0) {
+        h.fdLock = t.fdLock;
+        h.sHolder_Told.clear();
+        if (bWas_Lost)
+            gSet_Dropped_Message_Log(msDropped_Message_Log(h.sIn_Use));
+        const std::string sText =
+            bWas_Lost ? "No other Tally Master program holds the data folder " + sFolder +
+                            " now. This program has taken its lock again, and saves its files there again."
+                      : "The lock file " + sLock_File +
+                            " of the data folder this program uses was removed or replaced while the program "
+                            "ran, by someone else. No other Tally Master program held the folder, so this "
+                            "program has made its lock file there again: no second program can start on this "
+                            "folder while this one runs.";
+        if (bAt_Save)
+            gAfter_Handlers(nullptr, [sText] {
+                gMsgBox(MsgBoxKind::Warning, "Data Folder Lock Taken Again", QString::fromStdString(sText),
+                        nullptr, MsgBoxOrigin::Own_Message);
+            });
+        else
+            gMsgBox(MsgBoxKind::Warning, "Data Folder Lock Taken Again", QString::fromStdString(sText),
+                    nullptr, MsgBoxOrigin::Own_Message);
+        return true;
+    }
+    if (!bAt_Save) {
+        mRefuse(t.sTitle, t.sText);
+        return false;
+    }
+    if (t.bFile_Error)
+        return true;
+    // Nothing more is written into a folder that another program may be using: the dropped boxes'
+    // log goes to standard error only until the lock is this program's again.
+    if (!bWas_Lost)
+        gSet_Dropped_Message_Log({});
+    if (t.sWho != h.sHolder_Told) {
+        h.sHolder_Told = t.sWho;
+        const std::string sText =
+            "The lock file " + sLock_File + " of the data folder " + sFolder +
+            ", which this program uses, was removed or replaced by someone else while the program ran, " +
+            "and now " + t.sWho +
+            ".\n\nSo that the two programs do not overwrite each other's session files, this program "
+            "writes nothing more into the folder: the results are kept in memory, and the session files "
+            "not saved are named. It tries again every " +
+            std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+            " seconds.\n\nWhat to do: end that program (or, when no program runs on the folder, remove its "
+            "lock file); this one then takes the lock again at its next try and saves its files. Or close "
+            "this program: the results not saved are then lost.";
+        gAfter_Handlers(nullptr, [sText] {
+            gMsgBox(MsgBoxKind::Critical, "Data Folder Taken by Another Program",
+                    QString::fromStdString(sText), nullptr, MsgBoxOrigin::Own_Message);
+        });
+    }
+    return false;
+}
+
+// The engine's check before each write in the data folder.
+bool mbMay_Write(EngineError& error) {
+    HeldFolder& h = held();
+    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use || mbKeep_Own_Lock(h, true))
+        return true;
+    error = {70, "Permission denied"};
+    return false;
 }
 
 } // namespace
 
 bool gbTake_Data_Folder() {
     mbRefused() = false;
+    gSet_Data_Folder_Write_Check(mbMay_Write);
     const std::string sFolder = gsSearch_Data_Folder();
     HeldFolder& h = held();
     if (mbHolds(h, sFolder)) {
+        if (!mbKeep_Own_Lock(h, false)) {
+            gUse_Data_Folder({});
+            mRelease(h);
+            return false;
+        }
         h.sFolder = sFolder;
         gUse_Data_Folder(sFolder);
+        h.sIn_Use = gsData_Folder;
         return true;
     }
     // Neither the folder left nor the one found is used until the found one's lock is held.
     gUse_Data_Folder({});
-    mMove() = {h.lock ? h.sFolder : std::string(), sFolder, gLook_at_Folder_Left(h.lock ? h.fdFolder : -1)};
+    mMove() = {h.fdFolder >= 0 ? h.sFolder : std::string(), sFolder, gLook_at_Folder_Left(h.fdFolder)};
     HeldFolder taken;
     bool bTaken = false;
     // Nothing is written anywhere else, least of all at the file system's root.
@@ -485,6 +736,7 @@ bool gbTake_Data_Folder() {
     }
     h = std::move(taken);
     gUse_Data_Folder(sFolder);
+    h.sIn_Use = gsData_Folder;
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
     return true;
 }

@@ -13,8 +13,10 @@ namespace ty {
 inline const char* const kLock_File_Name = "TallyMaster.lock";
 
 // Finds the data folder and makes sure this program holds its lock before it uses it, at the
-// start and each time the station selection comes up. The folder it holds already is used again;
-// another folder's lock is taken before anything there is read or written (gUse_Data_Folder),
+// start and each time the station selection comes up. The folder it holds already is used again,
+// once its lock file there is found still this program's own (taken again, and told, when someone
+// removed or replaced it; refused, as below, when another program holds the folder now); another
+// folder's lock is taken before anything there is read or written (gUse_Data_Folder),
 // and the folder held until then is let go only then, the move told in one box (at the start:
 // the folder TYFOLDER names when it was passed over). When a program on this computer holds it,
 // when a program on another computer (told by its machine identity) wrote its lock, when its lock
@@ -22,10 +24,14 @@ inline const char* const kLock_File_Name = "TallyMaster.lock";
 // folder), or when no data folder can be found or made at all, tells the operator which folder,
 // what is known and what to do, lets go of the folder held until then, uses none, and returns
 // false.
+// From then on every write in the data folder first checks the same (gSet_Data_Folder_Write_Check):
+// while another program holds the folder, the write fails (error 70) and one box names that
+// program; the dropped boxes' log goes to standard error only until the lock is taken again.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();
-// Lets the data folder go; the end of the program does it too.
+// Lets the data folder go, removing its lock file only when it is this program's own; the end
+// of the program does it too.
 void gRelease_Data_Folder();
 
 } // namespace ty

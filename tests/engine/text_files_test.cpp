@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/engine_state.h"
 #include "engine/text_utilities.h"
 #include "support/other_file_kinds.h"
 
@@ -260,6 +261,47 @@ TEST_F(TextFiles, FailedRenameLeavesNoTemporaryFile) {
     EXPECT_NE(error.iNumber, 0);
     EXPECT_EQ(mFiles(), std::vector<std::string>{"target.txt"});
     EXPECT_TRUE(fs::is_directory(dir / "target.txt" / "inside"));
+}
+
+// A write in the data folder asks the station's check first; refused, it fails with the check's
+// error before anything on disk changes. Writes elsewhere, a name beside the folder's sharing its
+// beginning included, are not asked about.
+TEST_F(TextFiles, AWriteInTheDataFolderAsksTheCheckFirst) {
+    const fs::path data = dir / "Ax_TY";
+    fs::create_directories(data / "sub");
+    mPut(data / "CURRENT_D.txt", "old\r\n");
+    const std::string sSaved_Folder = gsData_Folder;
+    gsData_Folder = data.string();
+    std::vector<std::string> asked;
+    bool bAllow = false;
+    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([&](EngineError& error) {
+        asked.push_back("asked");
+        if (!bAllow)
+            error = {70, "Permission denied"};
+        return bAllow;
+    });
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_Text_Lines((data / "CURRENT_D.txt").string(), {"new"}, error));
+    EXPECT_EQ(error.iNumber, 70);
+    EXPECT_EQ(mSlurp(data / "CURRENT_D.txt"), "old\r\n");
+    EXPECT_FALSE(gbWrite_Text_Lines((data / "sub" / "x.txt").string(), {"new"}, error));
+    EXPECT_EQ(asked.size(), 2u);
+    for (const fs::path& p : {dir / "Ax_TY_other.txt", dir / "outside.txt"}) {
+        EXPECT_TRUE(gbWrite_Text_Lines(p.string(), {"new"}, error)) << p;
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    bAllow = true;
+    EXPECT_TRUE(gbWrite_Text_Lines((data / "CURRENT_D.txt").string(), {"new"}, error));
+    EXPECT_EQ(mSlurp(data / "CURRENT_D.txt"), "new\r\n");
+    EXPECT_EQ(asked.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CURRENT_D.txt", "sub"}));
+    EXPECT_TRUE(fs::is_empty(data / "sub"));
+    gSet_Data_Folder_Write_Check(previous);
+    gsData_Folder = sSaved_Folder;
 }
 
 // Runs the write in a child process, so the test can take away rights or room that the test

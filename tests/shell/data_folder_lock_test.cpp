@@ -4,10 +4,10 @@
 // starts, and so does one whose lock no program holds though it names a running program. A lock
 // file that names no process (empty, junk) is taken over once it is older than a start needs to
 // write it, one that cannot be (a folder) or cannot be judged (another computer's, told by its
-// machine identity) is refused with what to do, a folder where no lock can be made (full) is
-// refused at once, and a read-only one is passed over by the search (refused here, where no other
-// folder can be used). A folder TYFOLDER names that cannot be used is named in
-// a box at start, and the program runs on the next folder of the search.
+// machine identity, or one this user cannot read) is refused with what to do, a folder where no
+// lock can be made (full) is refused at once, and a read-only one is passed over by the search
+// (refused here, where no other folder can be used). A folder TYFOLDER names that cannot be used
+// is named in a box at start, and the program runs on the next folder of the search.
 #include "shell/data_folder_lock.h"
 
 #include <QCoreApplication>
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "shell/station_settings.h"
@@ -174,6 +175,7 @@ enum class Before {
     HeldLockNamingNoProcess,
     FolderReadOnly,
     FolderFull,
+    LockOfAnotherUserUnreadable,
 };
 enum class SecondFolder { Same, SameNamedWithAxTY, Other };
 // What stands at the place of the probe file the start writes to learn why a folder cannot be
@@ -376,6 +378,20 @@ TEST_P(DataFolderLock, SecondProgram) {
         ASSERT_EQ(QProcess::execute("chattr", {"+i", sData_Folder}), 0);
         sImmutable = sData_Folder;
         ASSERT_FALSE(mbWrite(sData_Folder + "/probe.txt", "x")) << "the folder is writable";
+        break;
+    case Before::LockOfAnotherUserUnreadable:
+        // A live lock that another user's program wrote and this user may not read: whether it is
+        // held cannot be told, so it is not taken over. The second program runs as an ordinary
+        // user, since rights do not stop the super-user; the folders let that user in.
+        ASSERT_TRUE(
+            mbWrite(sLock_File, mLock_Lines(QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
+                                            QSysInfo::machineUniqueId())));
+        ASSERT_TRUE(mbAn_Hour_Old(sLock_File));
+        ASSERT_EQ(::chmod(QFile::encodeName(sLock_File).constData(), 0), 0);
+        for (const QString& sFolder : {root.path(), sData_Folder})
+            ASSERT_EQ(::chmod(QFile::encodeName(sFolder).constData(), 0777), 0);
+        if (::geteuid() == 0)
+            wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         break;
     case Before::FolderFull:
         // A small file system of its own on the data folder, filled, seen by the second program
@@ -630,6 +646,13 @@ INSTANTIATE_TEST_SUITE_P(
               "(Operation "
               "not permitted)",
               "so it does not start"}},
+        Case{
+            "LockOfAnotherUserUnreadable",
+            Before::LockOfAnotherUserUnreadable,
+            SecondFolder::Same,
+            "Data Folder Locked",
+            {"its lock file {lock} cannot be read by this user, so whether a program holds it cannot be told",
+             "When no Tally Master program runs on this data folder, remove {lock}"}},
         Case{"FolderFull",
              Before::FolderFull,
              SecondFolder::Same,

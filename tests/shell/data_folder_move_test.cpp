@@ -3,6 +3,7 @@
 // anything there and lets the old one go only then; a new folder that another program holds is
 // refused as at the start, and no role starts. Over real folders, the other program a real start
 // of the program in a process of its own.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLockFile>
@@ -14,9 +15,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine_state.h"
+#include "engine/text_files.h"
+#include "platform/dropped_message_log.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/shell_fixture.h"
@@ -188,11 +192,25 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     }
 
     boxes.clear();
+    // Whether the old folder's lock was still held when each box came: while the refusal is up,
+    // this program still holds the folder it used.
+    std::vector<bool> old_held;
+    gSet_MsgBox_Handler([this, &old_held, sOld_Lock](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        old_held.push_back(!mbLock_Free(sOld_Lock));
+        return MsgBoxAnswer::Ok;
+    });
     frmAdmin& a = gActivate_Selection();
     const std::string sWhy = QString(c.sWhy).replace("{root}", QString::fromStdString(sRoot)).toStdString();
     ASSERT_EQ(boxes.size(), 1u);
     const std::string sBox = boxes[0].sText.toStdString();
     EXPECT_TRUE(mbLock_Free(sOld_Lock));
+    // The old lock is let go only once the new folder's lock is taken or refused, and removed
+    // from the old folder then, not only let go; a read-only folder keeps it, held by no program.
+    if (c.next == NewFolder::HeldByAnotherProgram) {
+        EXPECT_EQ(old_held, std::vector<bool>{true});
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(sOld_Lock)), c.change == Change::FolderReadOnly);
     if (c.next == NewFolder::Free) {
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Changed");
         const std::string sOld_Now = sOld_Lock.substr(0, sOld_Lock.size() - sLock.size());
@@ -262,6 +280,128 @@ INSTANTIATE_TEST_SUITE_P(
             "the folder that was at {root}/old/Ax_TY: the folder at that path is another folder now, and "
             "the folder this program has used is at {root}/old/moved now. The program has let it go."}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.sName); });
+
+enum class LockChange { Removed, ReplacedByACopy };
+
+struct LockKeptCase {
+    const char* sName;
+    LockChange change;
+    bool bOther_Program; // another program starts on the folder meanwhile
+    bool bEnd_At_Once;   // and this program ends before it saves or selects a station again
+};
+
+void PrintTo(const LockKeptCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+ino_t mInode(const std::string& sPath) {
+    struct stat st {};
+    return ::lstat(sPath.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class LockAtSelection : public FolderMoveTest, public ::testing::WithParamInterface<LockKeptCase> {};
+
+// The lock file of the folder in use removed, or replaced by a copy, while the program runs. With
+// no other program on the folder, the next station selection takes the lock again and says so
+// once; with another program holding the folder now, a save writes nothing there (nor does the log
+// of dropped boxes), one box names that program, and the selection is refused as at the start.
+// The end removes no lock but this program's own, also when it comes before anything told this
+// program that its lock had gone. A copy is put in place as a backup tool may leave it: the
+// original moved aside, still a file.
+TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
+    const LockKeptCase& c = GetParam();
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sLock = sData_Folder + "/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_EQ(gsData_Folder, sData_Folder);
+    gActivate_Selection();
+    ASSERT_EQ(mNamed(sLock), ::getpid());
+    if (c.change == LockChange::Removed) {
+        ASSERT_TRUE(std::filesystem::remove(sLock));
+    } else {
+        const std::string sAside = sData_Folder + "/lock.kept";
+        std::filesystem::rename(sLock, sAside);
+        gWrite_File(sLock, gsRead_File(sAside));
+        ASSERT_TRUE(mbLock_Free(sLock));
+    }
+    boxes.clear();
+
+    if (!c.bOther_Program) {
+        frmAdmin& a = gActivate_Selection();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].sTitle, "Data Folder Lock Taken Again");
+        EXPECT_NE(
+            boxes[0].sText.toStdString().find(
+                "The lock file " + sLock + " of the data folder this program uses was removed or replaced"),
+            std::string::npos)
+            << boxes[0].sText.toStdString();
+        EXPECT_EQ(gsData_Folder, sData_Folder);
+        EXPECT_EQ(mNamed(sLock), ::getpid());
+        EXPECT_FALSE(mbLock_Free(sLock));
+        EXPECT_TRUE(a.cmdOK->isEnabled());
+        gActivate_Selection();
+        EXPECT_EQ(boxes.size(), 1u) << "told again";
+        gRelease_Data_Folder();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sLock)));
+        return;
+    }
+
+    ASSERT_TRUE(mbStart_Other(gsFolder())) << sOther_Output.toStdString();
+    const qint64 lOther = other.processId();
+    ASSERT_EQ(mNamed(sLock), lOther);
+    const ino_t other_lock = mInode(sLock);
+    const std::map<std::string, std::string> other_files = mFiles(sData_Folder);
+    if (c.bEnd_At_Once) {
+        gRelease_Data_Folder();
+        EXPECT_EQ(mInode(sLock), other_lock);
+        EXPECT_EQ(mNamed(sLock), lOther);
+        EXPECT_FALSE(mbLock_Free(sLock));
+        EXPECT_EQ(mFiles(sData_Folder), other_files);
+        return;
+    }
+    // A save writes nothing into the folder, nor does the log of dropped boxes.
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_File_Bytes(sData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error));
+    EXPECT_EQ(error.iNumber, 70);
+    gLog_Dropped_Message("A dropped box", "dropped while another program holds the folder", 1);
+    gFlush_Dropped_Message_Log();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mFiles(sData_Folder), other_files);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sTitle, "Data Folder Taken by Another Program");
+    EXPECT_NE(boxes[0].sText.toStdString().find("another Tally Master program holds the folder: process " +
+                                                std::to_string(lOther)),
+              std::string::npos)
+        << boxes[0].sText.toStdString();
+
+    frmAdmin& a = gActivate_Selection();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].sTitle, "Data Folder in Use");
+    EXPECT_NE(boxes[1].sText.toStdString().find("The data folder " + sData_Folder +
+                                                " is in use by another Tally Master program: process " +
+                                                std::to_string(lOther)),
+              std::string::npos)
+        << boxes[1].sText.toStdString();
+    EXPECT_EQ(gsData_Folder, "");
+    EXPECT_FALSE(a.cmdOK->isEnabled());
+    EXPECT_EQ(iQuit_Count, 1);
+    gRelease_Data_Folder();
+    EXPECT_EQ(mInode(sLock), other_lock);
+    EXPECT_EQ(mNamed(sLock), lOther);
+    EXPECT_FALSE(mbLock_Free(sLock));
+    EXPECT_EQ(mFiles(sData_Folder), other_files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockAtSelection,
+    ::testing::Values(
+        LockKeptCase{"RemovedNoOtherProgram", LockChange::Removed, false, false},
+        LockKeptCase{"ReplacedNoOtherProgram", LockChange::ReplacedByACopy, false, false},
+        LockKeptCase{"RemovedAnotherProgramStarted", LockChange::Removed, true, false},
+        LockKeptCase{"ReplacedAnotherProgramStarted", LockChange::ReplacedByACopy, true, false},
+        LockKeptCase{"RemovedAnotherProgramStartedThisOneEnds", LockChange::Removed, true, true},
+        LockKeptCase{"ReplacedAnotherProgramStartedThisOneEnds", LockChange::ReplacedByACopy, true, true}),
+    [](const ::testing::TestParamInfo<LockKeptCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
 // program ends only once it is answered.
