@@ -2,11 +2,16 @@
 // whole run, on whatever platform QT_QPA_PLATFORM names (offscreen under CTest), with the
 // program's role windows, as the program's start gives them.
 #include <QApplication>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "app/wiring.h"
 
 int main(int argc, char** argv) {
+    // The tests send the stop signals to their own process, and a program keeps a signal ignored
+    // at its start: a run started as a background job (SIGINT ignored) would wait for good.
+    for (int iSignal : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(iSignal, SIG_DFL);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
