@@ -461,7 +461,7 @@ bool gbTake_Data_Folder() {
     HeldFolder& h = held();
     if (mbHolds(h, sFolder)) {
         h.sFolder = sFolder;
-        gUse_Data_Folder(sFolder);
+        gUse_Data_Folder(gsHeld_Data_Folder_Route());
         return true;
     }
     // Neither the folder left nor the one found is used until the found one's lock is held.
@@ -482,7 +482,7 @@ bool gbTake_Data_Folder() {
         return false;
     }
     h = std::move(taken);
-    gUse_Data_Folder(sFolder);
+    gUse_Data_Folder(gsHeld_Data_Folder_Route());
     gTell_Folder_Passed_Over(sLeft);
     return true;
 }
@@ -492,7 +492,21 @@ bool gbData_Folder_Refused() {
 }
 
 void gRelease_Data_Folder() {
+    if (!gsData_Folder.empty() && gsData_Folder == gsHeld_Data_Folder_Route())
+        gUse_Data_Folder({});
     mRelease(held());
+}
+
+std::string gsHeld_Data_Folder_Route() {
+    const HeldFolder& h = held();
+    if (!h.lock || h.fdFolder < 0)
+        return {};
+    const std::string sThrough_Folder = "/proc/self/fd/" + std::to_string(h.fdFolder);
+    return ::access(sThrough_Folder.c_str(), F_OK) == 0 ? sThrough_Folder : h.sFolder;
+}
+
+std::string gsHeld_Data_Folder_Found() {
+    return held().lock ? held().sFolder : std::string();
 }
 
 } // namespace ty

@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
+#include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -118,7 +119,7 @@ bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, std::string
 
 void mTell_Move(const std::string& sLeft) {
     std::string sWhy, sWhat_Now;
-    const bool bPassed_Over = mbWhy_Left(sLeft, gsData_Folder, sWhy, sWhat_Now);
+    const bool bPassed_Over = mbWhy_Left(sLeft, gsHeld_Data_Folder_Found(), sWhy, sWhat_Now);
     std::string sText = "The data folder " + sLeft +
                         " that this program has used until now is passed over: " + sWhy +
                         ".\n\nThe program now uses the data folder " + gsData_Folder +
