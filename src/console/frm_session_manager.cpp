@@ -20,6 +20,7 @@
 #include "engine/session_status.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -362,7 +363,7 @@ void frmTransfer::gDisplay_Available_Session_List() {
             if (row.bDamaged) {
                 item->setData(kDamaged_Role, true);
                 item->setBackground(gQColor(kLight_Red));
-                item->setToolTip(msDamaged_Tip(row));
+                item->setToolTip(gsWhere_Now(msDamaged_Tip(row)));
             }
             if (!sRemembered.isEmpty() && sItem == sRemembered)
                 iSelect = lstAvailable->count() - 1;

@@ -81,8 +81,15 @@ bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError&
     return false;
 }
 
-// True when the path, resolved, names an entry directly inside the folder (itself resolved).
-bool mbDirectly_In(const std::string& sPath, const fs::path& folder) {
+// True when the path, resolved, names an entry directly inside the folder (itself resolved). The
+// data folder, reached through the descriptor its lock is held by, is that folder wherever it is
+// now, so a name directly under that route is inside it.
+bool mbDirectly_In(const std::string& sPath, const std::string& sFolder, const fs::path& folder) {
+    if (!gsData_Folder.empty() && sFolder == gsData_Folder) {
+        const fs::path name = fs::path(sPath).filename();
+        return fs::path(sPath).parent_path() == fs::path(sFolder) && !name.empty() && name != "." &&
+               name != "..";
+    }
     std::error_code ec;
     // The entry itself may be a link: its own name counts, not where it points.
     const fs::path p = fs::weakly_canonical(fs::path(sPath).parent_path(), ec) / fs::path(sPath).filename();
@@ -182,18 +189,24 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
     if (fs::equivalent(origin, target, ec) || origin == target)
         return fail(75, "The Zuviduvarez Uziruraz folder and the data folder are the same folder (" +
                             origin.string() + "); session " + sSession + " stays where it is.");
-    bool bTarget_Is_Data = false;
-    if (!gsData_Folder.empty())
-        bTarget_Is_Data = fs::equivalent(target, fs::path(gsData_Folder), ec) && !ec;
+    auto is_data = [&](const fs::path& folder) {
+        std::error_code ec_data;
+        return !gsData_Folder.empty() && fs::equivalent(folder, fs::path(gsData_Folder), ec_data) && !ec_data;
+    };
+    const bool bTarget_Is_Data = is_data(target);
+    // The data folder's files go through the folder whose lock is held, never by a path that may
+    // come to lead to another folder while they are moved.
+    const std::string sFrom_Folder = is_data(origin) ? gsData_Folder : origin.string();
+    const std::string sTo_Folder = bTarget_Is_Data ? gsData_Folder : target.string();
 
     for (const SessionFileKind& kind : gSession_File_Kinds()) {
         const std::string sName =
             *kind.sSuffix
                 ? fs::path(gsSession_FileName(iSession, sPlatform, "", kind.sSuffix)).filename().string()
                 : std::string(gsOFFICIALS_FILE_NAME);
-        const std::string sFrom = origin.string() + "/" + sName;
-        const std::string sTo = target.string() + "/" + sName;
-        if (!mbDirectly_In(sFrom, origin) || !mbDirectly_In(sTo, target))
+        const std::string sFrom = sFrom_Folder + "/" + sName;
+        const std::string sTo = sTo_Folder + "/" + sName;
+        if (!mbDirectly_In(sFrom, sFrom_Folder, origin) || !mbDirectly_In(sTo, sTo_Folder, target))
             return fail(52, "Bad file name: " + sName + " does not lie inside its folder.");
 
         const fs::file_status from = fs::symlink_status(sFrom, ec);

@@ -95,6 +95,9 @@ struct SerialInterfaceState {
 };
 inline int16_t giMy_Task = -1; // the station's primary role; -1 none. Not reset below.
 inline bool gbDemo_Mode = false;
+// The path every file of the data folder is reached by: while the station holds the folder's lock,
+// "/proc/self/fd/<n>" of the folder's descriptor, so that it leads to that folder wherever it goes;
+// never shown or stored as it stands.
 inline std::string gsData_Folder;
 inline int16_t giCompetition_Year = 0;
 inline bool gbNetwork_Valid = false;

@@ -27,8 +27,14 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
         return false;
     std::error_code ec;
     fs::path folder = fs::weakly_canonical(fs::path(gsData_Folder), ec);
-    if (ec)
-        return false;
+    if (ec) {
+        // A data folder reached through its descriptor and removed meanwhile has no path left to
+        // resolve: a name directly in it still lies inside it (its saves then fail as not found).
+        const fs::path file(sPath);
+        const std::string sName = file.filename().string();
+        return file.parent_path() == fs::path(gsData_Folder) && !sName.empty() && sName != "." &&
+               sName != "..";
+    }
     fs::path file = fs::weakly_canonical(fs::path(sPath), ec);
     if (ec)
         return false;

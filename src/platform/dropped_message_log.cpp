@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/standard_error.h"
 
@@ -204,7 +205,7 @@ void mTell(Log& g, Why why) {
         return;
     g.bTold[why] = true;
     mTo_Stderr(QStringLiteral("Dropped messages are not written to %1: %2.%3\n")
-                   .arg(g.sPath, msReason(g, why), msRemedy(why))
+                   .arg(gsWhere_Now(g.sPath), msReason(g, why), msRemedy(why))
                    .toLocal8Bit());
 }
 
@@ -444,7 +445,7 @@ QString msNote(const Log& g, std::size_t nDropped) {
         }
     if (nNot == 0)
         return QStringLiteral(" %1 kept in this file: %2")
-            .arg(bOne ? QStringLiteral("It is") : QStringLiteral("They are"), g.sPath);
+            .arg(bOne ? QStringLiteral("It is") : QStringLiteral("They are"), gsWhere_Now(g.sPath));
     QStringList reasons;
     for (std::size_t why = kCap; why < kWhy_Count; ++why)
         if (g.nNot_Written[why] > 0)
@@ -452,8 +453,8 @@ QString msNote(const Log& g, std::size_t nDropped) {
                                       : QStringLiteral("%1 (%2)").arg(msReason(g, static_cast<Why>(why)),
                                                                       gsGrouped(g.nNot_Written[why])));
     QString s = QStringLiteral(" %1 of them %2 not written to %3: %4.")
-                    .arg(gsGrouped(nNot), nNot == 1 ? QStringLiteral("was") : QStringLiteral("were"), g.sPath,
-                         reasons.join(QStringLiteral("; ")));
+                    .arg(gsGrouped(nNot), nNot == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                         gsWhere_Now(g.sPath), reasons.join(QStringLiteral("; ")));
     if (nNot < nDropped)
         s += QStringLiteral(" The others are kept there.");
     if (g.nNot_Written[kCap] > 0)

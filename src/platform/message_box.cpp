@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/standard_error.h"
@@ -219,8 +220,12 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     return previous;
 }
 
-MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
-                     MsgBoxOrigin origin) {
+MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given,
+                     QWidget* parent, MsgBoxOrigin origin) {
+    // A folder reached through its descriptor is named where it is now, as the box is raised: the
+    // queue, the log of dropped boxes and standard error take the same text.
+    const QString sTitle = gsWhere_Now(sTitle_Given);
+    const QString sText = gsWhere_Now(sText_Given);
     // Decided here, once for every raiser: whatever an outside item caused gives way.
     const MsgBoxStanding standing = gbHandling_Outside_Item() && origin != MsgBoxOrigin::Own_Message
                                         ? MsgBoxStanding::Gives_Way

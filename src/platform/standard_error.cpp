@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/dropped_message_log.h"
+#include "platform/descriptor_paths.h"
 
 namespace ty {
 
@@ -372,6 +373,13 @@ void mQt_Message(QtMsgType type, const QMessageLogContext& context, const QStrin
 void gWrite_Stderr(std::string_view sLines) {
     if (sLines.empty())
         return;
+    // A folder reached through its descriptor (Qt's own messages name the data folder's lock file
+    // so) is named where it is now.
+    std::string sShown;
+    if (sLines.find("/proc/self/fd/") != std::string_view::npos) {
+        sShown = gsWhere_Now(sLines);
+        sLines = sShown;
+    }
     std::string sWith_End;
     if (sLines.back() != '\n') {
         sWith_End.reserve(sLines.size() + 1);

@@ -18,7 +18,8 @@
 
 namespace ty {
 
-// Writes lines (a line end is added to a last line without one). Any thread.
+// Writes lines (a line end is added to a last line without one), a "/proc/self/fd/<n>" in them
+// named where that descriptor's file is now (descriptor_paths.h). Any thread.
 void gWrite_Stderr(std::string_view sLines);
 
 // For a signal handler that ends the program: one write of what standard error takes at once,

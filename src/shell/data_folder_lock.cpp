@@ -713,7 +713,7 @@ bool gbTake_Data_Folder() {
             return false;
         }
         h.sFolder = sFolder;
-        gUse_Data_Folder(sFolder);
+        gUse_Data_Folder(gsHeld_Data_Folder_Route());
         h.sIn_Use = gsData_Folder;
         return true;
     }
@@ -735,7 +735,7 @@ bool gbTake_Data_Folder() {
         return false;
     }
     h = std::move(taken);
-    gUse_Data_Folder(sFolder);
+    gUse_Data_Folder(gsHeld_Data_Folder_Route());
     h.sIn_Use = gsData_Folder;
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
     return true;
@@ -746,7 +746,21 @@ bool gbData_Folder_Refused() {
 }
 
 void gRelease_Data_Folder() {
+    if (!gsData_Folder.empty() && gsData_Folder == gsHeld_Data_Folder_Route())
+        gUse_Data_Folder({});
     mRelease(held());
+}
+
+std::string gsHeld_Data_Folder_Route() {
+    const HeldFolder& h = held();
+    if (h.fdFolder < 0)
+        return {};
+    const std::string sThrough_Folder = "/proc/self/fd/" + std::to_string(h.fdFolder);
+    return ::access(sThrough_Folder.c_str(), F_OK) == 0 ? sThrough_Folder : h.sFolder;
+}
+
+std::string gsHeld_Data_Folder_Found() {
+    return held().fdFolder >= 0 ? held().sFolder : std::string();
 }
 
 } // namespace ty

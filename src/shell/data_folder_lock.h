@@ -33,5 +33,13 @@ bool gbData_Folder_Refused();
 // Lets the data folder go, removing its lock file only when it is this program's own; the end
 // of the program does it too.
 void gRelease_Data_Folder();
+// The path the program reaches the held folder by, gsData_Folder while it holds it: its
+// descriptor's "/proc/self/fd/<n>", so that a folder renamed or moved keeps this program's files
+// and a folder removed fails their saves rather than another folder at its old path taking them
+// (the folder's own path where /proc is not there); "" when none is held. Shown to a person
+// through gsWhere_Now (platform/descriptor_paths.h).
+std::string gsHeld_Data_Folder_Route();
+// The path at which the last search found the held folder; "" when none is held.
+std::string gsHeld_Data_Folder_Found();
 
 } // namespace ty

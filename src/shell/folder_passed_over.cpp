@@ -14,6 +14,7 @@
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
 #include "platform/message_box.h"
+#include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
 
 namespace ty {

@@ -9,6 +9,7 @@
 #include "app/wiring.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
+#include "platform/descriptor_paths.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "shell/data_folder_lock.h"
@@ -34,6 +35,17 @@ void ConsoleTest::SetUp() {
     gTLY_Hooks = TallyMasterHooks{};
     gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
     gWire_Master_Console();
+    // The engine's boxes and notices recorded as the station shows them: the data folder, reached
+    // through the descriptor its lock is held by, named where it is.
+    gServices.gShow_Error_Box = [record = gServices.gShow_Error_Box](const std::string& sTitle,
+                                                                     const std::string& sText,
+                                                                     CompetitionMessage message) {
+        record(gsWhere_Now(sTitle), gsWhere_Now(sText), message);
+    };
+    gServices.gTLY_Show_Message = [record = gServices.gTLY_Show_Message](const std::string& sText,
+                                                                         CompetitionMessage message) {
+        record(gsWhere_Now(sText), message);
+    };
     gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
         boxes.push_back(r);
         return MsgBoxAnswer::Ok;

@@ -20,6 +20,7 @@
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
 #include "platform/colors.h"
+#include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -246,6 +247,10 @@ TEST_F(SessionManager, AClickOnAStoredSessionSelectsItForOpening) {
 // the showing nor a refresh raises a box.
 TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen) {
     gNew_Window();
+    // Held as the program holds it, reached through the lock's descriptor: the tip names the
+    // folder where it is.
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_NE(gsData_Folder, gsFolder());
     std::string sText = mAthlete_Text(8, "RED");
     sText.insert(sText.find("ALPHA") + 2, ":");
     gWrite_File("SESS08RED_D.txt", sText);

@@ -14,7 +14,9 @@
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace ty {
 namespace {
@@ -281,6 +283,52 @@ TEST_F(SessionFileMoves, ACopyThatRunsOutOfRoomLeavesTheSessionAtItsOrigin) {
     EXPECT_TRUE(report.sMoved.empty());
     EXPECT_EQ(mRead(sDirector + "/SESS05RED_D.txt"), sAthletes);
     EXPECT_TRUE(mNames(sData).empty());
+}
+
+// The data folder is reached through the descriptor its lock is held by. Should its path come to
+// lead to another folder in the middle of a move (renamed away, another program's folder made
+// there), the session's files still go into, and come out of, the folder held: the other folder's
+// files of the same names are neither replaced nor removed.
+TEST_F(SessionFileMoves, TheHeldDataFolderKeepsTheMoveWhenItsPathComesToLeadElsewhere) {
+    const int fd = ::open(sData.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    gsData_Folder = "/proc/self/fd/" + std::to_string(fd);
+    const char* const kSuffixes[] = {"_D", "_B"};
+    for (const char* s : kSuffixes)
+        mWrite(sDirector + "/SESS05RED" + s + ".txt", std::string("delivered ") + s);
+    // At the move's first write, the folder at sPath is renamed to sAway and another is made there.
+    std::string sPath, sAway;
+    bool bSwapped = false;
+    gSet_Text_File_Write_Watcher([&](const std::string&) {
+        if (bSwapped)
+            return;
+        bSwapped = true;
+        fs::rename(sPath, sAway);
+        fs::create_directory(sPath);
+        for (const char* s : kSuffixes)
+            mWrite(sPath + "/SESS05RED" + s + ".txt", "another program's");
+    });
+    SessionMoveReport report;
+
+    sPath = sData, sAway = sData + ".moved";
+    EXPECT_TRUE(gbMove_Session_Files(5, "RED", sDirector, gsData_Folder, report))
+        << report.error.sDescription;
+    for (const char* s : kSuffixes) {
+        EXPECT_EQ(mRead(sAway + "/SESS05RED" + s + ".txt"), std::string("delivered ") + s) << s;
+        EXPECT_EQ(mRead(sData + "/SESS05RED" + s + ".txt"), "another program's") << s;
+    }
+
+    bSwapped = false;
+    sPath = sData + ".moved", sAway = sData + ".moved again";
+    EXPECT_TRUE(gbMove_Session_Files(5, "RED", gsData_Folder, sDirector, report))
+        << report.error.sDescription;
+    gSet_Text_File_Write_Watcher({});
+    ::close(fd);
+    for (const char* s : kSuffixes) {
+        EXPECT_EQ(mRead(sDirector + "/SESS05RED" + s + ".txt"), std::string("delivered ") + s) << s;
+        EXPECT_EQ(mRead(sPath + "/SESS05RED" + s + ".txt"), "another program's") << s;
+    }
+    EXPECT_TRUE(mNames(sAway).empty());
 }
 
 TEST_F(SessionFileMoves, AMissingFolderMovesNothing) {

@@ -39,6 +39,7 @@
 #include "network/client_hooks.h"
 #include "network/message_frame.h"
 #include "network/tcp_transport.h"
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -581,8 +582,9 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownAfterTheDirectorAskedForS
     ASSERT_EQ(boxes.size(), kMax_Waiting_Message_Boxes + 1) << boxes.back().sText.toStdString();
     for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
         EXPECT_FALSE(boxes[i].bInside_Handler);
-        const QString sFile =
-            QString::fromStdString(gsSession_FileName(static_cast<int16_t>(i + 1), "", gsData_Folder, "_D"));
+        // Named where the data folder is, not by the descriptor the program reaches it through.
+        const QString sFile = QString::fromStdString(
+            gsWhere_Now(gsSession_FileName(static_cast<int16_t>(i + 1), "", gsData_Folder, "_D")));
         EXPECT_NE(boxes[i].sText.indexOf("File not found: " + sFile), -1)
             << i << ": " << boxes[i].sText.toStdString();
     }
@@ -597,8 +599,8 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownAfterTheDirectorAskedForS
     // The log holds the newest session asked for, and not the Marshal's notice.
     const QByteArray sLogged = logged();
     EXPECT_EQ(sLogged.count("  ERROR in procedure "), 1) << sLogged.toStdString();
-    EXPECT_TRUE(sLogged.contains(
-        QByteArray::fromStdString("File not found: " + gsSession_FileName(nAsked, "", gsData_Folder, "_D"))))
+    EXPECT_TRUE(sLogged.contains(QByteArray::fromStdString(
+        "File not found: " + gsWhere_Now(gsSession_FileName(nAsked, "", gsData_Folder, "_D")))))
         << sLogged.toStdString();
     EXPECT_FALSE(sLogged.contains("already been taken")) << sLogged.toStdString();
     EXPECT_EQ(athlete().sngSN_Result_1, 190);

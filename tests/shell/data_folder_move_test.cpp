@@ -20,6 +20,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
+#include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
@@ -152,8 +153,10 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     }
 
     // The start: this program takes the old folder; then the new one's files, and its program.
+    // The folder is reached through the descriptor its lock is held by.
     ASSERT_TRUE(gbTake_Data_Folder());
-    ASSERT_EQ(gsData_Folder, sOld + "/Ax_TY");
+    ASSERT_EQ(gsData_Folder, gsHeld_Data_Folder_Route());
+    ASSERT_EQ(gsWhere_Now(gsData_Folder), sOld + "/Ax_TY");
     gActivate_Selection();
     ASSERT_EQ(mNamed(sOld + "/Ax_TY" + sLock), ::getpid());
     qint64 lOther = 0;
@@ -212,18 +215,22 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     }
     EXPECT_EQ(fs::exists(fs::symlink_status(sOld_Lock)), c.change == Change::FolderReadOnly);
     if (c.next == NewFolder::Free) {
+        // Named where it is, not by the link the search found it through.
+        const std::string sFound_Now = fs::canonical(sFound).string();
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Changed");
         const std::string sOld_Now = sOld_Lock.substr(0, sOld_Lock.size() - sLock.size());
         for (const std::string& sPart : {"The data folder " + sOld +
                                              "/Ax_TY that this program has used until now "
                                              "is passed over: " +
                                              sWhy,
-                                         "The program now uses the data folder " + sFound + ",",
+                                         "The program now uses the data folder " + sFound_Now + ",",
                                          "The session left open in " + sOld_Now +
                                              " (its working copy CURRENT_D.txt) stays there: the master "
                                              "does not open it from the data folder now used."})
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
-        EXPECT_EQ(gsData_Folder, sFound);
+        EXPECT_EQ(gsData_Folder, gsHeld_Data_Folder_Route());
+        EXPECT_EQ(gsWhere_Now(gsData_Folder), sFound_Now);
+        EXPECT_EQ(gsHeld_Data_Folder_Found(), sFound);
         EXPECT_EQ(mNamed(sNew + "/Ax_TY" + sLock), ::getpid());
         EXPECT_FALSE(mbLock_Free(sNew + "/Ax_TY" + sLock));
         EXPECT_TRUE(a.isEnabled() && a.cmdOK->isEnabled());
@@ -249,6 +256,12 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
         EXPECT_FALSE(mbLock_Free(sNew + "/Ax_TY" + sLock));
     }
     EXPECT_EQ(mFiles(sNew + "/Ax_TY"), other_files);
+
+    // Let go, the folder is reached through its descriptor no more: that number may name another
+    // file next.
+    gRelease_Data_Folder();
+    EXPECT_EQ(gsData_Folder, "");
+    EXPECT_EQ(gsAdmin_File, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

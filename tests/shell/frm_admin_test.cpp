@@ -8,6 +8,7 @@
 
 #include "engine/engine_state.h"
 #include "platform/colors.h"
+#include "platform/descriptor_paths.h"
 #include "platform/twips.h"
 #include "shell/frm_timers.h"
 #include "shell/role_windows.h"
@@ -164,15 +165,16 @@ TEST_F(Admin, ADamagedSettingsFileIsToldAndKeptAsideAndTheStationStarts) {
     gWrite_File(admin_file(), sDamaged);
     frmAdmin& a = gActivate_Selection();
     ASSERT_EQ(fake.errors.size(), 1u);
-    EXPECT_EQ(fake.errors[0].rfind(
-                  "ERROR in procedure 'frmAdmin: mRead_Admin_File'|Admin File Name: " + admin_file() +
-                      "\nThe file is damaged:\n"
-                      "line 3: FOLLOW \"9\" is not a follow-oneself time in minutes (2 to 3)\n"
-                      "line 4: it holds a byte that is not text (0x01)\n"
-                      "line 5: it has no line end: the file was cut short\n"
-                      "These settings took their defaults: FOLLOW.\n"
-                      "These settings on those lines were read as: AURF:Yes.\n",
-                  0),
+    // As the operator reads it: the folder held is named where it is.
+    EXPECT_EQ(gsWhere_Now(fake.errors[0])
+                  .rfind("ERROR in procedure 'frmAdmin: mRead_Admin_File'|Admin File Name: " + admin_file() +
+                             "\nThe file is damaged:\n"
+                             "line 3: FOLLOW \"9\" is not a follow-oneself time in minutes (2 to 3)\n"
+                             "line 4: it holds a byte that is not text (0x01)\n"
+                             "line 5: it has no line end: the file was cut short\n"
+                             "These settings took their defaults: FOLLOW.\n"
+                             "These settings on those lines were read as: AURF:Yes.\n",
+                         0),
               0u)
         << fake.errors[0];
     EXPECT_TRUE(a.isEnabled());

@@ -1,0 +1,381 @@
+// The master writes only into the data folder whose lock it holds, however the folder's path comes
+// to lead elsewhere while it runs: the folder renamed away; renamed and another made at its path
+// for another program; removed and made again for another program; a link on its path turned to a
+// folder another program holds. Whether the change meets a lift, the retry of a save that failed
+// or the master window's close (its colour and settings files), the other program's files stay
+// byte for byte as they were, and this program's results are in its own folder, where that is
+// now, or named as not saved; a stop cut short names them as not saved in that folder. What it shows and
+// writes names its folder where it is now (a removed one as removed), never the descriptor it reaches it
+// through. Real programs: the master and the other program are the station program in processes of their own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "competition/open_session.h"
+#include "competition/station_process.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/session_files.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace ty::competition {
+namespace {
+
+enum class Change { Renamed, Renamed_Another_Made, Removed_Made_Again, Link_Retargeted };
+// What meets the change: a lift; the retry of a lift's save that failed before it; the master
+// window's close; the stop, its last try of the lift's files held and a second signal ending it.
+enum class Act { Lift, Retry, Close, Cut_Short };
+
+const char* const kChange_Names[] = {"Renamed", "RenamedAnotherMadeThere", "RemovedMadeAgain",
+                                     "LinkRetargeted"};
+const char* const kAct_Names[] = {"Lift", "Retry", "Close", "StopCutShort"};
+
+void PrintTo(Change change, std::ostream* os) {
+    *os << kChange_Names[static_cast<int>(change)];
+}
+
+void PrintTo(Act act, std::ostream* os) {
+    *os << kAct_Names[static_cast<int>(act)];
+}
+
+const char* const kThrough_Descriptor = "/proc/self/fd/";
+
+std::string msRead(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> mFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = msRead(entry.path());
+    return files;
+}
+
+class DataFolderRoute : public ::testing::TestWithParam<std::tuple<Change, Act>> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tyroute-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        for (const char* sFolder : {"home", "tmp", "FA"})
+            fs::create_directories(mRoot / sFolder);
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+
+    void TearDown() override {
+        for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther})
+            if (*p && (*p)->gbRunning()) {
+                std::printf("--- %s still runs; its log ends:\n%s\n", (*p)->gsName().c_str(),
+                            (*p)->gsLog_Tail().c_str());
+                (*p)->gKill();
+            }
+        mMaster.reset();
+        mOther.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    // Where every search of a station ends when the folder TYFOLDER names is gone: inside the
+    // test's own folder.
+    std::vector<std::string> mEnvironment() const {
+        const std::string sHome = (mRoot / "home").string(), sTemp = (mRoot / "tmp").string();
+        return {"HOME=" + sHome, "USERPROFILE=" + sHome, "TEMP=" + sTemp, "TMPDIR=" + sTemp, "TMP=" + sTemp};
+    }
+
+    bool mbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
+                     const std::string& sWant) {
+        std::string last;
+        const bool ok = gbWait_Until(
+            [&] {
+                Reply r = station.gCall(sVerb + " " + sWidget, 10s);
+                last = r.bOK ? r.sText : "ERR " + r.sText;
+                return r.bOK && r.sText == sWant;
+            },
+            60s);
+        if (!ok)
+            ADD_FAILURE() << station.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
+                          << "', wanted '" << sWant << "'";
+        return ok;
+    }
+
+    // The box the station showed that holds sPart, or "".
+    static std::string msBox_With(StationProcess& station, const std::string& sPart) {
+        for (const std::string& box : station.gBoxes())
+            if (box.find(sPart) != std::string::npos)
+                return box;
+        return {};
+    }
+
+    bool mbWait_Box(StationProcess& station, const std::string& sPart) {
+        const bool ok = gbWait_Until([&] { return !msBox_With(station, sPart).empty(); }, 60s);
+        if (!ok) {
+            std::string sBoxes;
+            for (const std::string& box : station.gBoxes())
+                sBoxes += "\n  " + box;
+            ADD_FAILURE() << station.gsName() << " showed no box with '" << sPart
+                          << "'; its boxes:" << sBoxes;
+        }
+        return ok;
+    }
+
+    // The other program, holding its data folder: a start of the station program, left at the
+    // splash window, with a session, settings and colours of its own there.
+    void mStart_Other(const fs::path& tyfolder) {
+        const fs::path data = tyfolder / "Ax_TY";
+        gWrite_Open_Session(data);
+        std::ofstream(data / "TY_Admin.txt", std::ios::binary) << "TASK:0\r\nPORT:1450\r\n";
+        std::ofstream(data / "Colors_TYM.txt", std::ios::binary) << "the other program's colours\r\n";
+        mOther = std::make_unique<StationProcess>("other", TY_STATION_PROGRAM, mNet->gsNamespace(2),
+                                                  tyfolder.string(), (mRoot / "other.log").string(),
+                                                  mEnvironment());
+        mOther->gStart();
+        ASSERT_TRUE(mbWait_Text(*mOther, "visible", "frmSplash:cmdGO", "1"));
+        mOther_Folder = data;
+    }
+
+    // The master on tyfolder with session 5 open and the first attempt up: its athlete and weight.
+    void mStart_Master(const fs::path& tyfolder, const std::vector<std::string>& more_environment) {
+        std::vector<std::string> environment = mEnvironment();
+        environment.insert(environment.end(), more_environment.begin(), more_environment.end());
+        mMaster =
+            std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                             tyfolder.string(), (mRoot / "master.log").string(), environment);
+        mMaster->gStart();
+        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmSplash:cmdGO", "1"));
+        mMaster->gDo("click frmSplash:cmdGO");
+        ASSERT_TRUE(mbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1"));
+        mMaster->gDo("click frmAdmin:optTask_0");
+        mMaster->gDo("click frmAdmin:cmdOK");
+        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:grdSession", "1"));
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                for (const std::string& line : mMaster->gCall("dump", 20s).lines)
+                    if (line.rfind("ATH ", 0) == 0) {
+                        AthleteRecord a;
+                        gExtract_Athlete_Data_from_String(line.substr(4), a);
+                        miStart = a.iStart_Number;
+                        msngWeight = a.sngSN_Requested_Weight;
+                        return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
+                    }
+                return false;
+            },
+            60s))
+            << "no attempt up";
+        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
+    }
+
+    // The first snatch of the athlete up at the start, as a file of data holds it (-1: not read).
+    float msngFirst_Snatch(const fs::path& data, const char* sFile) const {
+        std::vector<AthleteRecord> group;
+        std::string sDamage;
+        gsData_Folder = data.string();
+        if (mRead_Session_File((data / sFile).string(), group, sDamage) != GroupRead::Whole)
+            return -1;
+        for (const AthleteRecord& a : group)
+            if (a.iStart_Number == miStart)
+                return a.sngSN_Result_1;
+        return -1;
+    }
+
+    bool mbLift_In(const fs::path& data) const {
+        return msngFirst_Snatch(data, "CURRENT_D.txt") == msngWeight &&
+               msngFirst_Snatch(data, "SESS05MAIN_D.txt") == msngWeight;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<StationProcess> mMaster, mOther;
+    fs::path mOther_Folder;
+    int miStart = 0;
+    float msngWeight = 0;
+};
+
+TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
+    const auto [change, act] = GetParam();
+    const fs::path fa = mRoot / "FA", fa_data = fa / "Ax_TY";
+    // The folder this program holds where it is after the change; none when it was removed.
+    fs::path own;
+    switch (change) {
+    case Change::Renamed:
+    case Change::Renamed_Another_Made:
+        own = mRoot / "FA.old" / "Ax_TY";
+        break;
+    case Change::Link_Retargeted:
+        own = fa_data;
+        break;
+    case Change::Removed_Made_Again:
+        break;
+    }
+    const std::string sRemoved = fa_data.string() + " (removed)";
+
+    ASSERT_NO_FATAL_FAILURE(gWrite_Open_Session(fa_data));
+    fs::path tyfolder = fa;
+    if (change == Change::Link_Retargeted) {
+        tyfolder = mRoot / "link";
+        fs::create_directory_symlink(fa, tyfolder);
+        fs::create_directories(mRoot / "FD");
+        ASSERT_NO_FATAL_FAILURE(mStart_Other(mRoot / "FD"));
+    }
+    std::vector<std::string> hold;
+    if (act == Act::Cut_Short)
+        hold.push_back("TY_TEST_HOLD_STOP_WRITE=CURRENT_D.txt");
+    ASSERT_NO_FATAL_FAILURE(mStart_Master(tyfolder, hold));
+
+    const char* const kFiles[] = {"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+    if (act == Act::Retry || act == Act::Cut_Short) {
+        // Folders at the files' places: every save of them fails, and is retried, until they go.
+        for (const char* sFile : kFiles) {
+            fs::remove(fa_data / sFile);
+            fs::create_directory(fa_data / sFile);
+        }
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        ASSERT_TRUE(mbWait_Box(*mMaster, "session files not saved"));
+        const std::string sBox = msBox_With(*mMaster, "session files not saved");
+        EXPECT_NE(sBox.find("in the data folder " + fa_data.string() + ":"), std::string::npos) << sBox;
+    } else if (act == Act::Close) {
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        ASSERT_TRUE(gbWait_Until([&] { return mbLift_In(fa_data); }, 60s)) << "the lift was not saved";
+        // What the close writes is seen only where it writes it.
+        for (const char* sFile : {"Colors_TYM.txt", "TY_Admin.txt"})
+            fs::remove(fa_data / sFile);
+    }
+
+    switch (change) {
+    case Change::Renamed:
+        fs::rename(fa, mRoot / "FA.old");
+        break;
+    case Change::Renamed_Another_Made:
+        fs::rename(fa, mRoot / "FA.old");
+        ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+        break;
+    case Change::Removed_Made_Again:
+        fs::remove_all(fa);
+        ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+        break;
+    case Change::Link_Retargeted:
+        fs::create_directory_symlink(mRoot / "FD", mRoot / "link.new");
+        fs::rename(mRoot / "link.new", tyfolder);
+        break;
+    }
+    std::map<std::string, std::string> other_files;
+    if (mOther)
+        other_files = mFiles(mOther_Folder);
+
+    switch (act) {
+    case Act::Lift:
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        if (!own.empty()) {
+            EXPECT_TRUE(gbWait_Until([&] { return mbLift_In(own); }, 60s)) << "the lift is not in " << own;
+        } else if (mbWait_Box(*mMaster, "session files not saved")) {
+            const std::string sBox = msBox_With(*mMaster, "session files not saved");
+            EXPECT_NE(sBox.find("in the data folder " + sRemoved + ":"), std::string::npos) << sBox;
+        }
+        break;
+    case Act::Retry:
+        if (!own.empty()) {
+            for (const char* sFile : kFiles)
+                fs::remove(own / sFile);
+            EXPECT_TRUE(mbWait_Box(*mMaster, "saved now in the data folder " + own.string() +
+                                                 ": CURRENT_D.txt, SESS05MAIN_D.txt."));
+        } else {
+            // Two of the master's retries, at the least, with the other program's folder at the path.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * giSAVE_RETRY_MILLISECONDS) + 2s);
+        }
+        break;
+    case Act::Cut_Short: {
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        ASSERT_TRUE(gbWait_Until(
+            [&] { return msRead(mRoot / "master.log").find("held: CURRENT_D.txt\n") != std::string::npos; },
+            60s))
+            << "the last try was not held:\n"
+            << msRead(mRoot / "master.log");
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+        break;
+    }
+    case Act::Close:
+        mMaster->gDo("close frmTallyMaster");
+        // The station selection comes back and looks for the folder: another program holds the one
+        // at the path now, or (the folder renamed, nothing made there) the search goes on elsewhere.
+        ASSERT_TRUE(
+            mbWait_Box(*mMaster, change == Change::Renamed ? "Data Folder Changed" : "Data Folder in Use"));
+        for (const char* sFile : {"Colors_TYM.txt", "TY_Admin.txt"}) {
+            EXPECT_TRUE(own.empty() || fs::exists(own / sFile)) << sFile << " not written in " << own;
+        }
+        break;
+    }
+
+    // The master ends: the stop's last try of what is not saved yet goes the same way. Refused its
+    // folder at the station selection, it ends by itself.
+    if (act == Act::Lift || act == Act::Retry || (act == Act::Close && change == Change::Renamed)) {
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    }
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+    const std::string sErr = msRead(mRoot / "master.log");
+
+    if (mOther) {
+        EXPECT_EQ(mFiles(mOther_Folder), other_files) << "the other program's files changed";
+        ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+        EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the other program did not end";
+    }
+    if (change == Change::Renamed) {
+        EXPECT_FALSE(fs::exists(fa)) << "something was made at the folder's old path";
+    }
+    if (act == Act::Cut_Short) {
+        // Named where the folder is when the stop comes, though the note was first made before.
+        const std::string sNote =
+            "These session files were not saved in the data folder " +
+            (own.empty() ? sRemoved : own.string()) +
+            "; the results not saved in them are lost:\n    CURRENT_D.txt\n    SESS05MAIN_D.txt\n";
+        EXPECT_NE(sErr.find(sNote), std::string::npos) << sErr;
+    } else if (!own.empty()) {
+        EXPECT_TRUE(mbLift_In(own)) << "the lift is not in " << own;
+    } else if (act != Act::Close) {
+        const std::string sLost =
+            "The program stops, and these files could not be saved in the data folder " + sRemoved +
+            ":\n    CURRENT_D.txt\n    SESS05MAIN_D.txt\n";
+        EXPECT_NE(sErr.find(sLost), std::string::npos) << sErr;
+    }
+
+    // Nothing shown or written names the descriptor.
+    for (const std::string& box : mMaster->gBoxes()) {
+        EXPECT_EQ(box.find(kThrough_Descriptor), std::string::npos) << box;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mRoot)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string sBytes = msRead(entry.path());
+        EXPECT_EQ(sBytes.find(kThrough_Descriptor), std::string::npos) << entry.path() << ":\n" << sBytes;
+    }
+}
+
+std::string msCase_Name(const ::testing::TestParamInfo<std::tuple<Change, Act>>& info) {
+    return std::string(kChange_Names[static_cast<int>(std::get<0>(info.param))]) +
+           kAct_Names[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataFolderRoute,
+    ::testing::Combine(::testing::Values(Change::Renamed, Change::Renamed_Another_Made,
+                                         Change::Removed_Made_Again, Change::Link_Retargeted),
+                       ::testing::Values(Act::Lift, Act::Retry, Act::Close, Act::Cut_Short)),
+    msCase_Name);
+
+} // namespace
+} // namespace ty::competition

@@ -1,0 +1,168 @@
+// A folder held open is reached through its descriptor's "/proc/self/fd/<n>": what the program
+// shows names instead where that folder is now, renamed or removed, in a box, in the log of
+// dropped boxes and on standard error.
+#include "platform/descriptor_paths.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
+#include "platform/message_box.h"
+#include "support/temporary_folder.h"
+#include "support/wait_until.h"
+
+namespace ty {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder opened as the data folder's lock opens it.
+class HeldFolder {
+public:
+    explicit HeldFolder(const fs::path& folder) {
+        fs::create_directories(folder);
+        mFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~HeldFolder() { close(); }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    void close() {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = -1;
+    }
+    int fd() const { return mFd; }
+    std::string route() const { return "/proc/self/fd/" + std::to_string(mFd); }
+
+private:
+    int mFd = -1;
+};
+
+TEST(DescriptorPaths, AHeldFolderIsNamedWhereItIsNow) {
+    test::TemporaryFolder root("ty_route_");
+    ASSERT_FALSE(root.path().empty());
+    const fs::path base = root.path();
+    enum class Change { None, Renamed, Removed, Named_Deleted, Closed };
+    struct Case {
+        const char* sName;
+        const char* sFolder; // under the test's folder
+        Change change;
+        const char* sShown; // the folder as shown, {root} the test's folder; "" the route kept
+    };
+    const Case cases[] = {
+        {"in place", "Ax_TY", Change::None, "{root}/Ax_TY"},
+        {"renamed", "FA/Ax_TY", Change::Renamed, "{root}/FA.old/Ax_TY"},
+        {"removed", "FB/Ax_TY", Change::Removed, "{root}/FB/Ax_TY (removed)"},
+        // A name of the kernel's own suffix, still there: only a folder without a link was removed.
+        {"named like the kernel's suffix", "FC (deleted)", Change::Named_Deleted, "{root}/FC (deleted)"},
+        {"let go", "FD", Change::Closed, ""},
+        {"named in UTF-8", "Gewichtheben \xc3\xbc", Change::None, "{root}/Gewichtheben \xc3\xbc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        HeldFolder held(base / c.sFolder);
+        ASSERT_GE(held.fd(), 0);
+        const std::string sRoute = held.route();
+        switch (c.change) {
+        case Change::Renamed:
+            fs::rename(base / "FA", base / "FA.old");
+            break;
+        case Change::Removed:
+            fs::remove_all(base / "FB");
+            break;
+        case Change::Closed:
+            held.close();
+            break;
+        case Change::None:
+        case Change::Named_Deleted:
+            break;
+        }
+        std::string sShown = c.sShown;
+        if (const auto i = sShown.find("{root}"); i != std::string::npos)
+            sShown.replace(i, 6, base.string());
+        if (sShown.empty())
+            sShown = sRoute;
+        // Twice in one text, each followed by more of the path, and once at its end.
+        const std::string sText =
+            "Cannot write " + sRoute + "/CURRENT_D.txt, nor " + sRoute + "/SESS05MAIN_D.txt in " + sRoute;
+        const std::string sWant =
+            "Cannot write " + sShown + "/CURRENT_D.txt, nor " + sShown + "/SESS05MAIN_D.txt in " + sShown;
+        EXPECT_EQ(gsWhere_Now(sText), sWant);
+        EXPECT_EQ(gsWhere_Now(QString::fromUtf8(sText)), QString::fromUtf8(sWant));
+    }
+
+    // Not a folder of a file system: a socket's descriptor is left as it is, and so is a route
+    // without a number or with another number run on.
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    for (const std::string& sText : {"/proc/self/fd/" + std::to_string(sockets[0]) + "/x",
+                                     std::string("/proc/self/fd/"), std::string("at /proc/self/fd/x")}) {
+        EXPECT_EQ(gsWhere_Now(sText), sText);
+        EXPECT_EQ(gsWhere_Now(QString::fromStdString(sText)), QString::fromStdString(sText));
+    }
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+}
+
+// The box is named before it is queued: the operator, the log of dropped boxes and standard error
+// all read the folder where it is now, and the last box names the log where it is now.
+TEST(DescriptorPaths, BoxesTheirLogAndStandardErrorNameTheFolderWhereItIsNow) {
+    test::TemporaryFolder root("ty_route_box_");
+    ASSERT_FALSE(root.path().empty());
+    HeldFolder held(root.path() / "FA" / "Ax_TY");
+    ASSERT_GE(held.fd(), 0);
+    const QString sRoute = QString::fromStdString(held.route());
+    gSet_Dropped_Message_Log(sRoute + "/Dropped_Messages.txt");
+    fs::rename(root.path() / "FA", root.path() / "FA.old");
+    const QString sNow = QString::fromStdString((root.path() / "FA.old" / "Ax_TY").string());
+
+    std::vector<MsgBoxRequest> seen;
+    const MsgBoxHandler previous = gSet_MsgBox_Handler([&seen](const MsgBoxRequest& r) {
+        seen.push_back(r);
+        return MsgBoxAnswer::Ok;
+    });
+    testing::internal::CaptureStderr();
+    {
+        HandlerScope scope;
+        for (std::size_t i = 0; i <= kMax_Waiting_Message_Boxes; ++i)
+            gMsgBox(MsgBoxKind::Critical, "Not saved in " + sRoute,
+                    QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.").arg(i).arg(sRoute));
+    }
+    const bool bShown = test::gbWait_Until(
+        [&] { return seen.size() >= kMax_Waiting_Message_Boxes && giWaiting_Message_Boxes() == 0; });
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    gSet_MsgBox_Handler(previous);
+    gSet_Dropped_Message_Log({});
+    ASSERT_TRUE(bShown) << seen.size() << " boxes";
+
+    for (const MsgBoxRequest& r : seen) {
+        EXPECT_EQ(r.sTitle, "Not saved in " + sNow);
+        EXPECT_TRUE(r.sText.contains(sNow + "/CURRENT_D.txt")) << r.sText.toStdString();
+        EXPECT_FALSE(r.sText.contains("/proc/")) << r.sText.toStdString();
+    }
+    EXPECT_TRUE(seen.back().sText.endsWith("kept in this file: " + sNow + "/Dropped_Messages.txt"))
+        << seen.back().sText.toStdString();
+    const std::string sDropped = QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.")
+                                     .arg(kMax_Waiting_Message_Boxes)
+                                     .arg(sNow)
+                                     .toStdString();
+    EXPECT_NE(sErr.find(sDropped), std::string::npos) << sErr;
+    EXPECT_EQ(sErr.find("/proc/"), std::string::npos) << sErr;
+    QFile log(sNow + "/Dropped_Messages.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const std::string sLogged = log.readAll().toStdString();
+    EXPECT_NE(sLogged.find(sDropped), std::string::npos) << sLogged;
+    EXPECT_EQ(sLogged.find("/proc/"), std::string::npos) << sLogged;
+}
+
+} // namespace
+
+} // namespace ty
