@@ -215,7 +215,7 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     }
     EXPECT_EQ(fs::exists(fs::symlink_status(sOld_Lock)), c.change == Change::FolderReadOnly);
     if (c.next == NewFolder::Free) {
-        // Named where it is, not by the link the search found it through.
+        // Named by the path the search found it by; reached through its descriptor.
         const std::string sFound_Now = fs::canonical(sFound).string();
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Changed");
         const std::string sOld_Now = sOld_Lock.substr(0, sOld_Lock.size() - sLock.size());
@@ -223,7 +223,7 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
                                              "/Ax_TY that this program has used until now "
                                              "is passed over: " +
                                              sWhy,
-                                         "The program now uses the data folder " + sFound_Now + ",",
+                                         "The program now uses the data folder " + sFound + ",",
                                          "The session left open in " + sOld_Now +
                                              " (its working copy CURRENT_D.txt) stays there: the master "
                                              "does not open it from the data folder now used."})
@@ -326,7 +326,7 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     const std::string sData_Folder = gsFolder() + "/Ax_TY";
     const std::string sLock = sData_Folder + "/" + kLock_File_Name;
     ASSERT_TRUE(gbTake_Data_Folder());
-    ASSERT_EQ(gsData_Folder, sData_Folder);
+    ASSERT_EQ(gsWhere_Now(gsData_Folder), sData_Folder);
     gActivate_Selection();
     ASSERT_EQ(mNamed(sLock), ::getpid());
     if (c.change == LockChange::Removed) {
@@ -348,7 +348,7 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
                 "The lock file " + sLock + " of the data folder this program uses was removed or replaced"),
             std::string::npos)
             << boxes[0].sText.toStdString();
-        EXPECT_EQ(gsData_Folder, sData_Folder);
+        EXPECT_EQ(gsWhere_Now(gsData_Folder), sData_Folder);
         EXPECT_EQ(mNamed(sLock), ::getpid());
         EXPECT_FALSE(mbLock_Free(sLock));
         EXPECT_TRUE(a.cmdOK->isEnabled());
@@ -374,7 +374,7 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     }
     // A save writes nothing into the folder, nor does the log of dropped boxes.
     EngineError error{};
-    EXPECT_FALSE(gbWrite_File_Bytes(sData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error));
+    EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error));
     EXPECT_EQ(error.iNumber, 70);
     gLog_Dropped_Message("A dropped box", "dropped while another program holds the folder", 1);
     gFlush_Dropped_Message_Log();
