@@ -20,8 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dropped_message_log.h"
 #include "platform/descriptor_paths.h"
+#include "platform/dropped_message_log.h"
 
 namespace ty {
 
