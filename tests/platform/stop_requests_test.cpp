@@ -202,6 +202,10 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
                 QCoreApplication::quit();
         });
         QApplication::exec();
+        // The Quit that quit() hands the window system comes after the loop has ended: taken
+        // while the program still ends itself, not left for the next test.
+        if (c.bQuit_After_Exit)
+            test::gSettle(50);
         gSet_Quit_Handler(previous);
     }
     EXPECT_EQ(gbStop_Requested(), c.bStops);
