@@ -135,32 +135,12 @@ protected:
 
     bool mbWait_Text(StationProcess& s, const std::string& sVerb, const std::string& sWidget,
                      const std::string& sWant) {
-        std::string last;
-        const bool ok = gbWait_Until(
-            [&] {
-                Reply r = s.gCall(sVerb + " " + sWidget, 10s);
-                last = r.bOK ? r.sText : "ERR " + r.sText;
-                return r.bOK && r.sText == sWant;
-            },
-            60s);
-        if (!ok)
-            ADD_FAILURE() << s.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
-                          << "', wanted '" << sWant << "'";
-        return ok;
+        return gbWait_Text(s, sVerb, sWidget, sWant, 60s);
     }
 
     // The athlete up on the master and the weight he asked for, when a first snatch is up.
     bool mbAttempt_Up(int& iStart, float& sngWeight) {
-        Reply r = mMaster->gCall("dump", 20s);
-        for (const std::string& line : r.lines)
-            if (line.rfind("ATH ", 0) == 0) {
-                AthleteRecord a;
-                gExtract_Athlete_Data_from_String(line.substr(4), a);
-                iStart = a.iStart_Number;
-                sngWeight = a.sngSN_Requested_Weight;
-                return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
-            }
-        return false;
+        return gbFirst_Snatch_Up(*mMaster, iStart, sngWeight);
     }
 
     // The first snatch of athlete iStart as the file holds it (-1: not read).

@@ -101,18 +101,7 @@ protected:
 
     bool mbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
                      const std::string& sWant) {
-        std::string last;
-        const bool ok = gbWait_Until(
-            [&] {
-                Reply r = station.gCall(sVerb + " " + sWidget, 10s);
-                last = r.bOK ? r.sText : "ERR " + r.sText;
-                return r.bOK && r.sText == sWant;
-            },
-            60s);
-        if (!ok)
-            ADD_FAILURE() << station.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
-                          << "', wanted '" << sWant << "'";
-        return ok;
+        return gbWait_Text(station, sVerb, sWidget, sWant, 60s);
     }
 
     // The box the station showed that holds sPart, or "".
@@ -164,19 +153,7 @@ protected:
         mMaster->gDo("click frmAdmin:optTask_0");
         mMaster->gDo("click frmAdmin:cmdOK");
         ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:grdSession", "1"));
-        ASSERT_TRUE(gbWait_Until(
-            [&] {
-                for (const std::string& line : mMaster->gCall("dump", 20s).lines)
-                    if (line.rfind("ATH ", 0) == 0) {
-                        AthleteRecord a;
-                        gExtract_Athlete_Data_from_String(line.substr(4), a);
-                        miStart = a.iStart_Number;
-                        msngWeight = a.sngSN_Requested_Weight;
-                        return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
-                    }
-                return false;
-            },
-            60s))
+        ASSERT_TRUE(gbWait_Until([&] { return gbFirst_Snatch_Up(*mMaster, miStart, msngWeight); }, 60s))
             << "no attempt up";
         ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
     }

@@ -277,15 +277,7 @@ protected:
     }
 
     bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
-        const bool ok = gbWait_Until(
-            [&] {
-                Reply r = mMaster->gCall(sVerb + " " + sWidget, 10s);
-                return r.bOK && r.sText == sWant;
-            },
-            30s);
-        if (!ok)
-            ADD_FAILURE() << sVerb << " " << sWidget << " never became '" << sWant << "'";
-        return ok;
+        return gbWait_Text(*mMaster, sVerb, sWidget, sWant);
     }
 
     fs::path mRoot;
@@ -488,15 +480,7 @@ protected:
     }
 
     bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
-        const bool ok = gbWait_Until(
-            [&] {
-                Reply r = mMaster->gCall(sVerb + " " + sWidget, 10s);
-                return r.bOK && r.sText == sWant;
-            },
-            30s);
-        if (!ok)
-            ADD_FAILURE() << sVerb << " " << sWidget << " never became '" << sWant << "'";
-        return ok;
+        return gbWait_Text(*mMaster, sVerb, sWidget, sWant);
     }
 
     // Files of the data folder holding a line the master writes only to standard error.

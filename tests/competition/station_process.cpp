@@ -15,6 +15,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "engine/athlete_data_string.h"
+#include "engine/athlete_record.h"
+
 namespace ty::competition {
 
 bool gbRun(const std::string& sCommand) {
@@ -363,6 +366,34 @@ bool gbWait_Until(const std::function<bool()>& condition, std::chrono::milliseco
         std::this_thread::sleep_for(step);
     }
     return condition();
+}
+
+bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
+                 const std::string& sWant, std::chrono::milliseconds timeout) {
+    std::string last;
+    const bool ok = gbWait_Until(
+        [&] {
+            Reply r = station.gCall(sVerb + " " + sWidget, std::chrono::seconds(10));
+            last = r.bOK ? r.sText : "ERR " + r.sText;
+            return r.bOK && r.sText == sWant;
+        },
+        timeout);
+    if (!ok)
+        ADD_FAILURE() << station.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
+                      << "', wanted '" << sWant << "'";
+    return ok;
+}
+
+bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight) {
+    for (const std::string& line : station.gCall("dump", std::chrono::seconds(20)).lines)
+        if (line.rfind("ATH ", 0) == 0) {
+            AthleteRecord a;
+            gExtract_Athlete_Data_from_String(line.substr(4), a);
+            iStart = a.iStart_Number;
+            sngWeight = a.sngSN_Requested_Weight;
+            return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
+        }
+    return false;
 }
 
 } // namespace ty::competition

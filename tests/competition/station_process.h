@@ -128,4 +128,13 @@ private:
 bool gbWait_Until(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                   std::chrono::milliseconds step = std::chrono::milliseconds(200));
 
+// Polls the station until "sVerb sWidget" answers sWant; a test failure naming what it answered
+// last when the time runs out.
+bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
+                 const std::string& sWant, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// True when the first athlete of the station's lift order is up for his first snatch: his start
+// number and the weight he asked for.
+bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight);
+
 } // namespace ty::competition

@@ -112,31 +112,12 @@ protected:
     void mWrite_Session() { gWrite_Open_Session(mData_Folder()); }
 
     bool mbWait_Text(const std::string& sVerb, const std::string& sWidget, const std::string& sWant) {
-        std::string last;
-        const bool ok = gbWait_Until(
-            [&] {
-                Reply r = mMaster->gCall(sVerb + " " + sWidget, 10s);
-                last = r.bOK ? r.sText : "ERR " + r.sText;
-                return r.bOK && r.sText == sWant;
-            },
-            30s);
-        if (!ok)
-            ADD_FAILURE() << sVerb << " " << sWidget << " stayed '" << last << "', wanted '" << sWant << "'";
-        return ok;
+        return gbWait_Text(*mMaster, sVerb, sWidget, sWant);
     }
 
     // The athlete up on the master (the first of its lift order) and the weight he asked for.
     bool mbAttempt_Up(int& iStart, float& sngWeight) {
-        Reply r = mMaster->gCall("dump", 20s);
-        for (const std::string& line : r.lines)
-            if (line.rfind("ATH ", 0) == 0) {
-                AthleteRecord a;
-                gExtract_Athlete_Data_from_String(line.substr(4), a);
-                iStart = a.iStart_Number;
-                sngWeight = a.sngSN_Requested_Weight;
-                return a.iSN_Sort_Status == 1 && a.iSN_Next_Attempt == 1;
-            }
-        return false;
+        return gbFirst_Snatch_Up(*mMaster, iStart, sngWeight);
     }
 
     // The first snatch of athlete iStart as the file holds it.

@@ -433,18 +433,7 @@ protected:
 
     bool mbWait_Text(StationProcess& s, const std::string& sVerb, const std::string& sWidget,
                      const std::string& sWant, std::chrono::milliseconds timeout = 30s) {
-        std::string last;
-        bool ok = gbWait_Until(
-            [&] {
-                Reply r = s.gCall(sVerb + " " + sWidget, 10s);
-                last = r.bOK ? r.sText : "ERR " + r.sText;
-                return r.bOK && r.sText == sWant;
-            },
-            timeout);
-        if (!ok)
-            ADD_FAILURE() << s.gsName() << ": " << sVerb << " " << sWidget << " stayed '" << last
-                          << "', wanted '" << sWant << "'";
-        return ok;
+        return gbWait_Text(s, sVerb, sWidget, sWant, timeout);
     }
 
     // The operator's way from the splash window to the selection window's OK with role iTask.
