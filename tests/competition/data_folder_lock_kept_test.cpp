@@ -40,30 +40,15 @@ namespace {
 
 const char* const kLock = "TallyMaster.lock";
 
-std::string msRead(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool mbWrite(const fs::path& p, const std::string& sBytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << sBytes;
     return static_cast<bool>(out.flush());
 }
 
-// Every file of the folder and its bytes.
-std::map<std::string, std::string> mFiles(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = msRead(entry.path());
-    return files;
-}
-
 // The process a lock file names on its first line (0: none, or no file).
 long mlNamed(const fs::path& lock) {
-    std::istringstream in(msRead(lock));
+    std::istringstream in(gsRead_Bytes(lock));
     long lProcess = 0;
     in >> lProcess;
     return lProcess;
@@ -165,12 +150,7 @@ protected:
     void mStart_Master() {
         mMaster = mStation("master", 1);
         mMaster->gStart();
-        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmSplash:cmdGO", "1"));
-        mMaster->gDo("click frmSplash:cmdGO");
-        ASSERT_TRUE(mbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1"));
-        mMaster->gDo("click frmAdmin:optTask_0");
-        mMaster->gDo("click frmAdmin:cmdOK");
-        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:grdSession", "1"));
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
         ASSERT_TRUE(gbWait_Until([&] { return mbAttempt_Up(miStart, msngWeight); }, 60s)) << "no attempt up";
         ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
     }
@@ -233,7 +213,7 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
     case LockChange::ReplacedByACopy: {
         // What a copy back from a backup leaves: the same lines, another file.
         const fs::path copy = mData_Folder() / "lock.copy";
-        ASSERT_TRUE(mbWrite(copy, msRead(mLock_File())));
+        ASSERT_TRUE(mbWrite(copy, gsRead_Bytes(mLock_File())));
         fs::rename(copy, mLock_File());
         ASSERT_EQ(mlNamed(mLock_File()), master);
         ASSERT_FALSE(mbHeld(mLock_File()));
@@ -248,9 +228,10 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
             << "the lift was not saved";
         EXPECT_EQ(mlNamed(mLock_File()), master);
         EXPECT_TRUE(mbHeld(mLock_File()));
-        const std::string sSaved = msRead(mData_Folder() / "CURRENT_D.txt");
+        const std::string sSaved = gsRead_Bytes(mData_Folder() / "CURRENT_D.txt");
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-        ASSERT_TRUE(gbWait_Until([&] { return msRead(mData_Folder() / "CURRENT_D.txt") != sSaved; }, 60s))
+        ASSERT_TRUE(
+            gbWait_Until([&] { return gsRead_Bytes(mData_Folder() / "CURRENT_D.txt") != sSaved; }, 60s))
             << "the second lift was not saved";
         mMaster->gDo("ping"); // a box queued by the save is shown by now
         const std::vector<std::string> retaken = mBoxes(*mMaster, "Data Folder Lock Taken Again");
@@ -277,7 +258,7 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
         ASSERT_TRUE(
             mbWrite(mData_Folder() / sFile, std::string("the other program's results in ") + sFile + "\r\n"));
-    const std::map<std::string, std::string> other_files = mFiles(mData_Folder());
+    const std::map<std::string, std::string> other_files = gFolder_Files(mData_Folder());
 
     // The master's lift is kept in memory and named as not saved; one box names the holder.
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
@@ -299,7 +280,7 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
           std::string("this program writes nothing more into the folder"), std::string("end that program"),
           std::string("Or close this program")})
         EXPECT_NE(taken[0].find(sPart), std::string::npos) << sPart << "\n" << taken[0];
-    EXPECT_EQ(mFiles(mData_Folder()), other_files);
+    EXPECT_EQ(gFolder_Files(mData_Folder()), other_files);
 
     if (c.other == Other::EndsFirst) {
         // Once the other program has gone, the next try takes the lock again and saves.
@@ -322,11 +303,11 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
 
     // The retry every few seconds writes nothing either.
     std::this_thread::sleep_for(std::chrono::milliseconds(giSAVE_RETRY_MILLISECONDS + 1000));
-    EXPECT_EQ(mFiles(mData_Folder()), other_files);
+    EXPECT_EQ(gFolder_Files(mData_Folder()), other_files);
     // The master ends: its last try writes nothing, and the other program's lock stays.
     ASSERT_EQ(::kill(master, SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0);
-    EXPECT_EQ(mFiles(mData_Folder()), other_files);
+    EXPECT_EQ(gFolder_Files(mData_Folder()), other_files);
     EXPECT_EQ(mInode(mLock_File()), other_lock);
     EXPECT_EQ(mlNamed(mLock_File()), other);
     EXPECT_TRUE(mbHeld(mLock_File()));

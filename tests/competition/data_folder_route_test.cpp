@@ -53,21 +53,6 @@ void PrintTo(Act act, std::ostream* os) {
 
 const char* const kThrough_Descriptor = "/proc/self/fd/";
 
-std::string msRead(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Every file of a folder and its bytes.
-std::map<std::string, std::string> mFiles(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = msRead(entry.path());
-    return files;
-}
-
 class DataFolderRoute : public ::testing::TestWithParam<std::tuple<Change, Act>> {
 protected:
     void SetUp() override {
@@ -147,12 +132,7 @@ protected:
             std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
                                              tyfolder.string(), (mRoot / "master.log").string(), environment);
         mMaster->gStart();
-        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmSplash:cmdGO", "1"));
-        mMaster->gDo("click frmSplash:cmdGO");
-        ASSERT_TRUE(mbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1"));
-        mMaster->gDo("click frmAdmin:optTask_0");
-        mMaster->gDo("click frmAdmin:cmdOK");
-        ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:grdSession", "1"));
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
         ASSERT_TRUE(gbWait_Until([&] { return gbFirst_Snatch_Up(*mMaster, miStart, msngWeight); }, 60s))
             << "no attempt up";
         ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
@@ -253,7 +233,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
     }
     std::map<std::string, std::string> other_files;
     if (mOther)
-        other_files = mFiles(mOther_Folder);
+        other_files = gFolder_Files(mOther_Folder);
 
     switch (act) {
     case Act::Lift:
@@ -279,10 +259,12 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
     case Act::Cut_Short: {
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
         ASSERT_TRUE(gbWait_Until(
-            [&] { return msRead(mRoot / "master.log").find("held: CURRENT_D.txt\n") != std::string::npos; },
+            [&] {
+                return gsRead_Bytes(mRoot / "master.log").find("held: CURRENT_D.txt\n") != std::string::npos;
+            },
             60s))
             << "the last try was not held:\n"
-            << msRead(mRoot / "master.log");
+            << gsRead_Bytes(mRoot / "master.log");
         ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
         break;
     }
@@ -304,10 +286,10 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     }
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
-    const std::string sErr = msRead(mRoot / "master.log");
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
 
     if (mOther) {
-        EXPECT_EQ(mFiles(mOther_Folder), other_files) << "the other program's files changed";
+        EXPECT_EQ(gFolder_Files(mOther_Folder), other_files) << "the other program's files changed";
         ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
         EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the other program did not end";
     }
@@ -337,7 +319,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mRoot)) {
         if (!entry.is_regular_file())
             continue;
-        const std::string sBytes = msRead(entry.path());
+        const std::string sBytes = gsRead_Bytes(entry.path());
         EXPECT_EQ(sBytes.find(kThrough_Descriptor), std::string::npos) << entry.path() << ":\n" << sBytes;
     }
 }

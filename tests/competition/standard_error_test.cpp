@@ -128,6 +128,38 @@ std::string msRefused_Header(int i) {
 const std::string kDropped_Head = "Message box dropped";
 const std::string kCap_Reached = "Dropped messages are no longer written to standard error";
 
+// The Director connects and sends refused items numbered 0 to nFlood, then a request: the first
+// one's box stays up, the others wait behind it or are dropped. The master must answer the request
+// (a bound that guards against a master held for good; it measures nothing).
+void mFlood_From_Director(PrivateNetwork& net, StationProcess& master, int& fdDirector, int nFlood) {
+    fdDirector = miConnect_From(net.gsNamespace(2), PrivateNetwork::gsAddress(1));
+    ASSERT_GE(fdDirector, 0);
+    std::string sFrom_Director;
+    mSend_All(fdDirector, "[HIN]" + PrivateNetwork::gsAddress(2) + ":DIRstation:DIR::[EOD]");
+    ASSERT_TRUE(mbRead_Until(fdDirector, sFrom_Director, "[HIN]", 30s)) << "the Director was not answered";
+    mSend_All(fdDirector, msRefused_Header(0));
+    ASSERT_TRUE(gbWait_Until([&] { return !master.gBoxes().empty(); }, 30s)) << "no box came up";
+    std::string sFlood;
+    for (int i = 1; i <= nFlood; ++i)
+        sFlood += msRefused_Header(i);
+    mSend_All(fdDirector, sFlood + "[RQ1][EOD]");
+    EXPECT_TRUE(mbRead_Until(fdDirector, sFrom_Director, "[SRS]", 60s))
+        << "the refused items were not handled";
+}
+
+// A new station connects and greets the master, which must answer it within bound.
+void mConnect_New_Station(PrivateNetwork& net, int& fdStation, std::chrono::seconds bound) {
+    fdStation = miConnect_From(net.gsNamespace(3), PrivateNetwork::gsAddress(1));
+    ASSERT_GE(fdStation, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string sFrom_Station;
+    mSend_All(fdStation, "[HIN]" + PrivateNetwork::gsAddress(3) + ":board-pc:SBR::[EOD]");
+    EXPECT_TRUE(mbRead_Until(fdStation, sFrom_Station, "[HIN]", bound))
+        << "the new station was not answered within " << bound.count() << " s";
+    std::printf("the new station was answered in %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
 // The refused headers' numbers in the lines of dropped boxes, in the order written, and the bytes
 // of those lines.
 std::vector<int> mFlood_Numbers(const std::string& sErr, size_t* pBytes = nullptr) {
@@ -317,38 +349,11 @@ TEST_P(MasterWithStderrThatTakesNothing, AnswersStopsAndWritesWhatWaitsOnceRead)
         ::close(mWrite_End);
         mWrite_End = -1;
     }
-    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
-    mMaster->gDo("click frmSplash:cmdGO");
-    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
-    mMaster->gDo("click frmAdmin:optTask_0");
-    mMaster->gDo("click frmAdmin:cmdOK");
-    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster));
 
-    const std::string sMaster_IP = PrivateNetwork::gsAddress(1);
-    mDirector = miConnect_From(mNet->gsNamespace(2), sMaster_IP);
-    ASSERT_GE(mDirector, 0);
-    std::string sFrom_Director;
-    mSend_All(mDirector, "[HIN]" + PrivateNetwork::gsAddress(2) + ":DIRstation:DIR::[EOD]");
-    ASSERT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[HIN]", 30s)) << "the Director was not answered";
-
-    // The first refused header's box stays up; the flood waits behind it or is dropped.
-    mSend_All(mDirector, msRefused_Header(0));
-    ASSERT_TRUE(gbWait_Until([&] { return !mMaster->gBoxes().empty(); }, 30s)) << "no box came up";
-    std::string sFlood;
-    for (int i = 1; i <= c.nFlood; ++i)
-        sFlood += msRefused_Header(i);
-    mSend_All(mDirector, sFlood + "[RQ1][EOD]");
     // Bounds here and below only guard against a master held for good; they measure nothing.
-    EXPECT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[SRS]", 60s)) << "the flood was not handled";
-
-    mStation = miConnect_From(mNet->gsNamespace(3), sMaster_IP);
-    ASSERT_GE(mStation, 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string sFrom_Station;
-    mSend_All(mStation, "[HIN]" + PrivateNetwork::gsAddress(3) + ":board-pc:SBR::[EOD]");
-    EXPECT_TRUE(mbRead_Until(mStation, sFrom_Station, "[HIN]", 30s)) << "the new station was not answered";
-    std::printf("the new station was answered in %.3f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    ASSERT_NO_FATAL_FAILURE(mFlood_From_Director(*mNet, *mMaster, mDirector, c.nFlood));
+    ASSERT_NO_FATAL_FAILURE(mConnect_New_Station(*mNet, mStation, 30s));
 
     std::string sErr;
     if (c.bRead_Again) {
@@ -522,14 +527,9 @@ TEST_P(MasterStartedWithClosedDescriptors, NothingItOpensLaterIsTakenAsStandardE
     mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
                                                (mRoot / "master").string(), (mRoot / "master.log").string(),
                                                environment);
-    mMaster->gStart_Closed(c.closed);
+    mMaster->gClose_At_Start(c.closed);
     mMaster->gStart();
-    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
-    mMaster->gDo("click frmSplash:cmdGO");
-    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
-    mMaster->gDo("click frmAdmin:optTask_0");
-    mMaster->gDo("click frmAdmin:cmdOK");
-    ASSERT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster));
     // Each one closed is /dev/null.
     for (int fd : c.closed) {
         std::error_code error;
@@ -538,30 +538,8 @@ TEST_P(MasterStartedWithClosedDescriptors, NothingItOpensLaterIsTakenAsStandardE
         EXPECT_EQ(where, "/dev/null") << "descriptor " << fd;
     }
 
-    const std::string sMaster_IP = PrivateNetwork::gsAddress(1);
-    mDirector = miConnect_From(mNet->gsNamespace(2), sMaster_IP);
-    ASSERT_GE(mDirector, 0);
-    std::string sFrom_Director;
-    mSend_All(mDirector, "[HIN]" + PrivateNetwork::gsAddress(2) + ":DIRstation:DIR::[EOD]");
-    ASSERT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[HIN]", 30s)) << "the Director was not answered";
-    mSend_All(mDirector, msRefused_Header(0));
-    ASSERT_TRUE(gbWait_Until([&] { return !mMaster->gBoxes().empty(); }, 30s)) << "no box came up";
-    std::string sFlood;
-    for (int i = 1; i < 40; ++i)
-        sFlood += msRefused_Header(i);
-    mSend_All(mDirector, sFlood + "[RQ1][EOD]");
-    // A hang guard, not a measure.
-    EXPECT_TRUE(mbRead_Until(mDirector, sFrom_Director, "[SRS]", 60s)) << "the uploads were not handled";
-
-    mStation = miConnect_From(mNet->gsNamespace(3), sMaster_IP);
-    ASSERT_GE(mStation, 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string sFrom_Station;
-    mSend_All(mStation, "[HIN]" + PrivateNetwork::gsAddress(3) + ":board-pc:SBR::[EOD]");
-    EXPECT_TRUE(mbRead_Until(mStation, sFrom_Station, "[HIN]", 1s))
-        << "the new station was not answered within a second";
-    std::printf("the new station was answered in %.3f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    ASSERT_NO_FATAL_FAILURE(mFlood_From_Director(*mNet, *mMaster, mDirector, 39));
+    ASSERT_NO_FATAL_FAILURE(mConnect_New_Station(*mNet, mStation, 1s));
 
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0);

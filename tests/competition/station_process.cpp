@@ -396,4 +396,27 @@ bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight) {
     return false;
 }
 
+void gChoose_Master_Role(StationProcess& station, std::chrono::milliseconds timeout) {
+    ASSERT_TRUE(gbWait_Text(station, "visible", "frmSplash:cmdGO", "1", timeout));
+    station.gDo("click frmSplash:cmdGO");
+    ASSERT_TRUE(gbWait_Text(station, "enabled", "frmAdmin:cmdOK", "1", timeout));
+    station.gDo("click frmAdmin:optTask_0");
+    station.gDo("click frmAdmin:cmdOK");
+    ASSERT_TRUE(gbWait_Text(station, "visible", "frmTallyMaster:grdSession", "1", timeout));
+}
+
+std::string gsRead_Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::map<std::string, std::string> gFolder_Files(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = gsRead_Bytes(entry.path());
+    return files;
+}
+
 } // namespace ty::competition

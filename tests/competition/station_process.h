@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,7 +74,7 @@ public:
     void gSet_Stderr(int fd) { mStderr = fd; }
     // Standard descriptors the station starts with closed (before gStart); its control pipe then
     // comes on descriptors 3 and 4.
-    void gStart_Closed(std::vector<int> descriptors) { mClosed = std::move(descriptors); }
+    void gClose_At_Start(std::vector<int> descriptors) { mClosed = std::move(descriptors); }
 
     // Message boxes the station showed so far.
     std::vector<std::string> gBoxes();
@@ -136,5 +137,15 @@ bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::s
 // True when the first athlete of the station's lift order is up for his first snatch: his start
 // number and the weight he asked for.
 bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight);
+
+// The operator's way to the master's role: GO on the splash window, "Tally Master" and OK on the
+// station selection, until the master's window shows its session. Fails the test (a fatal
+// failure) when a step does not come within timeout.
+void gChoose_Master_Role(StationProcess& station,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// A file's bytes ("" when it cannot be read), and every file of a folder with its bytes.
+std::string gsRead_Bytes(const std::filesystem::path& path);
+std::map<std::string, std::string> gFolder_Files(const std::filesystem::path& folder);
 
 } // namespace ty::competition

@@ -45,13 +45,6 @@ namespace fs = std::filesystem;
 namespace ty::competition {
 namespace {
 
-std::string msRead(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // How the stop is cut short, if it is.
 enum class Cut {
     None,
@@ -193,7 +186,7 @@ protected:
             ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
             // The session goes on, and so does the master, until the signal.
             EXPECT_TRUE(mMaster->gCall("ping", 10s).bOK) << "the master no longer answers after a checkpoint";
-            const std::string sErr = msRead(mRoot / "master.log");
+            const std::string sErr = gsRead_Bytes(mRoot / "master.log");
             EXPECT_EQ(sErr.find("TallyMaster stops"), std::string::npos) << sErr;
             break;
         }
@@ -226,7 +219,7 @@ protected:
         const std::string sStatus = "/proc/" + std::to_string(mMaster->gPid()) + "/status";
         ASSERT_TRUE(gbWait_Until(
             [&] {
-                std::istringstream in(msRead(sStatus));
+                std::istringstream in(gsRead_Bytes(sStatus));
                 for (std::string sLine; std::getline(in, sLine);)
                     if (sLine.rfind("ShdPnd:", 0) == 0)
                         return (std::stoull(sLine.substr(7), nullptr, 16) & (1ull << (iSignal - 1))) == 0;
@@ -239,9 +232,9 @@ protected:
     void mWait_Held(const std::string& sFile) {
         const std::string sHeld = "held: " + sFile + "\n";
         ASSERT_TRUE(gbWait_Until(
-            [&] { return msRead(mRoot / "master.log").find(sHeld) != std::string::npos; }, 30s, 10ms))
+            [&] { return gsRead_Bytes(mRoot / "master.log").find(sHeld) != std::string::npos; }, 30s, 10ms))
             << "the write of " << sFile << " was not held:\n"
-            << msRead(mRoot / "master.log");
+            << gsRead_Bytes(mRoot / "master.log");
     }
 
     // The program ended at once: the status is the first signal's; standard error says the
@@ -251,7 +244,7 @@ protected:
                                int iStart, float sngWeight, std::chrono::milliseconds bound = 60s) {
         const int rc = mMaster->giWait_Exit(bound);
         mFolder_Lock.reset();
-        const std::string sErr = msRead(mRoot / "master.log");
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
         bool bFirst = false;
         for (int iSignal : first_signals)
             bFirst = bFirst || rc == 128 + iSignal;
@@ -350,7 +343,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     const fs::path log_file = mData_Folder() / "Dropped_Messages.txt";
     if (c.bLog_Exists)
         std::ofstream(log_file, std::ios::binary).flush();
-    const std::string sWorking_Before = msRead(mData_Folder() / "CURRENT_D.txt");
+    const std::string sWorking_Before = gsRead_Bytes(mData_Folder() / "CURRENT_D.txt");
 
     std::vector<std::string> environment;
     if (c.cut == Cut::While_Held)
@@ -385,7 +378,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     float sngNext = 0;
     ASSERT_TRUE(gbWait_Until([&] { return !mbAttempt_Up(iNext, sngNext) || iNext != iStart; }, 20s))
         << "the lift is not in the master's memory";
-    EXPECT_EQ(msRead(mData_Folder() / "CURRENT_D.txt"), sWorking_Before);
+    EXPECT_EQ(gsRead_Bytes(mData_Folder() / "CURRENT_D.txt"), sWorking_Before);
     if (c.bDialog_Up) {
         mMaster->gDo("menu frmTallyMaster View Lift Sequence");
         ASSERT_TRUE(gbWait_Until(
@@ -406,7 +399,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     // routine ends it with 0, Qt's exit with 1 once the last try is made.
     const int rc = mMaster->giWait_Exit(60s);
     mFolder_Lock.reset();
-    const std::string sErr = msRead(mRoot / "master.log");
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
     ASSERT_EQ(rc, miStatus(c)) << "the master did not end by its own exit, or Qt's; its error output:\n"
                                << sErr;
 
@@ -414,7 +407,7 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
         EXPECT_NE(sErr.find("TallyMaster stops: " + msCause(c) + "."), std::string::npos) << sErr;
     }
     EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
-    const std::string sLog = msRead(log_file);
+    const std::string sLog = gsRead_Bytes(log_file);
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
         SCOPED_TRACE(sFile);
         EXPECT_EQ(msngFirst_Snatch(sFile, iStart), c.bWritable_Again ? sngWeight : 0.0f);
