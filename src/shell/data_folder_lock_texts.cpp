@@ -1,0 +1,207 @@
+#include "shell/data_folder_lock_texts.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/pending_saves.h"
+#include "shell/station_settings.h"
+
+namespace ty {
+
+namespace {
+
+std::string msAnother_Folder() {
+    return "give it a data folder of its own: set the environment variable TYFOLDER to another folder that "
+           "exists before starting the program, for example TYFOLDER=/srv/tally2, which keeps its data in "
+           "/srv/tally2/" +
+           std::string(kData_Folder_Name) + ".";
+}
+
+const char* const kNot_Two =
+    "Two programs on one data folder would overwrite each other's session files, so this one does not start.";
+
+std::string msIn_Use_Text(const std::string& sFolder, const std::string& sWho, const std::string& sWhy_Not,
+                          const std::string& sWhat_Now) {
+    return "The data folder " + sFolder + " is in use by another Tally Master program: " + sWho + ".\n\n" +
+           sWhy_Not + "\n\n" + sWhat_Now + " To run another station on this computer, " + msAnother_Folder();
+}
+
+std::string msProcess(qint64 lProcess, const QString& sProgram) {
+    std::string s = "process " + std::to_string(lProcess);
+    const std::string sName = QFileInfo(sProgram).fileName().toStdString();
+    if (!sName.empty())
+        s += " (" + sName + ")";
+    return s;
+}
+
+const char* const kStarting = "one is just starting on it";
+
+std::string msStarting_Text(const std::string& sFolder, const std::string& sLock_File) {
+    return msIn_Use_Text(
+        sFolder, std::string(kStarting) + " (its lock file " + sLock_File + " is not written yet)", kNot_Two,
+        "If no program is starting, start this one again in a few seconds: a lock file that no "
+        "program has written is then taken over.");
+}
+
+std::string msLocked_Text(const std::string& sFolder, const std::string& sLock_File,
+                          const std::string& sWhat) {
+    return "The data folder " + sFolder + " cannot be taken: its lock file " + sLock_File + " " + sWhat +
+           ".\n\nWhen no Tally Master program runs on this data folder, remove " + sLock_File +
+           " and start this program again.";
+}
+
+// What stands at a lock's place when it is not a plain file.
+std::string msPlace(LockPlace place) {
+    switch (place) {
+    case LockPlace::Folder:
+        return "is a folder, not a file";
+    case LockPlace::Link:
+        return "is a link, not a file";
+    case LockPlace::FIFO:
+        return "is a named pipe (FIFO), not a file";
+    case LockPlace::PlainFileOrNothing:
+    case LockPlace::Other:
+        break;
+    }
+    return "is not a plain file";
+}
+
+// Who holds the lock on this computer: the process the file names when it runs (the holder wrote
+// it), else only that some program does.
+std::string msHolder(const LockLook& look, const std::string& sLock_File) {
+    if (look.bNamed && gbProcess_Runs(look.lProcess))
+        return msProcess(look.lProcess, look.sProgram) + " on this computer";
+    std::string s = "a program on this computer that holds its lock file " + sLock_File;
+    if (look.bNamed)
+        s += " (the " + msProcess(look.lProcess, look.sProgram) + " that the file names no longer runs)";
+    else
+        s += " (the file names no process)";
+    return s;
+}
+
+std::string msComputer(const LockLook& look) {
+    const std::string sHost = look.sHost.toStdString();
+    if (look.sHost == QSysInfo::machineHostName())
+        return "another computer that is also named " + sHost + " (its machine identity " +
+               look.sMachine.toStdString() + " is not this computer's)";
+    return "the computer " + (sHost.empty() ? std::string("(no name)") : sHost);
+}
+
+std::string msOther_Computer_Text(const std::string& sFolder, const std::string& sLock_File,
+                                  const LockLook& look) {
+    const std::string sHost = look.sHost.toStdString();
+    const bool bSame_Name = look.sHost == QSysInfo::machineHostName();
+    return "The data folder " + sFolder + " may be in use by a Tally Master program on another computer: " +
+           msProcess(look.lProcess, look.sProgram) + " on " + msComputer(look) + ", as its lock file " +
+           sLock_File +
+           " says.\n\nWhether that program still runs cannot be judged from this computer, and two "
+           "programs on one data folder would overwrite each other's session files, so this one does not "
+           "start.\n\nOnly when no Tally Master program on " +
+           (sHost.empty() || bSame_Name ? std::string("that computer") : sHost) +
+           " runs on this folder any more, remove the file " + sLock_File +
+           " and start this one again. To run another station on this computer, " + msAnother_Folder();
+}
+
+LockRefusalText mLocked(const std::string& sFolder, const std::string& sLock_File, const std::string& sWhat) {
+    return {"Data Folder Locked", msLocked_Text(sFolder, sLock_File, sWhat),
+            "the lock file at its place " + sWhat};
+}
+
+LockRefusalText mStarting(const std::string& sFolder, const std::string& sLock_File) {
+    return {"Data Folder in Use", msStarting_Text(sFolder, sLock_File),
+            "another Tally Master program is just starting on the folder (the lock file at its place "
+            "is not written yet)"};
+}
+
+} // namespace
+
+LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& sFolder) {
+    const std::string sLock_File = sFolder + "/" + kLock_File_Name;
+    const LockLook& look = taken.look;
+    switch (taken.refusal) {
+    case LockRefusal::None:
+        break;
+    case LockRefusal::NotAFile:
+        return mLocked(sFolder, sFolder + "/" + taken.sName, msPlace(taken.place));
+    case LockRefusal::CannotBeWritten:
+        return {kCannot_Be_Written_Title, gsCannot_Be_Written_Text(sFolder, taken.iError), {}, true};
+    case LockRefusal::Unreadable:
+        return mLocked(sFolder, sLock_File,
+                       "cannot be read by this user, so whether a program holds it cannot be told");
+    case LockRefusal::Untestable:
+        return mLocked(sFolder, sLock_File,
+                       "cannot be tested for a program that holds it (" +
+                           std::string(std::strerror(taken.iError)) + ")");
+    case LockRefusal::Starting:
+        return mStarting(sFolder, sLock_File);
+    case LockRefusal::OtherComputer:
+        return {"Data Folder in Use", msOther_Computer_Text(sFolder, sLock_File, look),
+                "a Tally Master program on another computer may hold the folder: " +
+                    msProcess(look.lProcess, look.sProgram) + " on " + msComputer(look) +
+                    ", as the lock file at its place says"};
+    case LockRefusal::Held: {
+        const std::string sWho = msHolder(look, sLock_File);
+        return {"Data Folder in Use",
+                msIn_Use_Text(sFolder, sWho, kNot_Two,
+                              "A program may still be running after its windows were closed: if "
+                              "that one should not be running, end it and start this one again."),
+                "another Tally Master program holds the folder: " + sWho};
+    }
+    case LockRefusal::Unremovable:
+        return mLocked(sFolder, sLock_File,
+                       (look.bNamed ? "names " + msProcess(look.lProcess, look.sProgram) + ", "
+                                    : std::string("names no process, ")) +
+                           "is held by no program, and cannot be removed (" + std::strerror(taken.iError) +
+                           ")");
+    }
+    return mStarting(sFolder, sLock_File);
+}
+
+std::string gsCannot_Be_Written_Text(const std::string& sFolder, int iError) {
+    std::string sWhy = "its lock file " + sFolder + "/" + kLock_File_Name + " could not be made";
+    std::string sWhat_Now = "Check the folder and its disk";
+    if (iError == ENOSPC || iError == EDQUOT) {
+        sWhy = "the disk that holds it is full";
+        sWhat_Now = "Make room on that disk";
+    } else if (iError == EROFS || iError == EACCES || iError == EPERM) {
+        sWhy = "it is read-only, or this user may not write in it";
+        sWhat_Now = "Make the folder writable";
+    } else if (iError != 0) {
+        sWhy = "files cannot be made in it";
+    }
+    if (iError != 0)
+        sWhy += " (" + std::string(std::strerror(iError)) + ")";
+    return "The data folder " + sFolder + " cannot be written: " + sWhy +
+           ".\n\nThe program keeps its settings and session files there, and without its lock file there a "
+           "second program could start on the same files, so this one does not start.\n\n" +
+           sWhat_Now + " and start the program again, or " + msAnother_Folder();
+}
+
+std::string gsLock_Taken_Again_Text(bool bWas_Lost, const std::string& sFolder,
+                                    const std::string& sLock_File) {
+    return bWas_Lost ? "No other Tally Master program holds the data folder " + sFolder +
+                           " now. This program has taken its lock again, and saves its files there again."
+                     : "The lock file " + sLock_File +
+                           " of the data folder this program uses was removed or replaced while the program "
+                           "ran, by someone else. No other Tally Master program held the folder, so this "
+                           "program has made its lock file there again: no second program can start on this "
+                           "folder while this one runs.";
+}
+
+std::string gsFolder_Taken_Text(const std::string& sFolder, const std::string& sLock_File,
+                                const std::string& sWho) {
+    return "The lock file " + sLock_File + " of the data folder " + sFolder +
+           ", which this program uses, was removed or replaced by someone else while the program ran, " +
+           "and now " + sWho +
+           ".\n\nSo that the two programs do not overwrite each other's session files, this program "
+           "writes nothing more into the folder: the results are kept in memory, and the session files "
+           "not saved are named. It tries again every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+           " seconds.\n\nWhat to do: end that program (or, when no program runs on the folder, remove its "
+           "lock file); this one then takes the lock again at its next try and saves its files. Or close "
+           "this program: the results not saved are then lost.";
+}
+
+} // namespace ty

@@ -1,0 +1,362 @@
+#include "shell/lock_file.h"
+
+#include <QList>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ty {
+
+namespace {
+
+// A starting program writes its process into the lock file right after creating it, and syncs
+// it, within milliseconds; a lock that still cannot be read a few seconds later was left empty
+// or half-written (a power cut between its creation and that sync) or put there by something
+// else, and no program holds it. The margin is wide for a loaded computer yet short enough that
+// an operator who starts again finds it taken over.
+constexpr qint64 kUnwritten_Lock_Grace_ms = 5000;
+
+// A file of the lock's, made only where none is: never opened through a link or onto a FIFO at
+// its place, which would truncate the link's target or wait for a reader for good.
+int miMake_In(int fdFolder, const std::string& sName, int iAccess) {
+    return ::openat(fdFolder, sName.c_str(), iAccess | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666);
+}
+
+// Why files cannot be made in the folder: the error of writing a probe file there (0: it can be
+// written now). The lock's own error does not tell a full disk from a read-only folder.
+int miWrite_Error(int fdFolder) {
+    std::string sProbe = std::string(kLock_File_Name) + ".probe";
+    int fd = miMake_In(fdFolder, sProbe, O_WRONLY);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st {};
+        if (::fstatat(fdFolder, sProbe.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            // Left by a program killed while it probed.
+            if (::unlinkat(fdFolder, sProbe.c_str(), 0) != 0)
+                return errno;
+            fd = miMake_In(fdFolder, sProbe, O_WRONLY);
+        } else {
+            // Something else stands at the probe's place, and is left as it is: a name of this
+            // program's own is made instead, where no file is.
+            const std::string sOwn = sProbe + "." + std::to_string(::getpid()) + ".";
+            for (int i = 0; i < 100 && fd < 0 && (i == 0 || errno == EEXIST); ++i) {
+                sProbe = sOwn + std::to_string(i);
+                fd = miMake_In(fdFolder, sProbe, O_WRONLY);
+            }
+        }
+    }
+    if (fd < 0)
+        return errno;
+    static const char block[4096] = {};
+    errno = 0;
+    int iError = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        iError = EEXIST;
+    else if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
+        iError = errno != 0 ? errno : ENOSPC;
+    ::close(fd);
+    ::unlinkat(fdFolder, sProbe.c_str(), 0);
+    return iError;
+}
+
+// What stands at a lock's place. Looked at without following a link: a lock is read only from a
+// plain file, never through a link nor from a FIFO, which would wait for good.
+LockPlace mPlace(int fdFolder, const std::string& sName) {
+    struct stat st {};
+    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
+        return LockPlace::PlainFileOrNothing;
+    if (S_ISDIR(st.st_mode))
+        return LockPlace::Folder;
+    if (S_ISLNK(st.st_mode))
+        return LockPlace::Link;
+    if (S_ISFIFO(st.st_mode))
+        return LockPlace::FIFO;
+    return LockPlace::Other;
+}
+
+// The lines other programs of this kind read from a lock (as QLockFile writes them): process,
+// program name, host name, machine identity, boot identity.
+QByteArray mLock_Lines() {
+    std::error_code ec;
+    const std::string sProgram = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    return QByteArray::number(static_cast<qint64>(::getpid())) + "\n" + QByteArray::fromStdString(sProgram) +
+           "\n" + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n" +
+           QSysInfo::bootUniqueId() + "\n";
+}
+
+// Makes a lock file where none is, holds it for as long as its descriptor is open, writes it and
+// syncs it; its descriptor, or -1 with errno (EEXIST: a file is there).
+int miMake_Lock(int fdFolder, const std::string& sName) {
+    const int fd = miMake_In(fdFolder, sName, O_RDWR);
+    if (fd < 0)
+        return -1;
+    // Held before it is written: a lock found written is held while its program runs. Another
+    // program that holds it already (it took this new file first) keeps it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    const QByteArray lines = mLock_Lines();
+    qsizetype iDone = 0;
+    while (iDone < lines.size()) {
+        const ssize_t n = ::write(fd, lines.constData() + iDone, static_cast<size_t>(lines.size() - iDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int iError = n < 0 ? errno : ENOSPC;
+            int fdMade = fd;
+            gLet_Go_of_Lock(fdFolder, fdMade, sName);
+            errno = iError;
+            return -1;
+        }
+        iDone += n;
+    }
+    ::fdatasync(fd);
+    return fd;
+}
+
+// The lines of a lock: process, program, host name, machine id, boot id.
+void mParse(const QByteArray& bytes, LockLook& look) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 3)
+        return;
+    bool bOk = false;
+    look.lProcess = lines[0].toLongLong(&bOk);
+    // A number no process can bear would be taken for a process group (or all processes) when
+    // asked whether it runs.
+    if (!bOk || look.lProcess <= 0 || look.lProcess > std::numeric_limits<pid_t>::max()) {
+        look.lProcess = 0;
+        return;
+    }
+    look.bNamed = true;
+    look.sProgram = QString::fromUtf8(lines[1]);
+    look.sHost = QString::fromUtf8(lines[2]);
+    look.sMachine = lines.value(3).trimmed();
+}
+
+// Another computer is told by its machine identity, which a lock holds; two computers may bear
+// one host name. Only a lock without it is judged by the host name.
+bool mbOther_Computer(const LockLook& look) {
+    const QByteArray sOur_Machine = QSysInfo::machineUniqueId();
+    if (!look.sMachine.isEmpty() && !sOur_Machine.isEmpty())
+        return look.sMachine != sOur_Machine;
+    return !look.sHost.isEmpty() && look.sHost != QSysInfo::machineHostName();
+}
+
+// A running program holds an advisory lock (flock) on its lock file for as long as it runs, and
+// the system lets it go when that program ends, however it ends. Taken shared and let go at once,
+// so that a holder never finds it taken; tried only on a file already written, which its program
+// locked before writing.
+LockState mHold(int fd, int& iError) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return LockState::Free;
+    }
+    if (errno == EWOULDBLOCK)
+        return LockState::Held;
+    iError = errno;
+    return LockState::Untestable;
+}
+
+// Reads the lock file and tests its hold through one descriptor, so both are of the same file.
+LockLook mLook(int fdFolder, const std::string& sName) {
+    LockLook look;
+    struct stat named {};
+    if (::fstatat(fdFolder, sName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            look.state = LockState::Unreadable;
+        return look;
+    }
+    look.state = LockState::NotAFile;
+    if (!S_ISREG(named.st_mode))
+        return look;
+    const int fd = ::openat(fdFolder, sName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return look;
+        // A lock this user cannot read may be held by a program of another user: not taken over.
+        look.state = errno == ENOENT ? LockState::Gone : LockState::Unreadable;
+        return look;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return look;
+    }
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
+    QByteArray bytes(4096, '\0');
+    const ssize_t lRead = ::read(fd, bytes.data(), bytes.size());
+    bytes.truncate(lRead > 0 ? lRead : 0);
+    mParse(bytes, look);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 lAge_ms = (static_cast<qint64>(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
+                           (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000;
+    if (look.bNamed && mbOther_Computer(look))
+        look.state = LockState::OtherComputer;
+    else if (!look.bNamed && std::abs(lAge_ms) < kUnwritten_Lock_Grace_ms)
+        look.state = LockState::Fresh;
+    else
+        look.state = mHold(fd, look.iError);
+    ::close(fd);
+    return look;
+}
+
+// Removes the file at sName when it is still the one looked at.
+bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& look, int& iError) {
+    struct stat st {};
+    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != look.device ||
+        st.st_ino != look.inode) {
+        iError = 0;
+        return true; // gone or replaced meanwhile: judged again
+    }
+    if (::unlinkat(fdFolder, sName.c_str(), 0) == 0)
+        return true;
+    iError = errno;
+    return false;
+}
+
+// Takes the removal lock: made where none is, or one no program holds (its program killed while
+// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: a
+// program holds it, or is making it now).
+int miHold_Removal_Lock(int fdFolder) {
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        const int fd = miMake_Lock(fdFolder, kRemoval_Lock_Name);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        const LockLook look = mLook(fdFolder, kRemoval_Lock_Name);
+        if (look.state == LockState::Gone)
+            continue;
+        if (look.state != LockState::Free)
+            break;
+        const int fdLeft =
+            ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fdLeft < 0)
+            continue;
+        if (::flock(fdLeft, LOCK_EX | LOCK_NB) == 0 && gbLock_In_Place(fdFolder, fdLeft, kRemoval_Lock_Name))
+            return fdLeft;
+        ::close(fdLeft);
+    }
+    errno = EWOULDBLOCK;
+    return -1;
+}
+
+LockTaking mRefused(LockRefusal refusal, const std::string& sName = kLock_File_Name, int iError = 0) {
+    LockTaking t;
+    t.refusal = refusal;
+    t.sName = sName;
+    t.iError = iError;
+    return t;
+}
+
+LockTaking mCannot_Be_Written(int iError) {
+    return mRefused(LockRefusal::CannotBeWritten, kLock_File_Name, iError);
+}
+
+LockTaking mLooked_At(LockRefusal refusal, const LockLook& look, int iError = 0) {
+    LockTaking t = mRefused(refusal, kLock_File_Name, iError);
+    t.look = look;
+    return t;
+}
+
+} // namespace
+
+LockTaking gTake_Folder_Lock(int fdFolder) {
+    // A stale lock is removed once; one that is back after that belongs to a program starting at
+    // the same moment and is judged again, never looped on.
+    for (int iLook = 0; iLook < 3; ++iLook) {
+        for (const std::string& sName : {std::string(kLock_File_Name), kRemoval_Lock_Name}) {
+            if (const LockPlace place = mPlace(fdFolder, sName); place != LockPlace::PlainFileOrNothing) {
+                LockTaking t = mRefused(LockRefusal::NotAFile, sName);
+                t.place = place;
+                return t;
+            }
+        }
+        if (const int fd = miMake_Lock(fdFolder, kLock_File_Name); fd >= 0) {
+            LockTaking t;
+            t.fdLock = fd;
+            return t;
+        }
+        if (errno != EEXIST)
+            return mCannot_Be_Written(miWrite_Error(fdFolder));
+        const LockLook look = mLook(fdFolder, kLock_File_Name);
+        switch (look.state) {
+        case LockState::Gone:
+            break;
+        case LockState::NotAFile: {
+            LockTaking t = mLooked_At(LockRefusal::NotAFile, look);
+            const LockPlace place = mPlace(fdFolder, kLock_File_Name);
+            t.place = place == LockPlace::PlainFileOrNothing ? LockPlace::Other : place;
+            return t;
+        }
+        case LockState::Unreadable:
+            return mLooked_At(LockRefusal::Unreadable, look);
+        case LockState::Untestable:
+            return mLooked_At(LockRefusal::Untestable, look, look.iError);
+        case LockState::Fresh:
+            return mLooked_At(LockRefusal::Starting, look);
+        case LockState::OtherComputer:
+            return mLooked_At(LockRefusal::OtherComputer, look);
+        case LockState::Held:
+            return mLooked_At(LockRefusal::Held, look);
+        case LockState::Free: {
+            // Two programs starting together may find the same lock: the one that holds the
+            // removal lock removes it, and the other then finds the first one's new lock.
+            int fdRemoval = miHold_Removal_Lock(fdFolder);
+            if (fdRemoval < 0) {
+                if (errno == EWOULDBLOCK)
+                    return mLooked_At(LockRefusal::Starting, look);
+                return mCannot_Be_Written(miWrite_Error(fdFolder));
+            }
+            const LockLook again = mLook(fdFolder, kLock_File_Name);
+            int iError = 0;
+            const bool bRemoved = again.state != LockState::Free ||
+                                  mbRemove_Looked_At(fdFolder, kLock_File_Name, again, iError);
+            gLet_Go_of_Lock(fdFolder, fdRemoval, kRemoval_Lock_Name);
+            if (bRemoved)
+                break;
+            // In a folder that cannot be written (a disk remounted read-only, say) that is what
+            // the operator must hear, not only the lock.
+            if (const int iWrite_Error = miWrite_Error(fdFolder); iWrite_Error != 0)
+                return mCannot_Be_Written(iWrite_Error);
+            return mLooked_At(LockRefusal::Unremovable, again, iError);
+        }
+        }
+    }
+    return mRefused(LockRefusal::Starting);
+}
+
+bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName) {
+    struct stat own {};
+    struct stat there {};
+    return fdFolder >= 0 && fdLock >= 0 && ::fstat(fdLock, &own) == 0 && own.st_nlink > 0 &&
+           ::fstatat(fdFolder, sName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           own.st_dev == there.st_dev && own.st_ino == there.st_ino;
+}
+
+void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
+    if (fdLock < 0)
+        return;
+    // Removed while still held, so that no program judges it free meanwhile.
+    if (gbLock_In_Place(fdFolder, fdLock, sName))
+        ::unlinkat(fdFolder, sName.c_str(), 0);
+    ::close(fdLock);
+    fdLock = -1;
+}
+
+bool gbProcess_Runs(qint64 lProcess) {
+    return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
+}
+
+} // namespace ty

@@ -1,0 +1,87 @@
+#pragma once
+// A data folder's lock file on its own: judged, made, removed and let go, all through the
+// folder's descriptor, so that the lock stays that folder's even when the folder's path has come
+// to lead to another folder (a link retargeted, a share mounted over it), whose lock is not ours.
+// Nothing here speaks to the operator: each step returns what it found, and the texts are made
+// from that (data_folder_lock_texts.h).
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+#include <sys/types.h>
+
+#include "shell/data_folder_lock.h"
+
+namespace ty {
+
+// Taken by a program that removes a lock no program holds, so that two programs starting
+// together never both remove one, the second removing the first one's new lock.
+inline const std::string kRemoval_Lock_Name = std::string(kLock_File_Name) + ".rmlock";
+
+enum class LockState {
+    Gone,
+    NotAFile,
+    Unreadable,
+    Fresh,         // names no process and is new: a program may be writing it now
+    OtherComputer, // written on another computer, where whether it is held cannot be seen
+    Held,          // a running program on this computer holds it
+    Free,          // no program holds it: stale, whatever process it names
+    Untestable,    // whether a program holds it cannot be tested
+};
+
+// What a lock file says and who holds it.
+struct LockLook {
+    LockState state = LockState::Gone;
+    bool bNamed = false; // it names a process, as a lock is written
+    qint64 lProcess = 0;
+    QString sProgram;
+    QString sHost;
+    QByteArray sMachine;
+    int iError = 0; // why the hold could not be tested
+    // The file looked at.
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// What stands at a lock's place, looked at without following a link.
+enum class LockPlace { PlainFileOrNothing, Folder, Link, FIFO, Other };
+
+// Why a folder's lock was not taken.
+enum class LockRefusal {
+    None,
+    NotAFile,        // something else than a plain file stands at sName's place
+    CannotBeWritten, // no lock file can be made in the folder (iError: why)
+    Unreadable,      // this user cannot read the lock, so whether it is held cannot be told
+    Untestable,      // whether a program holds the lock cannot be tested (iError: why)
+    Starting,        // a program is just starting on the folder
+    OtherComputer,   // the lock was written on another computer
+    Held,            // a program on this computer holds the lock
+    Unremovable,     // no program holds the lock, and it cannot be removed (iError: why)
+};
+
+// What came of a try at a folder's lock.
+struct LockTaking {
+    int fdLock = -1; // this program's lock file, held; -1 when refused
+    LockRefusal refusal = LockRefusal::None;
+    // The file in the way: the lock file or the removal lock, by its name in the folder.
+    std::string sName;
+    LockPlace place = LockPlace::Other; // NotAFile: what stands at sName's place
+    LockLook look;                      // what the lock file said, when it was read
+    int iError = 0;                     // the system's error behind the refusal, 0 when none
+};
+
+// Takes the lock of the folder open at fdFolder, judging the lock found there: a stale one is
+// removed and made again; anything else is left as it is and told in the result.
+LockTaking gTake_Folder_Lock(int fdFolder);
+
+// The lock file held at fdLock is the one at sName's place in the folder, still linked.
+bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName);
+
+// Removes a lock file of this program's own, and only that (never one another program made at
+// its place), then lets go of its hold.
+void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName);
+
+// The process runs on this computer (perhaps as another user).
+bool gbProcess_Runs(qint64 lProcess);
+
+} // namespace ty
