@@ -33,6 +33,8 @@ EngineError mError_from_Errno(int err, const std::string& sPath) {
     case EIO:
         return {57, "Device I/O error: " + sPath};
     default:
+        if (gbDevice_Unavailable(err))
+            return {68, "Device unavailable: " + sPath + " (" + sWhat + ")"};
         return {75, "Path/File access error: " + sPath + " (" + sWhat + ")"};
     }
 }

@@ -94,6 +94,7 @@ void gInitialize_Global_Variables() {
 
     gbDemo_Mode = false;
     gsData_Folder.clear();
+    gsData_Folder_Path.clear();
     giCompetition_Year = mCurrent_Year();
     gbNetwork_Valid = false;
     gbDIR_Connected = false;

@@ -99,6 +99,9 @@ inline bool gbDemo_Mode = false;
 // "/proc/self/fd/<n>" of the folder's descriptor, so that it leads to that folder wherever it goes;
 // never shown or stored as it stands.
 inline std::string gsData_Folder;
+// The path at which the station found the data folder it holds, by which a person knows it: where
+// to put it back when the disk or share holding it is gone. "" when none is held.
+inline std::string gsData_Folder_Path;
 inline int16_t giCompetition_Year = 0;
 inline bool gbNetwork_Valid = false;
 inline bool gbDIR_Connected = false;

@@ -27,6 +27,7 @@ struct PendingSaves {
     std::vector<std::string> tried;   // the files written in the try under way
     std::vector<PendingSave> due;     // the files the try under way took off their marks
     std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
+    std::string sBack_Note;           // the data folder came back: said with the next notice
 };
 PendingSaves mSaves;
 // The files not saved, as the station was last told them.
@@ -66,6 +67,9 @@ std::string msWhy(const EngineError& error) {
     case 57:
         sWhy = "the disk failed to write";
         break;
+    case 68:
+        sWhy = "the disk or share holding the data folder does not answer or is no longer mounted";
+        break;
     case 70:
         sWhy = "another Tally Master program holds the data folder now";
         break;
@@ -91,13 +95,27 @@ template <class File> std::string msFiles_and_Why(const std::vector<File>& saves
     return " the data folder " + gsData_Folder + ":\r\n" + sFiles + "\r\nWhy: " + sWhy + ".";
 }
 
+// The folder's disk or share failed or went: what brings it back is the operator's to do.
+bool mbFolder_Unreachable(const std::vector<PendingSave>& saves) {
+    return std::any_of(saves.begin(), saves.end(),
+                       [](const PendingSave& p) { return p.error.iNumber == 57 || p.error.iNumber == 68; });
+}
+
 std::string msKept_Text(const std::vector<PendingSave>& saves) {
-    return "These files could not be saved in" + msFiles_and_Why(saves) +
-           "\r\n\r\nThe results are kept in memory, and the files on disk stay as they were last saved. "
-           "They will be saved as soon as the folder can be written: the program tries again every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
-           " seconds, and keeps later changes the same way. Closing the program before then loses the "
-           "results not saved.";
+    std::string sText =
+        "These files could not be saved in" + msFiles_and_Why(saves) +
+        "\r\n\r\nThe results are kept in memory, and the files on disk stay as they were last saved. "
+        "They will be saved as soon as the folder can be written: the program tries again every " +
+        std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+        " seconds, and keeps later changes the same way. Closing the program before then loses the "
+        "results not saved.";
+    if (mbFolder_Unreachable(saves) && !gsData_Folder_Path.empty())
+        sText += "\r\n\r\nWhat to do: if the disk or share holding the data folder was pulled out or "
+                 "unmounted, put it back so that the folder is at " +
+                 gsData_Folder_Path +
+                 " again; the program then saves there by itself. Do not close the master or the program "
+                 "meanwhile: that loses the results not saved.";
+    return sText;
 }
 
 bool mbNamed(const std::vector<PendingSave>& saves, const std::string& sPath) {
@@ -266,12 +284,19 @@ void gReport_Pending_Saves() {
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
     mSaves.episode.clear();
     mSaves.bReported = false;
+    std::string sText = std::move(mSaves.sBack_Note);
+    mSaves.sBack_Note.clear();
     if (bTell)
-        gCall(gServices.gTLY_Show_Message,
-              "The session files that could not be saved are saved now in the data "
-              "folder " +
-                  gsData_Folder + ": " + sNames + ".",
-              CompetitionMessage::File_Not_Saved);
+        sText += (sText.empty() ? "" : " ") +
+                 std::string("The session files that could not be saved are saved now in the data folder ") +
+                 gsData_Folder + ": " + sNames + ".";
+    if (!sText.empty())
+        gCall(gServices.gTLY_Show_Message, sText, CompetitionMessage::File_Not_Saved);
+}
+
+void gData_Folder_Back(const std::string& sNote) {
+    mSaves.sBack_Note = sNote;
+    mNotify();
 }
 
 void gRetry_Pending_Saves() {

@@ -73,6 +73,11 @@ std::vector<std::string> gPending_Save_Files();
 // once none is marked after such a box, the one notice that the files are saved now.
 void gReport_Pending_Saves();
 
+// The data folder came back (its disk or share put back at its path) and the station took it
+// again: sNote says so, once, at the head of the notice that the files not saved are saved now, or
+// alone when no file waited to be saved.
+void gData_Folder_Back(const std::string& sNote);
+
 // The station's timer: every marked file is written again from memory as it is now. A file of a
 // session that is no longer open is not written (its group may be another session's by now): it
 // is told as lost.

@@ -42,6 +42,8 @@ EngineError mError_from_Errno(int err, const std::string& sPath, bool bReading) 
     case EIO:
         return {57, "Device I/O error"};
     default:
+        if (gbDevice_Unavailable(err))
+            return {68, std::string("Device unavailable (") + std::strerror(err) + ")"};
         return {75, std::string("Path/File access error (") + std::strerror(err) + ")"};
     }
 }
@@ -110,6 +112,21 @@ bool mbProcess_Running(long lProcess) {
 }
 
 } // namespace
+
+bool gbDevice_Unavailable(int iErrno) {
+    switch (iErrno) {
+    case ESTALE:
+    case ENOTCONN:
+    case ENODEV:
+    case ENXIO:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ECONNABORTED:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string gsNot_Regular_File(const std::string& sPath) {
     struct stat st {};

@@ -47,6 +47,10 @@ std::string gsControl_Byte(const std::string& sText);
 // Called the moment the new file has replaced the target, before the folder is flushed.
 using FileRenamed = std::function<void()>;
 
+// The error says that the disk or share holding a file is gone or does not answer (a share
+// unmounted or unreachable, a disk pulled), not that the file may not be written.
+bool gbDevice_Unavailable(int iErrno);
+
 // Writes the lines, each ended by CR LF, replacing the file atomically (gbWrite_File_Bytes).
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
                         const FileRenamed& fRenamed = {});
@@ -54,9 +58,10 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
 // The program's one atomic write: the bytes go to a temporary file beside the target, which is
 // flushed to disk and renamed over the target, and then the folder is flushed so that the rename
 // itself survives a power cut. The target is either the old file or the whole new one. False
-// with the error (76 path not found, 75 access, 61 disk full, 57 I/O) when it could not; the old
-// file is then untouched and no temporary file is left behind. fRenamed is called once the target
-// holds the new bytes, before the folder's flush: the file is saved from then on.
+// with the error (76 path not found, 75 access, 61 disk full, 57 I/O, 68 the disk or share holding
+// it does not answer) when it could not; the old file is then untouched and no temporary file is
+// left behind. fRenamed is called once the target holds the new bytes, before the folder's flush:
+// the file is saved from then on.
 bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
                         const FileRenamed& fRenamed = {});
 

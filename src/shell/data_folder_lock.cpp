@@ -2,16 +2,21 @@
 
 #include <QFile>
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "engine/text_files.h"
+#include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
+#include "shell/data_folder_back.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/folder_passed_over.h"
 #include "shell/lock_file.h"
@@ -34,6 +39,11 @@ struct HeldFolder {
     std::string sIn_Use;
     // Who holds the folder now, as this program last told the operator: told once.
     std::string sHolder_Told;
+    // What stands at the folder's path while the folder cannot be reached, as last told: told once.
+    std::string sThere_Told;
+    // The folder could not be reached at the last write: the dropped boxes' log goes to standard
+    // error only, rather than into a mount that is gone, until it can be reached again.
+    bool bUnreachable = false;
 };
 
 void mRelease(HeldFolder& h);
@@ -122,17 +132,26 @@ bool mbHolds(const HeldFolder& h, const std::string& sFolder) {
 void mRelease(HeldFolder& h) {
     // The lock first: it is removed through the folder's descriptor.
     gLet_Go_of_Lock(h.fdFolder, h.fdLock, kLock_File_Name);
-    if (h.fdFolder >= 0)
+    if (h.fdFolder >= 0) {
+        gName_Taken_At(h.fdFolder, {});
         ::close(h.fdFolder);
+    }
     h = HeldFolder{};
 }
 
-// Where the held folder is now, read from its descriptor: it may have been renamed meanwhile.
+// The held folder is the data folder from now on, reached through the route its descriptor gives.
+void mUse(HeldFolder& h) {
+    gUse_Data_Folder(gsHeld_Data_Folder_Route());
+    h.sIn_Use = gsData_Folder;
+    // Its route tells a person nothing.
+    gsData_Folder_Path = h.sFolder;
+    gName_Taken_At(h.fdFolder, h.sFolder);
+}
+
+// Where the held folder is now, for a person: it may have been renamed meanwhile.
 std::string msWhere_Now(const HeldFolder& h) {
-    std::error_code ec;
-    const std::filesystem::path where =
-        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(h.fdFolder), ec);
-    return ec || where.empty() ? h.sFolder : where.string();
+    const std::string sShown = gsShown(gDescriptor_Place(h.fdFolder));
+    return sShown.empty() ? h.sFolder : sShown;
 }
 
 QString msDropped_Message_Log(const std::string& sData_Folder) {
@@ -194,10 +213,133 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
     return false;
 }
 
+// Why the held folder cannot be written through the path the engine uses now.
+enum class Unreachable { No, Removed, Detached, Not_Answering, Elsewhere };
+
+// Whether the held folder can be reached now: the kernel's tables are asked before its file
+// system, which may not answer for long on a share that hangs.
+Unreachable mUnreachable(const HeldFolder& h, int& iError) {
+    const bool bBy_Path = h.sIn_Use == h.sFolder;
+    if (!bBy_Path && gDescriptor_Place(h.fdFolder).reach == Reach::Detached)
+        return Unreachable::Detached;
+    struct stat held_st {};
+    if (::fstat(h.fdFolder, &held_st) != 0) {
+        iError = errno;
+        return Unreachable::Not_Answering;
+    }
+    if (held_st.st_nlink == 0)
+        return Unreachable::Removed;
+    if (!bBy_Path)
+        return Unreachable::No;
+    // Without /proc the folder is reached by its path, which must still lead to it.
+    struct stat path_st {};
+    return ::stat(h.sFolder.c_str(), &path_st) == 0 && path_st.st_dev == held_st.st_dev &&
+                   path_st.st_ino == held_st.st_ino
+               ? Unreachable::No
+               : Unreachable::Elsewhere;
+}
+
+std::string msWhy_Gone(Unreachable why, int iError) {
+    switch (why) {
+    case Unreachable::Removed:
+        return "it was removed";
+    case Unreachable::Detached:
+        return "the disk or share holding it is no longer mounted";
+    case Unreachable::Not_Answering:
+        return "the disk or share holding it does not answer (" + std::string(std::strerror(iError)) + ")";
+    case Unreachable::Elsewhere:
+        return "it is not at that path any more (without /proc this program reaches it only by its path)";
+    case Unreachable::No:
+        break;
+    }
+    return {};
+}
+
+// The folder held cannot be reached: when the folder at its path is the program's own come back
+// (its disk or share put back), that one is taken, its lock first, and reached through the same
+// descriptor number, so that every path made from the data folder's route, and every file named
+// as not saved, leads there now; true then. Anything else there is never written, and told once.
+bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
+    FolderAtPath at = gLook_at_Path(h.sFolder);
+    if (at.fdFolder < 0) {
+        h.sThere_Told.clear();
+        return false;
+    }
+    struct stat held_st {};
+    struct stat there_st {};
+    const bool bSame = ::fstat(h.fdFolder, &held_st) == 0 && ::fstat(at.fdFolder, &there_st) == 0 &&
+                       held_st.st_dev == there_st.st_dev && held_st.st_ino == there_st.st_ino;
+    int fdLock = -1;
+    if (!bSame && at.bOwn) {
+        LockTry t = mTry_Lock(at.fdFolder, h.sFolder);
+        fdLock = t.fdLock;
+        if (fdLock < 0)
+            at.sWhat = t.sWho.empty() ? "its lock cannot be taken" : t.sWho;
+    }
+    if (!bSame && fdLock < 0) {
+        ::close(at.fdFolder);
+        if (at.sWhat != h.sThere_Told) {
+            h.sThere_Told = at.sWhat;
+            const std::string sText = gsNot_Own_Folder_Text(h.sFolder, msWhy_Gone(why, iError), at.sWhat);
+            gAfter_Handlers(nullptr, [sText] {
+                gMsgBox(MsgBoxKind::Critical, kNot_Own_Folder_Title, QString::fromStdString(sText), nullptr,
+                        MsgBoxOrigin::Own_Message);
+            });
+        }
+        return false;
+    }
+    if (::dup3(at.fdFolder, h.fdFolder, O_CLOEXEC) < 0) {
+        gLet_Go_of_Lock(at.fdFolder, fdLock, kLock_File_Name);
+        ::close(at.fdFolder);
+        return false;
+    }
+    ::close(at.fdFolder);
+    h.sThere_Told.clear();
+    if (bSame)
+        return true; // the same folder, reached again through a mount of its path
+    // The lock on the disk that went is let go only now that the new one is held.
+    if (h.fdLock >= 0)
+        ::close(h.fdLock);
+    h.fdLock = fdLock;
+    h.sHolder_Told.clear();
+    gData_Folder_Back(gsFolder_Back_Note(h.sFolder));
+    return true;
+}
+
 // The engine's check before each write in the data folder.
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = held();
-    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use || mbKeep_Own_Lock(h, true))
+    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use)
+        return true;
+    int iError = 0;
+    const Unreachable why = mUnreachable(h, iError);
+    const bool bReachable = why == Unreachable::No || mbTake_Back(h, why, iError);
+    if (bReachable != !h.bUnreachable) {
+        h.bUnreachable = !bReachable;
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log(bReachable ? msDropped_Message_Log(h.sIn_Use) : QString());
+    }
+    if (!bReachable) {
+        switch (why) {
+        case Unreachable::Removed:
+            return true; // the write fails on its own: the folder is not found
+        case Unreachable::Not_Answering:
+            error = iError == EIO
+                        ? EngineError{57, "Device I/O error"}
+                        : EngineError{68, "Device unavailable (" + std::string(std::strerror(iError)) + ")"};
+            return false;
+        case Unreachable::Detached:
+            error = {68,
+                     "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+            return false;
+        case Unreachable::Elsewhere:
+            error = {76, "Path not found (the data folder is not at " + h.sFolder + " any more)"};
+            return false;
+        case Unreachable::No:
+            break;
+        }
+    }
+    if (mbKeep_Own_Lock(h, true))
         return true;
     error = {70, "Permission denied"};
     return false;
@@ -217,8 +359,7 @@ bool gbTake_Data_Folder() {
             return false;
         }
         h.sFolder = sFolder;
-        gUse_Data_Folder(gsHeld_Data_Folder_Route());
-        h.sIn_Use = gsData_Folder;
+        mUse(h);
         return true;
     }
     // Neither the folder left nor the one found is used until the found one's lock is held.
@@ -239,8 +380,7 @@ bool gbTake_Data_Folder() {
         return false;
     }
     h = std::move(taken);
-    gUse_Data_Folder(gsHeld_Data_Folder_Route());
-    h.sIn_Use = gsData_Folder;
+    mUse(h);
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
     return true;
 }

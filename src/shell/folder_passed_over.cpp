@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
+#include "platform/descriptor_paths.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
@@ -158,8 +158,13 @@ bool mbWhy_Left(const std::string& sLeft, const std::string& sFound, const Folde
         // Renamed or removed and another made in its place, a link on the path changed, a disk
         // mounted there: what was seen is the folder at the path, and where this one is now.
         sWhy = "the folder at that path is another folder now";
-        if (left.bRemoved)
+        if (left.reach == Reach::Removed)
             sWhy += ", and the folder this program has used was removed";
+        else if (left.reach == Reach::Detached)
+            sWhy += ", and the disk or share holding the folder this program has used is no longer mounted";
+        else if (left.reach == Reach::Not_Answering)
+            sWhy += ", and the disk or share holding the folder this program has used does not answer (" +
+                    std::string(std::strerror(left.iError)) + ")";
         else if (!left.sNow.empty() && left.sNow != sLeft)
             sWhy += ", and the folder this program has used is at " + left.sNow + " now";
     } else {
@@ -203,16 +208,13 @@ FolderLeft gLook_at_Folder_Left(int fdFolder) {
     FolderLeft left;
     if (fdFolder < 0)
         return left;
-    struct stat st {};
-    if (::fstat(fdFolder, &st) == 0 && st.st_nlink == 0) {
-        left.bRemoved = true;
+    const DescriptorPlace place = gDescriptor_Place(fdFolder, true);
+    left.reach = place.reach;
+    left.iError = place.iError;
+    if (place.reach == Reach::Removed || place.reach == Reach::Detached)
         return left;
-    }
-    char sTarget[PATH_MAX];
-    const std::string sLink = "/proc/self/fd/" + std::to_string(fdFolder);
-    const ssize_t lLength = ::readlink(sLink.c_str(), sTarget, sizeof sTarget);
-    if (lLength > 0 && lLength < static_cast<ssize_t>(sizeof sTarget) && sTarget[0] == '/')
-        left.sNow.assign(sTarget, static_cast<std::size_t>(lLength));
+    left.sNow = place.sPath;
+    struct stat st {};
     left.bSession_Open = ::fstatat(fdFolder, gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
     return left;
 }

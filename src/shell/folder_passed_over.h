@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/descriptor_paths.h"
+
 namespace ty {
 
 // Tells the operator, in one box, which folder TYFOLDER names, why the last folder search passed
@@ -14,8 +16,9 @@ void gTell_TYFOLDER_Passed_Over();
 // The data folder this program is leaving, seen through the descriptor it holds of it before it
 // lets it go: its path may lead to another folder by now.
 struct FolderLeft {
-    std::string sNow;           // where it is now; "" when that cannot be told
-    bool bRemoved = false;      // it was removed
+    std::string sNow; // where it is now; "" when that cannot be told
+    Reach reach = Reach::Reachable;
+    int iError = 0;             // why it does not answer
     bool bSession_Open = false; // it holds the working copy of a session left open
 };
 FolderLeft gLook_at_Folder_Left(int fdFolder);

@@ -142,6 +142,7 @@ void mParse(const QByteArray& bytes, LockLook& look) {
     look.sProgram = QString::fromUtf8(lines[1]);
     look.sHost = QString::fromUtf8(lines[2]);
     look.sMachine = lines.value(3).trimmed();
+    look.sBoot = lines.value(4).trimmed();
 }
 
 // Another computer is told by its machine identity, which a lock holds; two computers may bear
@@ -335,6 +336,16 @@ LockTaking gTake_Folder_Lock(int fdFolder) {
         }
     }
     return mRefused(LockRefusal::Starting);
+}
+
+LockLook gLook_at_Lock(int fdFolder, const std::string& sName) {
+    return mLook(fdFolder, sName);
+}
+
+bool gbNames_This_Program(const LockLook& look) {
+    const QByteArray sOur_Boot = QSysInfo::bootUniqueId();
+    return look.bNamed && look.lProcess == ::getpid() && !mbOther_Computer(look) &&
+           (look.sBoot.isEmpty() || sOur_Boot.isEmpty() || look.sBoot == sOur_Boot);
 }
 
 bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName) {

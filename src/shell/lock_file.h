@@ -37,7 +37,8 @@ struct LockLook {
     QString sProgram;
     QString sHost;
     QByteArray sMachine;
-    int iError = 0; // why the hold could not be tested
+    QByteArray sBoot; // the computer's boot identity when it was written
+    int iError = 0;   // why the hold could not be tested
     // The file looked at.
     dev_t device = 0;
     ino_t inode = 0;
@@ -73,6 +74,13 @@ struct LockTaking {
 // Takes the lock of the folder open at fdFolder, judging the lock found there: a stale one is
 // removed and made again; anything else is left as it is and told in the result.
 LockTaking gTake_Folder_Lock(int fdFolder);
+
+// What the lock file at sName's place in the folder open at fdFolder says, and who holds it.
+LockLook gLook_at_Lock(int fdFolder, const std::string& sName);
+
+// The lock names this very program: its process, on this computer, since the computer's last
+// start (a process number is given again after a restart).
+bool gbNames_This_Program(const LockLook& look);
 
 // The lock file held at fdLock is the one at sName's place in the folder, still linked.
 bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName);

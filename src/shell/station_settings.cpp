@@ -515,6 +515,7 @@ std::string gsSearch_Data_Folder() {
 
 void gUse_Data_Folder(const std::string& sFolder) {
     gsData_Folder = sFolder;
+    gsData_Folder_Path = sFolder;
     gsAdmin_File = sFolder.empty() ? std::string() : sFolder + "/" + kAdmin_File_Name;
     gSet_Dropped_Message_Log(sFolder.empty() ? QString()
                                              : QFile::decodeName(QByteArray::fromStdString(

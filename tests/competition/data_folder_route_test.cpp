@@ -203,8 +203,8 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
             fs::create_directory(fa_data / sFile);
         }
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-        ASSERT_TRUE(mbWait_Box(*mMaster, "session files not saved"));
-        const std::string sBox = msBox_With(*mMaster, "session files not saved");
+        ASSERT_TRUE(mbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+        const std::string sBox = msBox_With(*mMaster, "TallyMaster: session files not saved");
         EXPECT_NE(sBox.find("in the data folder " + fa_data.string() + ":"), std::string::npos) << sBox;
     } else if (act == Act::Close) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
@@ -240,8 +240,8 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
         if (!own.empty()) {
             EXPECT_TRUE(gbWait_Until([&] { return mbLift_In(own); }, 60s)) << "the lift is not in " << own;
-        } else if (mbWait_Box(*mMaster, "session files not saved")) {
-            const std::string sBox = msBox_With(*mMaster, "session files not saved");
+        } else if (mbWait_Box(*mMaster, "TallyMaster: session files not saved")) {
+            const std::string sBox = msBox_With(*mMaster, "TallyMaster: session files not saved");
             EXPECT_NE(sBox.find("in the data folder " + sRemoved + ":"), std::string::npos) << sBox;
         }
         break;
@@ -335,6 +335,52 @@ INSTANTIATE_TEST_SUITE_P(
                                          Change::Removed_Made_Again, Change::Link_Retargeted),
                        ::testing::Values(Act::Lift, Act::Retry, Act::Close, Act::Cut_Short)),
     msCase_Name);
+
+// Where /proc is not mounted (a sandbox), the folder is reached by its path, which is checked at
+// each save to lead still to the folder held: renamed away, with another program's folder made at
+// its path, the master's next lift and its close write nothing into that folder.
+class DataFolderRouteWithoutProc : public DataFolderRoute {};
+
+TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
+    const Act act = std::get<1>(GetParam());
+    const fs::path fa = mRoot / "FA", fa_data = fa / "Ax_TY";
+    ASSERT_NO_FATAL_FAILURE(gWrite_Open_Session(fa_data));
+    std::vector<std::string> environment = mEnvironment();
+    // The sanitizer's leak check reads /proc at the end.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                               fa.string(), (mRoot / "master.log").string(), environment);
+    mMaster->gStart();
+    ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmSplash:cmdGO", "1"));
+    // In the station's own mount namespace only.
+    ASSERT_TRUE(gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m umount -l /proc"));
+    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+    ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
+
+    fs::rename(fa, mRoot / "FA.old");
+    ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+    const std::map<std::string, std::string> other_files = gFolder_Files(mOther_Folder);
+    if (act == Act::Lift) {
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        ASSERT_TRUE(mbWait_Box(*mMaster, "is not the data folder this program holds"));
+        const std::string sBox = msBox_With(*mMaster, "is not the data folder this program holds");
+        EXPECT_NE(sBox.find("another Tally Master program holds it"), std::string::npos) << sBox;
+        EXPECT_TRUE(mbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    } else {
+        mMaster->gDo("close frmTallyMaster");
+        EXPECT_TRUE(mbWait_Box(*mMaster, "Data Folder in Use"));
+    }
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+    EXPECT_EQ(gFolder_Files(mOther_Folder), other_files) << "the other program's files changed";
+    ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+    EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the other program did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataFolderRouteWithoutProc,
+                         ::testing::Values(std::make_tuple(Change::Renamed_Another_Made, Act::Lift),
+                                           std::make_tuple(Change::Renamed_Another_Made, Act::Close)),
+                         msCase_Name);
 
 } // namespace
 } // namespace ty::competition

@@ -884,5 +884,54 @@ TEST_F(PendingSaves, WithoutAStationToWaitForTheBoxComesAtOnce) {
     EXPECT_TRUE(gbSaves_Pending());
 }
 
+// The disk or share holding the data folder went (the station's check refuses every write there
+// until it is back): the box says what to do and what not to do; once the station has taken the
+// folder back, one notice says so and that the files are saved now. Taken back with no file
+// waiting, the notice says so alone.
+TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTheSavedFiles) {
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    bool bGone = true;
+    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([&bGone](EngineError& error) {
+        if (bGone)
+            error = {68,
+                     "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+        return !bGone;
+    });
+    const auto before = mSnapshot();
+    gGood_Lift();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    const std::string& sBox = services.errors[0];
+    EXPECT_NE(sBox.find("Why: the disk or share holding the data folder does not answer or is no longer "
+                        "mounted (error 68: "),
+              std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("put it back so that the folder is at /media/stick/Ax_TY again; the program then "
+                        "saves there by itself. Do not close the master or the program meanwhile"),
+              std::string::npos)
+        << sBox;
+    EXPECT_EQ(mSnapshot(), before);
+
+    bGone = false;
+    gData_Folder_Back("The data folder /media/stick/Ax_TY can be reached again.");
+    gRetry_Pending_Saves();
+    gReport_Pending_Saves();
+    gReport_Pending_Saves();
+    EXPECT_FALSE(gbSaves_Pending());
+    ASSERT_EQ(mNotices().size(), 1u);
+    EXPECT_EQ(mNotices()[0], "gTLY_Show_Message(The data folder /media/stick/Ax_TY can be reached again. The "
+                             "session files that could not be saved are saved now in the data folder " +
+                                 dir.string() + ": CURRENT_D.txt, SESS05RED_D.txt.)");
+
+    gData_Folder_Back("The data folder /media/stick/Ax_TY can be reached again.");
+    EXPECT_GT(nChanged, 0);
+    gReport_Pending_Saves();
+    ASSERT_EQ(mNotices().size(), 2u);
+    EXPECT_EQ(mNotices()[1], "gTLY_Show_Message(The data folder /media/stick/Ax_TY can be reached again.)");
+    EXPECT_EQ(services.errors.size(), 1u);
+    gSet_Data_Folder_Write_Check(previous);
+    gsData_Folder_Path.clear();
+}
+
 } // namespace
 } // namespace ty

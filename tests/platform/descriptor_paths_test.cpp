@@ -6,10 +6,15 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dropped_message_log.h"
@@ -110,6 +115,56 @@ TEST(DescriptorPaths, AHeldFolderIsNamedWhereItIsNow) {
     }
     ::close(sockets[0]);
     ::close(sockets[1]);
+}
+
+// A disk pulled out and unmounted lazily: the kernel names a folder on it by its path inside the
+// mount that is gone ("/Ax_TY"), which no one can find; it is named by the path it was taken at,
+// with what happened, and told apart from one reachable or removed.
+TEST(DescriptorPaths, AFolderWhoseMountIsDetachedIsNamedByThePathItWasTakenAt) {
+    test::TemporaryFolder root("ty_detached_");
+    ASSERT_FALSE(root.path().empty());
+    const fs::path disk = root.path() / "disk", media = root.path() / "media";
+    fs::create_directories(disk / "Ax_TY");
+    fs::create_directories(media);
+    const std::string sTaken_At = (media / "Ax_TY").string();
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    // A mount namespace of its own is made only by a process of one thread: a child's.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        auto say = [&](const std::string& s) {
+            (void)!::write(pipe_fds[1], s.data(), s.size());
+            ::_exit(0);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(disk.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            say(std::string("skip: ") + std::strerror(errno));
+        HeldFolder held(media / "Ax_TY");
+        gName_Taken_At(held.fd(), sTaken_At);
+        const DescriptorPlace before = gDescriptor_Place(held.fd(), true);
+        if (::umount2(media.c_str(), MNT_DETACH) != 0)
+            say(std::string("skip: ") + std::strerror(errno));
+        const DescriptorPlace after = gDescriptor_Place(held.fd(), true);
+        say(std::to_string(static_cast<int>(before.reach)) + "|" + before.sPath + "|" +
+            std::to_string(static_cast<int>(after.reach)) + "|" + gsShown(after) + "|" +
+            gsWhere_Now(held.route() + "/CURRENT_D.txt"));
+    }
+    ::close(pipe_fds[1]);
+    std::string sSaid;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        sSaid.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int iStatus = 0;
+    ::waitpid(child, &iStatus, 0);
+    if (sSaid.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << "no mount namespace here: " << sSaid.substr(6);
+    const std::string sShown = sTaken_At + " (the disk or share holding it is no longer mounted)";
+    EXPECT_EQ(sSaid, std::to_string(static_cast<int>(Reach::Reachable)) + "|" + sTaken_At + "|" +
+                         std::to_string(static_cast<int>(Reach::Detached)) + "|" + sShown + "|" + sShown +
+                         "/CURRENT_D.txt");
 }
 
 // The box is named before it is queued: the operator, the log of dropped boxes and standard error
