@@ -145,19 +145,21 @@ QString msDropped_Message_Log(const std::string& sData_Folder) {
 // what to do, once while it lasts; at the station selection: the refusal, as at the start); a
 // lock taken again is told in one box too. When no lock file can be made at all, the folder
 // cannot be written either: true, and the write that follows fails for that reason and is told.
+// A look at the lock that fails (a share that does not answer) tells nothing of it: the hold is
+// kept, the write goes on and fails or not on its own, and the next check looks again.
 bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
-    if (gbLock_In_Place(h.fdFolder, h.fdLock, kLock_File_Name))
+    int iError = 0;
+    const OwnLock own = gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError);
+    if (own == OwnLock::InPlace || own == OwnLock::NotLooked)
         return true;
     const bool bWas_Lost = h.fdLock < 0;
-    int fdOld = h.fdLock;
-    h.fdLock = -1;
-    // Another program's lock at its place is never removed: only the hold on ours goes.
-    if (fdOld >= 0)
-        ::close(fdOld);
     const std::string sFolder = msWhere_Now(h);
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     LockTry t = mTry_Lock(h.fdFolder, sFolder);
     if (t.fdLock >= 0) {
+        // The hold on the old lock goes only now that a new one is held.
+        if (h.fdLock >= 0)
+            ::close(h.fdLock);
         h.fdLock = t.fdLock;
         h.sHolder_Told.clear();
         if (bWas_Lost)
@@ -173,12 +175,21 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
                     MsgBoxOrigin::Own_Message);
         return true;
     }
+    // Put back at its place meanwhile (moved aside and back): this program's own after all.
+    if (gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError) == OwnLock::InPlace)
+        return true;
     if (!bAt_Save) {
         mRefuse(t.sTitle, t.sText);
         return false;
     }
     if (t.bFile_Error)
         return true;
+    // Another program's lock at its place is never removed: only the hold on ours goes, which
+    // keeps no one out any more.
+    if (h.fdLock >= 0) {
+        ::close(h.fdLock);
+        h.fdLock = -1;
+    }
     // Nothing more is written into a folder that another program may be using: the dropped boxes'
     // log goes to standard error only until the lock is this program's again.
     if (!bWas_Lost)

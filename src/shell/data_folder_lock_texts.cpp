@@ -52,6 +52,15 @@ std::string msLocked_Text(const std::string& sFolder, const std::string& sLock_F
            " and start this program again.";
 }
 
+std::string msUnlooked_Text(const std::string& sFolder, const std::string& sLock_File, int iError) {
+    return "The data folder " + sFolder + " cannot be taken: its lock file " + sLock_File +
+           " could not be looked at (" + std::strerror(iError) +
+           "), so whether another Tally Master program holds the folder cannot be told. The disk or share "
+           "that holds the folder may not answer.\n\nCheck that disk or share and start this program again, "
+           "or " +
+           msAnother_Folder();
+}
+
 // What stands at a lock's place when it is not a plain file.
 std::string msPlace(LockPlace place) {
     switch (place) {
@@ -130,6 +139,9 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
     case LockRefusal::Unreadable:
         return mLocked(sFolder, sLock_File,
                        "cannot be read by this user, so whether a program holds it cannot be told");
+    case LockRefusal::Unlooked:
+        // Told as a folder that cannot be used: at a save the hold is kept and the write goes on.
+        return {"Data Folder Cannot Be Read", msUnlooked_Text(sFolder, sLock_File, taken.iError), {}, true};
     case LockRefusal::Untestable:
         return mLocked(sFolder, sLock_File,
                        "cannot be tested for a program that holds it (" +

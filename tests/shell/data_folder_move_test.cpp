@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
@@ -24,6 +26,7 @@
 #include "platform/dropped_message_log.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
+#include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 
@@ -415,6 +418,87 @@ INSTANTIATE_TEST_SUITE_P(
         LockKeptCase{"RemovedAnotherProgramStartedThisOneEnds", LockChange::Removed, true, true},
         LockKeptCase{"ReplacedAnotherProgramStartedThisOneEnds", LockChange::ReplacedByACopy, true, true}),
     [](const ::testing::TestParamInfo<LockKeptCase>& info) { return std::string(info.param.sName); });
+
+// What each look at the lock file's place answers in turn while a test's script is on: an error
+// number, or 0 for the file system's own answer; the last one goes on.
+std::vector<int> gLook_Script;
+std::size_t giLooks = 0;
+
+int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags) {
+    if (!gLook_Script.empty() && std::string(sName) == kLock_File_Name) {
+        const int iError = gLook_Script[std::min(giLooks++, gLook_Script.size() - 1)];
+        if (iError != 0) {
+            errno = iError;
+            return -1;
+        }
+    }
+    return ::fstatat(fdFolder, sName, st, iFlags);
+}
+
+struct LookCase {
+    const char* sName;
+    // What the looks at the lock file answer during one save.
+    std::vector<int> looks;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LockLookFails : public FolderMoveTest, public ::testing::WithParamInterface<LookCase> {
+protected:
+    void TearDown() override {
+        gSet_Lock_Place_Stat(nullptr);
+        gLook_Script.clear();
+        FolderMoveTest::TearDown();
+    }
+};
+
+// The lock file of the folder in use cannot be looked at during one save, as on a share that does
+// not answer for a moment: that tells nothing of the lock. The hold is kept, the save goes on,
+// nothing is told, and a second program started on the folder then is refused, naming this one.
+TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
+    const LookCase& c = GetParam();
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sLock = sData_Folder + "/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    ASSERT_EQ(mNamed(sLock), ::getpid());
+    boxes.clear();
+
+    gLook_Script = c.looks;
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    EngineError error{};
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error))
+        << error.iNumber << " " << error.sDescription;
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    EXPECT_GT(giLooks, 0u) << "the lock was not looked at";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+    EXPECT_EQ(mNamed(sLock), ::getpid());
+    EXPECT_FALSE(mbLock_Free(sLock));
+
+    EXPECT_FALSE(mbStart_Other(gsFolder())) << sOther_Output.toStdString();
+    EXPECT_TRUE(sOther_Output.contains(QString("BOX Data Folder in Use|")) &&
+                sOther_Output.contains(QString("process %1 (").arg(::getpid())))
+        << sOther_Output.toStdString();
+
+    // The next save finds the lock in its place.
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the next results\r\n", error));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the next results\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockLookFails,
+    ::testing::Values(LookCase{"InputOutputError", {EIO}}, LookCase{"StaleHandle", {ESTALE}},
+                      LookCase{"ShareNotConnected", {ENOTCONN}},
+                      // Seen gone at the first look, then no answer while it is taken again.
+                      LookCase{"SeenGoneThenInputOutputError", {ENOENT, EIO}}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
 // program ends only once it is answered.
