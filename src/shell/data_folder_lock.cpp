@@ -34,6 +34,8 @@ struct HeldFolder {
     std::string sIn_Use;
     // Who holds the folder now, as this program last told the operator: told once.
     std::string sHolder_Told;
+    // What the last check that did not hold the lock found in its way (refusal None: nothing).
+    LockTaking seen;
 };
 
 void mRelease(HeldFolder& h);
@@ -81,16 +83,22 @@ struct LockTry {
     std::string sText;
     std::string sWho;
     bool bFile_Error = false;
+    LockTaking taken;
 };
 
 // Takes the lock of the folder open at fdFolder, whose path is sFolder, judging the lock found
 // there; all through the folder's descriptor.
 LockTry mTry_Lock(int fdFolder, const std::string& sFolder) {
-    const LockTaking taken = gTake_Folder_Lock(fdFolder);
+    LockTaking taken = gTake_Folder_Lock(fdFolder);
     if (taken.fdLock >= 0)
-        return {taken.fdLock, "", {}, {}, false};
+        return {taken.fdLock, "", {}, {}, false, {}};
     LockRefusalText refusal = gLock_Refusal_Text(taken, sFolder);
-    return {-1, refusal.sTitle, std::move(refusal.sText), std::move(refusal.sWho), refusal.bFile_Error};
+    return {-1,
+            refusal.sTitle,
+            std::move(refusal.sText),
+            std::move(refusal.sWho),
+            refusal.bFile_Error,
+            std::move(taken)};
 }
 
 // Takes sFolder's lock into taken, or tells the operator why not and returns false.
@@ -150,8 +158,12 @@ QString msDropped_Message_Log(const std::string& sData_Folder) {
 bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
     int iError = 0;
     const OwnLock own = gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError);
-    if (own == OwnLock::InPlace || own == OwnLock::NotLooked)
+    if (own == OwnLock::NotLooked)
         return true;
+    if (own == OwnLock::InPlace) {
+        h.seen = {};
+        return true;
+    }
     const bool bWas_Lost = h.fdLock < 0;
     const std::string sFolder = msWhere_Now(h);
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
@@ -164,7 +176,8 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
         h.sHolder_Told.clear();
         if (bWas_Lost)
             gSet_Dropped_Message_Log(msDropped_Message_Log(h.sIn_Use));
-        const std::string sText = gsLock_Taken_Again_Text(bWas_Lost, sFolder, sLock_File);
+        const std::string sText = gsLock_Taken_Again_Text(h.seen, bWas_Lost, sFolder, sLock_File);
+        h.seen = {};
         if (bAt_Save)
             gAfter_Handlers(nullptr, [sText] {
                 gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
@@ -176,12 +189,15 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
         return true;
     }
     // Put back at its place meanwhile (moved aside and back): this program's own after all.
-    if (gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError) == OwnLock::InPlace)
+    if (gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError) == OwnLock::InPlace) {
+        h.seen = {};
         return true;
+    }
     if (!bAt_Save) {
         mRefuse(t.sTitle, t.sText);
         return false;
     }
+    h.seen = std::move(t.taken);
     if (t.bFile_Error)
         return true;
     // Another program's lock at its place is never removed: only the hold on ours goes, which
@@ -196,9 +212,9 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
         gSet_Dropped_Message_Log({});
     if (t.sWho != h.sHolder_Told) {
         h.sHolder_Told = t.sWho;
-        const std::string sText = gsFolder_Taken_Text(sFolder, sLock_File, t.sWho);
-        gAfter_Handlers(nullptr, [sText] {
-            gMsgBox(MsgBoxKind::Critical, kFolder_Taken_Title, QString::fromStdString(sText), nullptr,
+        const LockBox box = gFolder_Taken_Box(h.seen, sFolder, sLock_File, t.sWho);
+        gAfter_Handlers(nullptr, [box] {
+            gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
                     MsgBoxOrigin::Own_Message);
         });
     }
@@ -210,7 +226,7 @@ bool mbMay_Write(EngineError& error) {
     HeldFolder& h = held();
     if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use || mbKeep_Own_Lock(h, true))
         return true;
-    error = {70, "Permission denied"};
+    error = gLock_Write_Error(h.seen);
     return false;
 }
 

@@ -247,17 +247,17 @@ bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& 
 }
 
 // Takes the removal lock: made where none is, or one no program holds (its program killed while
-// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: a
-// program holds it, or is making it now).
-int miHold_Removal_Lock(int fdFolder) {
+// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: the
+// removal lock found is not this program's to take, and found says what it is).
+int miHold_Removal_Lock(int fdFolder, LockLook& found) {
     for (int iTry = 0; iTry < 2; ++iTry) {
         const int fd = miMake_Lock(fdFolder, kRemoval_Lock_Name);
         if (fd >= 0 || errno != EEXIST)
             return fd;
-        const LockLook look = mLook(fdFolder, kRemoval_Lock_Name);
-        if (look.state == LockState::Gone)
+        found = mLook(fdFolder, kRemoval_Lock_Name);
+        if (found.state == LockState::Gone)
             continue;
-        if (look.state != LockState::Free)
+        if (found.state != LockState::Free)
             break;
         const int fdLeft =
             ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -336,11 +336,25 @@ LockTaking gTake_Folder_Lock(int fdFolder) {
         case LockState::Free: {
             // Two programs starting together may find the same lock: the one that holds the
             // removal lock removes it, and the other then finds the first one's new lock.
-            int fdRemoval = miHold_Removal_Lock(fdFolder);
+            LockLook removal;
+            int fdRemoval = miHold_Removal_Lock(fdFolder, removal);
             if (fdRemoval < 0) {
-                if (errno == EWOULDBLOCK)
+                if (errno != EWOULDBLOCK)
+                    return mCannot_Be_Written(miWrite_Error(fdFolder));
+                // A removal lock held, or just made, belongs to a program removing this lock now.
+                // One left by a program elsewhere, or that cannot be judged, stays until someone
+                // removes it: waiting for it never helps.
+                if (removal.state == LockState::Held || removal.state == LockState::Fresh ||
+                    removal.state == LockState::Free || removal.state == LockState::Gone)
                     return mLooked_At(LockRefusal::Starting, look);
-                return mCannot_Be_Written(miWrite_Error(fdFolder));
+                LockTaking t = mLooked_At(LockRefusal::RemovalLockLeft, removal, removal.iError);
+                t.sName = kRemoval_Lock_Name;
+                if (removal.state == LockState::NotAFile) {
+                    const LockPlace place = mPlace(fdFolder, kRemoval_Lock_Name);
+                    t.refusal = LockRefusal::NotAFile;
+                    t.place = place == LockPlace::PlainFileOrNothing ? LockPlace::Other : place;
+                }
+                return t;
             }
             const LockLook again = mLook(fdFolder, kLock_File_Name);
             int iError = 0;

@@ -60,6 +60,8 @@ enum class LockRefusal {
     OtherComputer,   // the lock was written on another computer
     Held,            // a program on this computer holds the lock
     Unremovable,     // no program holds the lock, and it cannot be removed (iError: why)
+    RemovalLockLeft, // no program holds the lock, and the removal lock beside it cannot be taken:
+                     // left by a program on another computer, or not judged (look, iError)
 };
 
 // What came of a try at a folder's lock.
