@@ -398,7 +398,9 @@ OwnLock gLook_at_Own_Lock(int fdFolder, int fdLock, const std::string& sName, in
 void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
     if (fdLock < 0)
         return;
-    // Removed while still held, so that no program judges it free meanwhile.
+    // Removed while still held, and let go only then. Let go first, it could be judged free by a
+    // program starting in between, which removes it and makes its own at its place: the removal
+    // here, by name, would then remove that program's new lock, and a third could start.
     int iError = 0;
     if (gLook_at_Own_Lock(fdFolder, fdLock, sName, iError) == OwnLock::InPlace)
         ::unlinkat(fdFolder, sName.c_str(), 0);
