@@ -76,7 +76,7 @@ void mRefuse(const char* sTitle, const std::string& sText) {
 
 // What came of a try at a folder's lock: this program's lock file held, or the refusal's box and,
 // unless no lock file could be made at all (bFile_Error), a clause saying what stands in the way
-// (sWho: which program holds the folder now, or what its lock file is).
+// (sWho: which program holds the folder now, or what its lock file is), and what the try found.
 struct LockTry {
     int fdLock = -1;
     const char* sTitle = "";

@@ -71,7 +71,7 @@ struct LockTaking {
     // The file in the way: the lock file or the removal lock, by its name in the folder.
     std::string sName;
     LockPlace place = LockPlace::Other; // NotAFile: what stands at sName's place
-    LockLook look;                      // what the lock file said, when it was read
+    LockLook look;                      // what the file in the way said, when it was read
     int iError = 0;                     // the system's error behind the refusal, 0 when none
 };
 
