@@ -73,6 +73,10 @@ std::string msWhy(const EngineError& error) {
     case 70:
         sWhy = "another Tally Master program holds the data folder now";
         break;
+    case 58:
+        sWhy = "something that is not a lock file stands at the place of the data folder's lock file, so "
+               "this program cannot hold the folder: remove it";
+        break;
     default:
         sWhy = "the file could not be written";
         break;

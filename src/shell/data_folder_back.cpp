@@ -30,6 +30,7 @@ std::string msWhat(const LockLook& look) {
     case LockState::NotAFile:
         return "something that is not a file stands at its lock file's place";
     case LockState::Unreadable:
+    case LockState::Unlooked:
     case LockState::Untestable:
         return "its lock file cannot be read or tested, so nothing shows it is this program's data folder";
     case LockState::Fresh:

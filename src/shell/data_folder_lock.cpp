@@ -39,6 +39,8 @@ struct HeldFolder {
     std::string sIn_Use;
     // Who holds the folder now, as this program last told the operator: told once.
     std::string sHolder_Told;
+    // What the last check that did not hold the lock found in its way (refusal None: nothing).
+    LockTaking seen;
     // What stands at the folder's path while the folder cannot be reached, as last told: told once.
     std::string sThere_Told;
     // The folder could not be reached at the last write: the dropped boxes' log goes to standard
@@ -84,23 +86,29 @@ void mRefuse(const char* sTitle, const std::string& sText) {
 
 // What came of a try at a folder's lock: this program's lock file held, or the refusal's box and,
 // unless no lock file could be made at all (bFile_Error), a clause saying what stands in the way
-// (sWho: which program holds the folder now, or what its lock file is).
+// (sWho: which program holds the folder now, or what its lock file is), and what the try found.
 struct LockTry {
     int fdLock = -1;
     const char* sTitle = "";
     std::string sText;
     std::string sWho;
     bool bFile_Error = false;
+    LockTaking taken;
 };
 
 // Takes the lock of the folder open at fdFolder, whose path is sFolder, judging the lock found
 // there; all through the folder's descriptor.
 LockTry mTry_Lock(int fdFolder, const std::string& sFolder) {
-    const LockTaking taken = gTake_Folder_Lock(fdFolder);
+    LockTaking taken = gTake_Folder_Lock(fdFolder);
     if (taken.fdLock >= 0)
-        return {taken.fdLock, "", {}, {}, false};
+        return {taken.fdLock, "", {}, {}, false, {}};
     LockRefusalText refusal = gLock_Refusal_Text(taken, sFolder);
-    return {-1, refusal.sTitle, std::move(refusal.sText), std::move(refusal.sWho), refusal.bFile_Error};
+    return {-1,
+            refusal.sTitle,
+            std::move(refusal.sText),
+            std::move(refusal.sWho),
+            refusal.bFile_Error,
+            std::move(taken)};
 }
 
 // Takes sFolder's lock into taken, or tells the operator why not and returns false.
@@ -164,24 +172,31 @@ QString msDropped_Message_Log(const std::string& sData_Folder) {
 // what to do, once while it lasts; at the station selection: the refusal, as at the start); a
 // lock taken again is told in one box too. When no lock file can be made at all, the folder
 // cannot be written either: true, and the write that follows fails for that reason and is told.
+// A look at the lock that fails (a share that does not answer) tells nothing of it: the hold is
+// kept, the write goes on and fails or not on its own, and the next check looks again.
 bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
-    if (gbLock_In_Place(h.fdFolder, h.fdLock, kLock_File_Name))
+    int iError = 0;
+    const OwnLock own = gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError);
+    if (own == OwnLock::NotLooked)
         return true;
+    if (own == OwnLock::InPlace) {
+        h.seen = {};
+        return true;
+    }
     const bool bWas_Lost = h.fdLock < 0;
-    int fdOld = h.fdLock;
-    h.fdLock = -1;
-    // Another program's lock at its place is never removed: only the hold on ours goes.
-    if (fdOld >= 0)
-        ::close(fdOld);
     const std::string sFolder = msWhere_Now(h);
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     LockTry t = mTry_Lock(h.fdFolder, sFolder);
     if (t.fdLock >= 0) {
+        // The hold on the old lock goes only now that a new one is held.
+        if (h.fdLock >= 0)
+            ::close(h.fdLock);
         h.fdLock = t.fdLock;
         h.sHolder_Told.clear();
         if (bWas_Lost)
             gSet_Dropped_Message_Log(msDropped_Message_Log(h.sIn_Use));
-        const std::string sText = gsLock_Taken_Again_Text(bWas_Lost, sFolder, sLock_File);
+        const std::string sText = gsLock_Taken_Again_Text(h.seen, bWas_Lost, sFolder, sLock_File);
+        h.seen = {};
         if (bAt_Save)
             gAfter_Handlers(nullptr, [sText] {
                 gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
@@ -192,21 +207,33 @@ bool mbKeep_Own_Lock(HeldFolder& h, bool bAt_Save) {
                     MsgBoxOrigin::Own_Message);
         return true;
     }
+    // Put back at its place meanwhile (moved aside and back): this program's own after all.
+    if (gLook_at_Own_Lock(h.fdFolder, h.fdLock, kLock_File_Name, iError) == OwnLock::InPlace) {
+        h.seen = {};
+        return true;
+    }
     if (!bAt_Save) {
         mRefuse(t.sTitle, t.sText);
         return false;
     }
+    h.seen = std::move(t.taken);
     if (t.bFile_Error)
         return true;
+    // Another program's lock at its place is never removed: only the hold on ours goes, which
+    // keeps no one out any more.
+    if (h.fdLock >= 0) {
+        ::close(h.fdLock);
+        h.fdLock = -1;
+    }
     // Nothing more is written into a folder that another program may be using: the dropped boxes'
     // log goes to standard error only until the lock is this program's again.
     if (!bWas_Lost)
         gSet_Dropped_Message_Log({});
     if (t.sWho != h.sHolder_Told) {
         h.sHolder_Told = t.sWho;
-        const std::string sText = gsFolder_Taken_Text(sFolder, sLock_File, t.sWho);
-        gAfter_Handlers(nullptr, [sText] {
-            gMsgBox(MsgBoxKind::Critical, kFolder_Taken_Title, QString::fromStdString(sText), nullptr,
+        const LockBox box = gFolder_Taken_Box(h.seen, sFolder, sLock_File, t.sWho);
+        gAfter_Handlers(nullptr, [box] {
+            gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
                     MsgBoxOrigin::Own_Message);
         });
     }
@@ -302,6 +329,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
         ::close(h.fdLock);
     h.fdLock = fdLock;
     h.sHolder_Told.clear();
+    h.seen = {};
+    gSet_Dropped_Message_Log(msDropped_Message_Log(h.sIn_Use));
     gData_Folder_Back(gsFolder_Back_Note(h.sFolder));
     return true;
 }
@@ -341,7 +370,7 @@ bool mbMay_Write(EngineError& error) {
     }
     if (mbKeep_Own_Lock(h, true))
         return true;
-    error = {70, "Permission denied"};
+    error = gLock_Write_Error(h.seen);
     return false;
 }
 

@@ -26,7 +26,9 @@ inline const char* const kLock_File_Name = "TallyMaster.lock";
 // false.
 // From then on every write in the data folder first checks the same (gSet_Data_Folder_Write_Check):
 // while another program holds the folder, the write fails (error 70) and one box names that
-// program; the dropped boxes' log goes to standard error only until the lock is taken again.
+// program; the dropped boxes' log goes to standard error only until the lock is taken again. Only
+// a lock file seen gone or replaced counts: one that cannot be looked at (a share that does not
+// answer) stays held, and the write goes on. The lock held is let go only once a new one is.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();

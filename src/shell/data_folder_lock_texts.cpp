@@ -52,6 +52,15 @@ std::string msLocked_Text(const std::string& sFolder, const std::string& sLock_F
            " and start this program again.";
 }
 
+std::string msUnlooked_Text(const std::string& sFolder, const std::string& sLock_File, int iError) {
+    return "The data folder " + sFolder + " cannot be taken: its lock file " + sLock_File +
+           " could not be looked at (" + std::strerror(iError) +
+           "), so whether another Tally Master program holds the folder cannot be told. The disk or share "
+           "that holds the folder may not answer.\n\nCheck that disk or share and start this program again, "
+           "or " +
+           msAnother_Folder();
+}
+
 // What stands at a lock's place when it is not a plain file.
 std::string msPlace(LockPlace place) {
     switch (place) {
@@ -104,6 +113,48 @@ std::string msOther_Computer_Text(const std::string& sFolder, const std::string&
            " and start this one again. To run another station on this computer, " + msAnother_Folder();
 }
 
+// A stale lock that the removal lock beside it keeps this program from removing: what that
+// removal lock is, and that it is to be removed.
+LockRefusalText mRemoval_Lock_Left(const std::string& sFolder, const std::string& sLock_File,
+                                   const LockLook& removal) {
+    const std::string sRemoval_File = sFolder + "/" + kRemoval_Lock_Name;
+    std::string sWhat;
+    std::string sWhen = "When no Tally Master program runs on this data folder";
+    switch (removal.state) {
+    case LockState::OtherComputer: {
+        const std::string sHost = removal.sHost.toStdString();
+        sWhat = "was left by " + msProcess(removal.lProcess, removal.sProgram) + " on " +
+                msComputer(removal) +
+                ", and whether that program still runs cannot be judged from this computer";
+        sWhen = "Only when no Tally Master program on " +
+                (sHost.empty() || removal.sHost == QSysInfo::machineHostName() ? std::string("that computer")
+                                                                               : sHost) +
+                " runs on this folder any more";
+        break;
+    }
+    case LockState::Unreadable:
+        sWhat = "cannot be read by this user, so whether a program holds it cannot be told";
+        break;
+    case LockState::Untestable:
+        sWhat = "cannot be tested for a program that holds it (" +
+                std::string(std::strerror(removal.iError)) + ")";
+        break;
+    default:
+        sWhat = "could not be looked at (" + std::string(std::strerror(removal.iError)) + ")";
+        break;
+    }
+    return {"Data Folder Locked",
+            "The data folder " + sFolder + " cannot be taken: its lock file " + sLock_File +
+                " is held by no program, but the file " + sRemoval_File +
+                " beside it, which a program holds only while it removes such a lock, " + sWhat +
+                ". So this program removes neither file, and starting it again does not help while that "
+                "file is there.\n\n" +
+                sWhen + ", remove the file " + sRemoval_File +
+                " and start this program again: the lock file that no program holds is then taken over.",
+            "the lock file at its place is held by no program, and the file " + sRemoval_File +
+                " beside it, which keeps this program from removing it, " + sWhat};
+}
+
 LockRefusalText mLocked(const std::string& sFolder, const std::string& sLock_File, const std::string& sWhat) {
     return {"Data Folder Locked", msLocked_Text(sFolder, sLock_File, sWhat),
             "the lock file at its place " + sWhat};
@@ -130,6 +181,9 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
     case LockRefusal::Unreadable:
         return mLocked(sFolder, sLock_File,
                        "cannot be read by this user, so whether a program holds it cannot be told");
+    case LockRefusal::Unlooked:
+        // Told as a folder that cannot be used: at a save the hold is kept and the write goes on.
+        return {"Data Folder Cannot Be Read", msUnlooked_Text(sFolder, sLock_File, taken.iError), {}, true};
     case LockRefusal::Untestable:
         return mLocked(sFolder, sLock_File,
                        "cannot be tested for a program that holds it (" +
@@ -149,6 +203,8 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
                               "that one should not be running, end it and start this one again."),
                 "another Tally Master program holds the folder: " + sWho};
     }
+    case LockRefusal::RemovalLockLeft:
+        return mRemoval_Lock_Left(sFolder, sLock_File, look);
     case LockRefusal::Unremovable:
         return mLocked(sFolder, sLock_File,
                        (look.bNamed ? "names " + msProcess(look.lProcess, look.sProgram) + ", "
@@ -179,8 +235,24 @@ std::string gsCannot_Be_Written_Text(const std::string& sFolder, int iError) {
            sWhat_Now + " and start the program again, or " + msAnother_Folder();
 }
 
-std::string gsLock_Taken_Again_Text(bool bWas_Lost, const std::string& sFolder,
+std::string gsLock_Taken_Again_Text(const LockTaking& seen, bool bWas_Lost, const std::string& sFolder,
                                     const std::string& sLock_File) {
+    const std::string sHeld_Again = "this program has made its lock file there again and holds it: no second "
+                                    "program can start on this folder while this one runs.";
+    if (seen.refusal == LockRefusal::Unlooked || seen.refusal == LockRefusal::CannotBeWritten) {
+        const std::string sWhy = seen.iError != 0 ? " (" + std::string(std::strerror(seen.iError)) + ")" : "";
+        return "The lock file " + sLock_File + " of the data folder this program uses could not be " +
+               (seen.refusal == LockRefusal::Unlooked
+                    ? "looked at" + sWhy +
+                          " after it was removed or replaced: the disk or share that holds the folder may "
+                          "not "
+                          "have answered. Now it answers, and "
+                    : "made again" + sWhy + " after it was removed or replaced. Now ") +
+               sHeld_Again;
+    }
+    if (bWas_Lost && seen.refusal == LockRefusal::NotAFile)
+        return "What stood at the place of the lock file " + sLock_File + " of the data folder " + sFolder +
+               " is gone, so " + sHeld_Again + " It saves its files there again.";
     return bWas_Lost ? "No other Tally Master program holds the data folder " + sFolder +
                            " now. This program has taken its lock again, and saves its files there again."
                      : "The lock file " + sLock_File +
@@ -190,18 +262,39 @@ std::string gsLock_Taken_Again_Text(bool bWas_Lost, const std::string& sFolder,
                            "folder while this one runs.";
 }
 
-std::string gsFolder_Taken_Text(const std::string& sFolder, const std::string& sLock_File,
-                                const std::string& sWho) {
-    return "The lock file " + sLock_File + " of the data folder " + sFolder +
-           ", which this program uses, was removed or replaced by someone else while the program ran, " +
-           "and now " + sWho +
-           ".\n\nSo that the two programs do not overwrite each other's session files, this program "
-           "writes nothing more into the folder: the results are kept in memory, and the session files "
-           "not saved are named. It tries again every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
-           " seconds.\n\nWhat to do: end that program (or, when no program runs on the folder, remove its "
-           "lock file); this one then takes the lock again at its next try and saves its files. Or close "
-           "this program: the results not saved are then lost.";
+LockBox gFolder_Taken_Box(const LockTaking& seen, const std::string& sFolder, const std::string& sLock_File,
+                          const std::string& sWho) {
+    const std::string sKept = "this program writes nothing more into the folder: the results are kept in "
+                              "memory, and the session files not saved are named. It tries again every " +
+                              std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds.";
+    if (seen.refusal == LockRefusal::NotAFile) {
+        const std::string sThere = sFolder + "/" + seen.sName;
+        return {"Data Folder Lock Replaced",
+                "The lock file " + sThere + " of the data folder " + sFolder +
+                    ", which this program uses, was replaced while the program ran: it " +
+                    msPlace(seen.place) +
+                    " now. No Tally Master program can hold the folder while that stands at the lock file's "
+                    "place, this one neither, so " +
+                    sKept + "\n\nWhat to do: remove " + sThere +
+                    (seen.place == LockPlace::Link ? " (the link itself, not what it leads to)" : "") +
+                    "; this program then makes its lock file there again at its next try and saves its "
+                    "files. Or close this program: the results not saved are then lost."};
+    }
+    return {
+        "Data Folder Taken by Another Program",
+        "The lock file " + sLock_File + " of the data folder " + sFolder +
+            ", which this program uses, was removed or replaced by someone else while the program ran, " +
+            "and now " + sWho +
+            ".\n\nSo that the two programs do not overwrite each other's session files, " + sKept +
+            "\n\nWhat to do: end that program (or, when no program runs on the folder, remove its "
+            "lock file); this one then takes the lock again at its next try and saves its files. Or close "
+            "this program: the results not saved are then lost."};
+}
+
+EngineError gLock_Write_Error(const LockTaking& seen) {
+    if (seen.refusal == LockRefusal::NotAFile)
+        return {58, seen.sName + " " + msPlace(seen.place)};
+    return {70, "Permission denied"};
 }
 
 } // namespace ty

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/error_report.h"
 #include "shell/lock_file.h"
 
 namespace ty {
@@ -26,16 +27,23 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
 inline const char* const kCannot_Be_Written_Title = "Data Folder Cannot Be Written";
 std::string gsCannot_Be_Written_Text(const std::string& sFolder, int iError);
 
-// The lock file sLock_File of the data folder sFolder in use was taken again: after another
-// program held the folder (bWas_Lost), or after someone removed or replaced it.
+// The lock file sLock_File of the data folder sFolder in use was taken again, after a program
+// held the folder (bWas_Lost) or after someone removed or replaced it; seen is what the last check
+// that did not hold it found in its way (refusal None: nothing).
 inline const char* const kLock_Taken_Again_Title = "Data Folder Lock Taken Again";
-std::string gsLock_Taken_Again_Text(bool bWas_Lost, const std::string& sFolder,
+std::string gsLock_Taken_Again_Text(const LockTaking& seen, bool bWas_Lost, const std::string& sFolder,
                                     const std::string& sLock_File);
 
 // At a save: the lock file sLock_File of the data folder sFolder in use is not this program's
-// any more, and sWho stands in the way; the program writes nothing more there.
-inline const char* const kFolder_Taken_Title = "Data Folder Taken by Another Program";
-std::string gsFolder_Taken_Text(const std::string& sFolder, const std::string& sLock_File,
-                                const std::string& sWho);
+// any more, and seen (sWho) stands in the way; the program writes nothing more there.
+struct LockBox {
+    const char* sTitle = "";
+    std::string sText;
+};
+LockBox gFolder_Taken_Box(const LockTaking& seen, const std::string& sFolder, const std::string& sLock_File,
+                          const std::string& sWho);
+
+// What the writes in the data folder fail with while seen stands in the way of its lock.
+EngineError gLock_Write_Error(const LockTaking& seen);
 
 } // namespace ty

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ty {
 
@@ -23,6 +24,16 @@ namespace {
 // else, and no program holds it. The margin is wide for a loaded computer yet short enough that
 // an operator who starts again finds it taken over.
 constexpr qint64 kUnwritten_Lock_Grace_ms = 5000;
+
+Lock_Place_Stat& mpStat() {
+    static Lock_Place_Stat pStat = ::fstatat;
+    return pStat;
+}
+
+// What stands at a lock file's place, not following a link.
+int miStat_At(int fdFolder, const std::string& sName, struct stat& st) {
+    return mpStat()(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
 
 // A file of the lock's, made only where none is: never opened through a link or onto a FIFO at
 // its place, which would truncate the link's target or wait for a reader for good.
@@ -72,7 +83,7 @@ int miWrite_Error(int fdFolder) {
 // plain file, never through a link nor from a FIFO, which would wait for good.
 LockPlace mPlace(int fdFolder, const std::string& sName) {
     struct stat st {};
-    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
+    if (miStat_At(fdFolder, sName, st) != 0 || S_ISREG(st.st_mode))
         return LockPlace::PlainFileOrNothing;
     if (S_ISDIR(st.st_mode))
         return LockPlace::Folder;
@@ -169,13 +180,20 @@ LockState mHold(int fd, int& iError) {
     return LockState::Untestable;
 }
 
+// A lock this user cannot read may be held by a program of another user: not taken over; nor is
+// one that could not be looked at for another error.
+void mNot_Read(LockLook& look, int iError) {
+    look.state = iError == EACCES || iError == EPERM ? LockState::Unreadable : LockState::Unlooked;
+    look.iError = iError;
+}
+
 // Reads the lock file and tests its hold through one descriptor, so both are of the same file.
 LockLook mLook(int fdFolder, const std::string& sName) {
     LockLook look;
     struct stat named {};
-    if (::fstatat(fdFolder, sName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (miStat_At(fdFolder, sName, named) != 0) {
         if (errno != ENOENT)
-            look.state = LockState::Unreadable;
+            mNot_Read(look, errno);
         return look;
     }
     look.state = LockState::NotAFile;
@@ -185,8 +203,10 @@ LockLook mLook(int fdFolder, const std::string& sName) {
     if (fd < 0) {
         if (errno == ELOOP)
             return look;
-        // A lock this user cannot read may be held by a program of another user: not taken over.
-        look.state = errno == ENOENT ? LockState::Gone : LockState::Unreadable;
+        if (errno == ENOENT)
+            look.state = LockState::Gone;
+        else
+            mNot_Read(look, errno);
         return look;
     }
     struct stat st {};
@@ -217,8 +237,7 @@ LockLook mLook(int fdFolder, const std::string& sName) {
 // Removes the file at sName when it is still the one looked at.
 bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& look, int& iError) {
     struct stat st {};
-    if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != look.device ||
-        st.st_ino != look.inode) {
+    if (miStat_At(fdFolder, sName, st) != 0 || st.st_dev != look.device || st.st_ino != look.inode) {
         iError = 0;
         return true; // gone or replaced meanwhile: judged again
     }
@@ -229,23 +248,25 @@ bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& 
 }
 
 // Takes the removal lock: made where none is, or one no program holds (its program killed while
-// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: a
-// program holds it, or is making it now).
-int miHold_Removal_Lock(int fdFolder) {
+// it removed a stale lock) held in its place. Its descriptor, or -1 with errno (EWOULDBLOCK: the
+// removal lock found is not this program's to take, and found says what it is).
+int miHold_Removal_Lock(int fdFolder, LockLook& found) {
     for (int iTry = 0; iTry < 2; ++iTry) {
         const int fd = miMake_Lock(fdFolder, kRemoval_Lock_Name);
         if (fd >= 0 || errno != EEXIST)
             return fd;
-        const LockLook look = mLook(fdFolder, kRemoval_Lock_Name);
-        if (look.state == LockState::Gone)
+        found = mLook(fdFolder, kRemoval_Lock_Name);
+        if (found.state == LockState::Gone)
             continue;
-        if (look.state != LockState::Free)
+        if (found.state != LockState::Free)
             break;
         const int fdLeft =
             ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fdLeft < 0)
             continue;
-        if (::flock(fdLeft, LOCK_EX | LOCK_NB) == 0 && gbLock_In_Place(fdFolder, fdLeft, kRemoval_Lock_Name))
+        int iError = 0;
+        if (::flock(fdLeft, LOCK_EX | LOCK_NB) == 0 &&
+            gLook_at_Own_Lock(fdFolder, fdLeft, kRemoval_Lock_Name, iError) == OwnLock::InPlace)
             return fdLeft;
         ::close(fdLeft);
     }
@@ -303,6 +324,8 @@ LockTaking gTake_Folder_Lock(int fdFolder) {
         }
         case LockState::Unreadable:
             return mLooked_At(LockRefusal::Unreadable, look);
+        case LockState::Unlooked:
+            return mLooked_At(LockRefusal::Unlooked, look, look.iError);
         case LockState::Untestable:
             return mLooked_At(LockRefusal::Untestable, look, look.iError);
         case LockState::Fresh:
@@ -314,11 +337,25 @@ LockTaking gTake_Folder_Lock(int fdFolder) {
         case LockState::Free: {
             // Two programs starting together may find the same lock: the one that holds the
             // removal lock removes it, and the other then finds the first one's new lock.
-            int fdRemoval = miHold_Removal_Lock(fdFolder);
+            LockLook removal;
+            int fdRemoval = miHold_Removal_Lock(fdFolder, removal);
             if (fdRemoval < 0) {
-                if (errno == EWOULDBLOCK)
+                if (errno != EWOULDBLOCK)
+                    return mCannot_Be_Written(miWrite_Error(fdFolder));
+                // A removal lock held, or just made, belongs to a program removing this lock now.
+                // One left by a program elsewhere, or that cannot be judged, stays until someone
+                // removes it: waiting for it never helps.
+                if (removal.state == LockState::Held || removal.state == LockState::Fresh ||
+                    removal.state == LockState::Free || removal.state == LockState::Gone)
                     return mLooked_At(LockRefusal::Starting, look);
-                return mCannot_Be_Written(miWrite_Error(fdFolder));
+                LockTaking t = mLooked_At(LockRefusal::RemovalLockLeft, removal, removal.iError);
+                t.sName = kRemoval_Lock_Name;
+                if (removal.state == LockState::NotAFile) {
+                    const LockPlace place = mPlace(fdFolder, kRemoval_Lock_Name);
+                    t.refusal = LockRefusal::NotAFile;
+                    t.place = place == LockPlace::PlainFileOrNothing ? LockPlace::Other : place;
+                }
+                return t;
             }
             const LockLook again = mLook(fdFolder, kLock_File_Name);
             int iError = 0;
@@ -348,19 +385,35 @@ bool gbNames_This_Program(const LockLook& look) {
            (look.sBoot.isEmpty() || sOur_Boot.isEmpty() || look.sBoot == sOur_Boot);
 }
 
-bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName) {
+OwnLock gLook_at_Own_Lock(int fdFolder, int fdLock, const std::string& sName, int& iError) {
+    iError = 0;
+    if (fdLock < 0)
+        return OwnLock::Removed;
     struct stat own {};
+    if (::fstat(fdLock, &own) != 0) {
+        iError = errno;
+        return OwnLock::NotLooked;
+    }
+    if (own.st_nlink == 0)
+        return OwnLock::Removed;
     struct stat there {};
-    return fdFolder >= 0 && fdLock >= 0 && ::fstat(fdLock, &own) == 0 && own.st_nlink > 0 &&
-           ::fstatat(fdFolder, sName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-           own.st_dev == there.st_dev && own.st_ino == there.st_ino;
+    if (miStat_At(fdFolder, sName, there) != 0) {
+        if (errno == ENOENT)
+            return OwnLock::Removed;
+        iError = errno;
+        return OwnLock::NotLooked;
+    }
+    return own.st_dev == there.st_dev && own.st_ino == there.st_ino ? OwnLock::InPlace : OwnLock::Replaced;
 }
 
 void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
     if (fdLock < 0)
         return;
-    // Removed while still held, so that no program judges it free meanwhile.
-    if (gbLock_In_Place(fdFolder, fdLock, sName))
+    // Removed while still held, and let go only then. Let go first, it could be judged free by a
+    // program starting in between, which removes it and makes its own at its place: the removal
+    // here, by name, would then remove that program's new lock, and a third could start.
+    int iError = 0;
+    if (gLook_at_Own_Lock(fdFolder, fdLock, sName, iError) == OwnLock::InPlace)
         ::unlinkat(fdFolder, sName.c_str(), 0);
     ::close(fdLock);
     fdLock = -1;
@@ -368,6 +421,10 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
 
 bool gbProcess_Runs(qint64 lProcess) {
     return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
+}
+
+Lock_Place_Stat gSet_Lock_Place_Stat(Lock_Place_Stat pStat) {
+    return std::exchange(mpStat(), pStat ? pStat : ::fstatat);
 }
 
 } // namespace ty

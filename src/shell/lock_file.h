@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "shell/data_folder_lock.h"
@@ -27,6 +28,7 @@ enum class LockState {
     Held,          // a running program on this computer holds it
     Free,          // no program holds it: stale, whatever process it names
     Untestable,    // whether a program holds it cannot be tested
+    Unlooked,      // it could not be looked at (an I/O error, a share that does not answer)
 };
 
 // What a lock file says and who holds it.
@@ -38,7 +40,7 @@ struct LockLook {
     QString sHost;
     QByteArray sMachine;
     QByteArray sBoot; // the computer's boot identity when it was written
-    int iError = 0;   // why the hold could not be tested
+    int iError = 0;   // why the hold could not be tested, or the file looked at
     // The file looked at.
     dev_t device = 0;
     ino_t inode = 0;
@@ -53,11 +55,14 @@ enum class LockRefusal {
     NotAFile,        // something else than a plain file stands at sName's place
     CannotBeWritten, // no lock file can be made in the folder (iError: why)
     Unreadable,      // this user cannot read the lock, so whether it is held cannot be told
+    Unlooked,        // the lock could not be looked at (iError: why)
     Untestable,      // whether a program holds the lock cannot be tested (iError: why)
     Starting,        // a program is just starting on the folder
     OtherComputer,   // the lock was written on another computer
     Held,            // a program on this computer holds the lock
     Unremovable,     // no program holds the lock, and it cannot be removed (iError: why)
+    RemovalLockLeft, // no program holds the lock, and the removal lock beside it cannot be taken:
+                     // left by a program on another computer, or not judged (look, iError)
 };
 
 // What came of a try at a folder's lock.
@@ -67,7 +72,7 @@ struct LockTaking {
     // The file in the way: the lock file or the removal lock, by its name in the folder.
     std::string sName;
     LockPlace place = LockPlace::Other; // NotAFile: what stands at sName's place
-    LockLook look;                      // what the lock file said, when it was read
+    LockLook look;                      // what the file in the way said, when it was read
     int iError = 0;                     // the system's error behind the refusal, 0 when none
 };
 
@@ -82,8 +87,12 @@ LockLook gLook_at_Lock(int fdFolder, const std::string& sName);
 // start (a process number is given again after a restart).
 bool gbNames_This_Program(const LockLook& look);
 
-// The lock file held at fdLock is the one at sName's place in the folder, still linked.
-bool gbLock_In_Place(int fdFolder, int fdLock, const std::string& sName);
+// Whether the lock file held at fdLock is still the one at sName's place in the folder: removed
+// (nothing there, or the file held no longer linked), replaced (another file, a folder or a link
+// there), or not known when a look failed (iError: why). Only what was seen counts as removed
+// or replaced: a share that does not answer for a moment takes no lock away.
+enum class OwnLock { InPlace, Removed, Replaced, NotLooked };
+OwnLock gLook_at_Own_Lock(int fdFolder, int fdLock, const std::string& sName, int& iError);
 
 // Removes a lock file of this program's own, and only that (never one another program made at
 // its place), then lets go of its hold.
@@ -91,5 +100,10 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName);
 
 // The process runs on this computer (perhaps as another user).
 bool gbProcess_Runs(qint64 lProcess);
+
+// For tests: the call that looks at what stands at a lock file's place, as fstatat does (null:
+// ::fstatat). Returns the one before.
+using Lock_Place_Stat = int (*)(int fdFolder, const char* sName, struct stat* st, int iFlags);
+Lock_Place_Stat gSet_Lock_Place_Stat(Lock_Place_Stat pStat);
 
 } // namespace ty

@@ -160,6 +160,7 @@ enum class Before {
     ProgramKilledFolderReadOnly,
     ProgramKilledLockImmutable,
     ProgramKilledRemovalLockIsAFIFO,
+    ProgramKilledRemovalLockOfAnotherComputer,
     ProgramEnded,
     EmptyLockAnHourOld,
     EmptyLockJustMade,
@@ -223,11 +224,14 @@ TEST_P(DataFolderLock, SecondProgram) {
         c.before == Before::ProgramRunning || c.before == Before::ProgramRunningForAnHour ||
         c.before == Before::ProgramKilled || c.before == Before::ProgramKilledFolderReadOnly ||
         c.before == Before::ProgramKilledLockImmutable ||
-        c.before == Before::ProgramKilledRemovalLockIsAFIFO || c.before == Before::ProgramEnded ||
+        c.before == Before::ProgramKilledRemovalLockIsAFIFO ||
+        c.before == Before::ProgramKilledRemovalLockOfAnotherComputer || c.before == Before::ProgramEnded ||
         c.before == Before::HeldLockNamingAGoneProcess || c.before == Before::HeldLockNamingNoProcess;
-    const bool bFirst_Killed =
-        c.before == Before::ProgramKilled || c.before == Before::ProgramKilledFolderReadOnly ||
-        c.before == Before::ProgramKilledLockImmutable || c.before == Before::ProgramKilledRemovalLockIsAFIFO;
+    const bool bFirst_Killed = c.before == Before::ProgramKilled ||
+                               c.before == Before::ProgramKilledFolderReadOnly ||
+                               c.before == Before::ProgramKilledLockImmutable ||
+                               c.before == Before::ProgramKilledRemovalLockIsAFIFO ||
+                               c.before == Before::ProgramKilledRemovalLockOfAnotherComputer;
     const qint64 lGone = mGone_Process();
     ASSERT_GT(lGone, 0);
 
@@ -276,6 +280,7 @@ TEST_P(DataFolderLock, SecondProgram) {
     case Before::ProgramKilledFolderReadOnly:
     case Before::ProgramKilledLockImmutable:
     case Before::ProgramKilledRemovalLockIsAFIFO:
+    case Before::ProgramKilledRemovalLockOfAnotherComputer:
         first.process->kill(); // SIGKILL: nothing of the program runs after it
         ASSERT_TRUE(first.process->waitForFinished(kPatience_ms));
         // The lock file is left behind, naming a process that is gone.
@@ -290,6 +295,12 @@ TEST_P(DataFolderLock, SecondProgram) {
             sImmutable = sLock_File;
         } else if (c.before == Before::ProgramKilledRemovalLockIsAFIFO) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(sLock_File + ".rmlock").constData(), 0666), 0);
+        } else if (c.before == Before::ProgramKilledRemovalLockOfAnotherComputer) {
+            // Left by a program on another computer that shares the folder, which removed a stale
+            // lock there and was cut off before it let go of this one.
+            ASSERT_TRUE(mbWrite(sLock_File + ".rmlock", mLock_Lines(QCoreApplication::applicationPid(),
+                                                                    kOther_Computer, msOther_Machine())));
+            ASSERT_TRUE(mbAn_Hour_Old(sLock_File + ".rmlock"));
         }
         break;
     case Before::ProgramEnded:
@@ -533,6 +544,15 @@ INSTANTIATE_TEST_SUITE_P(
              SecondFolder::Same,
              "Data Folder Locked",
              {"its lock file {lock}.rmlock is a named pipe (FIFO), not a file", "remove {lock}.rmlock"}},
+        Case{"FirstKilledARemovalLockOfAnotherComputerLeft",
+             Before::ProgramKilledRemovalLockOfAnotherComputer,
+             SecondFolder::Same,
+             "Data Folder Locked",
+             {"its lock file {lock} is held by no program, but the file {lock}.rmlock beside it",
+              "was left by process {test} (start_up_station) on the computer tally-other-pc",
+              "Only when no Tally Master program on tally-other-pc runs on this folder any more, remove the "
+              "file {lock}.rmlock and start this program again"},
+             {"start this one again in a few seconds", "just starting"}},
         Case{"ProbePlaceAFIFOInAReadOnlyFolder",
              Before::ProgramKilledFolderReadOnly,
              SecondFolder::Same,

@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,13 +18,16 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
+#include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 
@@ -415,6 +419,253 @@ INSTANTIATE_TEST_SUITE_P(
         LockKeptCase{"RemovedAnotherProgramStartedThisOneEnds", LockChange::Removed, true, true},
         LockKeptCase{"ReplacedAnotherProgramStartedThisOneEnds", LockChange::ReplacedByACopy, true, true}),
     [](const ::testing::TestParamInfo<LockKeptCase>& info) { return std::string(info.param.sName); });
+
+// What each look at the lock file's place answers in turn while a test's script is on: an error
+// number, or 0 for the file system's own answer; the last one goes on.
+std::vector<int> gLook_Script;
+std::size_t giLooks = 0;
+
+int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags) {
+    if (!gLook_Script.empty() && std::string(sName) == kLock_File_Name) {
+        const int iError = gLook_Script[std::min(giLooks++, gLook_Script.size() - 1)];
+        if (iError != 0) {
+            errno = iError;
+            return -1;
+        }
+    }
+    return ::fstatat(fdFolder, sName, st, iFlags);
+}
+
+struct LookCase {
+    const char* sName;
+    // What the looks at the lock file answer during one save.
+    std::vector<int> looks;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LockLookFails : public FolderMoveTest, public ::testing::WithParamInterface<LookCase> {
+protected:
+    void TearDown() override {
+        gSet_Lock_Place_Stat(nullptr);
+        gLook_Script.clear();
+        FolderMoveTest::TearDown();
+    }
+};
+
+// The lock file of the folder in use cannot be looked at during one save, as on a share that does
+// not answer for a moment: that tells nothing of the lock. The hold is kept, the save goes on,
+// nothing is told, and a second program started on the folder then is refused, naming this one.
+TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
+    const LookCase& c = GetParam();
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sLock = sData_Folder + "/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    ASSERT_EQ(mNamed(sLock), ::getpid());
+    boxes.clear();
+
+    gLook_Script = c.looks;
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    EngineError error{};
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error))
+        << error.iNumber << " " << error.sDescription;
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    EXPECT_GT(giLooks, 0u) << "the lock was not looked at";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+    EXPECT_EQ(mNamed(sLock), ::getpid());
+    EXPECT_FALSE(mbLock_Free(sLock));
+
+    EXPECT_FALSE(mbStart_Other(gsFolder())) << sOther_Output.toStdString();
+    EXPECT_TRUE(sOther_Output.contains(QString("BOX Data Folder in Use|")) &&
+                sOther_Output.contains(QString("process %1 (").arg(::getpid())))
+        << sOther_Output.toStdString();
+
+    // The next save finds the lock in its place.
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the next results\r\n", error));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the next results\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockLookFails,
+    ::testing::Values(LookCase{"InputOutputError", {EIO}}, LookCase{"StaleHandle", {ESTALE}},
+                      LookCase{"ShareNotConnected", {ENOTCONN}},
+                      // Seen gone at the first look, then no answer while it is taken again.
+                      LookCase{"SeenGoneThenInputOutputError", {ENOENT, EIO}}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
+
+enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
+
+struct InTheWayCase {
+    const char* sName;
+    InTheWay change;
+    // What the looks at the lock file answer during the first save (empty: the file system's own).
+    std::vector<int> looks;
+    // The first save's error number; 0 when it saves.
+    int iError;
+    // The box that save gives (nullptr: none), with texts it has and has not; {lock} is the lock
+    // file's path.
+    const char* sTitle;
+    std::vector<const char*> texts;
+    std::vector<const char*> untrue;
+    // What the box of the files not saved gives as the reason, when the save failed.
+    const char* sWhy;
+    // What the box of the lock taken again, at the next save, has and has not.
+    std::vector<const char*> again;
+    std::vector<const char*> again_untrue;
+};
+
+void PrintTo(const InTheWayCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LockInTheWayAtASave : public FolderMoveTest, public ::testing::WithParamInterface<InTheWayCase> {
+protected:
+    void TearDown() override {
+        gSet_Lock_Place_Stat(nullptr);
+        gLook_Script.clear();
+        gForget_Pending_Saves();
+        FolderMoveTest::TearDown();
+    }
+};
+
+// Something that no program holds stands at the lock file's place at a save, or the lock taken
+// again cannot be looked at: what the operator hears says what is there and what to do, and never
+// speaks of another program; once it is gone, the next save takes the lock again and says how.
+TEST_P(LockInTheWayAtASave, TheBoxesSayWhatStandsInTheWay) {
+    const InTheWayCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sLock = sData_Folder + "/" + kLock_File_Name;
+    const std::string sSession_File = sData_Folder + "/SESS01A_D.txt";
+    const auto filled = [&sLock](const char* sText) {
+        return QString(sText).replace("{lock}", QString::fromStdString(sLock)).toStdString();
+    };
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    ASSERT_EQ(mNamed(sLock), ::getpid());
+    gWrite_File(sSession_File, "1\r\nsession\r\n");
+    switch (c.change) {
+    case InTheWay::Folder:
+        ASSERT_TRUE(fs::remove(sLock));
+        fs::create_directory(sLock);
+        break;
+    case InTheWay::LinkToASessionFile:
+        ASSERT_TRUE(fs::remove(sLock));
+        fs::create_symlink(sSession_File, sLock);
+        break;
+    case InTheWay::CopyThenLooksFail:
+        fs::rename(sLock, sData_Folder + "/lock.kept");
+        gWrite_File(sLock, gsRead_File(sData_Folder + "/lock.kept"));
+        break;
+    }
+    boxes.clear();
+    fake.clear();
+
+    gLook_Script = c.looks;
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    EngineError error{};
+    const bool bSaved = gbWrite_File_Bytes(sCurrent, "this program's results\r\n", error);
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bSaved ? 0 : error.iNumber, c.iError) << error.sDescription;
+    if (c.sTitle) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].sTitle.toStdString(), c.sTitle);
+        const std::string sBox = boxes[0].sText.toStdString();
+        for (const char* sText : c.texts)
+            EXPECT_NE(sBox.find(filled(sText)), std::string::npos) << filled(sText) << "\n" << sBox;
+        for (const char* sText : c.untrue)
+            EXPECT_EQ(sBox.find(filled(sText)), std::string::npos) << filled(sText) << "\n" << sBox;
+    } else {
+        EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+    }
+    if (!bSaved) {
+        gSave_Failed(SaveTarget::Working_Copy, giSession_Number, gsSession_Platform, sCurrent, error);
+        gReport_Pending_Saves();
+        ASSERT_EQ(fake.errors.size(), 1u);
+        const std::string& sNot_Saved = fake.errors[0];
+        EXPECT_NE(sNot_Saved.find(c.sWhy), std::string::npos) << sNot_Saved;
+        EXPECT_EQ(sNot_Saved.find("another Tally Master program"), std::string::npos) << sNot_Saved;
+        gForget_Pending_Saves();
+    }
+
+    // Once what stood in the way is gone, the next save takes the lock again.
+    std::error_code ec;
+    if (c.change != InTheWay::CopyThenLooksFail) {
+        ASSERT_TRUE(fs::remove(sLock, ec)) << ec.message();
+    }
+    boxes.clear();
+    EXPECT_TRUE(gbWrite_File_Bytes(sCurrent, "the next results\r\n", error)) << error.sDescription;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sTitle, "Data Folder Lock Taken Again");
+    const std::string sAgain = boxes[0].sText.toStdString();
+    for (const char* sText : c.again)
+        EXPECT_NE(sAgain.find(filled(sText)), std::string::npos) << filled(sText) << "\n" << sAgain;
+    for (const char* sText : c.again_untrue)
+        EXPECT_EQ(sAgain.find(filled(sText)), std::string::npos) << filled(sText) << "\n" << sAgain;
+    EXPECT_EQ(mNamed(sLock), ::getpid());
+    EXPECT_FALSE(mbLock_Free(sLock));
+    EXPECT_EQ(gsRead_File(sCurrent), "the next results\r\n");
+    // Nothing was written through the link.
+    EXPECT_EQ(gsRead_File(sSession_File), "1\r\nsession\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockInTheWayAtASave,
+    ::testing::Values(
+        InTheWayCase{
+            "AFolder",
+            InTheWay::Folder,
+            {},
+            58,
+            "Data Folder Lock Replaced",
+            {"The lock file {lock} of the data folder", "it is a folder, not a file now",
+             "What to do: remove {lock};"},
+            {"another Tally Master program", "end that program"},
+            "Why: something that is not a lock file stands at the place of the data folder's lock file, "
+            "so this program cannot hold the folder: remove it (error 58: TallyMaster.lock is a "
+            "folder, not a file)",
+            {"What stood at the place of the lock file {lock}",
+             "is gone, so this program has made its lock file there again"},
+            {"No other Tally Master program"}},
+        InTheWayCase{"ALinkToASessionFile",
+                     InTheWay::LinkToASessionFile,
+                     {},
+                     58,
+                     "Data Folder Lock Replaced",
+                     {"it is a link, not a file now",
+                      "What to do: remove {lock} (the link itself, not what it leads to)"},
+                     {"another Tally Master program", "end that program"},
+                     "(error 58: TallyMaster.lock is a link, not a file)",
+                     {"What stood at the place of the lock file {lock}",
+                      "is gone, so this program has made its lock file there again"},
+                     {"No other Tally Master program"}},
+        // Replaced by a copy, and the copy cannot be looked at while the lock is taken again.
+        InTheWayCase{"ACopyThatCannotBeLookedAt",
+                     InTheWay::CopyThenLooksFail,
+                     {0, EIO},
+                     0,
+                     nullptr,
+                     {},
+                     {},
+                     nullptr,
+                     {"The lock file {lock} of the data folder this program uses could not be looked at "
+                      "(Input/output error)",
+                      "Now it answers, and this program has made its lock file there again and holds it"},
+                     {"No other Tally Master program"}}),
+    [](const ::testing::TestParamInfo<InTheWayCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
 // program ends only once it is answered.
