@@ -183,6 +183,8 @@ void mOn_Stop_Signal(int iSignal) {
 void mWatch_Signals(int fdSignals) {
     // Taken from the descriptor only, never by the handler here.
     ::pthread_sigmask(SIG_BLOCK, &mWatched, nullptr);
+    // So that it can be told from the others (ps -L, /proc/<pid>/task/*/comm).
+    ::pthread_setname_np(::pthread_self(), gsSTOP_SIGNALS_THREAD_NAME);
     mWatcher = static_cast<pid_t>(::gettid());
     mWatcher.notify_all();
     for (;;) {
@@ -194,6 +196,7 @@ void mWatch_Signals(int fdSignals) {
             iTimeout = static_cast<int>(std::min<std::int64_t>(iLeft, std::numeric_limits<int>::max()));
         }
         pollfd p[2] = {{fdSignals, POLLIN, 0}, {mWake, POLLIN, 0}};
+        // Interrupted by a signal with a handler (EINTR): the wait goes on.
         if (::poll(p, 2, iTimeout) < 0)
             continue;
         signalfd_siginfo si{};

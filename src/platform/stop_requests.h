@@ -56,6 +56,9 @@ const char* gsStop_Cause(StopCause cause);
 
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
 
+// The name of the signals' thread (at most 15 characters, as the system keeps them).
+inline constexpr char gsSTOP_SIGNALS_THREAD_NAME[] = "stop-signals";
+
 using StopRoutine = std::function<void(StopCause)>;
 using LastTryRoutine = std::function<void()>;
 

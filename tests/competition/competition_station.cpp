@@ -16,9 +16,11 @@
 // windows, menu (open the window's command menu and choose a caption), close (the window's close
 // box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's
 // retry of the session files not saved, so that nothing but the stop's last try can save them;
-// answers 1 when it was running), hold <file name> (the next write of that file holds for good as
-// it begins, as below), holdat <repaint|sends> (the next display push, or the next burst of items
-// for the stations, holds for good as it begins, with the same lines).
+// answers 1 when it was running), writes <file name> (how many writes of that file have begun so
+// far, whether they then failed or not: a save and each retry of it count one), hold <file name>
+// (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
+// next display push, or the next burst of items for the stations, holds for good as it begins, with
+// the same lines).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
@@ -47,6 +49,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +108,7 @@ std::string msColor(int32_t lColor) {
 std::deque<ty::MsgBoxAnswer> gAnswers;
 std::string gsHold_Next; // the file whose next write holds
 std::string gsHold_At;   // the point of the engine's whose next call holds: "repaint" or "sends"
+std::map<std::string, long> gWrites_Begun; // by file name, for "writes"
 
 // Holds the main thread for good, as a folder that no longer answers would, once it is told.
 [[noreturn]] void mHold(const std::string& sWhat) {
@@ -468,6 +472,9 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "writes") {
+        const auto it = gWrites_Begun.find(sArgs);
+        ok(std::to_string(it == gWrites_Begun.end() ? 0 : it->second));
     } else if (sVerb == "hold") {
         gsHold_Next = sArgs;
         ok();
@@ -591,6 +598,7 @@ int main(int argc, char** argv) {
     ty::gSet_Text_File_Write_Watcher(
         [sStop_Held = std::string(sStop_Held ? sStop_Held : "")](const std::string& sPath) {
             const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
+            ++gWrites_Begun[sName];
             const bool bStop_Held = !sStop_Held.empty() && ty::gbStop_Requested() && sName == sStop_Held;
             if (!bStop_Held && sName != gsHold_Next)
                 return;

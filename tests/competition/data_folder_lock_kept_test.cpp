@@ -22,14 +22,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "competition/open_session.h"
 #include "competition/station_process.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
-#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 
 using namespace std::chrono_literals;
@@ -302,7 +300,7 @@ TEST_P(LockKept, TheMasterWritesOnlyUnderItsOwnLockAndRemovesNoOtherLock) {
     }
 
     // The retry every few seconds writes nothing either.
-    std::this_thread::sleep_for(std::chrono::milliseconds(giSAVE_RETRY_MILLISECONDS + 1000));
+    EXPECT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 1));
     EXPECT_EQ(gFolder_Files(mData_Folder()), other_files);
     // The master ends: its last try writes nothing, and the other program's lock stays.
     ASSERT_EQ(::kill(master, SIGTERM), 0);

@@ -253,7 +253,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
                                                  ": CURRENT_D.txt, SESS05MAIN_D.txt."));
         } else {
             // Two of the master's retries, at the least, with the other program's folder at the path.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 * giSAVE_RETRY_MILLISECONDS) + 2s);
+            EXPECT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
         }
         break;
     case Act::Cut_Short: {

@@ -384,6 +384,25 @@ bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::s
     return ok;
 }
 
+bool gbWait_Writes_Begun(StationProcess& station, const std::string& sFile, long nMore,
+                         std::chrono::milliseconds timeout) {
+    auto writes = [&] {
+        const Reply r = station.gCall("writes " + sFile, std::chrono::seconds(10));
+        return r.bOK ? std::stol(r.sText) : -1;
+    };
+    const long nBefore = writes();
+    long nNow = nBefore;
+    const auto done = [&] {
+        nNow = writes();
+        return nNow >= nBefore + nMore;
+    };
+    const bool ok = nBefore >= 0 && gbWait_Until(done, timeout);
+    if (!ok)
+        ADD_FAILURE() << station.gsName() << ": " << (nNow - nBefore) << " writes of " << sFile << " of the "
+                      << nMore << " awaited began (" << nBefore << " before)";
+    return ok;
+}
+
 bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight) {
     for (const std::string& line : station.gCall("dump", std::chrono::seconds(20)).lines)
         if (line.rfind("ATH ", 0) == 0) {

@@ -134,6 +134,12 @@ bool gbWait_Until(const std::function<bool()>& condition, std::chrono::milliseco
 bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
                  const std::string& sWant, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// Waits until nMore writes of the file sFile of the station's data folder have begun from now on
+// (each try of a save begins one, a retry of a save that failed as well, whether it fails again or
+// not); a test failure saying how many began when the time runs out.
+bool gbWait_Writes_Begun(StationProcess& station, const std::string& sFile, long nMore,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 // True when the first athlete of the station's lift order is up for his first snatch: his start
 // number and the weight he asked for.
 bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight);

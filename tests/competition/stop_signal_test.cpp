@@ -45,6 +45,10 @@ namespace fs = std::filesystem;
 namespace ty::competition {
 namespace {
 
+// The name the program gives its signals' thread (this program links no Qt: the program's header
+// cannot be included here).
+const char* const kSIGNALS_THREAD = "stop-signals";
+
 // How the stop is cut short, if it is.
 enum class Cut {
     None,
@@ -229,6 +233,34 @@ protected:
             << "signal " << iSignal << " not taken";
     }
 
+    // Every thread of the master has the stop signals blocked, so that only the signals' thread
+    // takes them (from its descriptor, blocked there too): one that took them by a handler would be
+    // the main thread held in a file system's wait, which runs no handler.
+    void mExpect_Stop_Signals_Blocked() {
+        const fs::path tasks = "/proc/" + std::to_string(mMaster->gPid()) + "/task";
+        const unsigned long long lStop =
+            (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1));
+        int nThreads = 0;
+        bool bSignals_Thread = false;
+        std::error_code ec;
+        for (const fs::directory_entry& task : fs::directory_iterator(tasks, ec)) {
+            std::string sName = gsRead_Bytes(task.path() / "comm");
+            if (!sName.empty() && sName.back() == '\n')
+                sName.pop_back();
+            std::istringstream in(gsRead_Bytes(task.path() / "status"));
+            for (std::string sLine; std::getline(in, sLine);)
+                if (sLine.rfind("SigBlk:", 0) == 0) {
+                    ++nThreads;
+                    const unsigned long long lBlocked = std::stoull(sLine.substr(7), nullptr, 16);
+                    EXPECT_EQ(lBlocked & lStop, lStop) << "thread " << task.path().filename() << " (" << sName
+                                                       << ") has a stop signal unblocked: " << sLine;
+                }
+            bSignals_Thread = bSignals_Thread || sName == kSIGNALS_THREAD;
+        }
+        EXPECT_GE(nThreads, 2) << "the threads of " << tasks << " could not be read";
+        EXPECT_TRUE(bSignals_Thread) << "no thread named " << kSIGNALS_THREAD;
+    }
+
     void mWait_Held(const std::string& sFile) {
         const std::string sHeld = "held: " + sFile + "\n";
         ASSERT_TRUE(gbWait_Until(
@@ -243,6 +275,7 @@ protected:
     void mExpect_Ended_at_Once(const std::vector<int>& first_signals, const std::vector<std::string>& unsaved,
                                int iStart, float sngWeight, std::chrono::milliseconds bound = 60s) {
         const int rc = mMaster->giWait_Exit(bound);
+        mEnded = std::chrono::steady_clock::now();
         mFolder_Lock.reset();
         const std::string sErr = gsRead_Bytes(mRoot / "master.log");
         bool bFirst = false;
@@ -333,6 +366,7 @@ protected:
     std::unique_ptr<test::UnwritableFolder> mFolder_Lock;
     std::unique_ptr<VirtualDisplay> mDisplay;
     std::unique_ptr<SessionManager> mSession;
+    std::chrono::steady_clock::time_point mEnded; // seen ended at once, by mExpect_Ended_at_Once
 };
 
 class MasterStopsOnSignal : public MasterStop, public ::testing::WithParamInterface<StopCase> {};
@@ -597,18 +631,28 @@ TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
     mShare->gHold(".~CURRENT_D.txt.");
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the working copy's write did not reach the share";
+    // The main thread waits on the share now: no thread but the signals' own may take a signal.
+    mExpect_Stop_Signals_Blocked();
     const auto first = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
-    // The watchdog, with a margin for a loaded machine; a second signal before the watchdog's time.
-    auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kWATCHDOG + 25s);
+    auto second = first;
     if (c.bSecond_Signal) {
         ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+        second = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
-        bound = std::chrono::duration_cast<std::chrono::milliseconds>(first + kWATCHDOG -
-                                                                      std::chrono::steady_clock::now());
     }
-    ASSERT_NO_FATAL_FAILURE(
-        mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight, bound));
+    // The watchdog, with a margin for a loaded machine; a second signal is told from it by the time.
+    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart,
+                                                  sngWeight, kWATCHDOG + 25s));
+    // The second signal is told from the watchdog by when the program ends (the same line, the
+    // same status): about a second after it, well before the watchdog's time.
+    const auto after_first = std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - first);
+    if (c.bSecond_Signal) {
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - second), 1500ms);
+        EXPECT_LT(after_first, kWATCHDOG - 1s);
+    } else {
+        EXPECT_GE(after_first, kWATCHDOG - 100ms);
+    }
     // The write was held until the program ended, and the share holds still.
     EXPECT_EQ(mShare->giGave_Up(), 1);
     EXPECT_EQ(mShare->giHeld(), 0);

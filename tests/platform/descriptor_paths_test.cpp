@@ -16,10 +16,12 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
+#include "platform/standard_error.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -168,54 +170,75 @@ TEST(DescriptorPaths, AFolderWhoseMountIsDetachedIsNamedByThePathItWasTakenAt) {
 }
 
 // The box is named before it is queued: the operator, the log of dropped boxes and standard error
-// all read the folder where it is now, and the last box names the log where it is now.
+// all read the folder where it is now, and the last box names the log where it is now, whether the
+// log took the dropped boxes or not. A line written straight to standard error (as Qt's own
+// messages, which name the lock file through the descriptor) is named so by the writer itself.
 TEST(DescriptorPaths, BoxesTheirLogAndStandardErrorNameTheFolderWhereItIsNow) {
-    test::TemporaryFolder root("ty_route_box_");
-    ASSERT_FALSE(root.path().empty());
-    HeldFolder held(root.path() / "FA" / "Ax_TY");
-    ASSERT_GE(held.fd(), 0);
-    const QString sRoute = QString::fromStdString(held.route());
-    gSet_Dropped_Message_Log(sRoute + "/Dropped_Messages.txt");
-    fs::rename(root.path() / "FA", root.path() / "FA.old");
-    const QString sNow = QString::fromStdString((root.path() / "FA.old" / "Ax_TY").string());
+    struct Case {
+        const char* sName;
+        bool bLog_Takes_Them; // else a folder stands at the log's place
+    };
+    const Case cases[] = {{"the log takes the dropped boxes", true}, {"the log takes nothing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        test::TemporaryFolder root("ty_route_box_");
+        ASSERT_FALSE(root.path().empty());
+        HeldFolder held(root.path() / "FA" / "Ax_TY");
+        ASSERT_GE(held.fd(), 0);
+        if (!c.bLog_Takes_Them)
+            fs::create_directory(root.path() / "FA" / "Ax_TY" / "Dropped_Messages.txt");
+        const QString sRoute = QString::fromStdString(held.route());
+        gSet_Dropped_Message_Log(sRoute + "/Dropped_Messages.txt");
+        fs::rename(root.path() / "FA", root.path() / "FA.old");
+        const QString sNow = QString::fromStdString((root.path() / "FA.old" / "Ax_TY").string());
 
-    std::vector<MsgBoxRequest> seen;
-    const MsgBoxHandler previous = gSet_MsgBox_Handler([&seen](const MsgBoxRequest& r) {
-        seen.push_back(r);
-        return MsgBoxAnswer::Ok;
-    });
-    testing::internal::CaptureStderr();
-    {
-        HandlerScope scope;
-        for (std::size_t i = 0; i <= kMax_Waiting_Message_Boxes; ++i)
-            gMsgBox(MsgBoxKind::Critical, "Not saved in " + sRoute,
-                    QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.").arg(i).arg(sRoute));
-    }
-    const bool bShown = test::gbWait_Until(
-        [&] { return seen.size() >= kMax_Waiting_Message_Boxes && giWaiting_Message_Boxes() == 0; });
-    const std::string sErr = testing::internal::GetCapturedStderr();
-    gSet_MsgBox_Handler(previous);
-    gSet_Dropped_Message_Log({});
-    ASSERT_TRUE(bShown) << seen.size() << " boxes";
+        std::vector<MsgBoxRequest> seen;
+        const MsgBoxHandler previous = gSet_MsgBox_Handler([&seen](const MsgBoxRequest& r) {
+            seen.push_back(r);
+            return MsgBoxAnswer::Ok;
+        });
+        testing::internal::CaptureStderr();
+        {
+            HandlerScope scope;
+            for (std::size_t i = 0; i <= kMax_Waiting_Message_Boxes; ++i)
+                gMsgBox(MsgBoxKind::Critical, "Not saved in " + sRoute,
+                        QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.").arg(i).arg(sRoute));
+        }
+        const bool bShown = test::gbWait_Until(
+            [&] { return seen.size() >= kMax_Waiting_Message_Boxes && giWaiting_Message_Boxes() == 0; });
+        gWrite_Stderr("QLockFile: cannot write " + held.route() + "/TallyMaster.lock");
+        const std::string sErr = testing::internal::GetCapturedStderr();
+        gSet_MsgBox_Handler(previous);
+        gSet_Dropped_Message_Log({});
+        ASSERT_TRUE(bShown) << seen.size() << " boxes";
 
-    for (const MsgBoxRequest& r : seen) {
-        EXPECT_EQ(r.sTitle, "Not saved in " + sNow);
-        EXPECT_TRUE(r.sText.contains(sNow + "/CURRENT_D.txt")) << r.sText.toStdString();
-        EXPECT_FALSE(r.sText.contains("/proc/")) << r.sText.toStdString();
+        for (const MsgBoxRequest& r : seen) {
+            EXPECT_EQ(r.sTitle, "Not saved in " + sNow);
+            EXPECT_TRUE(r.sText.contains(sNow + "/CURRENT_D.txt")) << r.sText.toStdString();
+            EXPECT_FALSE(r.sText.contains("/proc/")) << r.sText.toStdString();
+        }
+        const QString sLog = sNow + "/Dropped_Messages.txt";
+        const QString sNote = c.bLog_Takes_Them
+                                  ? "kept in this file: " + sLog
+                                  : "not written to " + sLog + ": it is a folder, not a regular file.";
+        EXPECT_TRUE(seen.back().sText.endsWith(sNote)) << seen.back().sText.toStdString();
+        const std::string sDropped = QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.")
+                                         .arg(kMax_Waiting_Message_Boxes)
+                                         .arg(sNow)
+                                         .toStdString();
+        EXPECT_NE(sErr.find(sDropped), std::string::npos) << sErr;
+        EXPECT_NE(sErr.find("QLockFile: cannot write " + sNow.toStdString() + "/TallyMaster.lock\n"),
+                  std::string::npos)
+            << sErr;
+        EXPECT_EQ(sErr.find("/proc/"), std::string::npos) << sErr;
+        if (!c.bLog_Takes_Them)
+            continue;
+        QFile log(sLog);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const std::string sLogged = log.readAll().toStdString();
+        EXPECT_NE(sLogged.find(sDropped), std::string::npos) << sLogged;
+        EXPECT_EQ(sLogged.find("/proc/"), std::string::npos) << sLogged;
     }
-    EXPECT_TRUE(seen.back().sText.endsWith("kept in this file: " + sNow + "/Dropped_Messages.txt"))
-        << seen.back().sText.toStdString();
-    const std::string sDropped = QStringLiteral("Box %1: %2/CURRENT_D.txt was not saved.")
-                                     .arg(kMax_Waiting_Message_Boxes)
-                                     .arg(sNow)
-                                     .toStdString();
-    EXPECT_NE(sErr.find(sDropped), std::string::npos) << sErr;
-    EXPECT_EQ(sErr.find("/proc/"), std::string::npos) << sErr;
-    QFile log(sNow + "/Dropped_Messages.txt");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const std::string sLogged = log.readAll().toStdString();
-    EXPECT_NE(sLogged.find(sDropped), std::string::npos) << sLogged;
-    EXPECT_EQ(sLogged.find("/proc/"), std::string::npos) << sLogged;
 }
 
 } // namespace

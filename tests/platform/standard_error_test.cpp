@@ -113,6 +113,21 @@ protected:
         return s;
     }
 
+    // What the descriptor holds now, read until nothing more comes for a while: a terminal hands on
+    // what it holds in steps. The program's writer adds nothing meanwhile, as the loop does not turn.
+    std::string msRead_Held() {
+        std::string s;
+        char buf[65536];
+        pollfd p{mRead_End, POLLIN, 0};
+        while (::poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = ::read(mRead_End, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            s.append(buf, static_cast<size_t>(n));
+        }
+        return s;
+    }
+
     int mRead_End = -1, mSaved = -1;
 };
 
@@ -130,7 +145,8 @@ TEST_P(StandardError, LinesPastTheCapAreCountedAndToldOnceItTakesWritesAgain) {
     }
     ASSERT_EQ(gnStderr_Lines_Left_Out(), 1501u);
 
-    std::string sRead;
+    std::string sRead = msRead_Held();
+    const std::size_t nHeld = sRead.size();
     const std::string sTold = " lines of standard error were left out: it took no more at the time.\n";
     ASSERT_TRUE(test::gbWait_Until([&] {
         sRead += msRead_Now();
@@ -145,10 +161,48 @@ TEST_P(StandardError, LinesPastTheCapAreCountedAndToldOnceItTakesWritesAgain) {
         ASSERT_EQ(sRead.compare(i, sLine.size(), sLine), 0) << sRead.substr(i, 200);
         i += sLine.size();
     }
-    // The lines kept fill the cap, beside what the descriptor held.
+    // The lines kept fill the cap, beside what the descriptor held, and no more (the rest of a line
+    // the descriptor took a part of waits beyond it).
+    const std::size_t nLine = ("Line 99999 " + sPadding + "\n").size();
     EXPECT_GT(i, static_cast<size_t>(kDropped_Message_Stderr_Cap) - 100);
+    EXPECT_LE(i, nHeld + static_cast<size_t>(kDropped_Message_Stderr_Cap) + nLine);
     EXPECT_EQ(sRead.substr(i),
               gsGrouped(static_cast<std::size_t>(nWritten + 1 - iLine)).toStdString() + sTold);
+}
+
+// Lines left out, then standard error takes more again: the line that counts them stands in their
+// place, after the lines kept before them and before the lines written after them.
+TEST_P(StandardError, TheCountLineStandsInThePlaceOfTheLinesItCounts) {
+    const std::string sPadding(60, '.');
+    int nWritten = 0;
+    {
+        NoWaitGuard guard(mSaved);
+        for (; gnStderr_Lines_Left_Out() < 10 && nWritten < 100000; ++nWritten)
+            gWrite_Stderr("Line " + std::to_string(nWritten) + " " + sPadding);
+    }
+    ASSERT_EQ(gnStderr_Lines_Left_Out(), 10u);
+    // Read, the descriptor takes part of the lines waiting at the next write: there is room again.
+    std::string sRead = msRead_Held();
+    {
+        NoWaitGuard guard(mSaved);
+        gWrite_Stderr("After the lines left out.");
+    }
+    const std::string sAfter = "After the lines left out.\n";
+    ASSERT_TRUE(test::gbWait_Until([&] {
+        sRead += msRead_Now();
+        return sRead.find(sAfter) != std::string::npos;
+    })) << sRead.substr(sRead.size() - std::min<size_t>(sRead.size(), 3000));
+    test::gSettle(50);
+    sRead += msRead_Now();
+    std::size_t i = 0;
+    for (int iLine = 0; sRead.compare(i, 5, "Line ") == 0; ++iLine) {
+        const std::string sLine = "Line " + std::to_string(iLine) + " " + sPadding + "\n";
+        ASSERT_EQ(sRead.compare(i, sLine.size(), sLine), 0) << sRead.substr(i, 200);
+        i += sLine.size();
+    }
+    EXPECT_EQ(sRead.substr(i),
+              "10 lines of standard error were left out: it took no more at the time.\n" + sAfter);
+    EXPECT_EQ(gnStderr_Lines_Left_Out(), 0u);
 }
 
 // Read all along by a reader slower than the writer: a burst many times what the descriptor holds,

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <pthread.h>
@@ -260,6 +262,59 @@ void mSecond_Signal() {
 // Nothing more comes, and the stop never comes to run (a write that hangs): the watchdog ends it.
 void mWatchdog() {}
 
+// The signals' thread of this process, by its name (0: none).
+pid_t mSignals_Thread() {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string sName;
+        std::getline(comm, sName);
+        if (sName == gsSTOP_SIGNALS_THREAD_NAME)
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
+}
+
+// The thread's state as the system gives it: 'S' while it waits.
+char mcThread_State(pid_t iThread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(iThread) + "/stat");
+    std::string sStat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t i = sStat.rfind(") ");
+    return i == std::string::npos || i + 2 >= sStat.size() ? '?' : sStat[i + 2];
+}
+
+std::atomic<int> mInterruptions{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void mCount_Interruption(int) {
+    ++mInterruptions;
+}
+
+// A signal with a handler given to the signals' thread as it waits (its wait ends with EINTR),
+// then the second request. Once the first is taken, so that the thread waits with the watchdog's
+// time, and not in the middle of taking it.
+void mSecond_Signal_After_An_Interrupted_Wait() {
+    const auto fail = [](const char* sWhy) {
+        gWrite_Stderr(sWhy);
+        std::_Exit(2);
+    };
+    if (!test::gbWait_Until([] { return gbStop_Requested(); }))
+        fail("the first request was not taken");
+    const pid_t iThread = mSignals_Thread();
+    if (iThread <= 0)
+        fail("no signals' thread");
+    if (!test::gbWait_Until([iThread] { return mcThread_State(iThread) == 'S'; }))
+        fail("the signals' thread does not wait");
+    struct sigaction sa {};
+    sa.sa_handler = mCount_Interruption;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGUSR1, &sa, nullptr);
+    ::tgkill(::getpid(), iThread, SIGUSR1);
+    if (!test::gbWait_Until([] { return mInterruptions > 0; }))
+        fail("the signals' thread did not take its signal");
+    mSecond_Signal();
+}
+
 class StopCutShort : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(StopCutShort, EndsWithTheFirstSignalsStatusSaysItOnceAndNamesWhatWasNotSaved) {
@@ -298,6 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       mSecond_Signal();
                               },
                               std::string(kSHORT_NOTE) + "\n"},
+                      // The thread waits again after an interrupted wait: it still ends the program.
+                      EndCase{"SecondSignalAfterAnInterruptedWait",
+                              [] { gSet_Stop_Watchdog_Note(kSHORT_NOTE); },
+                              mSecond_Signal_After_An_Interrupted_Wait, std::string(kSHORT_NOTE) + "\n"},
                       EndCase{"ANoteClearedAgain",
                               [] {
                                   gSet_Stop_Watchdog_Note(kSHORT_NOTE);
