@@ -18,14 +18,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "competition/open_session.h"
 #include "competition/station_process.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
-#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 
 using namespace std::chrono_literals;
