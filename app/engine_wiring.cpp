@@ -35,7 +35,7 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
     if (message == CompetitionMessage::File_Not_Saved) {
         gShow_Notice(QStringLiteral("TallyMaster: session files saved"), QString::fromLatin1(sText),
-                     gfrmTallyMaster.data(), mOrigin(message));
+                     mOrigin(message));
         return;
     }
     gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText), nullptr, mOrigin(message));

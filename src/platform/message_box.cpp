@@ -124,9 +124,10 @@ void mCount_on(UpNotice& notice) {
 }
 
 void mOpen_Notice(QueuedBox box) {
-    auto* window = new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box),
-                                   QMessageBox::Ok, box.parent);
+    auto* window =
+        new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box), QMessageBox::Ok);
     window->setWindowModality(Qt::NonModal);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     queue().notices.push_back(UpNotice{std::move(box), window});
@@ -284,7 +285,6 @@ MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString&
     }
     QueuedBox box;
     box.request = {kind, sTitle, sText, standing};
-    box.parent = parent;
     box.bNotice = true;
     mOpen_Notice(std::move(box));
     return MsgBoxAnswer::Ok;
@@ -312,8 +312,8 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
     return mRaise(kind, sTitle, sText, parent, origin, false);
 }
 
-void gShow_Notice(const QString& sTitle, const QString& sText, QWidget* parent, MsgBoxOrigin origin) {
-    mRaise(MsgBoxKind::Information, sTitle, sText, parent, origin, true);
+void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
+    mRaise(MsgBoxKind::Information, sTitle, sText, nullptr, origin, true);
 }
 
 std::size_t giWaiting_Message_Boxes() {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -185,6 +186,53 @@ TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeIsTitledAndLeavesTheMastersClicksT
     EXPECT_TRUE(seen[0].sText.contains("saved now in the data folder")) << seen[0].sText.toStdString();
     EXPECT_EQ(seen[0].nDecided, nDecided + 1) << "the click on Good Lift did not reach the master";
     EXPECT_TRUE(seen[0].bStill_Up);
+}
+
+// The master's window closed once the folder can be written again, before the retry timer came:
+// the role's last try saves the files, and the notice that says so, shown for real, stays up after
+// the master's window has gone, until the operator answers it.
+TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeOfTheMastersCloseOutlivesItsWindow) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    msFailure_Box();
+    m->tmrSave_Retry->stop();
+    folder.release();
+
+    gServices.gTLY_Show_Message = gShow_Station_Message;
+    gSet_MsgBox_Handler({});
+    // A box that blocked would be answered here, and named.
+    std::vector<QString> blocking;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            blocking.push_back(box->windowTitle() + ": " + box->text());
+            box->reject();
+        }
+    });
+    operator_.start();
+    const QPointer<frmTallyMaster> master = m;
+    m->close();
+    gProcess_Deletes();
+    test::gSettle();
+    operator_.stop();
+    EXPECT_TRUE(master.isNull());
+    EXPECT_TRUE(blocking.empty()) << blocking[0].toStdString();
+    EXPECT_FALSE(gbSaves_Pending());
+    std::vector<QMessageBox*> up;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            up.push_back(b);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0]->windowTitle(), "TallyMaster: session files saved");
+    EXPECT_TRUE(up[0]->text().contains("saved now in the data folder")) << up[0]->text().toStdString();
+    QTest::mouseClick(up[0]->buttons().front(), Qt::LeftButton);
+    gProcess_Deletes();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
 }
 
 // Closing the session, or the program, before the folder can be written again.

@@ -485,7 +485,7 @@ TEST(MessageBoxOnScreen, ANoticeBlocksNoWindowAndCountsItsCopies) {
             seen.push_back({box->windowTitle(), box->text(), nClicks, boxes.size()});
             HandlerScope scope;
             for (int i = 0; i < 3; ++i)
-                gShow_Notice(sTitle, sText, &window);
+                gShow_Notice(sTitle, sText);
             return;
         }
         seen.push_back({box->windowTitle(), box->text(), nClicks, boxes.size()});
@@ -494,7 +494,7 @@ TEST(MessageBoxOnScreen, ANoticeBlocksNoWindowAndCountsItsCopies) {
     operator_.start();
     {
         HandlerScope scope;
-        gShow_Notice(sTitle, sText, &window);
+        gShow_Notice(sTitle, sText);
     }
     ASSERT_TRUE(gbWait_Until([&] { return seen.size() >= 2 && visible_boxes().empty(); }));
     gSettle(50);
