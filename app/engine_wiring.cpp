@@ -31,6 +31,13 @@ void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText
 }
 
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message) {
+    // That the files are saved after all comes from the retry timer, unasked, while the operator
+    // records lifts: a box that blocked the master would take the clicks meant for its buttons.
+    if (message == CompetitionMessage::File_Not_Saved) {
+        gShow_Notice(QStringLiteral("TallyMaster: session files saved"), QString::fromLatin1(sText),
+                     mOrigin(message));
+        return;
+    }
     gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText), nullptr, mOrigin(message));
 }
 

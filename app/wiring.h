@@ -12,7 +12,8 @@ namespace ty {
 // texts shown as Latin-1. A box that names one of the competition's messages keeps its place
 // among the waiting boxes even when an item from outside raised it.
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message);
-// The engine's plain notice to the operator on this station, as the error box is shown.
+// The engine's plain notice to the operator on this station, as the error box is shown; the one
+// that files are saved after all has a title of its own and blocks no window (gShow_Notice).
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message);
 // The engine's station services: the message box, the wall clock, the beep, the station's
 // globals, the board-hold and clock timers, the task slots and the time and challenge banners.

@@ -3,7 +3,9 @@
 # computer of its own on one private network: the stations' namespaces are joined by a bridge,
 # station i has the address 10.200.0.(10+i)/24, and a broadcast to 255.255.255.255 reaches every
 # station and nothing else. Nothing leaves the machine. Needs root. The namespaces are removed
-# when the last command ends (or on Ctrl-C).
+# when the last command ends. Ctrl-C (or a SIGTERM or SIGHUP to the script) ends the stations with
+# a SIGTERM, waits for them and removes the namespaces: started in the background, the stations
+# ignore the Ctrl-C itself.
 #   scripts/stations.sh 'TYFOLDER=/tmp/master build/app/tallymaster' \
 #                       'TYFOLDER=/tmp/board build/app/tallymaster'
 set -euo pipefail
@@ -18,14 +20,28 @@ cleanup() {
     for n in "${names[@]}"; do ip netns del "$n" 2>/dev/null || true; done
     ip netns del "$hub" 2>/dev/null || true
 }
-trap cleanup EXIT INT TERM
+pids=()
+# Ends every station and waits for it; where a station's command runs in a shell of its own, that
+# shell's children go first, so that none is left behind it.
+stop_stations() {
+    trap '' INT TERM HUP
+    for p in "${pids[@]}"; do
+        kill -TERM $(ps -o pid= --ppid "$p") 2>/dev/null || true
+        kill -TERM "$p" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    exit "$1"
+}
+trap cleanup EXIT
+trap 'stop_stations 130' INT
+trap 'stop_stations 143' TERM
+trap 'stop_stations 129' HUP
 
 ip netns add "$hub"
 ip -n "$hub" link add br0 type bridge
 ip -n "$hub" link set br0 up
 
 i=0
-pids=()
 for command in "$@"; do
     i=$((i + 1))
     n="tysta$$-$i"

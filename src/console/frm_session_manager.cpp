@@ -57,6 +57,20 @@ std::string mS(const QString& s) {
     return s.toLocal8Bit().toStdString();
 }
 
+// Where a link points, as a person finds it. A relative target is taken from the folder where the
+// link is now: the held folder is reached as "/proc/self/fd/<n>", and a path cleaned before its
+// route is translated folds "<n>/.." away and leads nowhere.
+QString msLink_Target(const QFileInfo& link) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(mS(link.filePath()), error);
+    if (error)
+        return gsWhere_Now(link.filePath());
+    const QString sTarget = mQ(target.string());
+    if (QDir::isAbsolutePath(sTarget))
+        return QDir::cleanPath(gsWhere_Now(sTarget));
+    return QDir::cleanPath(gsWhere_Now(link.absolutePath()) + '/' + sTarget);
+}
+
 // The tip of a damaged stored session: what is wrong, where the results recorded in it are and
 // what to do about it, which depends on what the file is. A garbled file holds the results and is
 // mended; a link is not read through, and the file it points to belongs in its place; a pipe or a
@@ -81,7 +95,7 @@ QString msDamaged_Tip(const SessionStatus& row) {
         sTip +=
             "The program reads no session file through a link, so the results recorded in this session are "
             "in the file the link points to, " +
-            file.symLinkTarget() +
+            msLink_Target(file) +
             ", if anywhere: remove the link and put that file here in its place, under "
             "the name " +
             sName + "." + sGet_Again +

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
@@ -25,6 +26,14 @@ struct QueuedBox {
     QPointer<QWidget> parent;
     std::size_t nMore = 0; // copies raised after it, counted instead of queued
     QString sDropped;      // on the last box: what was dropped from a full queue, and where it is kept
+    bool bNotice = false;  // blocks no window (gShow_Notice)
+};
+
+// A notice on the screen, not yet answered: copies raised meanwhile are counted on it.
+struct UpNotice {
+    QueuedBox box;
+    QPointer<QMessageBox> window;
+    bool bText_Posted = false;
 };
 
 struct BoxQueue {
@@ -37,6 +46,7 @@ struct BoxQueue {
     QueuedBox* pUp = nullptr;
     QPointer<QMessageBox> up_window;
     bool bText_Posted = false;
+    std::vector<UpNotice> notices;
 };
 
 BoxQueue& queue() {
@@ -87,6 +97,43 @@ QMessageBox::Icon mIcon(MsgBoxKind kind) {
     return QMessageBox::Information;
 }
 
+// The notice up now with this title and text, if any; those answered are forgotten.
+UpNotice* mUp_Notice(const QString& sTitle, const QString& sText) {
+    std::vector<UpNotice>& notices = queue().notices;
+    std::erase_if(notices, [](const UpNotice& n) { return !n.window || !n.window->isVisible(); });
+    for (UpNotice& n : notices)
+        if (mbSame(n.box.request, sTitle, sText))
+            return &n;
+    return nullptr;
+}
+
+// A copy of a notice that is up: counted on it, its text laid out anew once the handler has
+// returned, not once for every copy of a flood.
+void mCount_on(UpNotice& notice) {
+    ++notice.box.nMore;
+    if (notice.bText_Posted)
+        return;
+    notice.bText_Posted = true;
+    gAfter_Handlers(notice.window, [window = notice.window] {
+        for (UpNotice& n : queue().notices)
+            if (n.window == window) {
+                n.bText_Posted = false;
+                window->setText(msShown_Text(n.box));
+            }
+    });
+}
+
+void mOpen_Notice(QueuedBox box) {
+    auto* window =
+        new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box), QMessageBox::Ok);
+    window->setWindowModality(Qt::NonModal);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    queue().notices.push_back(UpNotice{std::move(box), window});
+    window->show();
+}
+
 MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent) {
     if (handler())
         return handler()(r);
@@ -107,6 +154,10 @@ void mShow_Queued(QueuedBox& box) {
     const MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
     if (handler()) {
         handler()(shown);
+        return;
+    }
+    if (box.bNotice) {
+        mOpen_Notice(std::move(box));
         return;
     }
     QPointer<QMessageBox> window =
@@ -159,8 +210,12 @@ void mPost_Drain() {
 }
 
 void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
-            MsgBoxStanding standing) {
+            MsgBoxStanding standing, bool bNotice) {
     BoxQueue& q = queue();
+    if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
+        mCount_on(*notice);
+        return;
+    }
     if (q.pUp && mbSame(q.pUp->request, sTitle, sText)) {
         ++q.pUp->nMore;
         // Laid out anew once the handler has returned, not once for every copy of a flood.
@@ -199,8 +254,40 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
     QueuedBox box;
     box.request = {kind, sTitle, sText, standing};
     box.parent = parent;
+    box.bNotice = bNotice;
     q.boxes.push_back(std::move(box));
     mPost_Drain();
+}
+
+MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given, QWidget* parent,
+                    MsgBoxOrigin origin, bool bNotice) {
+    // A folder reached through its descriptor is named where it is now, as the box is raised: the
+    // queue, the log of dropped boxes and standard error take the same text.
+    const QString sTitle = gsWhere_Now(sTitle_Given);
+    const QString sText = gsWhere_Now(sText_Given);
+    // Decided here, once for every raiser: whatever an outside item caused gives way.
+    const MsgBoxStanding standing = gbHandling_Outside_Item() && origin != MsgBoxOrigin::Own_Message
+                                        ? MsgBoxStanding::Gives_Way
+                                        : MsgBoxStanding::Keeps_Place;
+    if (gbInside_Handler()) {
+        // Nothing in the program asks a question from a handler; were it to, the safe answer is
+        // given without a box, since the operator cannot be asked there.
+        if (kind == MsgBoxKind::Question)
+            return MsgBoxAnswer::No;
+        mQueue(kind, sTitle, sText, parent, standing, bNotice);
+        return MsgBoxAnswer::Ok;
+    }
+    if (!bNotice || handler())
+        return mShow({kind, sTitle, sText, standing}, parent);
+    if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
+        mCount_on(*notice);
+        return MsgBoxAnswer::Ok;
+    }
+    QueuedBox box;
+    box.request = {kind, sTitle, sText, standing};
+    box.bNotice = true;
+    mOpen_Notice(std::move(box));
+    return MsgBoxAnswer::Ok;
 }
 
 } // namespace
@@ -220,25 +307,13 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     return previous;
 }
 
-MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given,
-                     QWidget* parent, MsgBoxOrigin origin) {
-    // A folder reached through its descriptor is named where it is now, as the box is raised: the
-    // queue, the log of dropped boxes and standard error take the same text.
-    const QString sTitle = gsWhere_Now(sTitle_Given);
-    const QString sText = gsWhere_Now(sText_Given);
-    // Decided here, once for every raiser: whatever an outside item caused gives way.
-    const MsgBoxStanding standing = gbHandling_Outside_Item() && origin != MsgBoxOrigin::Own_Message
-                                        ? MsgBoxStanding::Gives_Way
-                                        : MsgBoxStanding::Keeps_Place;
-    if (gbInside_Handler()) {
-        // Nothing in the program asks a question from a handler; were it to, the safe answer is
-        // given without a box, since the operator cannot be asked there.
-        if (kind == MsgBoxKind::Question)
-            return MsgBoxAnswer::No;
-        mQueue(kind, sTitle, sText, parent, standing);
-        return MsgBoxAnswer::Ok;
-    }
-    return mShow({kind, sTitle, sText, standing}, parent);
+MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
+                     MsgBoxOrigin origin) {
+    return mRaise(kind, sTitle, sText, parent, origin, false);
+}
+
+void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
+    mRaise(MsgBoxKind::Information, sTitle, sText, nullptr, origin, true);
 }
 
 std::size_t giWaiting_Message_Boxes() {

@@ -57,4 +57,12 @@ std::size_t giWaiting_Message_Boxes();
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
                      MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
+// An information box that blocks no window: one that comes unasked while the operator works (a
+// timer's news) must not take the clicks meant for the window under it. It stays above every
+// window without taking the keyboard, owned by none, so that it outlives the window it came over
+// (a role that ends), and goes when the operator answers it. It waits in the queue as any box
+// does; copies raised while it is up are counted on it. A test's handler gets it as an
+// Information box.
+void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
+
 } // namespace ty

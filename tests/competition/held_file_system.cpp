@@ -123,7 +123,10 @@ int mLink(const char* sFrom, const char* sTo) {
 }
 
 int mRename(const char* sFrom, const char* sTo, unsigned int iFlags) {
-    return miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags));
+    const int r = miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags));
+    if (r == 0)
+        return mThis().miHold_Rename_Answer(sTo, fuse_get_context()->pid);
+    return r;
 }
 
 int mChmod(const char* sPath, mode_t mode, fuse_file_info* fi) {
@@ -296,23 +299,38 @@ int HeldFileSystem::giGave_Up() {
     return miGave_Up;
 }
 
+void HeldFileSystem::gHold_Rename(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold_Rename = sName_Start;
+}
+
 void HeldFileSystem::gRelease() {
     std::lock_guard lock(mMutex);
     mHold.clear();
+    mHold_Rename.clear();
     mChanged.notify_all();
 }
 
 int HeldFileSystem::miHold_Write(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold, sPath, iCaller);
+}
+
+int HeldFileSystem::miHold_Rename_Answer(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold_Rename, sPath, iCaller);
+}
+
+int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller) {
     const char* sName = std::strrchr(sPath, '/');
     sName = sName ? sName + 1 : sPath;
     std::unique_lock lock(mMutex);
-    if (mHold.empty() || std::strncmp(sName, mHold.c_str(), mHold.size()) != 0)
+    const std::string& sHold = this->*pHold;
+    if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0)
         return 0;
     ++miHeld_Now;
     mChanged.notify_all();
     int r = 0;
-    while (!mHold.empty()) {
-        if (mChanged.wait_for(lock, std::chrono::milliseconds(10), [this] { return mHold.empty(); }))
+    while (!sHold.empty()) {
+        if (mChanged.wait_for(lock, std::chrono::milliseconds(10), [&sHold] { return sHold.empty(); }))
             break;
         if (mbBeing_Killed(iCaller)) {
             ++miGave_Up;

@@ -2,7 +2,8 @@
 // A network share that stops answering, made in the test: a FUSE file system (libfuse's own API)
 // that passes every operation through to a backing folder, served by threads of the test, and
 // that holds the writes of the files whose names begin with a text the test gives, from then on,
-// until the test releases them.
+// until the test releases them; or the answer to a rename to such a name, once the rename is made
+// (a share whose answer is lost on the way back).
 //
 // A held write gives up (EINTR) only for a caller that is being killed (SIGKILL pending), as the
 // kernel's client of a hard-mounted NFS or SMB share waits: a kill ends the wait, no signal a
@@ -35,6 +36,8 @@ public:
 
     // The writes of files whose name begins with sName_Start hold from now on.
     void gHold(const std::string& sName_Start);
+    // The answers to renames to such a name hold from now on, each once its rename is made.
+    void gHold_Rename(const std::string& sName_Start);
     // Until a write is held, or the time is out.
     bool gbWait_Held(std::chrono::milliseconds timeout);
     // Writes held now, and those that gave up for a killed caller.
@@ -47,14 +50,18 @@ public:
     std::string msBacking_Path(const char* sPath) const { return mBacking + sPath; }
     // 0 to go on with the write, or -EINTR when its caller is being killed.
     int miHold_Write(const char* sPath, pid_t iCaller);
+    // The same for the answer to a rename made to sPath.
+    int miHold_Rename_Answer(const char* sPath, pid_t iCaller);
 
 private:
+    int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
+
     std::string mBacking, mMount_Point, mWhy;
     struct fuse* mFuse = nullptr;
     std::thread mLoop;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::string mHold;
+    std::string mHold, mHold_Rename;
     int miHeld_Now = 0, miGave_Up = 0;
 };
 

@@ -271,9 +271,11 @@ protected:
 
     // The program ended at once: the status is the first signal's; standard error says the
     // request once, before the end, and ends with the note of exactly the files not saved then
-    // (nothing when none); the files on disk agree with it.
+    // (nothing when none); the files on disk agree with it, but for those renamed already whose
+    // rename had not returned to the program (it cannot tell them from the files not renamed).
     void mExpect_Ended_at_Once(const std::vector<int>& first_signals, const std::vector<std::string>& unsaved,
-                               int iStart, float sngWeight, std::chrono::milliseconds bound = 60s) {
+                               int iStart, float sngWeight, std::chrono::milliseconds bound = 60s,
+                               const std::vector<std::string>& renamed_unanswered = {}) {
         const int rc = mMaster->giWait_Exit(bound);
         mEnded = std::chrono::steady_clock::now();
         mFolder_Lock.reset();
@@ -307,7 +309,9 @@ protected:
         EXPECT_EQ(sErr.substr(iEnded + sEnded.size()), sNote);
         for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
             SCOPED_TRACE(sFile);
-            const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end();
+            const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end() ||
+                                std::find(renamed_unanswered.begin(), renamed_unanswered.end(), sFile) !=
+                                    renamed_unanswered.end();
             EXPECT_EQ(msngFirst_Snatch(sFile, iStart), bSaved ? sngWeight : 0.0f);
         }
     }
@@ -656,6 +660,31 @@ TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
     // The write was held until the program ended, and the share holds still.
     EXPECT_EQ(mShare->giGave_Up(), 1);
     EXPECT_EQ(mShare->giHeld(), 0);
+}
+
+// The group file's rename made on the share, its answer not yet back when the program is ended:
+// the program cannot know the rename is done, and names the file, which holds the decision.
+TEST_P(MasterOnAShareThatStopsAnswering, NamesAFileWhoseRenameIsMadeButNotAnswered) {
+    const ShareCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mShare->gHold_Rename("SESS05MAIN_D.txt");
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the group file's rename did not reach the share";
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kWATCHDOG + 25s);
+    if (c.bSecond_Signal) {
+        ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        bound = std::chrono::duration_cast<std::chrono::milliseconds>(first + kWATCHDOG -
+                                                                      std::chrono::steady_clock::now());
+    }
+    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight, bound,
+                                                  {"SESS05MAIN_D.txt"}));
+    EXPECT_EQ(mShare->giGave_Up(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,

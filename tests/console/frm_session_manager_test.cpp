@@ -300,9 +300,13 @@ TEST_F(SessionManager, ADamagedStoredSessionIsListedAsDamagedAndNotOfferedToOpen
 
 // The remedy in the tip fits what the damaged entry is: a garbled file holds the results and is
 // mended; a link's target belongs in its place; a pipe holds nothing, so an older copy kept aside
-// is then the best left. Each with and without such an older copy.
+// is then the best left. Each with and without such an older copy. The folder is held as the program
+// holds it, reached through its descriptor: a link's target is named where a person finds it,
+// a relative one taken from the folder where the link is.
 TEST_F(SessionManager, TheDamagedFilesRemedyFitsTheKindOfDamage) {
-    enum class Kind { Garbled, Link, Fifo };
+    ASSERT_TRUE(gbTake_Data_Folder());
+    ASSERT_NE(gsData_Folder, gsFolder());
+    enum class Kind { Garbled, Link, Relative_Link, Fifo };
     const std::string sGet_Again =
         " Getting the session from the Zuviduvarez Uziruraz again gives it back as it "
         "was delivered, without those results; ";
@@ -323,15 +327,19 @@ TEST_F(SessionManager, TheDamagedFilesRemedyFitsTheKindOfDamage) {
         "keeps them)." +
         sGet_Again +
         "move this file out of the data folder first, as an upload is not stored over a damaged file.";
-    const std::string sPut_Target =
-        "The program reads no session file through a link, so the results recorded in this session are in "
-        "the "
-        "file the link points to, " +
-        sTarget +
-        ", if anywhere: remove the link and put that file here in its place, under the name "
-        "SESS08RED_D.txt." +
-        sGet_Again +
-        "remove the link from the data folder first, as an upload is not stored over a damaged file.";
+    auto put_target = [&](const std::string& sWhere) {
+        return "The program reads no session file through a link, so the results recorded in this session "
+               "are "
+               "in the file the link points to, " +
+               sWhere +
+               ", if anywhere: remove the link and put that file here in its place, under the name "
+               "SESS08RED_D.txt." +
+               sGet_Again +
+               "remove the link from the data folder first, as an upload is not stored over a damaged file.";
+    };
+    const std::string sPut_Target = put_target(sTarget);
+    const std::string sRelative = "../elsewhere/SESS01RED_D.txt";
+    const std::string sPut_Relative = put_target(dir.path().toStdString() + "/elsewhere/SESS01RED_D.txt");
     const std::string sNothing = "Such an entry holds no results and cannot be mended.";
     const std::vector<Row> rows = {
         {"garbled", Kind::Garbled, false, sMend},
@@ -340,6 +348,10 @@ TEST_F(SessionManager, TheDamagedFilesRemedyFitsTheKindOfDamage) {
         {"link", Kind::Link, false, sPut_Target},
         {"link, older copy", Kind::Link, true,
          sPut_Target + sOlder +
+             ": put the file the link points to in its place rather than restore that copy."},
+        {"relative link", Kind::Relative_Link, false, sPut_Relative},
+        {"relative link, older copy", Kind::Relative_Link, true,
+         sPut_Relative + sOlder +
              ": put the file the link points to in its place rather than restore that copy."},
         {"FIFO", Kind::Fifo, false,
          sNothing +
@@ -361,6 +373,8 @@ TEST_F(SessionManager, TheDamagedFilesRemedyFitsTheKindOfDamage) {
             gWrite_File("SESS08RED_D.txt", sGarbled);
         else if (row.kind == Kind::Link)
             fs::create_symlink(sTarget, entry);
+        else if (row.kind == Kind::Relative_Link)
+            fs::create_symlink(sRelative, entry);
         else
             ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0);
         if (row.bOlder)

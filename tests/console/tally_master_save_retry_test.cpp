@@ -2,13 +2,18 @@
 // the files on disk stay whole, the master's timer writes them again from memory once the folder
 // can be written, and the operator is told once more. Closing before then says what is lost.
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+#include "app/wiring.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
@@ -128,6 +133,106 @@ TEST_F(SaveRetryOnTheMaster, AGoodLiftIsToldOnceKeptAndSavedByTheRetryTimerOnceT
         << mNotices()[0];
     EXPECT_FALSE(m->tmrSave_Retry->isActive());
     EXPECT_EQ(fake.errors.size(), 1u);
+}
+
+// The notice that the files are saved after all comes from the retry timer, unasked, while the
+// operator may be about to record the next lift: shown for real, it is titled, and a click on the
+// master's Good Lift through the master's window while it is up reaches the button. The operator
+// here acts on whatever box is up, so that a box that blocked the master would be answered too.
+TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeIsTitledAndLeavesTheMastersClicksToTheMaster) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    msFailure_Box();
+    test::gSettle();
+    m->tmrButton_Disable_Timer();
+    const std::size_t nDecided = gLift_Sequence.size();
+
+    gServices.gTLY_Show_Message = gShow_Station_Message;
+    gSet_MsgBox_Handler({});
+    struct Seen {
+        QString sTitle, sText;
+        bool bStill_Up = false;
+        std::size_t nDecided = 0;
+    };
+    std::vector<Seen> seen;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        Seen now{box->windowTitle(), box->text()};
+        QTest::mouseClick(m->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          m->cmdGoodLift->mapTo(m, m->cmdGoodLift->rect().center()));
+        now.bStill_Up = box->isVisible();
+        now.nDecided = gLift_Sequence.size();
+        seen.push_back(now);
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    operator_.start();
+    folder.release();
+    m->tmrSave_Retry->setInterval(10);
+    ASSERT_TRUE(test::gbWait_Until([&] { return !seen.empty(); }));
+    operator_.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].sTitle, "TallyMaster: session files saved");
+    EXPECT_TRUE(seen[0].sText.contains("saved now in the data folder")) << seen[0].sText.toStdString();
+    EXPECT_EQ(seen[0].nDecided, nDecided + 1) << "the click on Good Lift did not reach the master";
+    EXPECT_TRUE(seen[0].bStill_Up);
+}
+
+// The master's window closed once the folder can be written again, before the retry timer came:
+// the role's last try saves the files, and the notice that says so, shown for real, stays up after
+// the master's window has gone, until the operator answers it.
+TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeOfTheMastersCloseOutlivesItsWindow) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    msFailure_Box();
+    m->tmrSave_Retry->stop();
+    folder.release();
+
+    gServices.gTLY_Show_Message = gShow_Station_Message;
+    gSet_MsgBox_Handler({});
+    // A box that blocked would be answered here, and named.
+    std::vector<QString> blocking;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            blocking.push_back(box->windowTitle() + ": " + box->text());
+            box->reject();
+        }
+    });
+    operator_.start();
+    const QPointer<frmTallyMaster> master = m;
+    m->close();
+    gProcess_Deletes();
+    test::gSettle();
+    operator_.stop();
+    EXPECT_TRUE(master.isNull());
+    EXPECT_TRUE(blocking.empty()) << blocking[0].toStdString();
+    EXPECT_FALSE(gbSaves_Pending());
+    std::vector<QMessageBox*> up;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            up.push_back(b);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0]->windowTitle(), "TallyMaster: session files saved");
+    EXPECT_TRUE(up[0]->text().contains("saved now in the data folder")) << up[0]->text().toStdString();
+    QTest::mouseClick(up[0]->buttons().front(), Qt::LeftButton);
+    gProcess_Deletes();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
 }
 
 // Closing the session, or the program, before the folder can be written again.

@@ -443,5 +443,71 @@ TEST(MessageBoxOnScreen, CopiesRaisedWhileTheBoxIsUpAreCountedOnItAndTheNextMess
     gSet_MsgBox_Handler(previous);
 }
 
+// A notice raised by a timer's handler, on the screen for real: a click through the window under
+// it reaches that window's button while it is up; copies raised meanwhile are counted on it, not
+// shown as more windows; answered, it goes. The operator acts on whatever box is up, so that a
+// notice that blocked the window would be answered all the same.
+TEST(MessageBoxOnScreen, ANoticeBlocksNoWindowAndCountsItsCopies) {
+    auto previous = gSet_MsgBox_Handler({});
+    QWidget window;
+    window.resize(400, 300);
+    auto* button = new QPushButton(QStringLiteral("Good Lift"), &window);
+    button->setGeometry(20, 20, 120, 40);
+    int nClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++nClicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString sTitle = QStringLiteral("TallyMaster: session files saved");
+    const QString sText = QStringLiteral("The session files that could not be saved are saved now.");
+    auto visible_boxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                boxes.push_back(b);
+        return boxes;
+    };
+    struct Seen {
+        QString sTitle, sText;
+        int nClicks = 0;
+        std::size_t nBoxes = 0;
+    };
+    std::vector<Seen> seen;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        const std::vector<QMessageBox*> boxes = visible_boxes();
+        if (boxes.empty())
+            return;
+        QMessageBox* box = boxes.front();
+        if (seen.empty()) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(&window, button->rect().center()));
+            seen.push_back({box->windowTitle(), box->text(), nClicks, boxes.size()});
+            HandlerScope scope;
+            for (int i = 0; i < 3; ++i)
+                gShow_Notice(sTitle, sText);
+            return;
+        }
+        seen.push_back({box->windowTitle(), box->text(), nClicks, boxes.size()});
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    operator_.start();
+    {
+        HandlerScope scope;
+        gShow_Notice(sTitle, sText);
+    }
+    ASSERT_TRUE(gbWait_Until([&] { return seen.size() >= 2 && visible_boxes().empty(); }));
+    gSettle(50);
+    operator_.stop();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].sTitle, sTitle);
+    EXPECT_EQ(seen[0].sText, sText);
+    EXPECT_EQ(seen[0].nClicks, 1) << "the click did not reach the window under the notice";
+    EXPECT_EQ(seen[1].nBoxes, 1u);
+    EXPECT_EQ(seen[1].sText, sText + "\n\n" + kMore_Like_It.arg(3));
+    EXPECT_TRUE(visible_boxes().empty());
+    gSet_MsgBox_Handler(previous);
+}
+
 } // namespace
 } // namespace ty
