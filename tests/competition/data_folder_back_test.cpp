@@ -102,45 +102,15 @@ protected:
 
     void TearDown() override {
         for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther})
-            if (*p && (*p)->gbRunning()) {
-                std::printf("--- %s still runs; its log ends:\n%s\n", (*p)->gsName().c_str(),
-                            (*p)->gsLog_Tail().c_str());
-                (*p)->gKill();
-            }
-        mMaster.reset();
-        mOther.reset();
+            gEnd_Left_Running(*p);
         mNet.reset();
         if (!HasFailure())
             fs::remove_all(mRoot);
     }
 
-    std::vector<std::string> mEnvironment() const {
-        const std::string sHome = (mRoot / "home").string(), sTemp = (mRoot / "tmp").string();
-        return {"HOME=" + sHome, "USERPROFILE=" + sHome, "TEMP=" + sTemp, "TMPDIR=" + sTemp, "TMP=" + sTemp};
-    }
-
     // A mount command in the master's mount namespace.
     bool mbIn_Masters_Namespace(const std::string& sCommand) {
         return gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m " + sCommand);
-    }
-
-    static std::string msBox_With(StationProcess& station, const std::string& sPart) {
-        for (const std::string& box : station.gBoxes())
-            if (box.find(sPart) != std::string::npos)
-                return box;
-        return {};
-    }
-
-    bool mbWait_Box(StationProcess& station, const std::string& sPart) {
-        const bool ok = gbWait_Until([&] { return !msBox_With(station, sPart).empty(); }, 60s);
-        if (!ok) {
-            std::string sBoxes;
-            for (const std::string& box : station.gBoxes())
-                sBoxes += "\n  " + box;
-            ADD_FAILURE() << station.gsName() << " showed no box with '" << sPart
-                          << "'; its boxes:" << sBoxes;
-        }
-        return ok;
     }
 
     void mGood_Lift() {
@@ -169,7 +139,7 @@ protected:
 TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     const auto [back, act] = GetParam();
     const fs::path disk = mRoot / "disk", media = mRoot / "media", disk_data = disk / "Ax_TY";
-    std::vector<std::string> environment = mEnvironment();
+    std::vector<std::string> environment = gTest_Home(mRoot);
     for (const std::string& s : {"TY_TEST_DISK=" + disk.string(), "TY_TEST_MOUNT=" + media.string(),
                                  std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM})
         environment.push_back(s);
@@ -184,8 +154,8 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     // The disk goes: its mount is detached, and a lift's save finds the folder gone.
     ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(mbWait_Box(*mMaster, "TallyMaster: session files not saved"));
-    const std::string sNot_Saved = msBox_With(*mMaster, "TallyMaster: session files not saved");
+    ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+    const std::string sNot_Saved = gsBox_With(*mMaster, "TallyMaster: session files not saved");
     const std::string sFolder = (media / "Ax_TY").string();
     EXPECT_NE(sNot_Saved.find("in the data folder " + sFolder + kNot_Mounted + ":"), std::string::npos)
         << sNot_Saved;
@@ -213,7 +183,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     if (back == Back::Another_Program) {
         mOther = std::make_unique<StationProcess>("other", TY_STATION_PROGRAM, mNet->gsNamespace(2),
                                                   back_disk.string(), (mRoot / "other.log").string(),
-                                                  mEnvironment());
+                                                  gTest_Home(mRoot));
         mOther->gStart();
         ASSERT_TRUE(gbWait_Text(*mOther, "visible", "frmSplash:cmdGO", "1", 60s));
     }
@@ -239,7 +209,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
         if (bOwn) {
             EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, iLifts); }, 30s))
                 << "the results are not in the folder put back";
-            ASSERT_TRUE(mbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
+            ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
             mMaster->gDo("ping");
             const std::vector<std::string> boxes = mMaster->gBoxes();
             ASSERT_EQ(boxes.size(), iBoxes_Before + 1) << "more than the one notice: " << boxes.back();
@@ -248,8 +218,8 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
                 << boxes.back();
         } else {
             // The retry looks at what is at the path, and says what it is.
-            ASSERT_TRUE(mbWait_Box(*mMaster, "is not the data folder this program holds"));
-            const std::string sBox = msBox_With(*mMaster, "is not the data folder this program holds");
+            ASSERT_TRUE(gbWait_Box(*mMaster, "is not the data folder this program holds"));
+            const std::string sBox = gsBox_With(*mMaster, "is not the data folder this program holds");
             EXPECT_NE(sBox.find(back == Back::Another_Program ? "another Tally Master program holds it"
                                                               : "its lock file names another program"),
                       std::string::npos)

@@ -94,14 +94,8 @@ protected:
     }
 
     void TearDown() override {
-        for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther, &mThird}) {
-            if (*p && (*p)->gbRunning()) {
-                std::printf("--- %s still runs; its log ends:\n%s\n", (*p)->gsName().c_str(),
-                            (*p)->gsLog_Tail().c_str());
-                (*p)->gKill();
-            }
-            p->reset();
-        }
+        for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther, &mThird})
+            gEnd_Left_Running(*p);
         mNet.reset();
         if (!HasFailure())
             fs::remove_all(mRoot);

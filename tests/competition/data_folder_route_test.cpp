@@ -63,48 +63,15 @@ protected:
 
     void TearDown() override {
         for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther})
-            if (*p && (*p)->gbRunning()) {
-                std::printf("--- %s still runs; its log ends:\n%s\n", (*p)->gsName().c_str(),
-                            (*p)->gsLog_Tail().c_str());
-                (*p)->gKill();
-            }
-        mMaster.reset();
-        mOther.reset();
+            gEnd_Left_Running(*p);
         mNet.reset();
         if (!HasFailure())
             fs::remove_all(mRoot);
     }
 
-    // Where every search of a station ends when the folder TYFOLDER names is gone: inside the
-    // test's own folder.
-    std::vector<std::string> mEnvironment() const {
-        const std::string sHome = (mRoot / "home").string(), sTemp = (mRoot / "tmp").string();
-        return {"HOME=" + sHome, "USERPROFILE=" + sHome, "TEMP=" + sTemp, "TMPDIR=" + sTemp, "TMP=" + sTemp};
-    }
-
     bool mbWait_Text(StationProcess& station, const std::string& sVerb, const std::string& sWidget,
                      const std::string& sWant) {
         return gbWait_Text(station, sVerb, sWidget, sWant, 60s);
-    }
-
-    // The box the station showed that holds sPart, or "".
-    static std::string msBox_With(StationProcess& station, const std::string& sPart) {
-        for (const std::string& box : station.gBoxes())
-            if (box.find(sPart) != std::string::npos)
-                return box;
-        return {};
-    }
-
-    bool mbWait_Box(StationProcess& station, const std::string& sPart) {
-        const bool ok = gbWait_Until([&] { return !msBox_With(station, sPart).empty(); }, 60s);
-        if (!ok) {
-            std::string sBoxes;
-            for (const std::string& box : station.gBoxes())
-                sBoxes += "\n  " + box;
-            ADD_FAILURE() << station.gsName() << " showed no box with '" << sPart
-                          << "'; its boxes:" << sBoxes;
-        }
-        return ok;
     }
 
     // The other program, holding its data folder: a start of the station program, left at the
@@ -116,7 +83,7 @@ protected:
         std::ofstream(data / "Colors_TYM.txt", std::ios::binary) << "the other program's colours\r\n";
         mOther = std::make_unique<StationProcess>("other", TY_STATION_PROGRAM, mNet->gsNamespace(2),
                                                   tyfolder.string(), (mRoot / "other.log").string(),
-                                                  mEnvironment());
+                                                  gTest_Home(mRoot));
         mOther->gStart();
         ASSERT_TRUE(mbWait_Text(*mOther, "visible", "frmSplash:cmdGO", "1"));
         mOther_Folder = data;
@@ -124,7 +91,7 @@ protected:
 
     // The master on tyfolder with session 5 open and the first attempt up: its athlete and weight.
     void mStart_Master(const fs::path& tyfolder, const std::vector<std::string>& more_environment) {
-        std::vector<std::string> environment = mEnvironment();
+        std::vector<std::string> environment = gTest_Home(mRoot);
         environment.insert(environment.end(), more_environment.begin(), more_environment.end());
         mMaster =
             std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
@@ -201,8 +168,8 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
             fs::create_directory(fa_data / sFile);
         }
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-        ASSERT_TRUE(mbWait_Box(*mMaster, "TallyMaster: session files not saved"));
-        const std::string sBox = msBox_With(*mMaster, "TallyMaster: session files not saved");
+        ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+        const std::string sBox = gsBox_With(*mMaster, "TallyMaster: session files not saved");
         EXPECT_NE(sBox.find("in the data folder " + fa_data.string() + ":"), std::string::npos) << sBox;
     } else if (act == Act::Close) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
@@ -238,8 +205,8 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
         if (!own.empty()) {
             EXPECT_TRUE(gbWait_Until([&] { return mbLift_In(own); }, 60s)) << "the lift is not in " << own;
-        } else if (mbWait_Box(*mMaster, "TallyMaster: session files not saved")) {
-            const std::string sBox = msBox_With(*mMaster, "TallyMaster: session files not saved");
+        } else if (gbWait_Box(*mMaster, "TallyMaster: session files not saved")) {
+            const std::string sBox = gsBox_With(*mMaster, "TallyMaster: session files not saved");
             EXPECT_NE(sBox.find("in the data folder " + sRemoved + ":"), std::string::npos) << sBox;
         }
         break;
@@ -247,7 +214,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         if (!own.empty()) {
             for (const char* sFile : kFiles)
                 fs::remove(own / sFile);
-            EXPECT_TRUE(mbWait_Box(*mMaster, "saved now in the data folder " + own.string() +
+            EXPECT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + own.string() +
                                                  ": CURRENT_D.txt, SESS05MAIN_D.txt."));
         } else {
             // Two of the master's retries, at the least, with the other program's folder at the path.
@@ -271,7 +238,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         // The station selection comes back and looks for the folder: another program holds the one
         // at the path now, or (the folder renamed, nothing made there) the search goes on elsewhere.
         ASSERT_TRUE(
-            mbWait_Box(*mMaster, change == Change::Renamed ? "Data Folder Changed" : "Data Folder in Use"));
+            gbWait_Box(*mMaster, change == Change::Renamed ? "Data Folder Changed" : "Data Folder in Use"));
         for (const char* sFile : {"Colors_TYM.txt", "TY_Admin.txt"}) {
             EXPECT_TRUE(own.empty() || fs::exists(own / sFile)) << sFile << " not written in " << own;
         }
@@ -343,7 +310,7 @@ TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
     const Act act = std::get<1>(GetParam());
     const fs::path fa = mRoot / "FA", fa_data = fa / "Ax_TY";
     ASSERT_NO_FATAL_FAILURE(gWrite_Open_Session(fa_data));
-    std::vector<std::string> environment = mEnvironment();
+    std::vector<std::string> environment = gTest_Home(mRoot);
     // The sanitizer's leak check reads /proc at the end.
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
@@ -360,14 +327,14 @@ TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
     const std::map<std::string, std::string> other_files = gFolder_Files(mOther_Folder);
     if (act == Act::Lift) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-        ASSERT_TRUE(mbWait_Box(*mMaster, "is not the data folder this program holds"));
-        const std::string sBox = msBox_With(*mMaster, "is not the data folder this program holds");
+        ASSERT_TRUE(gbWait_Box(*mMaster, "is not the data folder this program holds"));
+        const std::string sBox = gsBox_With(*mMaster, "is not the data folder this program holds");
         EXPECT_NE(sBox.find("another Tally Master program holds it"), std::string::npos) << sBox;
-        EXPECT_TRUE(mbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+        EXPECT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     } else {
         mMaster->gDo("close frmTallyMaster");
-        EXPECT_TRUE(mbWait_Box(*mMaster, "Data Folder in Use"));
+        EXPECT_TRUE(gbWait_Box(*mMaster, "Data Folder in Use"));
     }
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
     EXPECT_EQ(gFolder_Files(mOther_Folder), other_files) << "the other program's files changed";

@@ -384,6 +384,38 @@ bool gbWait_Text(StationProcess& station, const std::string& sVerb, const std::s
     return ok;
 }
 
+void gEnd_Left_Running(std::unique_ptr<StationProcess>& station) {
+    if (station && station->gbRunning()) {
+        std::printf("--- %s still runs; its log ends:\n%s\n", station->gsName().c_str(),
+                    station->gsLog_Tail().c_str());
+        station->gKill();
+    }
+    station.reset();
+}
+
+std::string gsBox_With(StationProcess& station, const std::string& sPart) {
+    for (const std::string& box : station.gBoxes())
+        if (box.find(sPart) != std::string::npos)
+            return box;
+    return {};
+}
+
+bool gbWait_Box(StationProcess& station, const std::string& sPart, std::chrono::milliseconds timeout) {
+    const bool ok = gbWait_Until([&] { return !gsBox_With(station, sPart).empty(); }, timeout);
+    if (!ok) {
+        std::string sBoxes;
+        for (const std::string& box : station.gBoxes())
+            sBoxes += "\n  " + box;
+        ADD_FAILURE() << station.gsName() << " showed no box with '" << sPart << "'; its boxes:" << sBoxes;
+    }
+    return ok;
+}
+
+std::vector<std::string> gTest_Home(const std::filesystem::path& root) {
+    const std::string sHome = (root / "home").string(), sTemp = (root / "tmp").string();
+    return {"HOME=" + sHome, "USERPROFILE=" + sHome, "TEMP=" + sTemp, "TMPDIR=" + sTemp, "TMP=" + sTemp};
+}
+
 bool gbWait_Writes_Begun(StationProcess& station, const std::string& sFile, long nMore,
                          std::chrono::milliseconds timeout) {
     auto writes = [&] {

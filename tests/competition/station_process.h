@@ -150,6 +150,20 @@ bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight);
 void gChoose_Master_Role(StationProcess& station,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// A station the test left running (it failed half-way) is killed, the tail of its log shown.
+void gEnd_Left_Running(std::unique_ptr<StationProcess>& station);
+
+// The first box the station showed so far that holds sPart, or "".
+std::string gsBox_With(StationProcess& station, const std::string& sPart);
+// Waits until the station has shown a box that holds sPart; a test failure listing its boxes when
+// none came in time.
+bool gbWait_Box(StationProcess& station, const std::string& sPart,
+                std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The environment of a station whose every search for its data folder ends inside the test's
+// folder root when the folder TYFOLDER names is gone: HOME and the temporary folders there.
+std::vector<std::string> gTest_Home(const std::filesystem::path& root);
+
 // A file's bytes ("" when it cannot be read), and every file of a folder with its bytes.
 std::string gsRead_Bytes(const std::filesystem::path& path);
 std::map<std::string, std::string> gFolder_Files(const std::filesystem::path& folder);
