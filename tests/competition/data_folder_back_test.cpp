@@ -40,11 +40,12 @@ enum class Back {
     Another_Folder,  // another competition's data folder, its lock file another program's
     Another_Program, // the disk as it was, but another program started on it meanwhile
 };
-// What meets the folder back first: the retry of the saves that failed, a new lift, the stop.
-enum class Act { Retry, Lift, Stop };
+// What meets the folder back first: the retry of the saves that failed, a new lift, the stop; or
+// the master's window closed before the disk comes back.
+enum class Act { Retry, Lift, Stop, Close_While_Gone };
 
 const char* const kBack_Names[] = {"Same", "AnotherFolder", "AnotherProgram"};
-const char* const kAct_Names[] = {"Retry", "NewLift", "StopsLastTry"};
+const char* const kAct_Names[] = {"Retry", "NewLift", "StopsLastTry", "ClosedWhileGone"};
 
 void PrintTo(Back back, std::ostream* os) {
     *os << kBack_Names[static_cast<int>(back)];
@@ -163,6 +164,22 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
               std::string::npos)
         << sNot_Saved;
     const std::map<std::string, std::string> gone_files = gFolder_Files(disk_data);
+    if (act == Act::Close_While_Gone) {
+        // The station selection comes back and finds another folder at the path.
+        mMaster->gDo("close frmTallyMaster");
+        ASSERT_TRUE(gbWait_Box(*mMaster, "Data Folder Changed"));
+        const std::string sBox = gsBox_With(*mMaster, "Data Folder Changed");
+        EXPECT_NE(
+            sBox.find("the disk or share holding the folder this program has used is no longer mounted"),
+            std::string::npos)
+            << sBox;
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+        for (const std::string& box : mMaster->gBoxes())
+            mExpect_Paths_Found(box, "a box");
+        mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");
+        return;
+    }
 
     // The disk comes back.
     const fs::path back_disk = back == Back::Another_Folder ? mRoot / "other" : mRoot / "disk-back";
@@ -195,6 +212,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     int iLifts = 2;
     switch (act) {
     case Act::Retry:
+    case Act::Close_While_Gone:
         break;
     case Act::Lift:
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
@@ -266,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderBack,
                                                               Back::Another_Program),
                                             ::testing::Values(Act::Retry, Act::Lift, Act::Stop)),
                          msCase_Name);
+INSTANTIATE_TEST_SUITE_P(Close, DataFolderBack,
+                         ::testing::Values(std::make_tuple(Back::Same, Act::Close_While_Gone)), msCase_Name);
 
 } // namespace
 } // namespace ty::competition
