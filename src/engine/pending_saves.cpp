@@ -1,6 +1,7 @@
 #include "engine/pending_saves.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -67,15 +68,15 @@ std::string msWhy(const EngineError& error) {
     case 57:
         sWhy = "the disk failed to write";
         break;
+    case 58:
+        sWhy = "something that is not a lock file stands at the place of the data folder's lock file, so "
+               "this program cannot hold the folder: remove it";
+        break;
     case 68:
         sWhy = "the disk or share holding the data folder does not answer or is no longer mounted";
         break;
     case 70:
         sWhy = "another Tally Master program holds the data folder now";
-        break;
-    case 58:
-        sWhy = "something that is not a lock file stands at the place of the data folder's lock file, so "
-               "this program cannot hold the folder: remove it";
         break;
     default:
         sWhy = "the file could not be written";
@@ -288,8 +289,7 @@ void gReport_Pending_Saves() {
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
     mSaves.episode.clear();
     mSaves.bReported = false;
-    std::string sText = std::move(mSaves.sBack_Note);
-    mSaves.sBack_Note.clear();
+    std::string sText = std::exchange(mSaves.sBack_Note, {});
     if (bTell)
         sText += (sText.empty() ? "" : " ") +
                  std::string("The session files that could not be saved are saved now in the data folder ") +

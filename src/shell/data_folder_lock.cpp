@@ -16,7 +16,6 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_back.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/folder_passed_over.h"
 #include "shell/lock_file.h"
@@ -287,40 +286,47 @@ std::string msWhy_Gone(Unreachable why, int iError) {
 // descriptor number, so that every path made from the data folder's route, and every file named
 // as not saved, leads there now; true then. Anything else there is never written, and told once.
 bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
-    FolderAtPath at = gLook_at_Path(h.sFolder);
-    if (at.fdFolder < 0) {
+    const int fdThere = ::open(h.sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fdThere < 0) {
         h.sThere_Told.clear();
         return false;
     }
+    // A folder that did not answer is not asked again.
     struct stat held_st {};
     struct stat there_st {};
-    const bool bSame = ::fstat(h.fdFolder, &held_st) == 0 && ::fstat(at.fdFolder, &there_st) == 0 &&
-                       held_st.st_dev == there_st.st_dev && held_st.st_ino == there_st.st_ino;
+    const bool bSame = why != Unreachable::Not_Answering && ::fstat(h.fdFolder, &held_st) == 0 &&
+                       ::fstat(fdThere, &there_st) == 0 && held_st.st_dev == there_st.st_dev &&
+                       held_st.st_ino == there_st.st_ino;
     int fdLock = -1;
-    if (!bSame && at.bOwn) {
-        LockTry t = mTry_Lock(at.fdFolder, h.sFolder);
-        fdLock = t.fdLock;
-        if (fdLock < 0)
-            at.sWhat = t.sWho.empty() ? "its lock cannot be taken" : t.sWho;
-    }
-    if (!bSame && fdLock < 0) {
-        ::close(at.fdFolder);
-        if (at.sWhat != h.sThere_Told) {
-            h.sThere_Told = at.sWhat;
-            const std::string sText = gsNot_Own_Folder_Text(h.sFolder, msWhy_Gone(why, iError), at.sWhat);
-            gAfter_Handlers(nullptr, [sText] {
-                gMsgBox(MsgBoxKind::Critical, kNot_Own_Folder_Title, QString::fromStdString(sText), nullptr,
-                        MsgBoxOrigin::Own_Message);
-            });
+    if (!bSame) {
+        const LockLook look = gLook_at_Lock(fdThere, kLock_File_Name);
+        std::string sWhat = gsNot_Own_Folder_What(look);
+        // The program's own lock was never held by anyone but the program itself, through the disk
+        // that went: on the disk come back no one holds it.
+        if (look.state == LockState::Free && gbNames_This_Program(look)) {
+            LockTry t = mTry_Lock(fdThere, h.sFolder);
+            fdLock = t.fdLock;
+            sWhat = t.sWho.empty() ? "its lock cannot be taken" : t.sWho;
         }
+        if (fdLock < 0) {
+            ::close(fdThere);
+            if (sWhat != h.sThere_Told) {
+                h.sThere_Told = sWhat;
+                const std::string sText = gsNot_Own_Folder_Text(h.sFolder, msWhy_Gone(why, iError), sWhat);
+                gAfter_Handlers(nullptr, [sText] {
+                    gMsgBox(MsgBoxKind::Critical, kNot_Own_Folder_Title, QString::fromStdString(sText),
+                            nullptr, MsgBoxOrigin::Own_Message);
+                });
+            }
+            return false;
+        }
+    }
+    if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
+        gLet_Go_of_Lock(fdThere, fdLock, kLock_File_Name);
+        ::close(fdThere);
         return false;
     }
-    if (::dup3(at.fdFolder, h.fdFolder, O_CLOEXEC) < 0) {
-        gLet_Go_of_Lock(at.fdFolder, fdLock, kLock_File_Name);
-        ::close(at.fdFolder);
-        return false;
-    }
-    ::close(at.fdFolder);
+    ::close(fdThere);
     h.sThere_Told.clear();
     if (bSame)
         return true; // the same folder, reached again through a mount of its path
@@ -330,6 +336,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     h.fdLock = fdLock;
     h.sHolder_Told.clear();
     h.seen = {};
+    // Also after a lock lost to another program before the disk went, which set the log aside.
+    h.bUnreachable = false;
     gSet_Dropped_Message_Log(msDropped_Message_Log(h.sIn_Use));
     gData_Folder_Back(gsFolder_Back_Note(h.sFolder));
     return true;
@@ -343,7 +351,7 @@ bool mbMay_Write(EngineError& error) {
     int iError = 0;
     const Unreachable why = mUnreachable(h, iError);
     const bool bReachable = why == Unreachable::No || mbTake_Back(h, why, iError);
-    if (bReachable != !h.bUnreachable) {
+    if (bReachable == h.bUnreachable) {
         h.bUnreachable = !bReachable;
         if (h.fdLock >= 0)
             gSet_Dropped_Message_Log(bReachable ? msDropped_Message_Log(h.sIn_Use) : QString());

@@ -297,4 +297,50 @@ EngineError gLock_Write_Error(const LockTaking& seen) {
     return {70, "Permission denied"};
 }
 
+std::string gsNot_Own_Folder_Text(const std::string& sFolder, const std::string& sWhy_Gone,
+                                  const std::string& sWhat) {
+    return "The data folder " + sFolder + " that this program holds cannot be reached: " + sWhy_Gone +
+           ". The folder now at " + sFolder + " is not the data folder this program holds: " + sWhat +
+           ".\n\nSo that no other competition's files are overwritten, this program writes nothing there: "
+           "the results are kept in memory, and the session files not saved are named. It tries again "
+           "every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+           " seconds.\n\nWhat to do: bring this program's data folder back to " + sFolder +
+           " (put back the disk or share that holds it, if it went); the program then saves there by itself. "
+           "Do not close the master or the program meanwhile: that loses the results not saved.";
+}
+
+std::string gsNot_Own_Folder_What(const LockLook& look) {
+    const std::string sProcess = msProcess(look.lProcess, look.sProgram);
+    switch (look.state) {
+    case LockState::Gone:
+        return "it has no lock file, so nothing shows it is this program's data folder";
+    case LockState::Held:
+        return gbNames_This_Program(look)
+                   ? "another Tally Master program holds it now"
+                   : "another Tally Master program holds it: " + sProcess + " on this computer";
+    case LockState::OtherComputer:
+        return "its lock file names a Tally Master program on another computer: " + sProcess + " on " +
+               msComputer(look);
+    case LockState::NotAFile:
+        return "something that is not a file stands at its lock file's place";
+    case LockState::Unreadable:
+    case LockState::Unlooked:
+    case LockState::Untestable:
+        return "its lock file cannot be read or tested, so nothing shows it is this program's data folder";
+    case LockState::Fresh:
+    case LockState::Free:
+        break;
+    }
+    if (!look.bNamed)
+        return "its lock file names no program";
+    return "its lock file names another program, " + sProcess + ", which does not hold it";
+}
+
+std::string gsFolder_Back_Note(const std::string& sFolder) {
+    return "The data folder " + sFolder +
+           " can be reached again: the disk or share holding it is back, and this program has taken it "
+           "again.";
+}
+
 } // namespace ty

@@ -46,4 +46,16 @@ LockBox gFolder_Taken_Box(const LockTaking& seen, const std::string& sFolder, co
 // What the writes in the data folder fail with while seen stands in the way of its lock.
 EngineError gLock_Write_Error(const LockTaking& seen);
 
+// The data folder sFolder this program holds cannot be reached (sWhy_Gone: "the disk or share
+// holding it is no longer mounted", say), and the folder now at its path is not this program's:
+// sWhat says what it is (gsNot_Own_Folder_What). Nothing is written there.
+inline const char* const kNot_Own_Folder_Title = "Data Folder Cannot Be Reached";
+std::string gsNot_Own_Folder_Text(const std::string& sFolder, const std::string& sWhy_Gone,
+                                  const std::string& sWhat);
+// What a folder is whose lock file, as look says, is not this program's own.
+std::string gsNot_Own_Folder_What(const LockLook& look);
+
+// The notice that the data folder sFolder came back and was taken again.
+std::string gsFolder_Back_Note(const std::string& sFolder);
+
 } // namespace ty
