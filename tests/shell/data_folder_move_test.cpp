@@ -714,10 +714,11 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
     EngineError error{};
     bool bWritten = true;
     std::string sWhy;
-    const std::vector<test::FailingCall> calls = {{SYS_fstat, 0, fdFolder},
-                                                  {SYS_newfstatat, 0, fdFolder},
-                                                  {SYS_statx, 0, fdFolder},
-                                                  {SYS_openat, 2, O_PATH, true}};
+    // Every look at the folder, through its descriptor or by a path, and every open of a folder.
+    const auto uCwd = static_cast<std::uint32_t>(AT_FDCWD);
+    const std::vector<test::FailingCall> calls = {
+        {SYS_fstat, 0, fdFolder},  {SYS_newfstatat, 0, fdFolder}, {SYS_statx, 0, fdFolder},
+        {SYS_newfstatat, 0, uCwd}, {SYS_statx, 0, uCwd},          {SYS_openat, 2, O_DIRECTORY, true}};
     ASSERT_TRUE(test::gbRun_With_Failing_Calls(
         calls, c.iErrno, [&] { bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error); },
         sWhy))
