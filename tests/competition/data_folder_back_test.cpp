@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -89,8 +90,11 @@ protected:
             fs::create_directories(mRoot / sFolder);
         // The disk is mounted in the master's own mount namespace (a station's namespace is its
         // own already), so nothing of it is seen outside.
-        if (!gbRun("unshare --mount --propagation private sh -c 'mount --bind " + mRoot.string() + "/disk " +
-                   mRoot.string() + "/media && umount " + mRoot.string() + "/media'"))
+        // Only a probe: its failure is the skip's reason, not a failure of the test.
+        if (std::system(("unshare --mount --propagation private sh -c 'mount --bind " + mRoot.string() +
+                         "/disk " + mRoot.string() + "/media && umount " + mRoot.string() +
+                         "/media' 2>/dev/null")
+                            .c_str()) != 0)
             GTEST_SKIP() << "a folder cannot be mounted here (bind mounts need root)";
         const fs::path script = mRoot / "on-its-disk.sh";
         std::ofstream(script) << "#!/bin/sh\n"

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "competition/open_session.h"
 #include "competition/station_process.h"
@@ -32,13 +37,21 @@ namespace fs = std::filesystem;
 namespace ty::competition {
 namespace {
 
-enum class Change { Renamed, Renamed_Another_Made, Removed_Made_Again, Link_Retargeted };
+// Another_Disk_Same_Inode (without /proc only): TYFOLDER is a disk of its own, and another disk is
+// mounted over it, with a folder at the data folder's path that bears the held folder's inode number.
+enum class Change {
+    Renamed,
+    Renamed_Another_Made,
+    Removed_Made_Again,
+    Link_Retargeted,
+    Another_Disk_Same_Inode
+};
 // What meets the change: a lift; the retry of a lift's save that failed before it; the master
 // window's close; the stop, its last try of the lift's files held and a second signal ending it.
 enum class Act { Lift, Retry, Close, Cut_Short };
 
 const char* const kChange_Names[] = {"Renamed", "RenamedAnotherMadeThere", "RemovedMadeAgain",
-                                     "LinkRetargeted"};
+                                     "LinkRetargeted", "AnotherDiskSameInodeThere"};
 const char* const kAct_Names[] = {"Lift", "Retry", "Close", "StopCutShort"};
 
 void PrintTo(Change change, std::ostream* os) {
@@ -143,6 +156,7 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         own = fa_data;
         break;
     case Change::Removed_Made_Again:
+    case Change::Another_Disk_Same_Inode:
         break;
     }
     const std::string sRemoved = fa_data.string() + " (removed)";
@@ -195,6 +209,8 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         fs::create_directory_symlink(mRoot / "FD", mRoot / "link.new");
         fs::rename(mRoot / "link.new", tyfolder);
         break;
+    case Change::Another_Disk_Same_Inode:
+        GTEST_FAIL() << "a change for the rows without /proc only";
     }
     std::map<std::string, std::string> other_files;
     if (mOther)
@@ -303,12 +319,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where /proc is not mounted (a sandbox), the folder is reached by its path, which is checked at
 // each save to lead still to the folder held: renamed away, with another program's folder made at
-// its path, the master's next lift and its close write nothing into that folder.
-class DataFolderRouteWithoutProc : public DataFolderRoute {};
+// its path, the master's next lift and its close write nothing into that folder; nor does a lift
+// write into a folder at the path on another disk that bears the held folder's inode number.
+class DataFolderRouteWithoutProc : public DataFolderRoute {
+protected:
+    void TearDown() override {
+        for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther})
+            gEnd_Left_Running(*p);
+        if (mThere >= 0)
+            ::close(mThere);
+        if (mbDisk_Mounted)
+            std::system(("umount -l " + (mRoot / "FA").string()).c_str());
+        DataFolderRoute::TearDown();
+    }
+
+    // The folder tyfolder on a disk of its own: a fresh tmpfs, which numbers its files from the
+    // same start in the order they are made.
+    void mMount_Disk(const fs::path& tyfolder) {
+        fs::create_directories(tyfolder);
+        if (std::system(("mount -t tmpfs tyheld " + tyfolder.string()).c_str()) != 0)
+            GTEST_SKIP() << "a disk cannot be mounted here (mounts need root)";
+        mbDisk_Mounted = true;
+    }
+
+    // In the master's mount namespace only, another fresh disk over tyfolder, holding a folder at
+    // the data folder's path with the inode number of the folder the master holds, and another
+    // competition's files in it; mOther_Folder leads to it from this process.
+    void mPut_Same_Inode_On_Another_Disk(const fs::path& tyfolder) {
+        struct stat held {};
+        ASSERT_EQ(::stat((tyfolder / "Ax_TY").c_str(), &held), 0);
+        ASSERT_TRUE(gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m mount -t tmpfs tyanother " +
+                          tyfolder.string()));
+        const fs::path there =
+            fs::path("/proc") / std::to_string(mMaster->gPid()) / "root" / tyfolder.relative_path();
+        // Folders are made until one bears the held folder's number; it takes the data folder's name.
+        struct stat made {};
+        for (int i = 0; made.st_ino < held.st_ino; ++i) {
+            const fs::path folder = there / ("made" + std::to_string(i));
+            fs::create_directory(folder);
+            ASSERT_EQ(::stat(folder.c_str(), &made), 0);
+            if (made.st_ino == held.st_ino)
+                fs::rename(folder, there / "Ax_TY");
+        }
+        ASSERT_EQ(made.st_ino, held.st_ino)
+            << "no folder on the other disk bears the inode number " << held.st_ino;
+        ASSERT_NE(made.st_dev, held.st_dev);
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt", "TY_Admin.txt"})
+            std::ofstream(there / "Ax_TY" / sFile, std::ios::binary)
+                << "another competition's " << sFile << "\r\n";
+        mThere = ::open((there / "Ax_TY").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(mThere, 0);
+        mOther_Folder = "/proc/self/fd/" + std::to_string(mThere);
+    }
+
+    bool mbDisk_Mounted = false;
+    int mThere = -1;
+};
 
 TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
-    const Act act = std::get<1>(GetParam());
+    const auto [change, act] = GetParam();
     const fs::path fa = mRoot / "FA", fa_data = fa / "Ax_TY";
+    if (change == Change::Another_Disk_Same_Inode) {
+        ASSERT_NO_FATAL_FAILURE(mMount_Disk(fa));
+    }
+    if (IsSkipped())
+        return;
     ASSERT_NO_FATAL_FAILURE(gWrite_Open_Session(fa_data));
     std::vector<std::string> environment = gTest_Home(mRoot);
     // The sanitizer's leak check reads /proc at the end.
@@ -322,14 +397,22 @@ TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
     ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
     ASSERT_TRUE(mbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1"));
 
-    fs::rename(fa, mRoot / "FA.old");
-    ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+    if (change == Change::Another_Disk_Same_Inode) {
+        ASSERT_NO_FATAL_FAILURE(mPut_Same_Inode_On_Another_Disk(fa));
+    } else {
+        fs::rename(fa, mRoot / "FA.old");
+        ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+    }
     const std::map<std::string, std::string> other_files = gFolder_Files(mOther_Folder);
     if (act == Act::Lift) {
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-        ASSERT_TRUE(gbWait_Box(*mMaster, "is not the data folder this program holds"));
+        EXPECT_TRUE(gbWait_Box(*mMaster, "is not the data folder this program holds"));
         const std::string sBox = gsBox_With(*mMaster, "is not the data folder this program holds");
-        EXPECT_NE(sBox.find("another Tally Master program holds it"), std::string::npos) << sBox;
+        EXPECT_NE(sBox.find(change == Change::Another_Disk_Same_Inode
+                                ? "it has no lock file"
+                                : "another Tally Master program holds it"),
+                  std::string::npos)
+            << sBox;
         EXPECT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     } else {
@@ -337,14 +420,17 @@ TEST_P(DataFolderRouteWithoutProc, NothingGoesIntoTheFolderAtThePath) {
         EXPECT_TRUE(gbWait_Box(*mMaster, "Data Folder in Use"));
     }
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
-    EXPECT_EQ(gFolder_Files(mOther_Folder), other_files) << "the other program's files changed";
-    ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
-    EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the other program did not end";
+    EXPECT_EQ(gFolder_Files(mOther_Folder), other_files) << "the files of the folder at the path changed";
+    if (mOther) {
+        ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+        EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the other program did not end";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataFolderRouteWithoutProc,
                          ::testing::Values(std::make_tuple(Change::Renamed_Another_Made, Act::Lift),
-                                           std::make_tuple(Change::Renamed_Another_Made, Act::Close)),
+                                           std::make_tuple(Change::Renamed_Another_Made, Act::Close),
+                                           std::make_tuple(Change::Another_Disk_Same_Inode, Act::Lift)),
                          msCase_Name);
 
 } // namespace

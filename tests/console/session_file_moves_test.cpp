@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "console/session_file_moves.h"
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
+#include "support/failing_system_calls.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -338,6 +341,56 @@ TEST_F(SessionFileMoves, AMissingFolderMovesNothing) {
     EXPECT_EQ(report.error.iNumber, 76);
     EXPECT_EQ(mRead(sData + "/SESS05RED_D.txt"), "athletes");
 }
+
+// The data folder's disk or share fails or goes while a session is moved out of it: its files
+// cannot be read. The move stops with error 57 for a disk that failed, and with error 68 for one
+// gone or not answering, naming the file with the system's own words; nothing is moved.
+struct MoveDeviceError {
+    const char* sName;
+    int iErrno;
+};
+
+void PrintTo(const MoveDeviceError& e, std::ostream* os) {
+    *os << e.sName;
+}
+
+class SessionFileMovesFromADiskThatFails : public SessionFileMoves,
+                                           public ::testing::WithParamInterface<MoveDeviceError> {};
+
+TEST_P(SessionFileMovesFromADiskThatFails, StopsAndTellsTheDiskOrShare) {
+    const MoveDeviceError& e = GetParam();
+    mWrite(sData + "/SESS05RED_D.txt", "athletes");
+    mWrite(sData + "/SESS05RED_B.txt", "companions");
+    SessionMoveReport report;
+    bool bMoved = true;
+    std::string sWhy;
+    ASSERT_TRUE(test::gbRun_With_Failing_Calls(
+        {{SYS_read}}, e.iErrno, [&] { bMoved = gbMove_Session_Files(5, "RED", sData, sDirector, report); },
+        sWhy))
+        << sWhy;
+    EXPECT_FALSE(bMoved);
+    const std::string sFile = sData + "/SESS05RED_D.txt";
+    if (e.iErrno == EIO) {
+        EXPECT_EQ(report.error.iNumber, 57);
+        EXPECT_EQ(report.error.sDescription, "Device I/O error: " + sFile);
+    } else {
+        EXPECT_EQ(report.error.iNumber, 68);
+        EXPECT_EQ(report.error.sDescription,
+                  "Device unavailable: " + sFile + " (" + std::string(std::strerror(e.iErrno)) + ")");
+    }
+    EXPECT_TRUE(report.sMoved.empty());
+    EXPECT_EQ(mNames(sData), (std::vector<std::string>{"SESS05RED_B.txt", "SESS05RED_D.txt"}));
+    EXPECT_TRUE(mNames(sDirector).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryError, SessionFileMovesFromADiskThatFails,
+    ::testing::Values(MoveDeviceError{"InputOutputError", EIO}, MoveDeviceError{"StaleHandle", ESTALE},
+                      MoveDeviceError{"NotConnected", ENOTCONN}, MoveDeviceError{"NoSuchDevice", ENODEV},
+                      MoveDeviceError{"NoSuchDeviceOrAddress", ENXIO}, MoveDeviceError{"HostDown", EHOSTDOWN},
+                      MoveDeviceError{"HostUnreachable", EHOSTUNREACH},
+                      MoveDeviceError{"ConnectionAborted", ECONNABORTED}),
+    [](const ::testing::TestParamInfo<MoveDeviceError>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

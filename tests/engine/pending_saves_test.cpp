@@ -4,6 +4,8 @@
 #include "engine/pending_saves.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "engine/withdrawal.h"
+#include "support/failing_system_calls.h"
 #include "support/unwritable_folder.h"
 
 namespace ty {
@@ -932,6 +935,70 @@ TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTh
     gSet_Data_Folder_Write_Check(previous);
     gsData_Folder_Path.clear();
 }
+
+// The disk or share holding the data folder answers a save with an error that says it failed, is
+// gone or does not answer (a disk that fails, a share whose server is away or whose mount went):
+// the box tells it as such, with the system's own words, and says what brings the folder back;
+// once the folder answers again, the retry saves the files.
+struct DeviceError {
+    const char* sName;
+    int iErrno;
+};
+
+void PrintTo(const DeviceError& e, std::ostream* os) {
+    *os << e.sName;
+}
+
+class SaveOnADiskThatFails : public PendingSaves, public ::testing::WithParamInterface<DeviceError> {
+protected:
+    void TearDown() override {
+        gsData_Folder_Path.clear();
+        PendingSaves::TearDown();
+    }
+};
+
+TEST_P(SaveOnADiskThatFails, IsToldAsTheDiskOrShareWithWhatBringsItBack) {
+    const DeviceError& e = GetParam();
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    const auto before = mSnapshot();
+    // The writer flushes each file to disk before its rename, and the flush fails, as it does on
+    // such a disk or share.
+    std::string sWhy;
+    ASSERT_TRUE(test::gbRun_With_Failing_Calls(
+        {{SYS_fsync}}, e.iErrno, [] { gGood_Lift(); }, sWhy))
+        << sWhy;
+    EXPECT_EQ(mPending_Names(), (std::vector<std::string>{"CURRENT_D.txt", "SESS05RED_D.txt"}));
+    EXPECT_EQ(mSnapshot(), before);
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    const std::string& sBox = services.errors[0];
+    const std::string sReason =
+        e.iErrno == EIO ? "the disk failed to write (error 57: Device I/O error)"
+                        : "the disk or share holding the data folder does not answer or is no longer mounted "
+                          "(error 68: Device unavailable (" +
+                              std::string(std::strerror(e.iErrno)) + "))";
+    EXPECT_NE(sBox.find("\r\nWhy: " + sReason + ".\r\n"), std::string::npos) << sBox;
+    EXPECT_NE(
+        sBox.find("What to do: if the disk or share holding the data folder was pulled out or unmounted, "
+                  "put it back so that the folder is at /media/stick/Ax_TY again; the program then "
+                  "saves there by itself. Do not close the master or the program meanwhile"),
+        std::string::npos)
+        << sBox;
+
+    gRetry_Pending_Saves();
+    EXPECT_FALSE(gbSaves_Pending());
+    EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryError, SaveOnADiskThatFails,
+    ::testing::Values(DeviceError{"InputOutputError", EIO}, DeviceError{"StaleHandle", ESTALE},
+                      DeviceError{"NotConnected", ENOTCONN}, DeviceError{"NoSuchDevice", ENODEV},
+                      DeviceError{"NoSuchDeviceOrAddress", ENXIO}, DeviceError{"HostDown", EHOSTDOWN},
+                      DeviceError{"HostUnreachable", EHOSTUNREACH},
+                      DeviceError{"ConnectionAborted", ECONNABORTED}),
+    [](const ::testing::TestParamInfo<DeviceError>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

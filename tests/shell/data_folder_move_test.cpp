@@ -11,12 +11,14 @@
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
+#include "support/failing_system_calls.h"
 
 namespace ty {
 
@@ -438,8 +441,9 @@ int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags)
 
 struct LookCase {
     const char* sName;
-    // What the looks at the lock file answer during one save.
+    // What the looks at the lock file answer, one look a save, over the saves made in turn.
     std::vector<int> looks;
+    int iSaves = 1;
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) {
@@ -455,9 +459,10 @@ protected:
     }
 };
 
-// The lock file of the folder in use cannot be looked at during one save, as on a share that does
-// not answer for a moment: that tells nothing of the lock. The hold is kept, the save goes on,
-// nothing is told, and a second program started on the folder then is refused, naming this one.
+// The lock file of the folder in use cannot be looked at during a save, as on a share that does
+// not answer for a moment: that tells nothing of the lock, even after a look that answered. The
+// hold is kept, the saves go on, nothing is told, and a second program started on the folder then
+// is refused, naming this one.
 TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     const LookCase& c = GetParam();
     const std::string sData_Folder = gsFolder() + "/Ax_TY";
@@ -471,11 +476,13 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     giLooks = 0;
     gSet_Lock_Place_Stat(mScripted_Look);
     EngineError error{};
-    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error))
-        << error.iNumber << " " << error.sDescription;
+    for (int iSave = 1; iSave <= c.iSaves; ++iSave) {
+        EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error))
+            << "save " << iSave << ": " << error.iNumber << " " << error.sDescription;
+    }
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
-    EXPECT_GT(giLooks, 0u) << "the lock was not looked at";
+    EXPECT_GE(giLooks, static_cast<std::size_t>(c.iSaves)) << "the lock was not looked at at every save";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
     EXPECT_EQ(mNamed(sLock), ::getpid());
@@ -498,7 +505,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookCase{"InputOutputError", {EIO}}, LookCase{"StaleHandle", {ESTALE}},
                       LookCase{"ShareNotConnected", {ENOTCONN}},
                       // Seen gone at the first look, then no answer while it is taken again.
-                      LookCase{"SeenGoneThenInputOutputError", {ENOENT, EIO}}),
+                      LookCase{"SeenGoneThenInputOutputError", {ENOENT, EIO}},
+                      // No answer, then the lock in its place at the next save, then no answer again.
+                      LookCase{"InputOutputErrorAnsweredThenAgain", {EIO, 0, EIO}, 3},
+                      LookCase{"StaleHandleAnsweredThenAgain", {ESTALE, 0, ESTALE}, 3}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
 
 enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
@@ -666,6 +676,91 @@ INSTANTIATE_TEST_SUITE_P(
                       "Now it answers, and this program has made its lock file there again and holds it"},
                      {"No other Tally Master program"}}),
     [](const ::testing::TestParamInfo<InTheWayCase>& info) { return std::string(info.param.sName); });
+
+struct NotAnsweringCase {
+    const char* sName;
+    int iErrno;
+};
+
+void PrintTo(const NotAnsweringCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class HeldFolderNotAnswering : public FolderMoveTest, public ::testing::WithParamInterface<NotAnsweringCase> {
+protected:
+    void TearDown() override {
+        gForget_Pending_Saves();
+        FolderMoveTest::TearDown();
+    }
+};
+
+// The file system of the folder held answers every look at the folder with an error (a disk that
+// fails, a share whose server is away or whose mount went), and so does its path: the write check
+// refuses the write before anything is written, with error 57 for a disk that failed and 68 for
+// one gone or not answering, the system's own words with it, and the box of the files not saved
+// says what brings the folder back. Once the folder answers again the write goes through.
+TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToDo) {
+    const NotAnsweringCase& c = GetParam();
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const std::string sRoute = gsHeld_Data_Folder_Route();
+    ASSERT_EQ(sRoute.rfind("/proc/self/fd/", 0), 0u) << sRoute;
+    const auto fdFolder = static_cast<std::uint32_t>(std::stoi(sRoute.substr(sRoute.rfind('/') + 1)));
+    boxes.clear();
+    fake.clear();
+
+    const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
+    EngineError error{};
+    bool bWritten = true;
+    std::string sWhy;
+    // Every look at the folder, through its descriptor or by a path, and every open of a folder.
+    const auto uCwd = static_cast<std::uint32_t>(AT_FDCWD);
+    const std::vector<test::FailingCall> calls = {
+        {SYS_fstat, 0, fdFolder},  {SYS_newfstatat, 0, fdFolder}, {SYS_statx, 0, fdFolder},
+        {SYS_newfstatat, 0, uCwd}, {SYS_statx, 0, uCwd},          {SYS_openat, 2, O_DIRECTORY, true}};
+    ASSERT_TRUE(test::gbRun_With_Failing_Calls(
+        calls, c.iErrno, [&] { bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error); },
+        sWhy))
+        << sWhy;
+    EXPECT_FALSE(bWritten);
+    if (c.iErrno == EIO) {
+        EXPECT_EQ(error.iNumber, 57);
+        EXPECT_EQ(error.sDescription, "Device I/O error");
+    } else {
+        EXPECT_EQ(error.iNumber, 68);
+        EXPECT_EQ(error.sDescription, "Device unavailable (" + std::string(std::strerror(c.iErrno)) + ")");
+    }
+    EXPECT_FALSE(std::filesystem::exists(sData_Folder + "/CURRENT_D.txt"));
+
+    gSave_Failed(SaveTarget::Working_Copy, 0, "", sFile, error);
+    gReport_Pending_Saves();
+    ASSERT_EQ(fake.errors.size(), 1u);
+    const std::string& sBox = fake.errors[0];
+    EXPECT_NE(sBox.find("(error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")."),
+              std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("put it back so that the folder is at " + sData_Folder +
+                        " again; the program then saves there by itself"),
+              std::string::npos)
+        << sBox;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+
+    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "this program's results\r\n", error))
+        << error.iNumber << " " << error.sDescription;
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "this program's results\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryError, HeldFolderNotAnswering,
+    ::testing::Values(NotAnsweringCase{"InputOutputError", EIO}, NotAnsweringCase{"StaleHandle", ESTALE},
+                      NotAnsweringCase{"NotConnected", ENOTCONN}, NotAnsweringCase{"NoSuchDevice", ENODEV},
+                      NotAnsweringCase{"NoSuchDeviceOrAddress", ENXIO},
+                      NotAnsweringCase{"HostDown", EHOSTDOWN},
+                      NotAnsweringCase{"HostUnreachable", EHOSTUNREACH},
+                      NotAnsweringCase{"ConnectionAborted", ECONNABORTED}),
+    [](const ::testing::TestParamInfo<NotAnsweringCase>& info) { return std::string(info.param.sName); });
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
 // program ends only once it is answered.
