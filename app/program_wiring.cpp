@@ -48,7 +48,7 @@ namespace {
 constexpr std::size_t kMember = sizeof(std::function<void()>);
 static_assert(sizeof(EngineServices) == 61 * kMember,
               "EngineServices has a member missing from the list below");
-static_assert(sizeof(ShellHooks) == 40 * kMember, "ShellHooks has a member missing from the list below");
+static_assert(sizeof(ShellHooks) == 41 * kMember, "ShellHooks has a member missing from the list below");
 static_assert(sizeof(NetworkHooks) == 10 * kMember, "NetworkHooks has a member missing from the list below");
 static_assert(sizeof(ClientHooks) == 10 * kMember, "ClientHooks has a member missing from the list below");
 static_assert(sizeof(TallyMasterHooks) == 13 * kMember,
@@ -188,6 +188,7 @@ std::vector<std::string> gsUnwired_Members() {
              {"gTLY_Transmit_Platform", static_cast<bool>(gShell_Hooks.gTLY_Transmit_Platform)},
              {"gMAR_Show_Relinquish", static_cast<bool>(gShell_Hooks.gMAR_Show_Relinquish)},
              {"gMAR_Supreme", static_cast<bool>(gShell_Hooks.gMAR_Supreme)},
+             {"gData_Folder_Reached_Again", static_cast<bool>(gShell_Hooks.gData_Folder_Reached_Again)},
          });
     mAdd(s, "gNet_Hooks",
          {

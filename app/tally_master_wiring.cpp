@@ -3,8 +3,10 @@
 #include "cards/card_access.h"
 #include "console/frm_introduction.h"
 #include "console/frm_notification.h"
+#include "console/frm_session_manager.h"
 #include "console/frm_tally_master.h"
 #include "engine/engine_services.h"
+#include "engine/engine_state.h"
 #include "shell/display_push.h"
 #include "shell/network_globals.h"
 #include "shell/shell_hooks.h"
@@ -61,6 +63,14 @@ void gWire_Master_Console() {
     gServices.gPending_Saves_Changed = [] {
         if (frmTallyMaster* m = mMaster())
             m->gPending_Saves_Changed();
+    };
+    // Only the master lists the stored sessions, and tells the Director of them.
+    gShell_Hooks.gData_Folder_Reached_Again = [] {
+        if (!mMaster())
+            return;
+        gRefresh_Stored_Sessions();
+        if (gbDIR_Connected)
+            gCall(gServices.gTLY_Transmit_Session_Status);
     };
     gServices.gSet_Challenge_Button = [] {
         if (frmTallyMaster* m = mMaster())

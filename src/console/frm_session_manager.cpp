@@ -666,7 +666,8 @@ void frmTransfer::lstSource_OLEDragDrop(const QMimeData* data) {
 void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& sPlatform,
                                           const std::string& sOrigin, const std::string& sTarget) {
     gTrap("frmTransfer: mMove_Session_to_Folder", [&] {
-        if (!gbValid_Folder(sTarget))
+        // Every move takes files out of the data folder or puts them in.
+        if (!gbData_Folder_Reachable() || !gbValid_Folder(sTarget))
             return;
         SessionMoveReport report;
         if (!gbMove_Session_Files(iSession, sPlatform, sOrigin, sTarget, report))

@@ -106,6 +106,16 @@ bool mbFolder_Unreachable(const std::vector<PendingSave>& saves) {
                        [](const PendingSave& p) { return p.error.iNumber == 57 || p.error.iNumber == 68; });
 }
 
+// What brings the folder back, then what the program does by itself (sThen).
+std::string msPut_Back(const std::string& sThen) {
+    return "What to do: if the disk or share holding the data folder was pulled out or unmounted, put it "
+           "back so that the folder is at " +
+           gsData_Folder_Path + " again; " + sThen;
+}
+
+const char* const kDo_Not_Close =
+    " Do not close the master or the program meanwhile: that loses the results not saved.";
+
 std::string msKept_Text(const std::vector<PendingSave>& saves) {
     std::string sText =
         "These files could not be saved in" + msFiles_and_Why(saves) +
@@ -115,11 +125,7 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
         " seconds, and keeps later changes the same way. Closing the program before then loses the "
         "results not saved.";
     if (mbFolder_Unreachable(saves) && !gsData_Folder_Path.empty())
-        sText += "\r\n\r\nWhat to do: if the disk or share holding the data folder was pulled out or "
-                 "unmounted, put it back so that the folder is at " +
-                 gsData_Folder_Path +
-                 " again; the program then saves there by itself. Do not close the master or the program "
-                 "meanwhile: that loses the results not saved.";
+        sText += "\r\n\r\n" + msPut_Back("the program then saves there by itself.") + kDo_Not_Close;
     return sText;
 }
 
@@ -296,6 +302,18 @@ void gReport_Pending_Saves() {
                  gsData_Folder + ": " + sNames + ".";
     if (!sText.empty())
         gCall(gServices.gTLY_Show_Message, sText, CompetitionMessage::File_Not_Saved);
+}
+
+std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
+    return "The data folder " + gsData_Folder +
+           " cannot be read now: the list of stored sessions stays empty, and no session is opened, moved, "
+           "deleted, sent to the Director or stored from it until the folder can be reached "
+           "again.\r\n\r\nWhy: " +
+           msWhy(error) + ".\r\n\r\n" +
+           msPut_Back(
+               "the program looks at that path every " + std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+               " seconds and takes the folder again by itself; then do again what could not be done.") +
+           (mSaves.marked.empty() ? "" : kDo_Not_Close);
 }
 
 void gData_Folder_Back(const std::string& sNote) {

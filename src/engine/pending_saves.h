@@ -78,6 +78,12 @@ void gReport_Pending_Saves();
 // alone when no file waited to be saved.
 void gData_Folder_Back(const std::string& sNote);
 
+// The data folder cannot be read now because it cannot be reached (its disk or share went; error:
+// what a write there fails with, 57, 68 or 76): the station's box for a read it refused, in the
+// words of the box of files not saved: the folder, why, what stays undone, and what brings it back.
+inline const char* const kData_Folder_Not_Read_Title = "TallyMaster: data folder cannot be read";
+std::string gsData_Folder_Not_Read_Text(const EngineError& error);
+
 // The station's timer: every marked file is written again from memory as it is now. A file of a
 // session that is no longer open is not written (its group may be another session's by now): it
 // is told as lost.

@@ -738,7 +738,7 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
     if (gbDemo_Mode)
         return false;
     try {
-        if (!mbName_Accepted("gRead_Session", iSession, sPlatform))
+        if (!mbName_Accepted("gRead_Session", iSession, sPlatform) || !gbData_Folder_Reachable())
             return false;
         std::string sPath = mSession_File(iSession, sPlatform, "_D");
         if (!gbFile_Exists(sPath)) {
@@ -774,7 +774,7 @@ bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
     if (gbDemo_Mode)
         return false;
     try {
-        if (!mbName_Accepted("gRead_Stored_Session", iSession, sPlatform))
+        if (!mbName_Accepted("gRead_Stored_Session", iSession, sPlatform) || !gbData_Folder_Reachable())
             return false;
         std::string sPath = mSession_File(iSession, sPlatform, "_D");
         if (!gbFile_Exists(sPath))

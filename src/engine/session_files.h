@@ -43,11 +43,13 @@ bool gRead_Current();
 
 // Opens a stored session. True when it was opened, also with no athlete when its "_D" file holds
 // none (its files are then never written from the empty group); when that file is missing,
-// unreadable or its name is refused, false: the open session, number and platform stay as they were.
+// unreadable or its name is refused, or the data folder cannot be reached (gbData_Folder_Reachable),
+// false: the open session, number and platform stay as they were.
 bool gRead_Session(int16_t iSession, const std::string& sPlatform);
 
 // A stored session's "_D" (or "_J") file into the caller's array, the open session untouched.
-// False, with the array untouched, when the file is missing or cannot be read.
+// False, with the array untouched, when the file is missing or cannot be read, or the data folder
+// cannot be reached.
 bool gRead_Stored_Session(int16_t iSession, const std::string& sPlatform,
                           std::vector<AthleteRecord>& athletes);
 bool gRead_Stored_Duty_Roster(int16_t iSession, const std::string& sPlatform,

@@ -56,7 +56,8 @@ void mAdd_Row(const SessionStatus& row) {
 
 void gReAccess_Session_Status_All() {
     gSession_Status_Table.assign(1, SessionStatus{});
-    if (gbDemo_Mode || gsData_Folder.empty())
+    // A folder whose disk went lists nothing, and the station has said why.
+    if (gbDemo_Mode || gsData_Folder.empty() || !gbData_Folder_Reachable())
         return;
     try {
         std::vector<std::string> paths;

@@ -257,6 +257,10 @@ DataFolderWriteCheck& data_folder_check() {
     static DataFolderWriteCheck check;
     return check;
 }
+DataFolderReachCheck& data_folder_reach_check() {
+    static DataFolderReachCheck check;
+    return check;
+}
 
 bool mbIn_Data_Folder(const std::string& sPath) {
     return !gsData_Folder.empty() && sPath.size() > gsData_Folder.size() + 1 &&
@@ -268,6 +272,16 @@ DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check) {
     DataFolderWriteCheck previous = std::move(data_folder_check());
     data_folder_check() = std::move(check);
     return previous;
+}
+
+DataFolderReachCheck gSet_Data_Folder_Reach_Check(DataFolderReachCheck check) {
+    DataFolderReachCheck previous = std::move(data_folder_reach_check());
+    data_folder_reach_check() = std::move(check);
+    return previous;
+}
+
+bool gbData_Folder_Reachable() {
+    return gsData_Folder.empty() || !data_folder_reach_check() || data_folder_reach_check()();
 }
 
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) {

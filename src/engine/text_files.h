@@ -72,6 +72,16 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
 using DataFolderWriteCheck = std::function<bool(EngineError& error)>;
 DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check);
 
+// Asked before the data folder is read for the operator or the Director (the list of stored
+// sessions, a session opened, moved, asked for or uploaded): true when it can be read now. The
+// station installs the check that its folder can be reached, which takes the folder back first
+// when its disk or share came back at its path, and itself tells the operator why it cannot be
+// read; none by default. Returns the previous check.
+using DataFolderReachCheck = std::function<bool()>;
+DataFolderReachCheck gSet_Data_Folder_Reach_Check(DataFolderReachCheck check);
+// The installed check's answer; true when none is installed or no data folder is used.
+bool gbData_Folder_Reachable();
+
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
 // ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The

@@ -14,6 +14,7 @@
 #include "engine/session_files.h"
 #include "engine/session_names.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 #include "engine/text_utilities.h"
 #include "network/director_officials.h"
 #include "network/director_upload.h"
@@ -167,6 +168,10 @@ void mComplete_Main_Group() {
         mPublish_Open_Session(false);
         return;
     }
+    // Stored by a folder whose disk went, the upload would land where no one finds it, or over a
+    // session not seen; the station has said why it is not stored.
+    if (!gbData_Folder_Reachable())
+        return;
     const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
     if (!mbExists(sPath)) {
         if (gWrite_Session(iSession, sPlatform, false, true))
@@ -390,6 +395,8 @@ void mTransmit_Specified_Session(int16_t iSlot, int16_t iSession, const std::str
             gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
             return;
         }
+        if (!gbData_Folder_Reachable())
+            return;
         gTLY_Transmit_to_CLIENT(iSlot, "[SNW]" + gsNet_Integer(iSession) + ":" + sPlatform);
         std::vector<AthleteRecord> group(1);
         if (!gRead_Stored_Session(iSession, sPlatform, group)) {
@@ -421,6 +428,8 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
             gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
             return;
         }
+        if (!gbData_Folder_Reachable())
+            return;
         // The open session's companion group and records are never written again while it
         // runs: deleting its files would lose them.
         if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform) {

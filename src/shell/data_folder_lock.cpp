@@ -1,13 +1,17 @@
 #include "shell/data_folder_lock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
@@ -16,9 +20,11 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
+#include "platform/precise_timer.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/folder_passed_over.h"
 #include "shell/lock_file.h"
+#include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -42,10 +48,22 @@ struct HeldFolder {
     LockTaking seen;
     // What stands at the folder's path while the folder cannot be reached, as last told: told once.
     std::string sThere_Told;
-    // The folder could not be reached at the last write: the dropped boxes' log goes to standard
+    // The folder could not be reached at the last look: the dropped boxes' log goes to standard
     // error only, rather than into a mount that is gone, until it can be reached again.
     bool bUnreachable = false;
+    // The session open when the folder was first found unreachable ("5 MAIN"), whose working copy
+    // stays there: told from memory, as nothing on a disk that went can be read.
+    std::string sSession_When_Gone;
 };
+
+// Looks at the held folder's path every few seconds while the folder cannot be reached; made at
+// the first need.
+QTimer* gpLook_Timer = nullptr;
+
+void mStop_Looking() {
+    if (gpLook_Timer && QCoreApplication::instance())
+        gpLook_Timer->stop();
+}
 
 void mRelease(HeldFolder& h);
 
@@ -56,6 +74,11 @@ HeldFolder& held() {
         ~AtExit() { mRelease(h); }
     } at_exit;
     return h;
+}
+
+Held_Folder_Stat& mpFolder_Stat() {
+    static Held_Folder_Stat pStat = ::fstat;
+    return pStat;
 }
 
 bool& mbRefused() {
@@ -124,6 +147,7 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
     }
     taken.sFolder = sFolder;
     taken.fdLock = t.fdLock;
+    std::erase(gData_Folders_Gone, sFolder);
     return true;
 }
 
@@ -131,12 +155,13 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
 bool mbHolds(const HeldFolder& h, const std::string& sFolder) {
     struct stat held_st {};
     struct stat found_st {};
-    return h.fdFolder >= 0 && !sFolder.empty() && ::fstat(h.fdFolder, &held_st) == 0 &&
+    return h.fdFolder >= 0 && !sFolder.empty() && mpFolder_Stat()(h.fdFolder, &held_st) == 0 &&
            ::stat(sFolder.c_str(), &found_st) == 0 && held_st.st_dev == found_st.st_dev &&
            held_st.st_ino == found_st.st_ino;
 }
 
 void mRelease(HeldFolder& h) {
+    mStop_Looking();
     // The lock first: it is removed through the folder's descriptor.
     gLet_Go_of_Lock(h.fdFolder, h.fdLock, kLock_File_Name);
     if (h.fdFolder >= 0) {
@@ -249,7 +274,7 @@ Unreachable mUnreachable(const HeldFolder& h, int& iError) {
     if (!bBy_Path && gDescriptor_Place(h.fdFolder).reach == Reach::Detached)
         return Unreachable::Detached;
     struct stat held_st {};
-    if (::fstat(h.fdFolder, &held_st) != 0) {
+    if (mpFolder_Stat()(h.fdFolder, &held_st) != 0) {
         iError = errno;
         return Unreachable::Not_Answering;
     }
@@ -281,6 +306,14 @@ std::string msWhy_Gone(Unreachable why, int iError) {
     return {};
 }
 
+// No lock can be made in the folder because it cannot be written, not because of what stands
+// there.
+bool mbNot_Writable(const LockTaking& taken) {
+    return taken.refusal == LockRefusal::CannotBeWritten ||
+           (taken.refusal == LockRefusal::Unremovable &&
+            (taken.iError == EROFS || taken.iError == EACCES || taken.iError == EPERM));
+}
+
 // The folder held cannot be reached: when the folder at its path is the program's own come back
 // (its disk or share put back), that one is taken, its lock first, and reached through the same
 // descriptor number, so that every path made from the data folder's route, and every file named
@@ -294,28 +327,41 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     // A folder that did not answer is not asked again.
     struct stat held_st {};
     struct stat there_st {};
-    const bool bSame = why != Unreachable::Not_Answering && ::fstat(h.fdFolder, &held_st) == 0 &&
+    const bool bSame = why != Unreachable::Not_Answering && mpFolder_Stat()(h.fdFolder, &held_st) == 0 &&
                        ::fstat(fdThere, &there_st) == 0 && held_st.st_dev == there_st.st_dev &&
                        held_st.st_ino == there_st.st_ino;
     int fdLock = -1;
     if (!bSame) {
         const LockLook look = gLook_at_Lock(fdThere, kLock_File_Name);
         std::string sWhat = gsNot_Own_Folder_What(look);
+        // The folder's own, back on a disk that cannot be written (a write-protect switch, a disk
+        // mounted read-only): why its lock cannot be made there (iNot_Writable, 0 when not known).
+        bool bNot_Writable = false;
+        int iNot_Writable = 0;
         // The program's own lock was never held by anyone but the program itself, through the disk
         // that went: on the disk come back no one holds it.
         if (look.state == LockState::Free && gbNames_This_Program(look)) {
             LockTry t = mTry_Lock(fdThere, h.sFolder);
             fdLock = t.fdLock;
-            sWhat = t.sWho.empty() ? "its lock cannot be taken" : t.sWho;
+            bNot_Writable = fdLock < 0 && mbNot_Writable(t.taken);
+            if (bNot_Writable) {
+                iNot_Writable = t.taken.iError;
+                sWhat = "it cannot be written (" + std::to_string(iNot_Writable) + ")";
+            } else {
+                sWhat = t.sWho.empty() ? "its lock cannot be taken" : t.sWho;
+            }
         }
         if (fdLock < 0) {
             ::close(fdThere);
             if (sWhat != h.sThere_Told) {
                 h.sThere_Told = sWhat;
-                const std::string sText = gsNot_Own_Folder_Text(h.sFolder, msWhy_Gone(why, iError), sWhat);
-                gAfter_Handlers(nullptr, [sText] {
-                    gMsgBox(MsgBoxKind::Critical, kNot_Own_Folder_Title, QString::fromStdString(sText),
-                            nullptr, MsgBoxOrigin::Own_Message);
+                const char* sTitle = bNot_Writable ? kCannot_Be_Written_Title : kNot_Own_Folder_Title;
+                const std::string sText =
+                    bNot_Writable ? gsOwn_Folder_Not_Writable_Text(h.sFolder, iNot_Writable)
+                                  : gsNot_Own_Folder_Text(h.sFolder, msWhy_Gone(why, iError), sWhat);
+                gAfter_Handlers(nullptr, [sTitle, sText] {
+                    gMsgBox(MsgBoxKind::Critical, sTitle, QString::fromStdString(sText), nullptr,
+                            MsgBoxOrigin::Own_Message);
                 });
             }
             return false;
@@ -343,42 +389,117 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     return true;
 }
 
+void mLook_Again();
+
+// Whether the held folder can be reached now, taken back first when the folder at its path is its
+// own come back: Unreachable::No when it can. While it cannot, the dropped boxes' log goes to
+// standard error only and the path is looked at every few seconds, whether or not a file waits to
+// be saved; a disk that went is noted, so that the search makes no data folder at its path.
+Unreachable mReach(HeldFolder& h, int& iError) {
+    const bool bWas_Unreachable = h.bUnreachable;
+    const Unreachable why = mUnreachable(h, iError);
+    const bool bReachable = why == Unreachable::No || mbTake_Back(h, why, iError);
+    if (!bReachable && !bWas_Unreachable)
+        h.sSession_When_Gone = giSession_Number > 0
+                                   ? std::to_string(giSession_Number) + " " + gsSession_Platform
+                                   : std::string();
+    if (bReachable == h.bUnreachable) {
+        h.bUnreachable = !bReachable;
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log(bReachable ? msDropped_Message_Log(h.sIn_Use) : QString());
+    }
+    std::vector<std::string>& gone = gData_Folders_Gone;
+    if (!bReachable) {
+        if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
+            gone.push_back(h.sFolder);
+        if (!gpLook_Timer) {
+            gpLook_Timer = gNew_Timer(nullptr);
+            gpLook_Timer->setInterval(giSAVE_RETRY_MILLISECONDS);
+            gOn_Timeout(gpLook_Timer, gpLook_Timer, [] { mLook_Again(); });
+        }
+        if (!gpLook_Timer->isActive())
+            gpLook_Timer->start();
+        return why;
+    }
+    mStop_Looking();
+    if (why != Unreachable::No || bWas_Unreachable) {
+        std::erase(gone, h.sFolder);
+        h.sSession_When_Gone.clear();
+        // Not in the middle of the write or read that reached it.
+        gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+    }
+    return Unreachable::No;
+}
+
+// The timer's look at the held folder's path; it raises no box itself.
+void mLook_Again() {
+    HeldFolder& h = held();
+    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use) {
+        mStop_Looking();
+        return;
+    }
+    int iError = 0;
+    mReach(h, iError);
+}
+
+// What the writes and reads of the data folder fail with while it cannot be reached (why).
+EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
+    switch (why) {
+    case Unreachable::Not_Answering:
+        return iError == EIO
+                   ? EngineError{57, "Device I/O error"}
+                   : EngineError{68, "Device unavailable (" + std::string(std::strerror(iError)) + ")"};
+    case Unreachable::Detached:
+        return {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+    case Unreachable::Elsewhere:
+        return {76, "Path not found (the data folder is not at " + h.sFolder + " any more)"};
+    case Unreachable::Removed:
+    case Unreachable::No:
+        break;
+    }
+    return {0, {}};
+}
+
 // The engine's check before each write in the data folder.
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = held();
     if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use)
         return true;
     int iError = 0;
-    const Unreachable why = mUnreachable(h, iError);
-    const bool bReachable = why == Unreachable::No || mbTake_Back(h, why, iError);
-    if (bReachable == h.bUnreachable) {
-        h.bUnreachable = !bReachable;
-        if (h.fdLock >= 0)
-            gSet_Dropped_Message_Log(bReachable ? msDropped_Message_Log(h.sIn_Use) : QString());
-    }
-    if (!bReachable) {
-        switch (why) {
-        case Unreachable::Removed:
-            return true; // the write fails on its own: the folder is not found
-        case Unreachable::Not_Answering:
-            error = iError == EIO
-                        ? EngineError{57, "Device I/O error"}
-                        : EngineError{68, "Device unavailable (" + std::string(std::strerror(iError)) + ")"};
-            return false;
-        case Unreachable::Detached:
-            error = {68,
-                     "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
-            return false;
-        case Unreachable::Elsewhere:
-            error = {76, "Path not found (the data folder is not at " + h.sFolder + " any more)"};
-            return false;
-        case Unreachable::No:
-            break;
-        }
+    const Unreachable why = mReach(h, iError);
+    // A removed folder's write fails on its own: the folder is not found.
+    if (why == Unreachable::Removed)
+        return true;
+    if (why != Unreachable::No) {
+        error = mUnreachable_Error(h, why, iError);
+        return false;
     }
     if (mbKeep_Own_Lock(h, true))
         return true;
     error = gLock_Write_Error(h.seen);
+    return false;
+}
+
+// The engine's check before the data folder is read: while the folder cannot be reached, the read
+// is refused and one box says why, once for all the reads of one act of the operator's.
+bool mbMay_Read() {
+    HeldFolder& h = held();
+    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use)
+        return true;
+    int iError = 0;
+    const Unreachable why = mReach(h, iError);
+    if (why == Unreachable::No || why == Unreachable::Removed)
+        return true;
+    static bool bPosted = false;
+    if (!bPosted) {
+        bPosted = true;
+        const std::string sText = gsData_Folder_Not_Read_Text(mUnreachable_Error(h, why, iError));
+        gAfter_Handlers(nullptr, [sText] {
+            gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
+                    MsgBoxOrigin::Own_Message);
+            bPosted = false;
+        });
+    }
     return false;
 }
 
@@ -387,8 +508,14 @@ bool mbMay_Write(EngineError& error) {
 bool gbTake_Data_Folder() {
     mbRefused() = false;
     gSet_Data_Folder_Write_Check(mbMay_Write);
-    const std::string sFolder = gsSearch_Data_Folder();
+    gSet_Data_Folder_Reach_Check(mbMay_Read);
     HeldFolder& h = held();
+    // Taken back first when it is back at its path; a disk still gone is noted for the search.
+    if (h.fdFolder >= 0 && gsData_Folder == h.sIn_Use) {
+        int iError = 0;
+        mReach(h, iError);
+    }
+    const std::string sFolder = gsSearch_Data_Folder();
     if (mbHolds(h, sFolder)) {
         if (!mbKeep_Own_Lock(h, false)) {
             gUse_Data_Folder({});
@@ -402,6 +529,8 @@ bool gbTake_Data_Folder() {
     // Neither the folder left nor the one found is used until the found one's lock is held.
     gUse_Data_Folder({});
     mMove() = {h.fdFolder >= 0 ? h.sFolder : std::string(), sFolder, gLook_at_Folder_Left(h.fdFolder)};
+    if (mMove().left.reach == Reach::Detached)
+        mMove().left.sSession_Left = h.sSession_When_Gone;
     HeldFolder taken;
     bool bTaken = false;
     // Nothing is written anywhere else, least of all at the file system's root.
@@ -420,6 +549,10 @@ bool gbTake_Data_Folder() {
     mUse(h);
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
     return true;
+}
+
+Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
+    return std::exchange(mpFolder_Stat(), pStat ? pStat : ::fstat);
 }
 
 bool gbData_Folder_Refused() {

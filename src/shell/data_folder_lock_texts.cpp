@@ -337,6 +337,34 @@ std::string gsNot_Own_Folder_What(const LockLook& look) {
     return "its lock file names another program, " + sProcess + ", which does not hold it";
 }
 
+std::string gsOwn_Folder_Not_Writable_Text(const std::string& sFolder, int iError) {
+    std::string sWhy = "files cannot be made in it";
+    std::string sWhat_Now = "check that disk or share";
+    if (iError == EROFS) {
+        sWhy = "its disk is read-only (a write-protect switch on the stick, or a disk this computer mounted "
+               "read-only, as it may after an error)";
+        sWhat_Now =
+            "make the disk writable: turn the stick's write-protect switch off and put it back, or mount "
+            "the disk read-write again";
+    } else if (iError == EACCES || iError == EPERM) {
+        sWhy = "this user may not write in it";
+        sWhat_Now = "let this user write in it";
+    } else if (iError == ENOSPC || iError == EDQUOT) {
+        sWhy = "the disk that holds it is full";
+        sWhat_Now = "make room on that disk";
+    }
+    return "The data folder " + sFolder +
+           " that this program holds is back at its path: its lock file there names this program. But the "
+           "folder cannot be written: " +
+           sWhy + (iError != 0 ? " (" + std::string(std::strerror(iError)) + ")" : std::string()) +
+           ". So this program cannot take its lock there again, and writes nothing there meanwhile: the "
+           "results are kept in memory, and the session files not saved are named. It looks at the folder "
+           "again every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds.\n\nWhat to do: " + sWhat_Now +
+           "; the program then takes the folder again and saves there by itself. Do not close the master or "
+           "the program meanwhile: that loses the results not saved.";
+}
+
 std::string gsFolder_Back_Note(const std::string& sFolder) {
     return "The data folder " + sFolder +
            " can be reached again: the disk or share holding it is back, and this program has taken it "

@@ -55,6 +55,12 @@ std::string gsNot_Own_Folder_Text(const std::string& sFolder, const std::string&
 // What a folder is whose lock file, as look says, is not this program's own.
 std::string gsNot_Own_Folder_What(const LockLook& look);
 
+// The data folder sFolder this program holds is back at its path (its lock file there names this
+// program), but no lock can be made there because the folder cannot be written (iError: a disk
+// mounted read-only, a write-protect switch, a full disk; 0 when not known). Nothing is written there; it is
+// taken back once it can be written. Told under kCannot_Be_Written_Title.
+std::string gsOwn_Folder_Not_Writable_Text(const std::string& sFolder, int iError);
+
 // The notice that the data folder sFolder came back and was taken again.
 std::string gsFolder_Back_Note(const std::string& sFolder);
 

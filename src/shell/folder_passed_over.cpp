@@ -85,6 +85,15 @@ void mWhy_Data_Folder(const PassedOverFolder& passed, const std::string& sSubjec
                       std::string& sWhat_Now) {
     const std::string& sData_Folder = passed.sData_Folder;
     const int iError = passed.iError;
+    if (passed.bDisk_Gone) {
+        sWhy = sSubject +
+               " is on a disk or share that is no longer mounted, and no data folder is made at its path "
+               "while it is gone: it would be made on this computer's own disk, in the mount point left "
+               "empty";
+        sWhat_Now =
+            "put back the disk or share that holds it, so that the folder is at " + sData_Folder + " again";
+        return;
+    }
     if (passed.bNot_Writable) {
         std::string sReason, sUnused;
         mWhy_Folder(iError, sReason, sUnused);
@@ -178,15 +187,24 @@ void mTell_Move(const std::string& sLeft, const std::string& sFound, const Folde
     const bool bPassed_Over = mbWhy_Left(sLeft, sFound, left, sWhy, sWhat_Now);
     // Where the folder left is now: its path leads to the folder now used when they are one.
     const bool bSame_Path = sLeft == sFound;
-    const std::string sLeft_Now = !bSame_Path ? sLeft : !left.sNow.empty() ? left.sNow : "the folder left";
+    const bool bDisk_Gone = left.reach == Reach::Detached;
+    const std::string sLeft_Now = bDisk_Gone           ? "the folder on the disk or share that went"
+                                  : !bSame_Path        ? sLeft
+                                  : !left.sNow.empty() ? left.sNow
+                                                       : "the folder left";
     std::string sText = "The data folder " + sLeft +
                         " that this program has used until now is passed over: " + sWhy +
                         ".\n\nThe program now uses the data folder " + sFound +
                         (bSame_Path ? ", the folder now at that path," : ",") +
                         " with the settings and session files found there; nothing in " + sLeft_Now +
                         " is read or saved any more.";
-    // Where it is, found through the folder itself, even when its path leads elsewhere now.
-    if (left.bSession_Open)
+    // Where it is, found through the folder itself, even when its path leads elsewhere now; on a
+    // disk that went, as memory knows it.
+    if (bDisk_Gone && !left.sSession_Left.empty())
+        sText += "\n\nSession " + left.sSession_Left + ", left open in " + sLeft +
+                 " on the disk or share that went (its working copy " + gsCURRENT_FILE_NAME +
+                 " there), stays there: the master does not open it from the data folder now used.";
+    else if (left.bSession_Open)
         sText += "\n\nThe session left open in " + (left.sNow.empty() ? sLeft_Now : left.sNow) +
                  " (its working copy " + gsCURRENT_FILE_NAME +
                  ") stays there: the master does not open it from the data folder now used.";

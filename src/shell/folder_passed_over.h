@@ -20,6 +20,9 @@ struct FolderLeft {
     Reach reach = Reach::Reachable;
     int iError = 0;             // why it does not answer
     bool bSession_Open = false; // it holds the working copy of a session left open
+    // On a disk that went: the session left open there as memory knows it ("5 MAIN"), "" when
+    // none; nothing on that disk can be read.
+    std::string sSession_Left;
 };
 FolderLeft gLook_at_Folder_Left(int fdFolder);
 // Tells the operator, in one box, that the data folder sLeft this program held was passed over

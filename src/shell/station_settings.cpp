@@ -496,7 +496,17 @@ std::string gsSearch_Data_Folder() {
                 passed = {candidates[i], {}, EINVAL};
             } else {
                 passed.sFolder = msAbsolute(candidates[i]);
-                mTest_Folder(passed);
+                const std::string sData_Folder = gsData_Folder_In(passed.sFolder);
+                struct stat st {};
+                if (std::find(gData_Folders_Gone.begin(), gData_Folders_Gone.end(), sData_Folder) !=
+                        gData_Folders_Gone.end() &&
+                    ::stat(sData_Folder.c_str(), &st) != 0) {
+                    passed.sData_Folder = sData_Folder;
+                    passed.iError = ENOENT;
+                    passed.bDisk_Gone = true;
+                } else {
+                    mTest_Folder(passed);
+                }
                 if (passed.iError == 0) {
                     sFolder = gsData_Folder_In(passed.sFolder);
                     break;

@@ -36,12 +36,20 @@ struct PassedOverFolder {
     int iError = 0;
     // The data folder is there, but no file can be made in it.
     bool bNot_Writable = false;
+    // The data folder (sData_Folder) was on a disk or share that went while the program ran, and
+    // none is there now: none is made at its path (gData_Folders_Gone).
+    bool bDisk_Gone = false;
 };
 // Every folder the last search passed over, in the order it looked.
 inline std::vector<PassedOverFolder> gFolders_Passed_Over;
 // The folder TYFOLDER named when the last search passed it over, as in gFolders_Passed_Over;
 // an empty sFolder when TYFOLDER is not set or its folder was used.
 inline PassedOverFolder gTYFOLDER_Passed_Over;
+// The data folders whose disk or share went while the program ran (no longer mounted), by the path
+// each was found at; the held folder's life notes them. While none is there, the search makes no
+// data folder at such a path: it would be made on this computer's own disk, in the mount point
+// left empty, and the session left open on the disk that went would seem lost.
+inline std::vector<std::string> gData_Folders_Gone;
 inline int32_t glTCP_Port = kDefault_TCP_Port;
 inline int32_t glUDP_TLY_Port = kDefault_TCP_Port + 1;
 inline int32_t glUDP_Client_Port = kDefault_TCP_Port + 2;
@@ -79,8 +87,9 @@ inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 // folder test, or whose data folder cannot be made, used (a link to a share that is not mounted)
 // or written, is passed over and noted in gFolders_Passed_Over (and gTYFOLDER_Passed_Over when
 // TYFOLDER names it); a folder that cannot be written itself but holds a data folder that can is
-// used. A variable that is not set gives no folder; a relative one is taken from the current
-// folder once, here, so that every path and box names the folder in full.
+// used; a missing data folder of gData_Folders_Gone is passed over (bDisk_Gone), not made. A
+// variable that is not set gives no folder; a relative one is taken from the current folder once,
+// here, so that every path and box names the folder in full.
 std::string gsSearch_Data_Folder();
 // Makes sFolder the data folder: gsData_Folder, gsAdmin_File and the message boxes' log of
 // dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at

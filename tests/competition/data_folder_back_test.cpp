@@ -3,10 +3,13 @@
 // back as it was, it is the master's own folder again: the results recorded meanwhile reach it,
 // whether the next retry, a new lift or the stop's last try meets it first, and one notice says so.
 // Put back as another competition's folder, or as a folder another program holds now, it is never
-// written: the results stay named as not saved and one box says what stands at the path. Nothing
-// the master shows names the folder by the path inside the mount that is gone. Real programs: the
-// master and the other program are the station program in processes of their own, the disk a
-// bind mount in the master's own mount namespace.
+// written: the results stay named as not saved and one box says what stands at the path. With
+// nothing waiting to be saved the master finds its folder back by itself; put back read-only, it
+// is told as such and taken once writable; the master closed while it is gone, the station
+// selection makes no data folder in the mount point left empty. Nothing the master shows names
+// the folder by the path inside the mount that is gone. Real programs: the master and the other
+// program are the station program in processes of their own, the disk a bind mount in the
+// master's own mount namespace.
 
 #include <gtest/gtest.h>
 
@@ -81,7 +84,8 @@ bool mbResults_In(const fs::path& data, int iResults) {
     return true;
 }
 
-class DataFolderBack : public ::testing::TestWithParam<std::tuple<Back, Act>> {
+// The master on a disk mounted in its own mount namespace, which the test detaches and puts back.
+class DiskOfTheMaster : public ::testing::Test {
 protected:
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tyback-" + std::to_string(::getpid()));
@@ -123,10 +127,31 @@ protected:
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     }
 
+    // The master started on the disk and chosen, its session open.
+    void mStart_Master() {
+        std::vector<std::string> environment = gTest_Home(mRoot);
+        for (const std::string& s :
+             {"TY_TEST_DISK=" + (mRoot / "disk").string(), "TY_TEST_MOUNT=" + (mRoot / "media").string(),
+              std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM})
+            environment.push_back(s);
+        mMaster = std::make_unique<StationProcess>("master", (mRoot / "on-its-disk.sh").string(),
+                                                   mNet->gsNamespace(1), (mRoot / "media").string(),
+                                                   (mRoot / "master.log").string(), environment);
+        mMaster->gStart();
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+    }
+
+    // The items of a list of the master's windows.
+    std::vector<std::string> mList(const std::string& sList) {
+        const Reply r = mMaster->gCall("list " + sList);
+        return r.bOK ? r.lines : std::vector<std::string>{"(" + r.sText + ")"};
+    }
+
     // Every "/Ax_TY" a text names stands in a path a person can find.
     void mExpect_Paths_Found(const std::string& sText, const std::string& sWhat) {
         const std::vector<std::string> found = {(mRoot / "media").string(), (mRoot / "disk").string(),
-                                                (mRoot / "disk-back").string(), (mRoot / "other").string()};
+                                                (mRoot / "disk-back").string(), (mRoot / "other").string(),
+                                                (mRoot / "tmp").string()};
         for (std::size_t i = sText.find("/Ax_TY"); i != std::string::npos; i = sText.find("/Ax_TY", i + 1)) {
             bool bFound = false;
             for (const std::string& sFolder : found)
@@ -140,6 +165,8 @@ protected:
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster, mOther;
 };
+
+class DataFolderBack : public DiskOfTheMaster, public ::testing::WithParamInterface<std::tuple<Back, Act>> {};
 
 TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     const auto [back, act] = GetParam();
@@ -169,14 +196,22 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
         << sNot_Saved;
     const std::map<std::string, std::string> gone_files = gFolder_Files(disk_data);
     if (act == Act::Close_While_Gone) {
-        // The station selection comes back and finds another folder at the path.
+        // The station selection comes back: no data folder is made in the mount point left empty,
+        // the next folder of the search is used, and the folder left is named as the one on the disk
+        // that went, with the session left open there as the master knew it.
         mMaster->gDo("close frmTallyMaster");
         ASSERT_TRUE(gbWait_Box(*mMaster, "Data Folder Changed"));
         const std::string sBox = gsBox_With(*mMaster, "Data Folder Changed");
-        EXPECT_NE(
-            sBox.find("the disk or share holding the folder this program has used is no longer mounted"),
-            std::string::npos)
-            << sBox;
+        for (const std::string& sPart :
+             {"The data folder " + sFolder +
+                  " that this program has used until now is passed over: it is on a disk or share that is no "
+                  "longer mounted",
+              "The program now uses the data folder " + (mRoot / "tmp" / "Ax_TY").string() + ",",
+              std::string("nothing in the folder on the disk or share that went is read or saved any more"),
+              "Session 5 MAIN, left open in " + sFolder + " on the disk or share that went",
+              "To use " + sFolder + " again, put back the disk or share that holds it"})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        EXPECT_FALSE(fs::exists(media / "Ax_TY")) << "a data folder was made in the mount point left empty";
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
         EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
         for (const std::string& box : mMaster->gBoxes())
@@ -290,6 +325,116 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderBack,
                          msCase_Name);
 INSTANTIATE_TEST_SUITE_P(Close, DataFolderBack,
                          ::testing::Values(std::make_tuple(Back::Same, Act::Close_While_Gone)), msCase_Name);
+
+// What the disk holding the folder goes and comes back in, with nothing waiting to be saved or
+// with the disk read-only.
+enum class Unasked {
+    Manager_Open, // between sessions, the session manager open: nothing is written, nothing read
+    Read_Only,    // put back read-only (a write-protect switch), then made writable
+};
+
+void PrintTo(Unasked row, std::ostream* os) {
+    *os << (row == Unasked::Manager_Open ? "ManagerOpen" : "ReadOnly");
+}
+
+class DataFolderTakenBack : public DiskOfTheMaster, public ::testing::WithParamInterface<Unasked> {};
+
+// The folder is taken back whenever it is back at its path: though no file waits to be saved and
+// nothing is read (the master looks at the path every few seconds while the folder cannot be
+// reached), and a disk put back read-only once it can be written. Meanwhile a read of the folder
+// is told in the words of the box of files not saved, never as an error in a procedure, and the
+// read-only disk as this program's own folder that cannot be written, once.
+TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
+    const Unasked row = GetParam();
+    const fs::path media = mRoot / "media", disk_data = mRoot / "disk" / "Ax_TY";
+    const fs::path back_disk = mRoot / "disk-back", back_data = back_disk / "Ax_TY";
+    const std::string sFolder = (media / "Ax_TY").string();
+    const std::vector<std::string> listed = {"5 MAIN"};
+    const auto boxes_with = [&](const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    };
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    if (row == Unasked::Manager_Open) {
+        // Between sessions: the session closed and saved, the manager lists it.
+        mMaster->gDo("menu frmTallyMaster Close Session");
+        ASSERT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 60s));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s))
+            << "the first lift not saved";
+    }
+
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    if (row == Unasked::Manager_Open) {
+        // The operator opens the manager again: nothing of the folder can be read now.
+        mMaster->gDo("close frmTransfer");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer", "0"));
+        mMaster->gDo("menu frmTallyMaster Open Session");
+        ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: data folder cannot be read"));
+        const std::string sBox = gsBox_With(*mMaster, "TallyMaster: data folder cannot be read");
+        for (const std::string& sPart :
+             {"The data folder " + sFolder + kNot_Mounted + " cannot be read now",
+              std::string(
+                  "the disk or share holding the data folder does not answer or is no longer mounted"),
+              "put it back so that the folder is at " + sFolder + " again"})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        EXPECT_EQ(boxes_with("ERROR in procedure"), 0u);
+        EXPECT_EQ(mList("frmTransfer:lstAvailable"), std::vector<std::string>{});
+    } else {
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+    }
+
+    fs::copy(mRoot / "disk", back_disk, fs::copy_options::recursive);
+    if (row == Unasked::Manager_Open) {
+        ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
+        // Nothing is written or read now: only the master's own look at the path takes it back.
+        EXPECT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 30s))
+            << "the lists stay empty";
+        ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
+    } else {
+        // Made read-only before it is mounted at the path, so that no look finds it writable.
+        const fs::path stage = mRoot / "stage";
+        fs::create_directories(stage);
+        ASSERT_TRUE(mbIn_Masters_Namespace("sh -c 'mount --bind " + back_disk.string() + " " +
+                                           stage.string() + " && mount -o remount,bind,ro " + stage.string() +
+                                           " && mount --bind " + stage.string() + " " + media.string() +
+                                           "'"));
+        const std::string sRead_Only =
+            "The data folder " + sFolder + " that this program holds is back at its path";
+        ASSERT_TRUE(gbWait_Box(*mMaster, sRead_Only));
+        const std::string sBox = gsBox_With(*mMaster, sRead_Only);
+        for (const char* sPart : {"its lock file there names this program", "its disk is read-only",
+                                  "make the disk writable", "Do not close the master"})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        // Told once over the retries that look again.
+        ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
+        EXPECT_EQ(boxes_with(sRead_Only), 1u);
+        EXPECT_EQ(boxes_with("is not the data folder this program holds"), 0u);
+        EXPECT_TRUE(mbResults_In(back_data, 1));
+        ASSERT_TRUE(mbIn_Masters_Namespace("mount -o remount,bind,rw " + media.string()));
+        EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
+            << "the results are not in the folder made writable";
+        ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
+        EXPECT_NE(gsBox_With(*mMaster, "saved now in the data folder " + sFolder + ":")
+                      .find("The data folder " + sFolder + " can be reached again"),
+                  std::string::npos);
+    }
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
+    for (const std::string& box : mMaster->gBoxes())
+        mExpect_Paths_Found(box, "a box");
+    mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataFolderTakenBack,
+                         ::testing::Values(Unasked::Manager_Open, Unasked::Read_Only),
+                         [](const ::testing::TestParamInfo<Unasked>& info) {
+                             return info.param == Unasked::Manager_Open ? "ManagerOpen" : "ReadOnly";
+                         });
 
 } // namespace
 } // namespace ty::competition

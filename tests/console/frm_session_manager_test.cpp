@@ -19,6 +19,7 @@
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 #include "platform/colors.h"
 #include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
@@ -438,6 +439,33 @@ TEST_F(SessionManager, DraggingFromTheDirectorsListMovesTheSessionIn) {
     // Only the arrow towards the Director's folder remains.
     EXPECT_FALSE(t.lineArrowLeftTop->isHidden());
     EXPECT_TRUE(t.lineArrowRightTop->isHidden());
+}
+
+// While the data folder cannot be reached (its disk or share gone; the station's check tells the
+// operator why), a session dragged in is not moved and the stored list stays empty, with no box
+// of the manager's own; reached again, the list is read again.
+TEST_F(SessionManager, NothingIsMovedOrListedWhileTheDataFolderCannotBeReached) {
+    bool bReachable = true;
+    struct Checked {
+        explicit Checked(bool& bReachable) {
+            gSet_Data_Folder_Reach_Check([&bReachable] { return bReachable; });
+        }
+        ~Checked() { gSet_Data_Folder_Reach_Check({}); }
+    } checked(bReachable);
+    frmTransfer& t = mShown();
+    ASSERT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED"}));
+    bReachable = false;
+    drop_on = t.lstAvailable;
+    mPress(t.lstSource, "5 B");
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_FALSE(gbExists("SESS05B_D.txt"));
+    EXPECT_TRUE(mItems(t.lstAvailable).empty());
+    EXPECT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+
+    bReachable = true;
+    t.gDisplay_Available_Session_List();
+    EXPECT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED"}));
 }
 
 TEST_F(SessionManager, DraggingFromTheStoredListMovesTheSessionOut) {

@@ -660,6 +660,46 @@ TEST_F(DirectorLink, DeletionRemovesOnlyTheNamedSessionsFilesAndListsTheRest) {
     EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
 }
 
+// While the data folder cannot be reached (its disk or share gone; the station's check says so and
+// tells the operator why), nothing of the Director's reaches it or comes from it: an upload is not
+// stored, a stored session not sent, a deletion not made, and no box of the link's own is added.
+// Reached again, the same acts are done.
+TEST_F(DirectorLink, NothingIsStoredSentOrDeletedWhileTheDataFolderCannotBeReached) {
+    mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Alpha")});
+    bool bReachable = false;
+    struct Checked {
+        explicit Checked(bool& bReachable) {
+            gSet_Data_Folder_Reach_Check([&bReachable] { return bReachable; });
+        }
+        ~Checked() { gSet_Data_Folder_Reach_Check({}); }
+    } checked(bReachable);
+    FakeStation& dir = mDirector();
+    const auto upload = [&] {
+        mSend(dir, {"[SNW]5:A"});
+        mSend(dir, mUpload("[AIN]", {mAthlete(5, "A", 21, "Uploaded")}));
+        mSend(dir, {"[ASC]", "[BSN]5:A", "[BSC]"});
+    };
+    const auto fetch = [&] {
+        mSync();
+        mSend(dir, {"[SND]3:A"});
+        mSync();
+        return dir.mTags(dir.mBetween_Markers());
+    };
+    upload();
+    EXPECT_FALSE(std::filesystem::exists(mPath(5, "A", "_D"))) << "the upload was stored";
+    EXPECT_EQ(fetch(), std::vector<std::string>{}) << "the stored session was sent";
+    mSend(dir, {"[DMP]3:A"});
+    EXPECT_TRUE(std::filesystem::exists(mPath(3, "A", "_D"))) << "the session was deleted";
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+
+    bReachable = true;
+    EXPECT_EQ(fetch(), (std::vector<std::string>{"[SNW]", "[AIN]", "[ASC]"}));
+    upload();
+    EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_D"))), std::vector<std::string>{"Uploaded"});
+    mSend(dir, {"[DMP]3:A"});
+    EXPECT_FALSE(std::filesystem::exists(mPath(3, "A", "_D")));
+}
+
 TEST_F(DirectorLink, DeletionRefusesTheOpenSessionBadNamesAndWhatIsNotAPlainFile) {
     mOpen_Red_Session();
     mStore(3, "RED", "_B", {mAthlete(3, "RED", 40, "B")});

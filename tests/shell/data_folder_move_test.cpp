@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,7 @@
 #include "shell/frm_admin.h"
 #include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
+#include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "support/failing_system_calls.h"
 
@@ -787,6 +789,180 @@ TEST_F(FolderMoveTest, TheRefusalIsShownBeforeTheProgramEnds) {
     EXPECT_TRUE(QTest::qWaitFor([&events] { return events.size() >= 2; }, kPatience_ms));
     EXPECT_EQ(events, (std::vector<std::string>{"Data Folder in Use", "quit"}));
     EXPECT_TRUE(mbLock_Free(sRoot + "/old/Ax_TY/" + kLock_File_Name));
+}
+
+// What the data folder's path leads to once the folder was removed: a copy of it, its lock file
+// as this program wrote it, or saying this program's process on another start of the computer, or
+// on another computer of the same name.
+enum class CopyLock { AsWritten, OtherBoot, OtherMachine };
+
+struct TakeBackCase {
+    const char* sName;
+    CopyLock lock;
+    // What the box says stands at the path; nullptr when the copy is taken back.
+    const char* sWhat;
+};
+
+void PrintTo(const TakeBackCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class FolderTakenBack : public FolderMoveTest, public ::testing::WithParamInterface<TakeBackCase> {};
+
+// The held folder's descriptor number, from the route the engine uses.
+int miHeld_Descriptor() {
+    const std::string sRoute = gsHeld_Data_Folder_Route();
+    const std::string sHead = "/proc/self/fd/";
+    return sRoute.compare(0, sHead.size(), sHead) == 0 ? std::stoi(sRoute.substr(sHead.size())) : -1;
+}
+
+// The data folder removed while the program runs and a copy of it put at its path, as a folder
+// copied back from a backup: only a copy whose lock file names this very program (its process, on
+// this computer, since the computer's last start) is taken back at the next write. It is then held
+// as at a start (a second program started on it is refused), reached through a descriptor closed
+// on exec like every other the program opens, and the dropped boxes' log, set aside while nothing
+// could be reached, is kept there again. Any other copy is never written, and told in one box over
+// any number of tries.
+TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
+    const TakeBackCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sLock = sData_Folder + "/" + kLock_File_Name;
+    const std::string sCopy = gsFolder() + "/copy";
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    ASSERT_EQ(mNamed(sLock), ::getpid());
+    const int fdHeld = miHeld_Descriptor();
+    ASSERT_GE(fdHeld, 0);
+    gWrite_File(sData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n");
+    fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    // Its lines: process, program, host name, machine identity, boot identity.
+    QList<QByteArray> lines =
+        QByteArray::fromStdString(gsRead_File(sCopy + "/" + kLock_File_Name)).split('\n');
+    ASSERT_GE(lines.size(), 5);
+    ASSERT_EQ(lines[0].toLongLong(), ::getpid());
+    if (c.lock == CopyLock::OtherBoot)
+        lines[4] = lines[4] == "00000000-0000-0000-0000-000000000001"
+                       ? "00000000-0000-0000-0000-000000000002"
+                       : "00000000-0000-0000-0000-000000000001";
+    if (c.lock == CopyLock::OtherMachine)
+        lines[3] = lines[3] == "0123456789abcdef0123456789abcdef" ? "fedcba9876543210fedcba9876543210"
+                                                                  : "0123456789abcdef0123456789abcdef";
+    gWrite_File(sCopy + "/" + kLock_File_Name, lines.join('\n').toStdString());
+    fs::remove_all(sData_Folder);
+    boxes.clear();
+    fake.clear();
+
+    // Nothing at the path: the save fails on its own, and the log is set aside.
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the first results\r\n", error));
+    fs::rename(sCopy, sData_Folder);
+    const std::map<std::string, std::string> copy_files = mFiles(sData_Folder);
+    for (int iTry = 0; iTry < 3; ++iTry) {
+        const bool bSaved = gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bSaved, c.sWhat == nullptr) << "try " << iTry << ": " << error.sDescription;
+    }
+    // Whatever it reaches, the folder's descriptor is not handed to a program started from this one.
+    EXPECT_NE(::fcntl(fdHeld, F_GETFD) & FD_CLOEXEC, 0);
+    if (c.sWhat) {
+        EXPECT_EQ(mFiles(sData_Folder), copy_files) << "the copy was written";
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "not told"
+                                                      : "told again at a later try: " +
+                                                            boxes.back().sText.toStdString());
+        EXPECT_EQ(boxes[0].sTitle, "Data Folder Cannot Be Reached");
+        const std::string sBox = boxes[0].sText.toStdString();
+        EXPECT_NE(sBox.find(std::string("is not the data folder this program holds: ") + c.sWhat),
+                  std::string::npos)
+            << sBox;
+        return;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the results\r\n");
+    EXPECT_EQ(gsWhere_Now(gsData_Folder), sData_Folder);
+    gLog_Dropped_Message("A dropped box", "dropped once the folder was back", 1);
+    gFlush_Dropped_Message_Log();
+    EXPECT_NE(gsRead_File(sData_Folder + "/" + kDropped_Messages_File_Name)
+                  .find("dropped once the folder was back"),
+              std::string::npos)
+        << "the dropped boxes' log is not kept in the folder taken back";
+    EXPECT_EQ(mNamed(sLock), ::getpid());
+    EXPECT_FALSE(mbLock_Free(sLock));
+    EXPECT_FALSE(mbStart_Other(gsFolder())) << sOther_Output.toStdString();
+    EXPECT_TRUE(sOther_Output.contains(QString("BOX Data Folder in Use|")) &&
+                sOther_Output.contains(QString("process %1 (").arg(::getpid())))
+        << sOther_Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderTakenBack,
+    ::testing::Values(TakeBackCase{"ItsLockAsWritten", CopyLock::AsWritten, nullptr},
+                      TakeBackCase{"ItsLockOfAnotherStartOfTheComputer", CopyLock::OtherBoot,
+                                   "its lock file names another program"},
+                      TakeBackCase{"ItsLockOfAnotherComputerOfTheSameName", CopyLock::OtherMachine,
+                                   "its lock file names a Tally Master program on another computer"}),
+    [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.sName); });
+
+// The held folder's file system answers with an error (a share that does not answer), played for
+// that folder's descriptor only; the calls made on it counted.
+int giHeld_Stat_Calls = 0;
+int giHeld_Stat_Error = 0;
+int mHeld_Stat(int fdFolder, struct stat* st) {
+    if (fdFolder == miHeld_Descriptor()) {
+        ++giHeld_Stat_Calls;
+        if (giHeld_Stat_Error != 0) {
+            errno = giHeld_Stat_Error;
+            return -1;
+        }
+    }
+    return ::fstat(fdFolder, st);
+}
+
+class FolderNotAnswering : public FolderMoveTest {
+protected:
+    void TearDown() override {
+        gSet_Held_Folder_Stat(nullptr);
+        giHeld_Stat_Error = 0;
+        FolderMoveTest::TearDown();
+    }
+};
+
+// A share that does not answer may not answer for long: each check asks it once, and the look at
+// its path does not ask it again. Meanwhile the reads are refused, told in one box for all the
+// reads of one act; nothing is written or read there, yet once it answers again the program finds
+// it by itself, within one of its looks, and has what was left unread read again.
+TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    int iRead_Again = 0;
+    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    boxes.clear();
+    gSet_Held_Folder_Stat(mHeld_Stat);
+    giHeld_Stat_Error = EIO;
+    giHeld_Stat_Calls = 0;
+    EngineError error{};
+    EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error));
+    EXPECT_EQ(error.iNumber, 57);
+    EXPECT_EQ(giHeld_Stat_Calls, 1) << "the folder that did not answer was asked again";
+
+    EXPECT_FALSE(gbData_Folder_Reachable());
+    EXPECT_FALSE(gbData_Folder_Reachable());
+    QCoreApplication::processEvents();
+    std::size_t nRead_Boxes = 0;
+    for (const MsgBoxRequest& box : boxes)
+        if (box.sTitle == kData_Folder_Not_Read_Title) {
+            ++nRead_Boxes;
+            EXPECT_NE(box.sText.toStdString().find("(error 57: Device I/O error)"), std::string::npos)
+                << box.sText.toStdString();
+        }
+    EXPECT_EQ(nRead_Boxes, 1u);
+
+    giHeld_Stat_Error = 0;
+    // Only a guard against a hang: the condition ends the wait.
+    EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
+        << "the folder answering again was not found";
+    EXPECT_EQ(iRead_Again, 1);
+    EXPECT_TRUE(gbData_Folder_Reachable());
 }
 
 } // namespace

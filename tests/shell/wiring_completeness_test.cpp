@@ -183,6 +183,7 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                          M(gShell_Hooks, gTLY_Transmit_Platform),
                                          M(gShell_Hooks, gMAR_Show_Relinquish),
                                          M(gShell_Hooks, gMAR_Supreme),
+                                         M(gShell_Hooks, gData_Folder_Reached_Again),
                                      });
     mCheck<NetworkHooks>(gNet_Hooks, {
                                          M(gNet_Hooks, gTLY_Update_Host_Table_Display),

@@ -1,0 +1,107 @@
+// The data folder read while its disk or share is gone: the station's check is asked before each
+// read for the operator or the Director and takes the folder back when it is back; while it cannot,
+// nothing of the folder is read, and the box the station shows is in the words of the box of files
+// not saved.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data_folder_fixture.h"
+#include "engine/pending_saves.h"
+#include "engine/session_files.h"
+#include "engine/session_status.h"
+#include "engine/text_files.h"
+
+namespace ty {
+namespace {
+
+using test::gAthlete;
+
+class DataFolderReach : public test::DataFolderTest {
+protected:
+    void TearDown() override {
+        gSet_Data_Folder_Reach_Check({});
+        gForget_Pending_Saves();
+        DataFolderTest::TearDown();
+    }
+};
+
+// Each read asks the check once; refused, it reads nothing (the list stays empty, no session is
+// opened or read for the Director) and adds no box of its own, as the station's check tells why.
+// Reached again, the same read finds the session.
+TEST_F(DataFolderReach, NothingIsReadWhileTheFolderCannotBeReached) {
+    putAthletes("SESS07RED_D.txt", {gAthlete(7, "RED", 1)});
+    bool bReachable = false;
+    int iChecks = 0;
+    gSet_Data_Folder_Reach_Check([&] {
+        ++iChecks;
+        return bReachable;
+    });
+    struct Read {
+        const char* sName;
+        std::function<bool()> fRead; // true when it found session 7 RED
+    };
+    const std::vector<Read> reads = {
+        {"the list of stored sessions",
+         [] {
+             gReAccess_Session_Status_All();
+             return gSession_Status_Table.size() == 1 && gSession_Status_Table[0].iSession == 7;
+         }},
+        {"a session opened", [] { return gRead_Session(7, "RED") && giSession_Number == 7; }},
+        {"a stored session for the Director",
+         [] {
+             std::vector<AthleteRecord> athletes(1);
+             return gRead_Stored_Session(7, "RED", athletes) && athletes[0].iSession == 7;
+         }},
+    };
+    for (const Read& read : reads) {
+        gInitialize_Session();
+        gSession_Status_Table = {SessionStatus{3, "OLD", false, true, true}};
+        bReachable = false;
+        iChecks = 0;
+        services.clear();
+        EXPECT_FALSE(read.fRead()) << read.sName;
+        EXPECT_EQ(iChecks, 1) << read.sName;
+        EXPECT_EQ(giSession_Number, 0) << read.sName;
+        EXPECT_TRUE(services.errors.empty()) << read.sName << ": " << services.errors[0];
+        if (std::string(read.sName) == "the list of stored sessions") {
+            EXPECT_EQ(gSession_Status_Table, std::vector<SessionStatus>(1)) << "the list kept rows";
+        }
+
+        bReachable = true;
+        EXPECT_TRUE(read.fRead()) << read.sName;
+    }
+}
+
+// The box of a refused read names the folder, why it cannot be reached, what stays undone and what
+// brings it back, as the box of files not saved does; not to close the master only while files
+// wait to be saved.
+TEST_F(DataFolderReach, ARefusedReadIsToldInTheWordsOfTheBoxOfFilesNotSaved) {
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    const EngineError gone{68, "Device unavailable (the disk or share holding the data folder is no longer "
+                               "mounted)"};
+    std::string sText = gsData_Folder_Not_Read_Text(gone);
+    for (const std::string& sPart :
+         {"The data folder " + gsData_Folder +
+              " cannot be read now: the list of stored sessions stays empty, and no session is opened",
+          std::string(
+              "Why: the disk or share holding the data folder does not answer or is no longer mounted "
+              "(error 68: Device unavailable"),
+          std::string("What to do: if the disk or share holding the data folder was pulled out or unmounted, "
+                      "put it back so that the folder is at /media/stick/Ax_TY again; the program looks at "
+                      "that path every 5 seconds and takes the folder again by itself")})
+        EXPECT_NE(sText.find(sPart), std::string::npos) << sPart << "\n" << sText;
+    EXPECT_EQ(sText.find("Do not close"), std::string::npos) << sText;
+    EXPECT_EQ(sText.find("ERROR"), std::string::npos) << sText;
+
+    gSave_Failed(SaveTarget::Working_Copy, 5, "RED", file("CURRENT_D.txt").string(), gone);
+    sText = gsData_Folder_Not_Read_Text(gone);
+    EXPECT_NE(
+        sText.find("Do not close the master or the program meanwhile: that loses the results not saved."),
+        std::string::npos)
+        << sText;
+}
+
+} // namespace
+} // namespace ty
