@@ -106,6 +106,15 @@ bool mbFolder_Unreachable(const std::vector<PendingSave>& saves) {
                        [](const PendingSave& p) { return p.error.iNumber == 57 || p.error.iNumber == 68; });
 }
 
+// What brings back a folder whose disk or share went; empty for any other failure.
+std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
+    if (!mbFolder_Unreachable(saves) || gsData_Folder_Path.empty())
+        return {};
+    return "\r\n\r\nWhat to do: if the disk or share holding the data folder was pulled out or "
+           "unmounted, put it back so that the folder is at " +
+           gsData_Folder_Path + " again; the program then saves there by itself.";
+}
+
 std::string msKept_Text(const std::vector<PendingSave>& saves) {
     std::string sText =
         "These files could not be saved in" + msFiles_and_Why(saves) +
@@ -114,12 +123,9 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
         std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
         " seconds, and keeps later changes the same way. Closing the program before then loses the "
         "results not saved.";
-    if (mbFolder_Unreachable(saves) && !gsData_Folder_Path.empty())
-        sText += "\r\n\r\nWhat to do: if the disk or share holding the data folder was pulled out or "
-                 "unmounted, put it back so that the folder is at " +
-                 gsData_Folder_Path +
-                 " again; the program then saves there by itself. Do not close the master or the program "
-                 "meanwhile: that loses the results not saved.";
+    if (const std::string sWhat = msWhat_to_Do(saves); !sWhat.empty())
+        sText +=
+            sWhat + " Do not close the master or the program meanwhile: that loses the results not saved.";
     return sText;
 }
 
@@ -397,6 +403,46 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 void gForget_Pending_Saves() {
     mSaves = PendingSaves{};
     mTell_Unsaved();
+}
+
+std::string gsPending_Saves_Question(SavesDropped act) {
+    const bool bGroup_Marked =
+        std::any_of(mSaves.marked.begin(), mSaves.marked.end(), [](const PendingSave& p) {
+            return p.target == SaveTarget::Group && p.iSession == giSession_Number &&
+                   p.sPlatform == gsSession_Platform;
+        });
+    std::vector<PendingSave> dropped;
+    for (const PendingSave& p : mSaves.marked) {
+        const bool bOf_Session = p.target != SaveTarget::Officials && p.iSession == giSession_Number &&
+                                 p.sPlatform == gsSession_Platform;
+        switch (act) {
+        case SavesDropped::Role_Stop:
+            dropped.push_back(p);
+            break;
+        case SavesDropped::Session_Close:
+            // The close saves the group file, which holds all the working copy holds.
+            if (bOf_Session && (p.target != SaveTarget::Working_Copy || bGroup_Marked))
+                dropped.push_back(p);
+            break;
+        }
+    }
+    if (dropped.empty() || gbDemo_Mode)
+        return {};
+    std::string sLoses;
+    switch (act) {
+    case SavesDropped::Role_Stop:
+        sLoses = "Closing the master now loses them";
+        break;
+    case SavesDropped::Session_Close:
+        sLoses = "Closing session " + std::to_string(giSession_Number) + " " + gsSession_Platform +
+                 " now loses them";
+        break;
+    }
+    return "These files are not saved in" + msFiles_and_Why(dropped) +
+           "\r\n\r\nThe results not saved in them are kept in memory only. " + sLoses +
+           ": each file keeps what it held at its last save. Otherwise the program saves them by itself as "
+           "soon as the folder can be written: it tries again every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds." + msWhat_to_Do(dropped);
 }
 
 } // namespace ty

@@ -287,5 +287,95 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderBack,
 INSTANTIATE_TEST_SUITE_P(Close, DataFolderBack,
                          ::testing::Values(std::make_tuple(Back::Same, Act::Close_While_Gone)), msCase_Name);
 
+// The master's close while results are not saved on a disk that went asks first: answered No, the
+// master stays, and once the disk is back every result reaches it; after the disk goes again, the
+// explicit choice closes the master and names the files lost.
+class DataFolderBackAsked : public DataFolderBack {
+protected:
+    std::size_t miBoxes_With(const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack) {
+    const fs::path disk = mRoot / "disk", media = mRoot / "media", disk_data = disk / "Ax_TY";
+    const fs::path back_disk = mRoot / "disk-back", back_data = back_disk / "Ax_TY";
+    const std::string sFolder = (media / "Ax_TY").string();
+    const char* const kNot_Saved = "TallyMaster: session files not saved";
+    const char* const kQuestion = "Question|TallyMaster: results not saved|";
+    std::vector<std::string> environment = gTest_Home(mRoot);
+    for (const std::string& s : {"TY_TEST_DISK=" + disk.string(), "TY_TEST_MOUNT=" + media.string(),
+                                 std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM})
+        environment.push_back(s);
+    mMaster =
+        std::make_unique<StationProcess>("master", (mRoot / "on-its-disk.sh").string(), mNet->gsNamespace(1),
+                                         media.string(), (mRoot / "master.log").string(), environment);
+    mMaster->gStart();
+    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
+
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved));
+    fs::copy(disk, back_disk, fs::copy_options::recursive);
+
+    // The close asks, naming the files and why; kept open, the master stays.
+    mMaster->gDo("answer no");
+    mMaster->gDo("close frmTallyMaster");
+    ASSERT_TRUE(gbWait_Box(*mMaster, kQuestion));
+    const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+    const std::size_t iFiles =
+        sQuestion.find("These files are not saved in the data folder " + sFolder + kNot_Mounted);
+    EXPECT_NE(iFiles, std::string::npos) << sQuestion;
+    EXPECT_LT(sQuestion.find("CURRENT_D.txt", iFiles), sQuestion.find("SESS05MAIN_D.txt", iFiles))
+        << sQuestion;
+    EXPECT_NE(sQuestion.find("SESS05MAIN_D.txt", iFiles), std::string::npos) << sQuestion;
+    EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder does not answer or is no longer "
+                             "mounted"),
+              std::string::npos)
+        << sQuestion;
+    EXPECT_NE(sQuestion.find("Closing the master now loses them"), std::string::npos) << sQuestion;
+    EXPECT_NE(sQuestion.find("put it back so that the folder is at " + sFolder + " again"), std::string::npos)
+        << sQuestion;
+    mMaster->gDo("ping");
+    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 10s));
+    EXPECT_EQ(miBoxes_With(kNot_Saved), 1u) << "files told lost though the master was kept open";
+
+    // The disk back: the retry, which went on, saves every result there.
+    ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
+    EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
+        << "the results are not in the folder put back";
+    ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
+
+    // The disk goes again: the explicit choice closes the master, and the files are told lost.
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return miBoxes_With(kNot_Saved) == 2; }, 60s));
+    mMaster->gDo("answer yes");
+    mMaster->gDo("close frmTallyMaster");
+    ASSERT_TRUE(
+        gbWait_Box(*mMaster, "The master's role stops (the station selection comes back), and these files "
+                             "could not be saved in the data folder " +
+                                 sFolder + kNot_Mounted + ":"));
+    const std::string sLost = gsBox_With(*mMaster, "The master's role stops");
+    EXPECT_NE(sLost.find("CURRENT_D.txt"), std::string::npos) << sLost;
+    EXPECT_NE(sLost.find("SESS05MAIN_D.txt"), std::string::npos) << sLost;
+    EXPECT_NE(sLost.find("The results not saved in them are lost"), std::string::npos) << sLost;
+    EXPECT_EQ(miBoxes_With(kQuestion), 2u);
+    ASSERT_TRUE(gbWait_Box(*mMaster, "Data Folder Changed"));
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+
+    EXPECT_TRUE(mbResults_In(back_data, 2)) << "the folder put back holds other than the results saved there";
+    EXPECT_TRUE(mbResults_In(disk_data, 1)) << "something went into the mount that is gone";
+    for (const std::string& box : mMaster->gBoxes())
+        mExpect_Paths_Found(box, "a box");
+    mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");
+}
+
 } // namespace
 } // namespace ty::competition
