@@ -183,6 +183,11 @@ void PrintTo(const Answer& a, std::ostream* os) {
     *os << a.sName;
 }
 
+// Where a key the operator presses goes: the box's focus widget.
+QWidget* mFocus(QMessageBox& box) {
+    return box.focusWidget() ? box.focusWidget() : &box;
+}
+
 QAbstractButton* mButton(QMessageBox& box, const char* sCaption) {
     for (QAbstractButton* b : box.buttons())
         if (b->text() == sCaption)
@@ -191,7 +196,8 @@ QAbstractButton* mButton(QMessageBox& box, const char* sCaption) {
 }
 
 const Answer kEnter{"DefaultButton",
-                    [](QMessageBox& box, const DropAct&) { QTest::keyClick(&box, Qt::Key_Return); }, false};
+                    [](QMessageBox& box, const DropAct&) { QTest::keyClick(mFocus(box), Qt::Key_Return); },
+                    false};
 const Answer kEscape{"Escape",
                      [](QMessageBox& box, const DropAct&) { QTest::keyClick(&box, Qt::Key_Escape); }, false};
 const Answer kExplicit{"ExplicitChoice",

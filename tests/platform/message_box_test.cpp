@@ -529,6 +529,11 @@ void PrintTo(const AskAnswer& a, std::ostream* os) {
     *os << a.sName;
 }
 
+// Where a key the operator presses goes: the box's focus widget.
+QWidget* mFocus(QMessageBox& box) {
+    return box.focusWidget() ? box.focusWidget() : &box;
+}
+
 QAbstractButton* mButton(QMessageBox& box, const QString& sText) {
     for (QAbstractButton* b : box.buttons())
         if (b->text() == sText)
@@ -586,7 +591,8 @@ TEST_P(AskOnScreen, OnlyTheYesButtonAnswersYes) {
 INSTANTIATE_TEST_SUITE_P(
     EveryAnswer, AskOnScreen,
     ::testing::Values(
-        AskAnswer{"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgBoxAnswer::No},
+        AskAnswer{"Enter", [](QMessageBox& box) { QTest::keyClick(mFocus(box), Qt::Key_Return); },
+                  MsgBoxAnswer::No},
         AskAnswer{"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
                   MsgBoxAnswer::No},
         AskAnswer{"CloseButton", [](QMessageBox& box) { box.close(); }, MsgBoxAnswer::No},
