@@ -16,6 +16,7 @@
 #include "console/frm_tally_master.h"
 #include "console/modal_wait.h"
 #include "console/session_file_moves.h"
+#include "console/unsaved_files_question.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"
@@ -496,6 +497,8 @@ void frmTransfer::cmdOpen_Click() {
 
 void frmTransfer::cmdClose_Click() {
     gTrap("frmTransfer: cmdClose_Click", [this] {
+        if (!gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this))
+            return;
         if (frmTallyMaster* m = mMaster())
             m->gTLY_Close_Session();
         gDisplay_Available_Session_List();

@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include "console/athlete_grid.h"
 #include "console/athlete_grid_texts.h"
 #include "console/frm_introduction.h"
 #include "console/platform_color.h"
+#include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
@@ -487,6 +489,18 @@ void frmTallyMaster::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmTallyMaster::closeEvent(QCloseEvent* event) {
+    // The close box is one click: results not saved are not lost by it unless the operator says so.
+    // Kept open, nothing stops and the saves are tried again as before.
+    if (gbClosed_by_Operator(this)) {
+        const QPointer<frmTallyMaster> self = this;
+        const bool bClose = gbMay_Drop_Unsaved_Files(SavesDropped::Role_Stop, this);
+        if (!self)
+            return;
+        if (!bClose) {
+            event->ignore();
+            return;
+        }
+    }
     mClose(event, "frmTallyMaster", [] {
         gCall(gServices.gTLY_Transmit_Shutdown);
         gStop_TallyMaster();

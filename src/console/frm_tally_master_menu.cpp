@@ -7,6 +7,7 @@
 #include "console/frm_notification.h"
 #include "console/frm_session_manager.h"
 #include "console/frm_tally_master.h"
+#include "console/unsaved_files_question.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
@@ -118,7 +119,7 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             if (!gbDemo_Mode)
                 gfrmTransfer().gActivate();
         } else if (s == "Close Session") {
-            if (!gbDemo_Mode) {
+            if (!gbDemo_Mode && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this)) {
                 gTLY_Close_Session();
                 gfrmTransfer().gActivate();
             }

@@ -116,6 +116,13 @@ std::string msPut_Back(const std::string& sThen) {
 const char* const kDo_Not_Close =
     " Do not close the master or the program meanwhile: that loses the results not saved.";
 
+// What brings back a folder whose disk or share went; empty for any other failure.
+std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
+    if (!mbFolder_Unreachable(saves) || gsData_Folder_Path.empty())
+        return {};
+    return "\r\n\r\n" + msPut_Back("the program then saves there by itself.");
+}
+
 std::string msKept_Text(const std::vector<PendingSave>& saves) {
     std::string sText =
         "These files could not be saved in" + msFiles_and_Why(saves) +
@@ -124,8 +131,8 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
         std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
         " seconds, and keeps later changes the same way. Closing the program before then loses the "
         "results not saved.";
-    if (mbFolder_Unreachable(saves) && !gsData_Folder_Path.empty())
-        sText += "\r\n\r\n" + msPut_Back("the program then saves there by itself.") + kDo_Not_Close;
+    if (const std::string sWhat = msWhat_to_Do(saves); !sWhat.empty())
+        sText += sWhat + kDo_Not_Close;
     return sText;
 }
 
@@ -415,6 +422,46 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 void gForget_Pending_Saves() {
     mSaves = PendingSaves{};
     mTell_Unsaved();
+}
+
+std::string gsPending_Saves_Question(SavesDropped act) {
+    const bool bGroup_Marked =
+        std::any_of(mSaves.marked.begin(), mSaves.marked.end(), [](const PendingSave& p) {
+            return p.target == SaveTarget::Group && p.iSession == giSession_Number &&
+                   p.sPlatform == gsSession_Platform;
+        });
+    std::vector<PendingSave> dropped;
+    for (const PendingSave& p : mSaves.marked) {
+        const bool bOf_Session = p.target != SaveTarget::Officials && p.iSession == giSession_Number &&
+                                 p.sPlatform == gsSession_Platform;
+        switch (act) {
+        case SavesDropped::Role_Stop:
+            dropped.push_back(p);
+            break;
+        case SavesDropped::Session_Close:
+            // The close saves the group file, which holds all the working copy holds.
+            if (bOf_Session && (p.target != SaveTarget::Working_Copy || bGroup_Marked))
+                dropped.push_back(p);
+            break;
+        }
+    }
+    if (dropped.empty() || gbDemo_Mode)
+        return {};
+    std::string sLoses;
+    switch (act) {
+    case SavesDropped::Role_Stop:
+        sLoses = "Closing the master now loses them";
+        break;
+    case SavesDropped::Session_Close:
+        sLoses = "Closing session " + std::to_string(giSession_Number) + " " + gsSession_Platform +
+                 " now loses them";
+        break;
+    }
+    return "These files are not saved in" + msFiles_and_Why(dropped) +
+           "\r\n\r\nThe results not saved in them are kept in memory only. " + sLoses +
+           ": each file keeps what it held at its last save. Otherwise the program saves them by itself as "
+           "soon as the folder can be written: it tries again every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds." + msWhat_to_Do(dropped);
 }
 
 } // namespace ty

@@ -101,4 +101,16 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 // Forgets every mark and the run of failures (the session's arrays are reset).
 void gForget_Pending_Saves();
 
+// Acts of the operator that drop marked files from memory, and which files each drops.
+enum class SavesDropped {
+    Role_Stop,     // the master's role stops: every file (gStop_Pending_Saves)
+    Session_Close, // the open session closes: its files, the working copy only with its group file
+                   // (gClose_Pending_Saves)
+};
+
+// What the operator is asked before such an act goes ahead, in the words of the box of the files
+// not saved: what the act would lose (the folder, each file, why), that the program saves them by
+// itself meanwhile, and what brings a folder that went back. Empty when the act loses nothing.
+std::string gsPending_Saves_Question(SavesDropped act);
+
 } // namespace ty

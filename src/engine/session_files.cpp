@@ -322,8 +322,10 @@ void mRead_Officials_of_Session() {
     mRead_Queue(
         mSession_File(giSession_Number, gsSession_Platform, "_U"), gDuty_Update_Pending,
         gbDuty_Update_Pending, [](const DutyRecord& d) { return !d.sTitle.empty(); }, mRead_Duty_Roster_File);
+    // The list belongs to no session: while its save waits, memory's is newer than the file's.
     sPath = gsData_Folder_File(gsOFFICIALS_FILE_NAME);
-    if (gbFile_Exists(sPath))
+    const std::vector<std::string> pending = gPending_Save_Files();
+    if (gbFile_Exists(sPath) && std::find(pending.begin(), pending.end(), sPath) == pending.end())
         mRead_Officials_File(sPath, gTechnical_Officials);
     mRead_Queue(
         mSession_File(giSession_Number, gsSession_Platform, "_T"), gOfficials_Update_Pending,

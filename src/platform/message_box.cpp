@@ -1,7 +1,12 @@
 #include "platform/message_box.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <utility>
@@ -123,6 +128,62 @@ void mCount_on(UpNotice& notice) {
     });
 }
 
+// Beside the modal window, where the screen has room for the whole notice: right of it, left of it,
+// below or above; where it has none, the notice stays where it is.
+void mPlace_Beside(QWidget* notice, const QWindow* modal) {
+    const QScreen* screen = modal->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect m = modal->frameGeometry();
+    const QSize size = notice->frameGeometry().size();
+    const int x = std::max(room.left(), std::min(m.left(), room.right() + 1 - size.width()));
+    const int y = std::max(room.top(), std::min(m.top(), room.bottom() + 1 - size.height()));
+    for (const QPoint& at : {QPoint(m.right() + 1, y), QPoint(m.left() - size.width(), y),
+                             QPoint(x, m.bottom() + 1), QPoint(x, m.top() - size.height())}) {
+        const QRect place(at, size);
+        if (room.contains(place) && !place.intersects(m)) {
+            notice->move(at);
+            return;
+        }
+    }
+}
+
+// While a modal window is up, Qt lets the operator reach no other window but its transient children:
+// the notice is made a transient child of the modal window up now (the last one opened), and put
+// beside it. Its owner stays none. Once that window goes, it follows the next one, or none.
+void mFollow_Modal(QMessageBox* notice) {
+    QWindow* handle = notice->windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!handle || handle->transientParent() == modal)
+        return;
+    handle->setTransientParent(modal);
+    if (!modal)
+        return;
+    // Once Qt has let the modal window go.
+    QObject::connect(
+        modal, &QWindow::visibleChanged, notice,
+        [notice] {
+            QMetaObject::invokeMethod(
+                notice, [notice] { mFollow_Modal(notice); }, Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    mPlace_Beside(notice, modal);
+}
+
+// Qt tells a window that a modal window blocks it, when the notice comes while one is up and when
+// one comes while the notice is up.
+class NoticeBlocked : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            if (auto* notice = qobject_cast<QMessageBox*>(watched))
+                mFollow_Modal(notice);
+        return false;
+    }
+};
+
 void mOpen_Notice(QueuedBox box) {
     auto* window =
         new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box), QMessageBox::Ok);
@@ -130,13 +191,31 @@ void mOpen_Notice(QueuedBox box) {
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->installEventFilter(new NoticeBlocked(window));
     queue().notices.push_back(UpNotice{std::move(box), window});
     window->show();
+}
+
+// The question of gMsgBox_Ask: anything but a click on its Yes button answers No.
+MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent) {
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, r.sTitle, r.sText, QMessageBox::NoButton, parent);
+    QPushButton* yes = box->addButton(r.sYes, QMessageBox::DestructiveRole);
+    QPushButton* no = box->addButton(r.sNo, QMessageBox::RejectRole);
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    box->exec();
+    // A parent deleted while the box is up takes the box with it.
+    const bool bYes = box && box->clickedButton() == yes;
+    delete box.data();
+    return bYes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
 }
 
 MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent) {
     if (handler())
         return handler()(r);
+    if (r.kind == MsgBoxKind::Question && !r.sYes.isEmpty())
+        return mAsk(r, parent);
     if (r.kind == MsgBoxKind::Question)
         return QMessageBox::question(parent, r.sTitle, r.sText) == QMessageBox::Yes ? MsgBoxAnswer::Yes
                                                                                     : MsgBoxAnswer::No;
@@ -310,6 +389,16 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
                      MsgBoxOrigin origin) {
     return mRaise(kind, sTitle, sText, parent, origin, false);
+}
+
+MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
+                         QWidget* parent) {
+    if (gbInside_Handler())
+        return MsgBoxAnswer::No;
+    MsgBoxRequest r{MsgBoxKind::Question, gsWhere_Now(sTitle), gsWhere_Now(sText)};
+    r.sYes = sYes;
+    r.sNo = sNo;
+    return mShow(r, parent);
 }
 
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {

@@ -36,6 +36,8 @@ struct MsgBoxRequest {
     QString sText;
     // As gMsgBox decided it when the box was raised.
     MsgBoxStanding standing = MsgBoxStanding::Keeps_Place;
+    // A question's buttons, as gMsgBox_Ask names them; empty: Yes and No.
+    QString sYes = {}, sNo = {};
 };
 
 // What the raiser says of its box. Raised while an item from outside is handled
@@ -57,12 +59,20 @@ std::size_t giWaiting_Message_Boxes();
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
                      MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
+// A question whose Yes gives something up: each button says what it does (sYes, sNo), and No is
+// the default button and the answer to Escape and to the box's close button, so that only a
+// deliberate choice of the Yes button answers Yes. Inside a handler it is answered No, without a
+// box, as any question.
+MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
+                         QWidget* parent = nullptr);
+
 // An information box that blocks no window: one that comes unasked while the operator works (a
 // timer's news) must not take the clicks meant for the window under it. It stays above every
 // window without taking the keyboard, owned by none, so that it outlives the window it came over
-// (a role that ends), and goes when the operator answers it. It waits in the queue as any box
-// does; copies raised while it is up are counted on it. A test's handler gets it as an
-// Information box.
+// (a role that ends), and goes when the operator answers it. While a modal window is up (a dialog
+// in exec(), a box) it can be answered all the same, and stands beside that window where the
+// screen has room, not over it. It waits in the queue as any box does; copies raised while it is
+// up are counted on it. A test's handler gets it as an Information box.
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
 } // namespace ty

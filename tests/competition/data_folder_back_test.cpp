@@ -141,6 +141,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
     }
 
+    // How many of the boxes the master showed so far hold sPart.
+    std::size_t mBoxes_With(const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    }
+
     // The items of a list of the master's windows.
     std::vector<std::string> mList(const std::string& sList) {
         const Reply r = mMaster->gCall("list " + sList);
@@ -171,15 +179,7 @@ class DataFolderBack : public DiskOfTheMaster, public ::testing::WithParamInterf
 TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     const auto [back, act] = GetParam();
     const fs::path disk = mRoot / "disk", media = mRoot / "media", disk_data = disk / "Ax_TY";
-    std::vector<std::string> environment = gTest_Home(mRoot);
-    for (const std::string& s : {"TY_TEST_DISK=" + disk.string(), "TY_TEST_MOUNT=" + media.string(),
-                                 std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM})
-        environment.push_back(s);
-    mMaster =
-        std::make_unique<StationProcess>("master", (mRoot / "on-its-disk.sh").string(), mNet->gsNamespace(1),
-                                         media.string(), (mRoot / "master.log").string(), environment);
-    mMaster->gStart();
-    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
 
@@ -350,12 +350,6 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
     const fs::path back_disk = mRoot / "disk-back", back_data = back_disk / "Ax_TY";
     const std::string sFolder = (media / "Ax_TY").string();
     const std::vector<std::string> listed = {"5 MAIN"};
-    const auto boxes_with = [&](const std::string& sPart) {
-        std::size_t n = 0;
-        for (const std::string& box : mMaster->gBoxes())
-            n += box.find(sPart) != std::string::npos;
-        return n;
-    };
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     if (row == Unasked::Manager_Open) {
         // Between sessions: the session closed and saved, the manager lists it.
@@ -381,7 +375,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
                   "the disk or share holding the data folder does not answer or is no longer mounted"),
               "put it back so that the folder is at " + sFolder + " again"})
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
-        EXPECT_EQ(boxes_with("ERROR in procedure"), 0u);
+        EXPECT_EQ(mBoxes_With("ERROR in procedure"), 0u);
         EXPECT_EQ(mList("frmTransfer:lstAvailable"), std::vector<std::string>{});
     } else {
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
@@ -412,8 +406,8 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
         // Told once over the retries that look again.
         ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
-        EXPECT_EQ(boxes_with(sRead_Only), 1u);
-        EXPECT_EQ(boxes_with("is not the data folder this program holds"), 0u);
+        EXPECT_EQ(mBoxes_With(sRead_Only), 1u);
+        EXPECT_EQ(mBoxes_With("is not the data folder this program holds"), 0u);
         EXPECT_TRUE(mbResults_In(back_data, 1));
         ASSERT_TRUE(mbIn_Masters_Namespace("mount -o remount,bind,rw " + media.string()));
         EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
@@ -435,6 +429,80 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderTakenBack,
                          [](const ::testing::TestParamInfo<Unasked>& info) {
                              return info.param == Unasked::Manager_Open ? "ManagerOpen" : "ReadOnly";
                          });
+
+// The master's close while results are not saved on a disk that went asks first: answered No, the
+// master stays, and once the disk is back every result reaches it; after the disk goes again, the
+// explicit choice closes the master and names the files lost.
+class DataFolderBackAsked : public DiskOfTheMaster {};
+
+TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack) {
+    const fs::path disk = mRoot / "disk", media = mRoot / "media", disk_data = disk / "Ax_TY";
+    const fs::path back_disk = mRoot / "disk-back", back_data = back_disk / "Ax_TY";
+    const std::string sFolder = (media / "Ax_TY").string();
+    const char* const kNot_Saved = "TallyMaster: session files not saved";
+    const char* const kQuestion = "Question|TallyMaster: results not saved|";
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
+
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved));
+    fs::copy(disk, back_disk, fs::copy_options::recursive);
+
+    // The close asks, naming the files and why; kept open, the master stays.
+    mMaster->gDo("answer no");
+    mMaster->gDo("close frmTallyMaster");
+    ASSERT_TRUE(gbWait_Box(*mMaster, kQuestion));
+    const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+    const std::size_t iFiles =
+        sQuestion.find("These files are not saved in the data folder " + sFolder + kNot_Mounted);
+    EXPECT_NE(iFiles, std::string::npos) << sQuestion;
+    EXPECT_LT(sQuestion.find("CURRENT_D.txt", iFiles), sQuestion.find("SESS05MAIN_D.txt", iFiles))
+        << sQuestion;
+    EXPECT_NE(sQuestion.find("SESS05MAIN_D.txt", iFiles), std::string::npos) << sQuestion;
+    EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder does not answer or is no longer "
+                             "mounted"),
+              std::string::npos)
+        << sQuestion;
+    EXPECT_NE(sQuestion.find("Closing the master now loses them"), std::string::npos) << sQuestion;
+    EXPECT_NE(sQuestion.find("put it back so that the folder is at " + sFolder + " again"), std::string::npos)
+        << sQuestion;
+    mMaster->gDo("ping");
+    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 10s));
+    EXPECT_EQ(mBoxes_With(kNot_Saved), 1u) << "files told lost though the master was kept open";
+
+    // The disk back: the retry, which went on, saves every result there.
+    ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
+    EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
+        << "the results are not in the folder put back";
+    ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
+
+    // The disk goes again: the explicit choice closes the master, and the files are told lost.
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return mBoxes_With(kNot_Saved) == 2; }, 60s));
+    mMaster->gDo("answer yes");
+    mMaster->gDo("close frmTallyMaster");
+    ASSERT_TRUE(
+        gbWait_Box(*mMaster, "The master's role stops (the station selection comes back), and these files "
+                             "could not be saved in the data folder " +
+                                 sFolder + kNot_Mounted + ":"));
+    const std::string sLost = gsBox_With(*mMaster, "The master's role stops");
+    EXPECT_NE(sLost.find("CURRENT_D.txt"), std::string::npos) << sLost;
+    EXPECT_NE(sLost.find("SESS05MAIN_D.txt"), std::string::npos) << sLost;
+    EXPECT_NE(sLost.find("The results not saved in them are lost"), std::string::npos) << sLost;
+    EXPECT_EQ(mBoxes_With(kQuestion), 2u);
+    ASSERT_TRUE(gbWait_Box(*mMaster, "Data Folder Changed"));
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+
+    EXPECT_TRUE(mbResults_In(back_data, 2)) << "the folder put back holds other than the results saved there";
+    EXPECT_TRUE(mbResults_In(disk_data, 1)) << "something went into the mount that is gone";
+    for (const std::string& box : mMaster->gBoxes())
+        mExpect_Paths_Found(box, "a box");
+    mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");
+}
 
 } // namespace
 } // namespace ty::competition

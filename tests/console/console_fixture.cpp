@@ -46,9 +46,10 @@ void ConsoleTest::SetUp() {
                                                                          CompetitionMessage message) {
         record(gsWhere_Now(sText), message);
     };
+    // A question gets its explicit choice, as from an operator who goes ahead.
     gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
         boxes.push_back(r);
-        return MsgBoxAnswer::Ok;
+        return r.kind == MsgBoxKind::Question ? MsgBoxAnswer::Yes : MsgBoxAnswer::Ok;
     });
     gSet_Quit_Handler([] {});
     gInitialize_Global_Variables();

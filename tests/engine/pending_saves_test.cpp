@@ -145,6 +145,16 @@ protected:
         return names;
     }
     std::vector<std::string> mNotices() const { return services.only({"gTLY_Show_Message"}); }
+    // The names a box lists, one a line, before its reasons.
+    static std::vector<std::string> mListed(const std::string& sBox) {
+        std::vector<std::string> names;
+        const std::size_t end = sBox.find("\r\nWhy: ");
+        for (std::size_t at = sBox.find("\r\n    "); at < end; at = sBox.find("\r\n    ", at + 2)) {
+            const std::size_t from = at + 6;
+            names.push_back(sBox.substr(from, sBox.find("\r\n", from) - from));
+        }
+        return names;
+    }
 };
 
 // One way the master saves: what it changes in memory (a new state each generation), the save its
@@ -368,19 +378,7 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
     *os << c.sName;
 }
 
-class CloseWithPendingSaves : public PendingSaves, public ::testing::WithParamInterface<CloseCase> {
-protected:
-    // The names a box lists, one a line, before its reasons.
-    static std::vector<std::string> mListed(const std::string& sBox) {
-        std::vector<std::string> names;
-        const std::size_t end = sBox.find("\r\nWhy: ");
-        for (std::size_t at = sBox.find("\r\n    "); at < end; at = sBox.find("\r\n    ", at + 2)) {
-            const std::size_t from = at + 6;
-            names.push_back(sBox.substr(from, sBox.find("\r\n", from) - from));
-        }
-        return names;
-    }
-};
+class CloseWithPendingSaves : public PendingSaves, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseWithPendingSaves, TellsLostOnlyWhatTheCloseCouldNotSave) {
     const std::string sWorking = gSlurp(file("CURRENT_D.txt"));
@@ -999,6 +997,126 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceError{"HostUnreachable", EHOSTUNREACH},
                       DeviceError{"ConnectionAborted", ECONNABORTED}),
     [](const ::testing::TestParamInfo<DeviceError>& info) { return std::string(info.param.sName); });
+
+// The operator's acts that drop marked files from memory ask first: the question names exactly
+// the files the act would lose, in the words of the box of the files not saved, and says what the
+// act does to them; an act that would lose none asks nothing.
+struct QuestionCase {
+    const char* sName;
+    std::function<void()> fail; // the saves that fail, the folder unwritable
+    SavesDropped act;
+    std::vector<std::string> asked; // the files the question names; none: no question
+    const char* sLoses;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+void mFail_Officials() {
+    gTechnical_Officials[0].sRank = "Cat. 1";
+    gWrite_Technical_Officials(5, "RED", false);
+}
+
+void mFail_Working_Copy() {
+    gCURRENT[0].sngSN1_Change1 = 93;
+    gWrite_Current();
+}
+
+class PendingSavesQuestion : public PendingSaves, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(PendingSavesQuestion, NamesWhatTheActWouldLoseAndWhy) {
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    GetParam().fail();
+    const std::string sQuestion = gsPending_Saves_Question(GetParam().act);
+    folder.release();
+    if (GetParam().asked.empty()) {
+        EXPECT_EQ(sQuestion, "");
+        return;
+    }
+    EXPECT_EQ(sQuestion.rfind("These files are not saved in the data folder " + dir.string() + ":\r\n", 0),
+              0u)
+        << sQuestion;
+    EXPECT_EQ(mListed(sQuestion), GetParam().asked) << sQuestion;
+    EXPECT_NE(sQuestion.find("\r\nWhy: the folder is read-only or may not be written (error 75: "),
+              std::string::npos)
+        << sQuestion;
+    EXPECT_NE(sQuestion.find(
+                  "The results not saved in them are kept in memory only. " + std::string(GetParam().sLoses) +
+                  ": each file keeps what it held at its last save. Otherwise the program saves them "
+                  "by itself as soon as the folder can be written: it tries again every 5 seconds."),
+              std::string::npos)
+        << sQuestion;
+    EXPECT_EQ(sQuestion.find("What to do"), std::string::npos) << sQuestion;
+    // Asking changes nothing: the files are still marked, and nothing is told.
+    EXPECT_TRUE(gbSaves_Pending());
+    EXPECT_EQ(services.errors.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAct, PendingSavesQuestion,
+    ::testing::Values(
+        QuestionCase{"MastersCloseAfterADecision",
+                     [] { gGood_Lift(); },
+                     SavesDropped::Role_Stop,
+                     {"CURRENT_D.txt", "SESS05RED_D.txt"},
+                     "Closing the master now loses them"},
+        QuestionCase{"MastersCloseAfterTheOfficials",
+                     mFail_Officials,
+                     SavesDropped::Role_Stop,
+                     {"Technical_Officials.txt"},
+                     "Closing the master now loses them"},
+        QuestionCase{"NothingFailedMastersClose", [] {}, SavesDropped::Role_Stop, {}, ""},
+        QuestionCase{"SessionCloseAfterADecision",
+                     [] { gGood_Lift(); },
+                     SavesDropped::Session_Close,
+                     {"CURRENT_D.txt", "SESS05RED_D.txt"},
+                     "Closing session 5 RED now loses them"},
+        QuestionCase{
+            "SessionCloseAfterTheWorkingCopyAlone", mFail_Working_Copy, SavesDropped::Session_Close, {}, ""},
+        QuestionCase{"SessionCloseAfterTheOfficials", mFail_Officials, SavesDropped::Session_Close, {}, ""}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// The disk holding the folder went: the question says what brings it back, as the box does.
+TEST_F(PendingSaves, TheQuestionOfAFolderThatWentSaysWhatBringsItBack) {
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([](EngineError& error) {
+        error = {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+        return false;
+    });
+    gGood_Lift();
+    const std::string sQuestion = gsPending_Saves_Question(SavesDropped::Role_Stop);
+    gSet_Data_Folder_Write_Check(previous);
+    gsData_Folder_Path.clear();
+    EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder does not answer or is no longer "
+                             "mounted (error 68: "),
+              std::string::npos)
+        << sQuestion;
+    EXPECT_NE(
+        sQuestion.find("\r\n\r\nWhat to do: if the disk or share holding the data folder was pulled out "
+                       "or unmounted, put it back so that the folder is at /media/stick/Ax_TY again; the "
+                       "program then saves there by itself."),
+        std::string::npos)
+        << sQuestion;
+}
+
+// A session opened while the officials list waits to be saved keeps memory's list, which is newer
+// than the file's: the open loses none of it, and the retry saves it.
+TEST_F(PendingSaves, ASessionOpenedWhileTheOfficialsWaitKeepsThem) {
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    mFail_Officials();
+    const std::string sNot_Saved = mOfficial_Lines(gTechnical_Officials);
+    ASSERT_NE(gSlurp(file("Technical_Officials.txt")), sNot_Saved);
+    ASSERT_TRUE(gRead_Session(6, "RED"));
+    EXPECT_EQ(mOfficial_Lines(gTechnical_Officials), sNot_Saved);
+    EXPECT_EQ(mPending_Names(), std::vector<std::string>{"Technical_Officials.txt"});
+    folder.release();
+    gRetry_Pending_Saves();
+    EXPECT_FALSE(gbSaves_Pending());
+    EXPECT_EQ(gSlurp(file("Technical_Officials.txt")), sNot_Saved);
+}
 
 } // namespace
 } // namespace ty

@@ -1,15 +1,22 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -506,6 +513,310 @@ TEST(MessageBoxOnScreen, ANoticeBlocksNoWindowAndCountsItsCopies) {
     EXPECT_EQ(seen[1].nBoxes, 1u);
     EXPECT_EQ(seen[1].sText, sText + "\n\n" + kMore_Like_It.arg(3));
     EXPECT_TRUE(visible_boxes().empty());
+    gSet_MsgBox_Handler(previous);
+}
+
+// A question whose Yes gives something up, on the screen for real: its buttons say what they do,
+// and only a click on the Yes button answers Yes; the default button (Enter), Escape, the box's
+// close button, the No button and the box taken down by the program (a stop) all answer No.
+struct AskAnswer {
+    const char* sName;
+    std::function<void(QMessageBox&)> answer;
+    MsgBoxAnswer expected;
+};
+
+void PrintTo(const AskAnswer& a, std::ostream* os) {
+    *os << a.sName;
+}
+
+// Where a key the operator presses goes: the box's focus widget.
+QWidget* mFocus(QMessageBox& box) {
+    return box.focusWidget() ? box.focusWidget() : &box;
+}
+
+QAbstractButton* mButton(QMessageBox& box, const QString& sText) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == sText)
+            return b;
+    return nullptr;
+}
+
+const QString kYes = QStringLiteral("Close the master and lose them");
+const QString kNo = QStringLiteral("Keep the master open");
+
+class AskOnScreen : public ::testing::TestWithParam<AskAnswer> {};
+
+TEST_P(AskOnScreen, OnlyTheYesButtonAnswersYes) {
+    auto previous = gSet_MsgBox_Handler({});
+    struct Seen {
+        QString sTitle, sText, sDefault, sEscape;
+        std::vector<QString> buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    std::vector<Seen> seen;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !seen.empty())
+            return;
+        Seen now;
+        now.sTitle = box->windowTitle();
+        now.sText = box->text();
+        now.sDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        now.sEscape = box->escapeButton() ? box->escapeButton()->text() : QString();
+        for (QAbstractButton* b : box->buttons())
+            now.buttons.push_back(b->text());
+        std::sort(now.buttons.begin(), now.buttons.end());
+        now.icon = box->icon();
+        seen.push_back(now);
+        GetParam().answer(*box);
+    });
+    operator_.start();
+    const MsgBoxAnswer answer = gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"),
+                                            QStringLiteral("Lose them?"), kYes, kNo);
+    operator_.stop();
+    gSet_MsgBox_Handler(previous);
+    EXPECT_EQ(answer, GetParam().expected);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].sTitle, "TallyMaster: results not saved");
+    EXPECT_EQ(seen[0].sText, "Lose them?");
+    EXPECT_EQ(seen[0].buttons, (std::vector<QString>{kYes, kNo}));
+    EXPECT_EQ(seen[0].sDefault, kNo);
+    EXPECT_EQ(seen[0].sEscape, kNo);
+    EXPECT_EQ(seen[0].icon, QMessageBox::Question);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAnswer, AskOnScreen,
+    ::testing::Values(
+        AskAnswer{"Enter", [](QMessageBox& box) { QTest::keyClick(mFocus(box), Qt::Key_Return); },
+                  MsgBoxAnswer::No},
+        AskAnswer{"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+                  MsgBoxAnswer::No},
+        AskAnswer{"CloseButton", [](QMessageBox& box) { box.close(); }, MsgBoxAnswer::No},
+        AskAnswer{"TakenDown", [](QMessageBox& box) { box.reject(); }, MsgBoxAnswer::No},
+        AskAnswer{"NoButton", [](QMessageBox& box) { QTest::mouseClick(mButton(box, kNo), Qt::LeftButton); },
+                  MsgBoxAnswer::No},
+        AskAnswer{"YesButton",
+                  [](QMessageBox& box) { QTest::mouseClick(mButton(box, kYes), Qt::LeftButton); },
+                  MsgBoxAnswer::Yes}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// A test's handler is told the buttons' captions; inside a socket's or a timer's handler the
+// question is answered No without a box, as the operator cannot be asked there.
+TEST(MessageBox, AQuestionWithCaptionsGoesToTheHandlerAndIsAnsweredNoInsideAHandler) {
+    std::vector<MsgBoxRequest> seen;
+    auto previous = gSet_MsgBox_Handler([&](const MsgBoxRequest& r) {
+        seen.push_back(r);
+        return MsgBoxAnswer::Yes;
+    });
+    EXPECT_EQ(gMsgBox_Ask("Close", "Lose them?", kYes, kNo), MsgBoxAnswer::Yes);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, MsgBoxKind::Question);
+    EXPECT_EQ(seen[0].sYes, kYes);
+    EXPECT_EQ(seen[0].sNo, kNo);
+    {
+        HandlerScope scope;
+        EXPECT_EQ(gMsgBox_Ask("Close", "Lose them?", kYes, kNo), MsgBoxAnswer::No);
+    }
+    gSettle(20);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(giWaiting_Message_Boxes(), 0u);
+    gSet_MsgBox_Handler(previous);
+}
+
+// A notice that comes while a modal window is up (a dialog in exec()), or is up when one comes:
+// a real click on its OK, through the window system as the operator's, closes it while the dialog
+// is still up, and it stands beside the dialog, not over it, as the screen has room there. Left
+// unanswered, it outlives the dialog, owned by none, and is answered once the dialog has gone.
+struct NoticeOverModal {
+    const char* sName;
+    bool bNotice_First;  // the notice is up before the dialog comes
+    bool bAnswer_During; // the operator answers it while the dialog is up
+};
+
+void PrintTo(const NoticeOverModal& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class NoticeOverAModalWindow : public ::testing::TestWithParam<NoticeOverModal> {
+protected:
+    static QMessageBox* mNotice() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                return b;
+        return nullptr;
+    }
+    // A click on its OK as the window system delivers it, which Qt refuses to a blocked window.
+    static void mClick_OK(QMessageBox* notice) {
+        QAbstractButton* ok = notice->buttons().front();
+        QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          ok->mapTo(notice, ok->rect().center()));
+    }
+    // The dialog's loop, bounded as every wait of the tests: an operator who never gets to act
+    // fails the test instead of holding it.
+    static void mExec(QDialog& dialog) {
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &dialog, &QDialog::reject);
+        bound.start(15000);
+        dialog.exec();
+    }
+    static void mRaise() {
+        gSingle_Shot(0, nullptr, [] {
+            gShow_Notice(QStringLiteral("TallyMaster: session files saved"),
+                         QStringLiteral("The session files that could not be saved are saved now."));
+        });
+    }
+};
+
+TEST_P(NoticeOverAModalWindow, IsAnsweredWhileTheWindowIsUpAndStandsBesideIt) {
+    auto previous = gSet_MsgBox_Handler({});
+    if (GetParam().bNotice_First) {
+        mRaise();
+        ASSERT_TRUE(gbWait_Until([] { return mNotice() != nullptr; }));
+    }
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(QStringLiteral("Manage Sessions"));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog->setGeometry(room.left() + 40, room.top() + 40, room.width() / 3, room.height() / 2);
+    struct Seen {
+        bool bNotice_Up = false, bDialog_Up = false;
+        QRect notice, dialog;
+        QWidget* owner = nullptr;
+        bool bOn_Top = false;
+    };
+    std::vector<Seen> seen;
+    bool bRaised = GetParam().bNotice_First;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != dialog)
+            return;
+        if (!bRaised) {
+            bRaised = true;
+            mRaise();
+            return;
+        }
+        QMessageBox* notice = mNotice();
+        if (seen.empty()) {
+            if (!notice)
+                return;
+            Seen now;
+            now.bNotice_Up = true;
+            now.notice = notice->frameGeometry();
+            now.dialog = dialog->frameGeometry();
+            now.owner = notice->parentWidget();
+            now.bOn_Top = notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            seen.push_back(now);
+            if (GetParam().bAnswer_During)
+                mClick_OK(notice);
+            return;
+        }
+        Seen now;
+        now.bNotice_Up = notice != nullptr;
+        now.bDialog_Up = dialog->isVisible();
+        seen.push_back(now);
+        dialog->accept();
+    });
+    operator_.start();
+    mExec(*dialog);
+    operator_.stop();
+    delete dialog;
+    gSettle(20);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].notice.isValid());
+    EXPECT_FALSE(seen[0].notice.intersects(seen[0].dialog))
+        << "the notice at " << seen[0].notice.x() << "," << seen[0].notice.y() << " "
+        << seen[0].notice.width() << "x" << seen[0].notice.height() << " covers the dialog at "
+        << seen[0].dialog.x() << "," << seen[0].dialog.y() << " " << seen[0].dialog.width() << "x"
+        << seen[0].dialog.height();
+    EXPECT_TRUE(room.contains(seen[0].notice));
+    EXPECT_EQ(seen[0].owner, nullptr);
+    EXPECT_TRUE(seen[0].bOn_Top);
+    EXPECT_TRUE(seen[1].bDialog_Up);
+    EXPECT_EQ(seen[1].bNotice_Up, !GetParam().bAnswer_During)
+        << (GetParam().bAnswer_During ? "the click on OK did not reach the notice"
+                                      : "the notice went unasked");
+    if (!GetParam().bAnswer_During) {
+        QMessageBox* notice = mNotice();
+        ASSERT_NE(notice, nullptr) << "the notice went with the dialog";
+        mClick_OK(notice);
+        EXPECT_TRUE(gbWait_Until([] { return mNotice() == nullptr; }))
+            << "the click on OK did not reach the notice";
+    }
+    gSet_MsgBox_Handler(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhenTheNoticeComes, NoticeOverAModalWindow,
+                         ::testing::Values(NoticeOverModal{"WhileTheDialogIsUp", false, true},
+                                           NoticeOverModal{"BeforeTheDialogCame", true, true},
+                                           NoticeOverModal{"LeftUpWhenTheDialogGoes", false, false}),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+// A box over the dialog when the notice comes: the notice stands beside the box and, once the box
+// has gone, a click on its OK still reaches it while the dialog is up.
+TEST_F(NoticeOverAModalWindow, FollowsTheModalWindowsAsTheyGo) {
+    auto previous = gSet_MsgBox_Handler({});
+    QDialog dialog;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog.setGeometry(room.left() + 40, room.top() + 40, room.width() / 3, room.height() / 2);
+    QPointer<QDialog> box;
+    int iStep = 0;
+    QRect notice_at, box_at;
+    bool bNotice_Up_After_Click = true, bDialog_Up = false;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        switch (iStep) {
+        case 0: // the dialog is up: a box comes over it, modal as a box is
+            if (QApplication::activeModalWidget() != &dialog)
+                return;
+            box = new QDialog(&dialog);
+            box->setWindowModality(Qt::ApplicationModal);
+            box->setGeometry(dialog.geometry().adjusted(20, 20, -20, -20));
+            box->show();
+            ++iStep;
+            return;
+        case 1:
+            if (QApplication::activeModalWidget() != box)
+                return;
+            mRaise();
+            ++iStep;
+            return;
+        case 2:
+            if (!mNotice())
+                return;
+            notice_at = mNotice()->frameGeometry();
+            box_at = box->frameGeometry();
+            delete box.data();
+            ++iStep;
+            return;
+        case 3:
+            if (QApplication::activeModalWidget() != &dialog)
+                return;
+            if (QMessageBox* notice = mNotice())
+                mClick_OK(notice);
+            ++iStep;
+            return;
+        default:
+            bNotice_Up_After_Click = mNotice() != nullptr;
+            bDialog_Up = dialog.isVisible();
+            dialog.accept();
+        }
+    });
+    operator_.start();
+    mExec(dialog);
+    operator_.stop();
+    gSettle(20);
+    EXPECT_EQ(iStep, 4);
+    EXPECT_FALSE(notice_at.intersects(box_at));
+    EXPECT_TRUE(bDialog_Up);
+    EXPECT_FALSE(bNotice_Up_After_Click) << "the click on OK did not reach the notice";
+    if (QMessageBox* notice = mNotice())
+        notice->close();
     gSet_MsgBox_Handler(previous);
 }
 

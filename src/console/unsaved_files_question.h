@@ -1,0 +1,19 @@
+#pragma once
+// The operator's acts on the master that would drop session files not saved from memory (the
+// master's close, the session's close) ask first, in one question naming the files and why they
+// are not saved. Only the explicit choice lets the act go ahead; the default button and Escape keep
+// what is open, and the program goes on trying to save them. Ends that cannot ask (a stop
+// requested by a signal or by the desktop session's end) go ahead without a question.
+
+#include "engine/pending_saves.h"
+
+class QWidget;
+
+namespace ty {
+
+// True when the act may go ahead: it would lose nothing (the files it would lose are tried once
+// more first), a stop is under way, or the operator chose to lose them. parent: the window the act
+// came from.
+bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent);
+
+} // namespace ty

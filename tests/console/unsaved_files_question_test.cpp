@@ -1,0 +1,398 @@
+// The operator's acts on the master that would drop results not saved from memory ask first, in a
+// real box: its default button and Escape keep what is open (nothing stops, and the saves go on
+// being tried until the folder takes them); only the explicit choice goes ahead and names the
+// files lost, as before. Nothing is asked when nothing would be lost, nor once a stop is requested.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "console/frm_session_manager.h"
+#include "console/modal_wait.h"
+#include "console_fixture.h"
+#include "engine/athlete_arrays.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "platform/stop_requests.h"
+#include "support/unwritable_folder.h"
+#include "support/wait_until.h"
+
+namespace ty {
+namespace {
+
+const char* const kTitle = "TallyMaster: results not saved";
+
+class UnsavedFilesQuestion : public test::ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        gSet_Modal_Wait_Handler([this](QDialog& d) { modal.push_back(d.objectName().toStdString()); });
+    }
+    void TearDown() override {
+        gSet_Modal_Wait_Handler({});
+        ConsoleTest::TearDown();
+    }
+
+    // The master started, session 5 on RED opened from the manager.
+    frmTallyMaster* mOpen_Session_5() {
+        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
+                                         test::gAthlete(2, "BRAVO", 90, 115)};
+        for (AthleteRecord& a : group) {
+            a.iSession = 5;
+            a.sPlatform = "RED";
+        }
+        gWrite_Athletes("SESS05RED_D.txt", group);
+        frmTallyMaster* m = gStart_Master(false);
+        if (!m)
+            return nullptr;
+        giSession_Number = 5;
+        gsSession_Platform = "RED";
+        m->gTLY_Open_Session();
+        gProcess_Deletes();
+        return m;
+    }
+    // A Good Lift whose saves fail: its files are named as not saved, and the box says so.
+    void mLift_Not_Saved(frmTallyMaster* m) {
+        QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+        ASSERT_TRUE(test::gbWait_Until([&] { return !fake.errors.empty(); }));
+        ASSERT_TRUE(gbSaves_Pending());
+        fake.clear();
+    }
+    static std::string msGroup_from_Memory() {
+        std::string sText;
+        for (const AthleteRecord& a : gCURRENT)
+            if (!a.sDisplay_Name.empty()) {
+                std::string sLine;
+                gWrite_Athlete_Data_to_String(a, sLine);
+                sText += sLine + "\r\n";
+            }
+        return sText;
+    }
+    // The boxes shown for real while fAct runs, each answered by fAnswer.
+    struct Shown {
+        QString sTitle, sText, sDefault, sEscape;
+        QStringList buttons;
+        QWidget* parent = nullptr;
+    };
+    std::vector<Shown> mAct(const std::function<void()>& fAct,
+                            const std::function<void(QMessageBox&)>& fAnswer) {
+        gSet_MsgBox_Handler({});
+        std::vector<Shown> shown;
+        QTimer operator_;
+        operator_.setInterval(10);
+        QObject::connect(&operator_, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            Shown now;
+            now.sTitle = box->windowTitle();
+            now.sText = box->text();
+            now.sDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            now.sEscape = box->escapeButton() ? box->escapeButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons())
+                now.buttons.push_back(b->text());
+            now.buttons.sort();
+            now.parent = box->parentWidget();
+            shown.push_back(now);
+            if (now.sTitle == kTitle)
+                fAnswer(*box);
+            else
+                box->reject(); // any other box is a fault, named below
+        });
+        operator_.start();
+        fAct();
+        operator_.stop();
+        return shown;
+    }
+
+    std::vector<std::string> modal;
+};
+
+// An act of the operator that drops the results not saved, and how it is seen to be undone or done.
+struct DropAct {
+    const char* sName;
+    // Does it as the operator does; gives the window the question should come over.
+    std::function<QWidget*(frmTallyMaster*)> act;
+    const char* sYes;
+    const char* sNo;
+    const char* sLoses; // what the question says the act does to the files
+    const char* sLost;  // the opening of the box that tells them lost once the act went ahead
+    bool bRole_Stops;   // the master's window goes
+    bool bIn_Manager;   // done in the session manager, which the act opens first
+};
+
+void PrintTo(const DropAct& a, std::ostream* os) {
+    *os << a.sName;
+}
+
+const DropAct kMasters_Close{
+    "MastersCloseBox",
+    [](frmTallyMaster* m) -> QWidget* {
+        m->close();
+        return m;
+    },
+    "Close the master and lose them",
+    "Keep the master open",
+    "Closing the master now loses them",
+    "The master's role stops (the station selection comes back), and these files could "
+    "not be saved in",
+    true,
+    false};
+const DropAct kMenu_Close_Session{"MenusCloseSession",
+                                  [](frmTallyMaster* m) -> QWidget* {
+                                      m->gExecute_Menu_Selection("Close Session");
+                                      return m;
+                                  },
+                                  "Close the session and lose them",
+                                  "Keep the session open",
+                                  "Closing session 5 RED now loses them",
+                                  "Session 5 RED was closed, but these files of it could not be saved in",
+                                  false,
+                                  false};
+const DropAct kManager_Close{"SessionManagersClose",
+                             [](frmTallyMaster*) -> QWidget* {
+                                 frmTransfer& t = gfrmTransfer();
+                                 t.gActivate();
+                                 QTest::mouseClick(t.cmdClose, Qt::LeftButton);
+                                 return &t;
+                             },
+                             "Close the session and lose them",
+                             "Keep the session open",
+                             "Closing session 5 RED now loses them",
+                             "Session 5 RED was closed, but these files of it could not be saved in",
+                             false,
+                             true};
+
+// How the operator answers the question.
+struct Answer {
+    const char* sName;
+    std::function<void(QMessageBox&, const DropAct&)> answer;
+    bool bGoes_Ahead;
+};
+
+void PrintTo(const Answer& a, std::ostream* os) {
+    *os << a.sName;
+}
+
+// Where a key the operator presses goes: the box's focus widget.
+QWidget* mFocus(QMessageBox& box) {
+    return box.focusWidget() ? box.focusWidget() : &box;
+}
+
+QAbstractButton* mButton(QMessageBox& box, const char* sCaption) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == sCaption)
+            return b;
+    return nullptr;
+}
+
+const Answer kEnter{"DefaultButton",
+                    [](QMessageBox& box, const DropAct&) { QTest::keyClick(mFocus(box), Qt::Key_Return); },
+                    false};
+const Answer kEscape{"Escape",
+                     [](QMessageBox& box, const DropAct&) { QTest::keyClick(&box, Qt::Key_Escape); }, false};
+const Answer kExplicit{"ExplicitChoice",
+                       [](QMessageBox& box, const DropAct& act) {
+                           if (QAbstractButton* b = mButton(box, act.sYes))
+                               QTest::mouseClick(b, Qt::LeftButton);
+                       },
+                       true};
+
+class QuestionBeforeResultsAreLost : public UnsavedFilesQuestion,
+                                     public ::testing::WithParamInterface<std::tuple<DropAct, Answer>> {};
+
+TEST_P(QuestionBeforeResultsAreLost, OnlyTheExplicitChoiceLosesThem) {
+    const auto& [act, answer] = GetParam();
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(giSession_Number, 5);
+    const QPointer<frmTallyMaster> master = m;
+    const std::string sStored = gsRead_File("SESS05RED_D.txt");
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
+    modal.clear();
+
+    QWidget* over = nullptr;
+    const std::vector<Shown> shown =
+        mAct([&] { over = act.act(m); }, [&](QMessageBox& box) { answer.answer(box, act); });
+    // The station selection that follows the master's close finds the folder as it is now.
+    folder.release();
+
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no question")
+                                                  : shown.back().sTitle.toStdString() + ": " +
+                                                        shown.back().sText.toStdString());
+    const Shown& question = shown[0];
+    EXPECT_EQ(question.sTitle, kTitle);
+    EXPECT_EQ(question.parent, over);
+    const std::string sText = question.sText.toStdString();
+    EXPECT_NE(
+        sText.find(
+            "These files are not saved in the data folder " + gsFolder() +
+            ":\r\n    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n\r\nWhy: the folder is read-only or may not "
+            "be written"),
+        std::string::npos)
+        << sText;
+    EXPECT_NE(sText.find(std::string(act.sLoses) + ": each file keeps what it held at its last save."),
+              std::string::npos)
+        << sText;
+    EXPECT_EQ(question.buttons, (QStringList{act.sYes, act.sNo}));
+    EXPECT_EQ(question.sDefault, act.sNo);
+    EXPECT_EQ(question.sEscape, act.sNo);
+
+    test::gSettle(20);
+    gProcess_Deletes();
+    if (!answer.bGoes_Ahead) {
+        // Nothing stops: the master, its session and the retry go on, and nothing is told lost.
+        ASSERT_FALSE(master.isNull()) << "the master's window went";
+        EXPECT_TRUE(master->isVisible());
+        EXPECT_EQ(giSession_Number, 5);
+        EXPECT_TRUE(gbSaves_Pending());
+        EXPECT_TRUE(master->tmrSave_Retry->isActive());
+        EXPECT_EQ(fake.errors, std::vector<std::string>{});
+        EXPECT_FALSE(fake.called("gTLY_Transmit_Shutdown"));
+        EXPECT_FALSE(fake.called("gTLY_Close_Session_on_All_Clients"));
+        EXPECT_EQ(modal,
+                  act.bIn_Manager ? std::vector<std::string>{"frmTransfer"} : std::vector<std::string>{});
+        // The folder writable again: the retry saves what was kept.
+        master->tmrSave_Retry->setInterval(10);
+        ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
+        EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+        EXPECT_NE(gsRead_File("SESS05RED_D.txt"), sStored);
+        return;
+    }
+    std::vector<std::string> lost;
+    for (const std::string& sBox : fake.errors)
+        if (sBox.rfind("TallyMaster: session files not saved|", 0) == 0)
+            lost.push_back(sBox);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find(std::string(act.sLost) + " the data folder " + gsFolder() + ":"),
+              std::string::npos)
+        << lost[0];
+    EXPECT_NE(lost[0].find("    CURRENT_D.txt\r\n"), std::string::npos) << lost[0];
+    EXPECT_NE(lost[0].find("    SESS05RED_D.txt\r\n"), std::string::npos) << lost[0];
+    EXPECT_NE(lost[0].find("The results not saved in them are lost"), std::string::npos) << lost[0];
+    // Of no session, the officials list the session's close wrote may still wait to be saved.
+    for (const std::string& sPath : gPending_Save_Files())
+        EXPECT_EQ(sPath.substr(sPath.find_last_of('/') + 1), "Technical_Officials.txt");
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(master.isNull(), act.bRole_Stops);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAct, QuestionBeforeResultsAreLost,
+                         ::testing::Combine(::testing::Values(kMasters_Close, kMenu_Close_Session,
+                                                              kManager_Close),
+                                            ::testing::Values(kEnter, kEscape, kExplicit)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).sName) +
+                                    std::get<1>(info.param).sName;
+                         });
+
+// Nothing would be lost: the act goes ahead at once, with no question.
+class NothingToLose : public UnsavedFilesQuestion, public ::testing::WithParamInterface<DropAct> {};
+
+TEST_P(NothingToLose, AsksNothing) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const QPointer<frmTallyMaster> master = m;
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    test::gSettle(20);
+    ASSERT_FALSE(gbSaves_Pending());
+    const std::vector<Shown> shown = mAct([&] { GetParam().act(m); }, [](QMessageBox& box) { box.reject(); });
+    test::gSettle(20);
+    gProcess_Deletes();
+    ASSERT_EQ(shown.size(), 0u) << shown[0].sTitle.toStdString() << ": " << shown[0].sText.toStdString();
+    EXPECT_EQ(giSession_Number, 0);
+    EXPECT_EQ(master.isNull(), GetParam().bRole_Stops);
+    EXPECT_EQ(fake.errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAct, NothingToLose,
+                         ::testing::Values(kMasters_Close, kMenu_Close_Session, kManager_Close),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+// A stop requested (a signal, the desktop session's end) closes the master's window itself: no
+// question holds it, and the files still not saved are told lost as before.
+TEST_F(UnsavedFilesQuestion, AStopRequestedClosesTheMasterWithoutAQuestion) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const QPointer<frmTallyMaster> master = m;
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
+    gWatch_Stop_Requests([m](StopCause) { m->close(); }, 0);
+    testing::internal::CaptureStderr();
+    gRequest_Stop(StopCause::Terminate);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    gForget_Stop_Request();
+    gWatch_Stop_Requests({}, 0);
+    folder.release();
+    test::gSettle(20);
+    gProcess_Deletes();
+    EXPECT_TRUE(master.isNull()) << "the master's window is still up";
+    // From the request on, a box goes to standard error: a question would be there, answered No.
+    EXPECT_EQ(sErr.find(kTitle), std::string::npos) << sErr;
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(
+        fake.errors[0].find("The program stops, and these files could not be saved in the data folder " +
+                            gsFolder() + ":"),
+        std::string::npos)
+        << fake.errors[0];
+}
+
+// A stop requested while the question is up takes the question down (kept open, as any box that
+// cannot be answered any more), and the stop then closes the master itself, as it always did.
+TEST_F(UnsavedFilesQuestion, AStopRequestedWhileTheQuestionIsUpTakesItDownAndStopsAsBefore) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const QPointer<frmTallyMaster> master = m;
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
+    int nStops = 0;
+    gWatch_Stop_Requests(
+        [&](StopCause) {
+            ++nStops;
+            if (master)
+                master->close();
+        },
+        0);
+    testing::internal::CaptureStderr();
+    bool bRequested = false;
+    const std::vector<Shown> shown = mAct([&] { m->close(); },
+                                          [&](QMessageBox&) {
+                                              if (!std::exchange(bRequested, true))
+                                                  gRequest_Stop(StopCause::Terminate);
+                                          });
+    const bool bStopped = test::gbWait_Until([&] { return nStops > 0; });
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    gForget_Stop_Request();
+    gWatch_Stop_Requests({}, 0);
+    folder.release();
+    ASSERT_TRUE(bStopped);
+    gProcess_Deletes();
+    EXPECT_EQ(nStops, 1);
+    EXPECT_TRUE(master.isNull()) << "the master's window is still up";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].sTitle, kTitle);
+    EXPECT_EQ(sErr.find(kTitle), std::string::npos) << sErr;
+    ASSERT_EQ(fake.errors.size(), 1u);
+    EXPECT_NE(
+        fake.errors[0].find("The program stops, and these files could not be saved in the data folder " +
+                            gsFolder() + ":"),
+        std::string::npos)
+        << fake.errors[0];
+}
+
+} // namespace
+} // namespace ty
