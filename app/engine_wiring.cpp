@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "engine/engine_services.h"
+#include "engine/engine_state.h"
+#include "platform/descriptor_paths.h"
 #include "platform/message_box.h"
 #include "platform/socket_control.h"
 #include "shell/banner_raising.h"
@@ -82,6 +84,7 @@ void gWire_Engine_Services() {
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
     gServices.gUnsaved_Files_Changed = gKeep_Unsaved_Files_Note;
+    gServices.gbData_Folder_Detached = [] { return gbThrough_Detached_Folder(gsData_Folder); };
 }
 
 } // namespace ty

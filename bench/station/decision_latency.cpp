@@ -9,7 +9,11 @@
 // from the call that records it, and, beside it, how long the master's save of the same
 // session takes (timed on its own after each decision, so it delays no decision).
 //
-// Usage: bench_decision_latency [stations] [decisions]   (run inside scripts/netns.sh)
+// Given a number of mounts, the run has a mount namespace of its own with that many more mounts
+// (bind mounts in a small file system of its own, gone with the process), so that a cost per
+// decision that grows with the machine's mounts shows without touching the machine's own table.
+//
+// Usage: bench_decision_latency [stations] [decisions] [mounts]   (run as root inside scripts/netns.sh)
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,15 +24,20 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/epoll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -65,10 +74,38 @@ QTemporaryDir& mRun_Folder() {
     return dir;
 }
 
+std::string gsMounts; // the small file system holding the run's mounts, unmounted before the removal
+
+void mRemove_Run_Folder() {
+    if (!gsMounts.empty())
+        ::umount2(gsMounts.c_str(), MNT_DETACH); // with every mount under it
+    mRun_Folder().remove();
+}
+
 [[noreturn]] void mFail(const std::string& sWhy) {
     std::fprintf(stderr, "bench_decision_latency: %s\n", sWhy.c_str());
-    mRun_Folder().remove();
+    mRemove_Run_Folder();
     std::exit(1);
+}
+
+// A mount namespace of the run's own with nMounts more mounts: one folder bound on as many folders
+// of a small file system. Only while the process has one thread.
+void mAdd_Mounts(int nMounts) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        mFail(std::string("no mount namespace of its own (run as root): ") + std::strerror(errno));
+    const std::string sBase = mRun_Folder().path().toStdString() + "/mounts";
+    std::filesystem::create_directories(sBase);
+    if (::mount("tmpfs", sBase.c_str(), "tmpfs", 0, "size=16m") != 0)
+        mFail("a small file system cannot be mounted on " + sBase + ": " + std::strerror(errno));
+    gsMounts = sBase;
+    std::filesystem::create_directories(sBase + "/bound");
+    for (int i = 0; i < nMounts; ++i) {
+        const std::string sOn = sBase + "/" + std::to_string(i);
+        std::filesystem::create_directory(sOn);
+        if (::mount((sBase + "/bound").c_str(), sOn.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            mFail("mount " + std::to_string(i) + " of " + std::to_string(nMounts) + ": " +
+                  std::strerror(errno));
+    }
 }
 
 // Runs the master's event loop until the condition holds; false after iMax_ms.
@@ -259,8 +296,11 @@ double mPercentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
     const int nStations = argc > 1 ? std::atoi(argv[1]) : 12;
     const int nWanted = argc > 2 ? std::atoi(argv[2]) : 150;
-    if (nStations < 1 || nStations > 200 || nWanted < 1)
-        mFail("usage: bench_decision_latency [stations 1-200] [decisions]");
+    const int nMounts = argc > 3 ? std::atoi(argv[3]) : -1;
+    if (nStations < 1 || nStations > 200 || nWanted < 1 || (argc > 3 && nMounts < 0))
+        mFail("usage: bench_decision_latency [stations 1-200] [decisions] [mounts]");
+    if (nMounts >= 0)
+        mAdd_Mounts(nMounts);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -342,6 +382,8 @@ int main(int argc, char** argv) {
     stations.stop = true;
     reader.join();
 
+    if (nMounts >= 0)
+        std::printf("mounts %5d  ", nMounts);
     std::printf(
         "stations %3d  decisions %3zu  all stations hold the items: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms"
         "  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 %6.2f ms%s\n",
@@ -349,6 +391,6 @@ int main(int argc, char** argv) {
         mPercentile(latency_ms, 100), mPercentile(call_ms, 50), mPercentile(save_ms, 50),
         mPercentile(save_ms, 99), nBoxes ? "  (message boxes were raised)" : "");
     std::fflush(stdout);
-    mRun_Folder().remove();
+    mRemove_Run_Folder();
     std::_Exit(0); // the windows and sockets go with the process
 }

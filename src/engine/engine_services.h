@@ -74,6 +74,10 @@ struct EngineServices {
     // order they are written again, empty when none. The station keeps them where an end of the
     // program cut short still names them.
     std::function<void(const std::vector<std::string>& sPaths)> gUnsaved_Files_Changed;
+    // True when the disk or share holding the data folder is known to be gone (its mount detached)
+    // without asking it: nothing of the folder is then resolved through its file system, which may
+    // hold whoever asks (a share that hangs). Empty: never.
+    std::function<bool()> gbData_Folder_Detached;
 
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 
 namespace ty {
@@ -26,10 +27,14 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
     if (gsData_Folder.empty())
         return false;
     std::error_code ec;
-    fs::path folder = fs::weakly_canonical(fs::path(gsData_Folder), ec);
-    if (ec) {
+    // A folder whose disk or share is gone is not asked: a share that hangs would hold the save
+    // before the write check that refuses it.
+    const bool bGone = gServices.gbData_Folder_Detached && gServices.gbData_Folder_Detached();
+    fs::path folder = bGone ? fs::path() : fs::weakly_canonical(fs::path(gsData_Folder), ec);
+    if (bGone || ec) {
         // A data folder reached through its descriptor and removed meanwhile has no path left to
-        // resolve: a name directly in it still lies inside it (its saves then fail as not found).
+        // resolve: a name directly in it still lies inside it (its saves then fail as not found,
+        // or at the write check).
         const fs::path file(sPath);
         const std::string sName = file.filename().string();
         return file.parent_path() == fs::path(gsData_Folder) && !sName.empty() && sName != "." &&

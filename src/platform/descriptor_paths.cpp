@@ -1,29 +1,55 @@
 #include "platform/descriptor_paths.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ty {
 
 namespace {
 
 constexpr std::string_view kThrough_Descriptor = "/proc/self/fd/";
-// What the kernel adds to the path of a file no longer linked anywhere.
+// What the kernel adds to the path of a file no longer linked anywhere, or whose file system no
+// longer vouches for its name (one that fails).
 constexpr std::string_view kDeleted = " (deleted)";
 
 bool mbDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A folder as it was when it was taken.
+struct TakenAt {
+    std::string sPath;
+    int iMount = -1;      // the id of the mount it is on; -1 not known (no /proc)
+    bool bListed = false; // that mount was in the mount table then
+};
+
+// What follows is kept for the main thread, but a line for standard error may be named from
+// another thread (Qt's messages): one at a time. Never destroyed, as the rest.
+std::mutex& mMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 // Never destroyed: folders are let go, and named, by the exit's own handlers too.
-std::map<int, std::string>& mTaken_At() {
-    static auto* paths = new std::map<int, std::string>;
-    return *paths;
+std::map<int, TakenAt>& mTaken_At() {
+    static auto* taken = new std::map<int, TakenAt>;
+    return *taken;
+}
+
+unsigned& miTakings() {
+    static unsigned n = 0;
+    return n;
 }
 
 // A small file of the kernel's (/proc), whole; "" when it cannot be read.
@@ -45,33 +71,150 @@ std::string msRead_Proc(const std::string& sPath) {
     return sBytes;
 }
 
-// The mount the descriptor's file is on is no longer in this process's table of mounts: it was
-// detached (a disk pulled and unmounted lazily, "umount -l"). What is written through it then
-// lands where no one can find it. Where /proc cannot tell, it is not taken for detached.
-bool mbDetached(int iFd) {
+// The number that starts sText; -1 when none does, or when it is not followed by cEnd.
+int miNumber_At(std::string_view sText, char cEnd) {
+    int i = -1;
+    const auto [pEnd, ec] = std::from_chars(sText.data(), sText.data() + sText.size(), i);
+    if (ec != std::errc() || pEnd == sText.data() + sText.size() || *pEnd != cEnd || i < 0)
+        return -1;
+    return i;
+}
+
+// The id of the mount descriptor iFd's file is on; -1 when /proc cannot tell.
+int miMount_of(int iFd) {
     const std::string sInfo = msRead_Proc("/proc/self/fdinfo/" + std::to_string(iFd));
     const std::size_t iAt = sInfo.find("mnt_id:");
     if (iAt == std::string::npos)
-        return false;
+        return -1;
     std::size_t i = iAt + 7;
     while (i < sInfo.size() && (sInfo[i] == ' ' || sInfo[i] == '\t'))
         ++i;
-    const std::size_t iDigits = i;
-    while (i < sInfo.size() && mbDigit(sInfo[i]))
-        ++i;
-    if (i == iDigits)
-        return false;
-    const std::string sMount = sInfo.substr(iDigits, i - iDigits) + " ";
-    const std::string sMounts = msRead_Proc("/proc/self/mountinfo");
-    if (sMounts.empty())
-        return false;
-    for (std::size_t iLine = 0; iLine < sMounts.size();) {
-        if (sMounts.compare(iLine, sMount.size(), sMount) == 0)
-            return false;
-        const std::size_t iEnd = sMounts.find('\n', iLine);
-        iLine = iEnd == std::string::npos ? sMounts.size() : iEnd + 1;
+    return miNumber_At(std::string_view(sInfo).substr(i), '\n');
+}
+
+// The ids of the mounts a mount table lists, sorted: each line's first number, whole (mount 35 is
+// not listed by a line of mount 350).
+std::vector<int> mMounts_Listed(std::string_view sTable) {
+    std::vector<int> listed;
+    for (std::size_t iLine = 0; iLine < sTable.size();) {
+        if (const int iMount = miNumber_At(sTable.substr(iLine), ' '); iMount >= 0)
+            listed.push_back(iMount);
+        const std::size_t iEnd = sTable.find('\n', iLine);
+        iLine = iEnd == std::string_view::npos ? sTable.size() : iEnd + 1;
     }
-    return true;
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
+// The whole table from the descriptor's start; "" when it cannot be read.
+std::string msRead_Table(int fdTable) {
+    if (::lseek(fdTable, 0, SEEK_SET) != 0)
+        return {};
+    std::string sTable;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fdTable, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {};
+        if (n == 0)
+            return sTable;
+        sTable.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
+// This process's mount table, kept from one change of it to the next. The kernel marks an open
+// descriptor of it at each change of the mount namespace's table; a poll reports the mark once and
+// clears it.
+struct MountTable {
+    pid_t iPid = 0; // the process that opened fdTable: a child forked since may have a namespace of its own
+    int fdTable = -1;
+    bool bCurrent = false; // listed holds the table as it is since the last mark
+    std::vector<int> listed;
+    unsigned iReads = 0;
+    Mount_Table_Read pRead = msRead_Table;
+};
+
+// Never destroyed, as mTaken_At.
+MountTable& mTable() {
+    static auto* table = new MountTable;
+    return *table;
+}
+
+enum class Mark { None, Changed, Closed };
+
+Mark mMark(int fdTable) {
+    pollfd p{fdTable, POLLPRI, 0};
+    int n = 0;
+    while ((n = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (n == 0)
+        return Mark::None;
+    if (n > 0 && (p.revents & POLLNVAL) != 0)
+        return Mark::Closed;
+    return n < 0 || (p.revents & (POLLPRI | POLLERR)) != 0 ? Mark::Changed : Mark::None;
+}
+
+// The mount table brought up to date: read again only when it changed since it was read; false
+// when it cannot be read (no /proc). Under mMutex, as what follows.
+bool mbTable_Now() {
+    MountTable& t = mTable();
+    if (const pid_t iPid = ::getpid(); t.iPid != iPid) {
+        if (t.fdTable >= 0 && t.iPid != 0)
+            ::close(t.fdTable); // the parent's, inherited by the fork
+        t.fdTable = -1;
+        t.iPid = iPid;
+    }
+    if (t.fdTable >= 0 && t.bCurrent) {
+        const Mark mark = mMark(t.fdTable);
+        if (mark == Mark::None)
+            return true;
+        if (mark == Mark::Closed)
+            t.fdTable = -1;
+    }
+    if (t.fdTable < 0) {
+        t.bCurrent = false;
+        t.fdTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (t.fdTable < 0)
+            return false;
+    }
+    // A table changed again while it was read is read again; one that keeps changing is read again
+    // at the next look as well.
+    for (int iTry = 0;; ++iTry) {
+        const std::string sTable = t.pRead(t.fdTable);
+        if (sTable.empty()) {
+            t.bCurrent = false;
+            return false;
+        }
+        t.listed = mMounts_Listed(sTable);
+        t.bCurrent = true;
+        ++t.iReads;
+        if (mMark(t.fdTable) == Mark::None)
+            return true;
+        if (iTry == 2) {
+            t.bCurrent = false;
+            return true;
+        }
+    }
+}
+
+bool mbListed(int iMount) {
+    const std::vector<int>& listed = mTable().listed;
+    return std::binary_search(listed.begin(), listed.end(), iMount);
+}
+
+// The mount a taken folder is on was listed when the folder was taken and is no longer: it was
+// detached (a disk pulled and unmounted lazily, "umount -l"). What is written through it then
+// lands where no one can find it. Where /proc cannot tell, it is not taken for detached.
+bool mbDetached(const TakenAt* pTaken) {
+    return pTaken && pTaken->bListed && mbTable_Now() && !mbListed(pTaken->iMount);
+}
+
+// Whether the path still leads to the file st describes.
+bool mbStill_At(const std::string& sPath, const struct stat& st) {
+    struct stat there {};
+    return ::lstat(sPath.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
 }
 
 } // namespace
@@ -84,11 +227,16 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     if (n <= 0 || sTarget[0] != '/')
         return place;
     place.sPath.assign(sTarget, static_cast<std::size_t>(n));
-    if (mbDetached(iFd)) {
-        place.reach = Reach::Detached;
+    std::optional<TakenAt> taken;
+    {
+        std::lock_guard lock(mMutex());
         if (const auto it = mTaken_At().find(iFd); it != mTaken_At().end())
-            place.sPath = it->second;
-        return place;
+            taken = it->second;
+        if (mbDetached(taken ? &*taken : nullptr)) {
+            place.reach = Reach::Detached;
+            place.sPath = taken->sPath;
+            return place;
+        }
     }
     // The suffix alone could be part of a name: only a file without a link left was removed.
     const bool bMarked_Deleted = place.sPath.size() > kDeleted.size() && place.sPath.ends_with(kDeleted);
@@ -100,9 +248,18 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
         place.iError = errno;
     } else if (st.st_nlink == 0) {
         place.reach = Reach::Removed;
-        if (bMarked_Deleted)
-            place.sPath.resize(place.sPath.size() - kDeleted.size());
+    } else if (bMarked_Deleted && mbStill_At(place.sPath, st)) {
+        return place; // the kernel's suffix is the name's own end
     }
+    if (!bMarked_Deleted)
+        return place;
+    // A removed one is named by its last path. One marked though not removed, the kernel no
+    // longer vouches for its name (a file system that fails): it is named as it was taken, or as
+    // the kernel last knew it.
+    if (place.reach != Reach::Removed && taken)
+        place.sPath = taken->sPath;
+    else
+        place.sPath.resize(place.sPath.size() - kDeleted.size());
     return place;
 }
 
@@ -122,10 +279,44 @@ std::string gsShown(const DescriptorPlace& place) {
 }
 
 void gName_Taken_At(int iFd, const std::string& sPath) {
-    if (sPath.empty())
+    TakenAt taken{sPath, sPath.empty() ? -1 : miMount_of(iFd), false};
+    std::lock_guard lock(mMutex());
+    ++miTakings();
+    if (sPath.empty()) {
         mTaken_At().erase(iFd);
-    else
-        mTaken_At()[iFd] = sPath;
+        return;
+    }
+    taken.bListed = taken.iMount >= 0 && mbTable_Now() && mbListed(taken.iMount);
+    mTaken_At()[iFd] = std::move(taken);
+}
+
+unsigned giPlaces_Changed() {
+    std::lock_guard lock(mMutex());
+    mbTable_Now();
+    return mTable().iReads + miTakings();
+}
+
+Mount_Table_Read gSet_Mount_Table_Read(Mount_Table_Read pRead) {
+    std::lock_guard lock(mMutex());
+    MountTable& t = mTable();
+    const Mount_Table_Read pBefore = t.pRead;
+    t.pRead = pRead ? pRead : msRead_Table;
+    t.bCurrent = false;
+    return pBefore;
+}
+
+bool gbThrough_Detached_Folder(std::string_view sPath) {
+    if (!sPath.starts_with(kThrough_Descriptor))
+        return false;
+    const std::string_view sNumber = sPath.substr(kThrough_Descriptor.size());
+    int iFd = -1;
+    const auto [pEnd, ec] = std::from_chars(sNumber.data(), sNumber.data() + sNumber.size(), iFd);
+    if (ec != std::errc() || pEnd == sNumber.data() ||
+        (pEnd != sNumber.data() + sNumber.size() && *pEnd != '/'))
+        return false;
+    std::lock_guard lock(mMutex());
+    const auto it = mTaken_At().find(iFd);
+    return mbDetached(it != mTaken_At().end() ? &it->second : nullptr);
 }
 
 std::string gsWhere_Now(std::string_view sText) {

@@ -20,23 +20,47 @@ enum class Reach {
 struct DescriptorPlace {
     Reach reach = Reach::Reachable;
     // Where it is now; a removed one's last path; a detached one's path as it was taken (see
-    // gName_Taken_At), since what the kernel keeps of it is a path inside a mount that is gone. ""
-    // when the descriptor is not open or not a file of a file system (a socket, a pipe).
+    // gName_Taken_At), since what the kernel keeps of it is a path inside a mount that is gone; the
+    // same for one the kernel marks " (deleted)" though it was not removed (a file system that
+    // fails). "" when the descriptor is not open or not a file of a file system (a socket, a pipe).
     std::string sPath;
     int iError = 0; // why it does not answer
 };
 
 // Where descriptor iFd's file is now, read from the kernel's own tables. Only with bAsk_File_System
 // is its file system asked too (whether it answers), which a share that hangs may not do for long.
+// The mount table is asked first, so a folder whose disk or share was detached is told so without
+// asking its file system at all. Only a folder taken (gName_Taken_At) can be told detached, and
+// only when its mount was listed in the table when it was taken: a plain chroot's root, which the
+// table never lists, is never taken for detached.
 DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System = false);
 
 // The place for a person: the path, "<path> (removed)", or "<path> (the disk or share holding it
 // is no longer mounted)"; "" when it is not known.
 std::string gsShown(const DescriptorPlace& place);
 
-// The path the folder open at iFd was taken at, by which it is named once the disk or share
-// holding it is no longer mounted; "" forgets it.
+// The folder open at iFd was taken at sPath, by which it is named once its disk or share is no
+// longer mounted or does not answer; its mount is looked up now. Called again whenever another
+// folder is put on the same descriptor number (dup3). "" forgets it.
 void gName_Taken_At(int iFd, const std::string& sPath);
+
+// Goes up whenever where a taken folder is may have changed as far as the kernel's tables tell
+// without asking any file system: the mount table changed, or a folder was taken. A name made
+// from gDescriptor_Place ahead of need can be kept until it does (a folder merely renamed keeps
+// its old name until then).
+unsigned giPlaces_Changed();
+
+// The mount table (/proc/self/mountinfo) is read again only when the kernel has marked it changed,
+// which each look polls (one call: never stale, also between two looks inside one handler).
+// Tests: the table is read through pRead from now on (nullptr: the program's own read, which reads
+// the whole table from the descriptor given), and read again at the next look; returns the read
+// used until now.
+using Mount_Table_Read = std::string (*)(int fdTable);
+Mount_Table_Read gSet_Mount_Table_Read(Mount_Table_Read pRead);
+
+// Whether sPath leads through "/proc/self/fd/<n>" into a taken folder whose disk or share is no
+// longer mounted, told from the kernel's tables alone.
+bool gbThrough_Detached_Folder(std::string_view sPath);
 
 // sText with every "/proc/self/fd/<n>" in it replaced by where descriptor n's file is now
 // (gsShown). A descriptor that is not open, or not a file of a file system (a socket, a pipe), is

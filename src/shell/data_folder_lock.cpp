@@ -373,6 +373,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
         return false;
     }
     ::close(fdThere);
+    // Another mount now, perhaps another folder: looked up afresh.
+    gName_Taken_At(h.fdFolder, h.sFolder);
     h.sThere_Told.clear();
     if (bSame)
         return true; // the same folder, reached again through a mount of its path

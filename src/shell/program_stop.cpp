@@ -17,15 +17,36 @@ std::vector<std::string>& mUnsaved() {
     return sPaths;
 }
 
-void mSet_Note() {
+// The data folder as the note names it. The note is rebuilt at every change of the files not
+// saved (twice a file per decision), so the name is made again only when the data folder, or where
+// it may be, has changed since (giPlaces_Changed: a mount detached or put back, a folder taken),
+// and afresh at the stop's request.
+const std::string& msFolder_Named(bool bAfresh) {
+    static struct {
+        bool bNamed = false;
+        std::string sData_Folder;
+        unsigned iPlaces = 0;
+        std::string sNamed;
+    } named;
+    const unsigned iPlaces = giPlaces_Changed();
+    if (bAfresh || !named.bNamed || named.sData_Folder != gsData_Folder || named.iPlaces != iPlaces) {
+        named.bNamed = true;
+        named.sData_Folder = gsData_Folder;
+        named.iPlaces = iPlaces;
+        // The folder as it is named now: the data folder is reached through its descriptor.
+        named.sNamed = gsWhere_Now(gsData_Folder);
+    }
+    return named.sNamed;
+}
+
+void mSet_Note(bool bAfresh = false) {
     const std::vector<std::string>& sPaths = mUnsaved();
     if (sPaths.empty()) {
         gSet_Stop_Watchdog_Note({});
         return;
     }
-    // The folder as it is named now: the data folder is reached through its descriptor.
-    std::string sNote = "These session files were not saved in the data folder " +
-                        gsWhere_Now(gsData_Folder) + "; the results not saved in them are lost:";
+    std::string sNote = "These session files were not saved in the data folder " + msFolder_Named(bAfresh) +
+                        "; the results not saved in them are lost:";
     for (const std::string& sPath : sPaths)
         sNote += "\n    " + sPath.substr(sPath.find_last_of('/') + 1);
     gSet_Stop_Watchdog_Note(QByteArray::fromStdString(sNote));
@@ -40,7 +61,7 @@ void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths) {
 
 void gStop_on_Request(StopCause) {
     // The folder may have been renamed or removed since the note was made.
-    mSet_Note();
+    mSet_Note(true);
     gTrap("General: gStop_on_Request", [] {
         // The primary role's slot first: its stop ends the windows of the other slots itself.
         // Should its last try of the files not saved hang (a network folder that does not

@@ -45,11 +45,12 @@ enum class Back {
     Another_Program, // the disk as it was, but another program started on it meanwhile
 };
 // What meets the folder back first: the retry of the saves that failed, a new lift, the stop; or
-// the master's window closed before the disk comes back.
-enum class Act { Retry, Lift, Stop, Close_While_Gone };
+// the master's window closed before the disk comes back, or the master ended at once (two stop
+// signals while a lift is held before its save) before it comes back.
+enum class Act { Retry, Lift, Stop, Close_While_Gone, Cut_Short_While_Gone };
 
 const char* const kBack_Names[] = {"Same", "AnotherFolder", "AnotherProgram"};
-const char* const kAct_Names[] = {"Retry", "NewLift", "StopsLastTry", "ClosedWhileGone"};
+const char* const kAct_Names[] = {"Retry", "NewLift", "StopsLastTry", "ClosedWhileGone", "CutShortWhileGone"};
 
 void PrintTo(Back back, std::ostream* os) {
     *os << kBack_Names[static_cast<int>(back)];
@@ -185,10 +186,33 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
 
     // The disk goes: its mount is detached, and a lift's save finds the folder gone.
     ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    const std::string sFolder = (media / "Ax_TY").string();
+    if (act == Act::Cut_Short_While_Gone) {
+        // The lift held after its files are named, before its save: two signals end the master
+        // before its stop routine can run, with the note kept since the files were named, which
+        // names the folder as it is since its disk went.
+        mMaster->gDo("holdat repaint");
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Until(
+            [&] { return gsRead_Bytes(mRoot / "master.log").find("held: repaint\n") != std::string::npos; },
+            60s))
+            << "the lift was not held";
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
+        const int rc = mMaster->giWait_Exit(60s);
+        EXPECT_TRUE(rc == 128 + SIGTERM || rc == 128 + SIGHUP) << "status " << rc;
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+        EXPECT_TRUE(sErr.ends_with("These session files were not saved in the data folder " + sFolder +
+                                   kNot_Mounted +
+                                   "; the results not saved in them are lost:\n    CURRENT_D.txt\n    "
+                                   "SESS05MAIN_D.txt\n"))
+            << sErr;
+        mExpect_Paths_Found(sErr, "standard error");
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
     const std::string sNot_Saved = gsBox_With(*mMaster, "TallyMaster: session files not saved");
-    const std::string sFolder = (media / "Ax_TY").string();
     EXPECT_NE(sNot_Saved.find("in the data folder " + sFolder + kNot_Mounted + ":"), std::string::npos)
         << sNot_Saved;
     EXPECT_NE(sNot_Saved.find("put it back so that the folder is at " + sFolder + " again"),
@@ -219,7 +243,6 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
         mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");
         return;
     }
-
     // The disk comes back.
     const fs::path back_disk = back == Back::Another_Folder ? mRoot / "other" : mRoot / "disk-back";
     const fs::path back_data = back_disk / "Ax_TY";
@@ -325,6 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderBack,
                          msCase_Name);
 INSTANTIATE_TEST_SUITE_P(Close, DataFolderBack,
                          ::testing::Values(std::make_tuple(Back::Same, Act::Close_While_Gone)), msCase_Name);
+INSTANTIATE_TEST_SUITE_P(CutShort, DataFolderBack,
+                         ::testing::Values(std::make_tuple(Back::Same, Act::Cut_Short_While_Gone)),
+                         msCase_Name);
 
 // What the disk holding the folder goes and comes back in, with nothing waiting to be saved or
 // with the disk read-only.

@@ -56,6 +56,9 @@ void* mInit(fuse_conn_info*, fuse_config* cfg) {
 }
 
 int mGetattr(const char* sPath, struct stat* st, fuse_file_info* fi) {
+    if (sPath)
+        if (const int r = mThis().miHold_Attributes(sPath, fuse_get_context()->pid); r != 0)
+            return r;
     return miResult(fi ? ::fstat(static_cast<int>(fi->fh), st) : ::lstat(mPath(sPath).c_str(), st));
 }
 
@@ -200,34 +203,44 @@ int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
     return miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd));
 }
 
+// An operation that answers the error the test set instead, while it fails.
+template <auto pOperation> struct OrFailing;
+template <class... Args, int (*pOperation)(Args...)> struct OrFailing<pOperation> {
+    static int mCall(Args... args) {
+        if (const int iError = mThis().miFailing(); iError != 0)
+            return -iError;
+        return pOperation(args...);
+    }
+};
+
 fuse_operations mOperations() {
     fuse_operations ops{};
     ops.init = mInit;
-    ops.getattr = mGetattr;
-    ops.access = mAccess;
-    ops.readlink = mReadlink;
-    ops.opendir = mOpendir;
-    ops.readdir = mReaddir;
+    ops.getattr = OrFailing<mGetattr>::mCall;
+    ops.access = OrFailing<mAccess>::mCall;
+    ops.readlink = OrFailing<mReadlink>::mCall;
+    ops.opendir = OrFailing<mOpendir>::mCall;
+    ops.readdir = OrFailing<mReaddir>::mCall;
     ops.releasedir = mReleasedir;
-    ops.fsyncdir = mFsyncdir;
-    ops.mkdir = mMkdir;
-    ops.rmdir = mRmdir;
-    ops.unlink = mUnlink;
-    ops.symlink = mSymlink;
-    ops.link = mLink;
-    ops.rename = mRename;
-    ops.chmod = mChmod;
-    ops.chown = mChown;
-    ops.truncate = mTruncate;
-    ops.utimens = mUtimens;
-    ops.create = mCreate;
-    ops.open = mOpen;
-    ops.read = mRead;
-    ops.write = mWrite;
-    ops.statfs = mStatfs;
-    ops.flush = mFlush;
+    ops.fsyncdir = OrFailing<mFsyncdir>::mCall;
+    ops.mkdir = OrFailing<mMkdir>::mCall;
+    ops.rmdir = OrFailing<mRmdir>::mCall;
+    ops.unlink = OrFailing<mUnlink>::mCall;
+    ops.symlink = OrFailing<mSymlink>::mCall;
+    ops.link = OrFailing<mLink>::mCall;
+    ops.rename = OrFailing<mRename>::mCall;
+    ops.chmod = OrFailing<mChmod>::mCall;
+    ops.chown = OrFailing<mChown>::mCall;
+    ops.truncate = OrFailing<mTruncate>::mCall;
+    ops.utimens = OrFailing<mUtimens>::mCall;
+    ops.create = OrFailing<mCreate>::mCall;
+    ops.open = OrFailing<mOpen>::mCall;
+    ops.read = OrFailing<mRead>::mCall;
+    ops.write = OrFailing<mWrite>::mCall;
+    ops.statfs = OrFailing<mStatfs>::mCall;
+    ops.flush = OrFailing<mFlush>::mCall;
     ops.release = mRelease;
-    ops.fsync = mFsync;
+    ops.fsync = OrFailing<mFsync>::mCall;
     // No flock or lock: the kernel keeps the locks of this mount itself, as QLockFile expects.
     return ops;
 }
@@ -304,11 +317,32 @@ void HeldFileSystem::gHold_Rename(const std::string& sName_Start) {
     mHold_Rename = sName_Start;
 }
 
+void HeldFileSystem::gHold_Attributes(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold_Attributes = sName_Start;
+}
+
+void HeldFileSystem::gFail(int iError) {
+    std::lock_guard lock(mMutex);
+    miFail = iError;
+}
+
 void HeldFileSystem::gRelease() {
     std::lock_guard lock(mMutex);
     mHold.clear();
     mHold_Rename.clear();
+    mHold_Attributes.clear();
+    miFail = 0;
     mChanged.notify_all();
+}
+
+int HeldFileSystem::miFailing() {
+    std::lock_guard lock(mMutex);
+    return miFail;
+}
+
+int HeldFileSystem::miHold_Attributes(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold_Attributes, sPath, iCaller);
 }
 
 int HeldFileSystem::miHold_Write(const char* sPath, pid_t iCaller) {

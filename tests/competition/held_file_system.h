@@ -3,7 +3,9 @@
 // that passes every operation through to a backing folder, served by threads of the test, and
 // that holds the writes of the files whose names begin with a text the test gives, from then on,
 // until the test releases them; or the answer to a rename to such a name, once the rename is made
-// (a share whose answer is lost on the way back).
+// (a share whose answer is lost on the way back). Or it fails: every call answers an error the
+// test gives (a disk or share that fails), or the answers about a folder hold (one that answers
+// nothing at all).
 //
 // A held write gives up (EINTR) only for a caller that is being killed (SIGKILL pending), as the
 // kernel's client of a hard-mounted NFS or SMB share waits: a kill ends the wait, no signal a
@@ -38,12 +40,17 @@ public:
     void gHold(const std::string& sName_Start);
     // The answers to renames to such a name hold from now on, each once its rename is made.
     void gHold_Rename(const std::string& sName_Start);
+    // The answers to every question about the file or folder named sName_Start... (its attributes,
+    // as a stat or the lookup of its path asks them) hold from now on.
+    void gHold_Attributes(const std::string& sName_Start);
+    // Every call but the closing of files answers iError (EIO...) from now on; 0: none.
+    void gFail(int iError);
     // Until a write is held, or the time is out.
     bool gbWait_Held(std::chrono::milliseconds timeout);
     // Writes held now, and those that gave up for a killed caller.
     int giHeld();
     int giGave_Up();
-    // Lets every held write go on, and holds none from now on.
+    // Lets every held write go on, and holds none from now on; nothing fails any more.
     void gRelease();
 
     // The operations' side (the file system's threads).
@@ -52,6 +59,10 @@ public:
     int miHold_Write(const char* sPath, pid_t iCaller);
     // The same for the answer to a rename made to sPath.
     int miHold_Rename_Answer(const char* sPath, pid_t iCaller);
+    // The same for the attributes of sPath.
+    int miHold_Attributes(const char* sPath, pid_t iCaller);
+    // The error every call answers now (0: none).
+    int miFailing();
 
 private:
     int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
@@ -61,8 +72,8 @@ private:
     std::thread mLoop;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::string mHold, mHold_Rename;
-    int miHeld_Now = 0, miGave_Up = 0;
+    std::string mHold, mHold_Rename, mHold_Attributes;
+    int miHeld_Now = 0, miGave_Up = 0, miFail = 0;
 };
 
 } // namespace ty::competition

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -601,7 +602,8 @@ void PrintTo(const ShareCase& c, std::ostream* os) {
 // The stop's watchdog in the program.
 constexpr auto kWATCHDOG = 5s;
 
-class MasterOnAShareThatStopsAnswering : public MasterStop, public ::testing::WithParamInterface<ShareCase> {
+// The master's data folder on a share of the test's own.
+class MasterOnAShare : public MasterStop {
 protected:
     void SetUp() override {
         MasterStop::SetUp();
@@ -625,6 +627,9 @@ protected:
 
     std::unique_ptr<HeldFileSystem> mShare;
 };
+
+class MasterOnAShareThatStopsAnswering : public MasterOnAShare,
+                                         public ::testing::WithParamInterface<ShareCase> {};
 
 TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
     const ShareCase& c = GetParam();
@@ -690,6 +695,70 @@ TEST_P(MasterOnAShareThatStopsAnswering, NamesAFileWhoseRenameIsMadeButNotAnswer
 INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,
                          ::testing::Values(ShareCase{"Watchdog", false}, ShareCase{"SecondSignal", true}),
                          [](const ::testing::TestParamInfo<ShareCase>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+// The share fails (every call answers an I/O error), or is detached lazily ("umount -l") in the
+// master's mount namespace while it fails or while it answers nothing about the data folder at
+// all. The save of the next decision asks the mount table before the share: a detached share is
+// told as no longer mounted at once, even one that would hold any question put to it; one that
+// fails and is still mounted is told as failing. The box and the stop's last words name the
+// folder by the path it was taken at, never as the kernel shows a folder whose file system no
+// longer vouches for its name ("... (deleted)").
+enum class ShareFault { Fails, Fails_Detached, Holds_Detached };
+
+struct FaultCase {
+    const char* sName;
+    ShareFault fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterOnAShareThatFails : public MasterOnAShare, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
+    const FaultCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    const bool bDetached = c.fault != ShareFault::Fails;
+    if (bDetached) {
+        ASSERT_TRUE(gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m umount -l " +
+                          (mRoot / "master").string()));
+    }
+    if (c.fault == ShareFault::Holds_Detached)
+        mShare->gHold_Attributes(mData_Folder().filename().string());
+    else
+        mShare->gFail(EIO);
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    const char* const kNot_Saved = "TallyMaster: session files not saved";
+    ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved, 30s)) << "the save waits on the share, or was made";
+    const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
+    const std::string sFolder =
+        mData_Folder().string() + (bDetached ? " (the disk or share holding it is no longer mounted)" : "");
+    EXPECT_NE(sBox.find("in the data folder " + sFolder + ":"), std::string::npos) << sBox;
+    EXPECT_NE(sBox.find(bDetached ? "(error 68: " : "(error 57: "), std::string::npos) << sBox;
+    EXPECT_EQ(sBox.find("(deleted)"), std::string::npos) << sBox;
+    EXPECT_EQ(mShare->giHeld(), 0) << "the share was asked about the folder";
+
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    EXPECT_NE(sErr.find("The program stops, and these files could not be saved in the data folder " +
+                        sFolder + ":\n    CURRENT_D.txt\n    SESS05MAIN_D.txt\n"),
+              std::string::npos)
+        << sErr;
+    EXPECT_EQ(sErr.find("(deleted)"), std::string::npos) << sErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatFails,
+                         ::testing::Values(FaultCase{"Fails", ShareFault::Fails},
+                                           FaultCase{"FailsDetachedLazily", ShareFault::Fails_Detached},
+                                           FaultCase{"HoldsDetachedLazily", ShareFault::Holds_Detached}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
                              return std::string(info.param.sName);
                          });
 

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -119,6 +122,36 @@ TEST(DescriptorPaths, AHeldFolderIsNamedWhereItIsNow) {
     ::close(sockets[1]);
 }
 
+// What a forked child with a mount namespace of its own (its mounts private: nothing mounted there
+// is seen outside, nor the other way round) said; "skip: <why>" where none can be made. A mount
+// namespace of its own is made only by a process of one thread: a child's.
+std::string msIn_Own_Mount_Namespace(const std::function<std::string()>& fIn_Child) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0)
+        return std::string("skip: ") + std::strerror(errno);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        const std::string sSaid =
+            ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                ? std::string("skip: ") + std::strerror(errno)
+                : fIn_Child();
+        (void)!::write(pipe_fds[1], sSaid.data(), sSaid.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string sSaid;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        sSaid.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int iStatus = 0;
+    ::waitpid(child, &iStatus, 0);
+    return sSaid;
+}
+
+const char* const kNot_Mounted = " (the disk or share holding it is no longer mounted)";
+
 // A disk pulled out and unmounted lazily: the kernel names a folder on it by its path inside the
 // mount that is gone ("/Ax_TY"), which no one can find; it is named by the path it was taken at,
 // with what happened, and told apart from one reachable or removed.
@@ -129,44 +162,206 @@ TEST(DescriptorPaths, AFolderWhoseMountIsDetachedIsNamedByThePathItWasTakenAt) {
     fs::create_directories(disk / "Ax_TY");
     fs::create_directories(media);
     const std::string sTaken_At = (media / "Ax_TY").string();
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    // A mount namespace of its own is made only by a process of one thread: a child's.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        auto say = [&](const std::string& s) {
-            (void)!::write(pipe_fds[1], s.data(), s.size());
-            ::_exit(0);
-        };
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(disk.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            say(std::string("skip: ") + std::strerror(errno));
+    const std::string sSaid = msIn_Own_Mount_Namespace([&]() -> std::string {
+        if (::mount(disk.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string("skip: ") + std::strerror(errno);
         HeldFolder held(media / "Ax_TY");
         gName_Taken_At(held.fd(), sTaken_At);
         const DescriptorPlace before = gDescriptor_Place(held.fd(), true);
         if (::umount2(media.c_str(), MNT_DETACH) != 0)
-            say(std::string("skip: ") + std::strerror(errno));
+            return std::string("skip: ") + std::strerror(errno);
         const DescriptorPlace after = gDescriptor_Place(held.fd(), true);
-        say(std::to_string(static_cast<int>(before.reach)) + "|" + before.sPath + "|" +
-            std::to_string(static_cast<int>(after.reach)) + "|" + gsShown(after) + "|" +
-            gsWhere_Now(held.route() + "/CURRENT_D.txt"));
-    }
-    ::close(pipe_fds[1]);
-    std::string sSaid;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-        sSaid.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int iStatus = 0;
-    ::waitpid(child, &iStatus, 0);
+        return std::to_string(static_cast<int>(before.reach)) + "|" + before.sPath + "|" +
+               std::to_string(static_cast<int>(after.reach)) + "|" + gsShown(after) + "|" +
+               gsWhere_Now(held.route() + "/CURRENT_D.txt");
+    });
     if (sSaid.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << "no mount namespace here: " << sSaid.substr(6);
-    const std::string sShown = sTaken_At + " (the disk or share holding it is no longer mounted)";
+    const std::string sShown = sTaken_At + kNot_Mounted;
     EXPECT_EQ(sSaid, std::to_string(static_cast<int>(Reach::Reachable)) + "|" + sTaken_At + "|" +
                          std::to_string(static_cast<int>(Reach::Detached)) + "|" + sShown + "|" + sShown +
                          "/CURRENT_D.txt");
+}
+
+Mount_Table_Read gpKernels_Read = nullptr;
+int giTable_Reads = 0;
+
+// The test's read of the mount table, the kernel's own back when the scope ends (a failed
+// assertion included).
+class TableReadScope {
+public:
+    explicit TableReadScope(Mount_Table_Read pRead) { gpKernels_Read = gSet_Mount_Table_Read(pRead); }
+    ~TableReadScope() { gSet_Mount_Table_Read(gpKernels_Read); }
+    TableReadScope(const TableReadScope&) = delete;
+    TableReadScope& operator=(const TableReadScope&) = delete;
+};
+
+std::string msCounted_Read(int fdTable) {
+    ++giTable_Reads;
+    return gpKernels_Read(fdTable);
+}
+
+// The mount table is read once, and again only when it has changed: a folder looked at again and
+// again is not read about again, while a detach between two looks, with no turn of the event loop
+// between (as two writes inside one handler), is seen at the second. A folder put back on the
+// same descriptor number (dup3) is looked up afresh when it is named as taken again.
+TEST(DescriptorPaths, TheMountTableIsReadAgainOnlyWhenItChanged) {
+    test::TemporaryFolder root("ty_table_");
+    ASSERT_FALSE(root.path().empty());
+    const fs::path disk = root.path() / "disk", disk_back = root.path() / "disk-back",
+                   media = root.path() / "media";
+    fs::create_directories(disk / "Ax_TY");
+    fs::create_directories(disk_back / "Ax_TY");
+    fs::create_directories(media);
+    const std::string sTaken_At = (media / "Ax_TY").string();
+    const std::string sSaid = msIn_Own_Mount_Namespace([&]() -> std::string {
+        if (::mount(disk.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string("skip: ") + std::strerror(errno);
+        const TableReadScope counted(msCounted_Read);
+        HeldFolder held(media / "Ax_TY");
+        gName_Taken_At(held.fd(), sTaken_At);
+        const unsigned iPlaces_Taken = giPlaces_Changed();
+        const int iReads_Taken = giTable_Reads;
+        auto look = [&] {
+            for (int i = 0; i < 5; ++i) {
+                gDescriptor_Place(held.fd(), true);
+                gsWhere_Now(held.route() + "/CURRENT_D.txt");
+            }
+            return gDescriptor_Place(held.fd());
+        };
+        std::string sTold = "taken: " + std::to_string(iReads_Taken) + " read(s)";
+        const DescriptorPlace before = look();
+        sTold += "; unchanged: " + std::to_string(static_cast<int>(before.reach)) + ", " +
+                 std::to_string(giTable_Reads - iReads_Taken) + " more, places " +
+                 (giPlaces_Changed() == iPlaces_Taken ? "same" : "changed");
+        if (::umount2(media.c_str(), MNT_DETACH) != 0)
+            return std::string("skip: ") + std::strerror(errno);
+        const int iReads_Before = giTable_Reads;
+        const DescriptorPlace detached = gDescriptor_Place(held.fd());
+        const int iReads_At_Change = giTable_Reads - iReads_Before;
+        const DescriptorPlace still = look();
+        sTold += "; detached: " + std::to_string(static_cast<int>(detached.reach)) + " " + detached.sPath +
+                 ", " + std::to_string(iReads_At_Change) + " read(s) then " +
+                 std::to_string(giTable_Reads - iReads_Before - iReads_At_Change) + " more, " +
+                 std::to_string(static_cast<int>(still.reach)) + ", places " +
+                 (giPlaces_Changed() == iPlaces_Taken ? "same" : "changed");
+        // Put back: another disk at the path, its folder put on the held number.
+        if (::mount(disk_back.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string("skip: ") + std::strerror(errno);
+        const int fdBack = ::open(sTaken_At.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fdBack < 0 || ::dup3(fdBack, held.fd(), O_CLOEXEC) < 0)
+            return std::string("skip: ") + std::strerror(errno);
+        ::close(fdBack);
+        gName_Taken_At(held.fd(), sTaken_At);
+        const DescriptorPlace back = gDescriptor_Place(held.fd(), true);
+        sTold += "; back: " + std::to_string(static_cast<int>(back.reach)) + " " + gsShown(back);
+        gName_Taken_At(held.fd(), {});
+        return sTold;
+    });
+    if (sSaid.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << "no mount namespace here: " << sSaid.substr(6);
+    const auto reach = [](Reach r) { return std::to_string(static_cast<int>(r)); };
+    EXPECT_EQ(sSaid, "taken: 1 read(s); unchanged: " + reach(Reach::Reachable) + ", 0 more, places same" +
+                         "; detached: " + reach(Reach::Detached) + " " + sTaken_At +
+                         ", 1 read(s) then 0 more, " + reach(Reach::Detached) +
+                         ", places changed; back: " + reach(Reach::Reachable) + " " + sTaken_At);
+}
+
+// The table as the test's rows make it, around the mount of the folder held.
+enum class Table {
+    As_Is,
+    Without_It,            // its line gone
+    Its_Id_Begins_Another, // its line's id made another that begins with it: 35 -> 350
+    Its_Id_As_A_Parent,    // its line's id made another, its id left as that line's parent
+    Unreadable,            // no /proc
+};
+
+int giHeld_Mount = -1;
+Table gTable = Table::As_Is;
+
+std::string msRow_Read(int fdTable) {
+    const std::string sKernels = gpKernels_Read(fdTable);
+    if (gTable == Table::Unreadable)
+        return {};
+    const std::string sHeld = std::to_string(giHeld_Mount) + " ";
+    std::string sTable;
+    std::istringstream in(sKernels);
+    for (std::string sLine; std::getline(in, sLine);) {
+        if (sLine.rfind(sHeld, 0) == 0)
+            switch (gTable) {
+            case Table::Without_It:
+                continue;
+            case Table::Its_Id_Begins_Another:
+                sLine.insert(sHeld.size() - 1, "0");
+                break;
+            case Table::Its_Id_As_A_Parent:
+                sLine =
+                    "999999 " + std::to_string(giHeld_Mount) + sLine.substr(sLine.find(' ', sHeld.size()));
+                break;
+            case Table::As_Is:
+            case Table::Unreadable:
+                break;
+            }
+        sTable += sLine + "\n";
+    }
+    return sTable;
+}
+
+// The id of the mount the descriptor's file is on, as the kernel tells it.
+int miMount_Id(int fd) {
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("mnt_id:", 0) == 0)
+            return std::stoi(sLine.substr(7));
+    return -1;
+}
+
+// A folder is taken for detached when its mount, listed when the folder was taken, is listed no
+// more, the table's ids read whole (mount 35 is not listed by a line of mount 350, nor as another
+// mount's parent). A mount the table did not list when the folder was taken (the root of a plain
+// chroot is never listed) is never taken for detached, nor is anything when the table cannot be
+// read. A detached folder is named by the path it was taken at; any other by where it is.
+TEST(DescriptorPaths, AFolderIsDetachedOnlyWhenItsMountListedAtItsTakingIsListedNoMore) {
+    struct Case {
+        const char* sName;
+        Table at_taking, later;
+        Reach want;
+    };
+    const Case cases[] = {
+        {"listed then and now", Table::As_Is, Table::As_Is, Reach::Reachable},
+        {"its line gone", Table::As_Is, Table::Without_It, Reach::Detached},
+        {"a mount whose id begins with its id listed instead", Table::As_Is, Table::Its_Id_Begins_Another,
+         Reach::Detached},
+        {"its id left only as another mount's parent", Table::As_Is, Table::Its_Id_As_A_Parent,
+         Reach::Detached},
+        {"never listed, as a plain chroot's root", Table::Without_It, Table::Without_It, Reach::Reachable},
+        {"never listed, then a mount whose id begins with its id", Table::Without_It,
+         Table::Its_Id_Begins_Another, Reach::Reachable},
+        {"the table no longer readable", Table::As_Is, Table::Unreadable, Reach::Reachable},
+    };
+    test::TemporaryFolder root("ty_table_rows_");
+    ASSERT_FALSE(root.path().empty());
+    const std::string sTaken_At = "/media/stick/Ax_TY";
+    const TableReadScope rows(msRow_Read);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        HeldFolder held(root.path() / "Ax_TY");
+        ASSERT_GE(held.fd(), 0);
+        giHeld_Mount = miMount_Id(held.fd());
+        ASSERT_GE(giHeld_Mount, 0);
+        gTable = c.at_taking;
+        gSet_Mount_Table_Read(msRow_Read); // read again at the next look
+        gName_Taken_At(held.fd(), sTaken_At);
+        gTable = c.later;
+        gSet_Mount_Table_Read(msRow_Read);
+        const DescriptorPlace place = gDescriptor_Place(held.fd());
+        EXPECT_EQ(place.reach, c.want);
+        const std::string sWhere =
+            c.want == Reach::Detached ? sTaken_At + kNot_Mounted : (root.path() / "Ax_TY").string();
+        EXPECT_EQ(gsWhere_Now(held.route() + "/CURRENT_D.txt"), sWhere + "/CURRENT_D.txt");
+        gName_Taken_At(held.fd(), {});
+    }
+    gTable = Table::As_Is;
 }
 
 // The box is named before it is queued: the operator, the log of dropped boxes and standard error
