@@ -275,6 +275,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     switch (act) {
     case Act::Retry:
     case Act::Close_While_Gone:
+    case Act::Cut_Short_While_Gone:
         break;
     case Act::Lift:
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
