@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -60,9 +61,29 @@ struct HeldFolder {
 // the first need.
 QTimer* gpLook_Timer = nullptr;
 
+void mLook_Again();
+
+// The timer lives on the program's thread, whichever thread found the folder gone (a test's).
+void mOn_Program_Thread(std::function<void()> fWork) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fWork));
+}
+
+void mStart_Looking() {
+    mOn_Program_Thread([] {
+        if (!gpLook_Timer) {
+            gpLook_Timer = gNew_Timer(nullptr);
+            gpLook_Timer->setInterval(giSAVE_RETRY_MILLISECONDS);
+            gOn_Timeout(gpLook_Timer, gpLook_Timer, [] { mLook_Again(); });
+        }
+        if (!gpLook_Timer->isActive())
+            gpLook_Timer->start();
+    });
+}
+
 void mStop_Looking() {
-    if (gpLook_Timer && QCoreApplication::instance())
-        gpLook_Timer->stop();
+    if (gpLook_Timer)
+        mOn_Program_Thread([] { gpLook_Timer->stop(); });
 }
 
 void mRelease(HeldFolder& h);
@@ -391,8 +412,6 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     return true;
 }
 
-void mLook_Again();
-
 // Whether the held folder can be reached now, taken back first when the folder at its path is its
 // own come back: Unreachable::No when it can. While it cannot, the dropped boxes' log goes to
 // standard error only and the path is looked at every few seconds, whether or not a file waits to
@@ -414,13 +433,7 @@ Unreachable mReach(HeldFolder& h, int& iError) {
     if (!bReachable) {
         if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
             gone.push_back(h.sFolder);
-        if (!gpLook_Timer) {
-            gpLook_Timer = gNew_Timer(nullptr);
-            gpLook_Timer->setInterval(giSAVE_RETRY_MILLISECONDS);
-            gOn_Timeout(gpLook_Timer, gpLook_Timer, [] { mLook_Again(); });
-        }
-        if (!gpLook_Timer->isActive())
-            gpLook_Timer->start();
+        mStart_Looking();
         return why;
     }
     mStop_Looking();

@@ -345,20 +345,11 @@ TEST_F(SessionFileMoves, AMissingFolderMovesNothing) {
 // The data folder's disk or share fails or goes while a session is moved out of it: its files
 // cannot be read. The move stops with error 57 for a disk that failed, and with error 68 for one
 // gone or not answering, naming the file with the system's own words; nothing is moved.
-struct MoveDeviceError {
-    const char* sName;
-    int iErrno;
-};
-
-void PrintTo(const MoveDeviceError& e, std::ostream* os) {
-    *os << e.sName;
-}
-
 class SessionFileMovesFromADiskThatFails : public SessionFileMoves,
-                                           public ::testing::WithParamInterface<MoveDeviceError> {};
+                                           public ::testing::WithParamInterface<test::DeviceError> {};
 
 TEST_P(SessionFileMovesFromADiskThatFails, StopsAndTellsTheDiskOrShare) {
-    const MoveDeviceError& e = GetParam();
+    const test::DeviceError& e = GetParam();
     mWrite(sData + "/SESS05RED_D.txt", "athletes");
     mWrite(sData + "/SESS05RED_B.txt", "companions");
     SessionMoveReport report;
@@ -383,14 +374,8 @@ TEST_P(SessionFileMovesFromADiskThatFails, StopsAndTellsTheDiskOrShare) {
     EXPECT_TRUE(mNames(sDirector).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryError, SessionFileMovesFromADiskThatFails,
-    ::testing::Values(MoveDeviceError{"InputOutputError", EIO}, MoveDeviceError{"StaleHandle", ESTALE},
-                      MoveDeviceError{"NotConnected", ENOTCONN}, MoveDeviceError{"NoSuchDevice", ENODEV},
-                      MoveDeviceError{"NoSuchDeviceOrAddress", ENXIO}, MoveDeviceError{"HostDown", EHOSTDOWN},
-                      MoveDeviceError{"HostUnreachable", EHOSTUNREACH},
-                      MoveDeviceError{"ConnectionAborted", ECONNABORTED}),
-    [](const ::testing::TestParamInfo<MoveDeviceError>& info) { return std::string(info.param.sName); });
+INSTANTIATE_TEST_SUITE_P(EveryError, SessionFileMovesFromADiskThatFails,
+                         ::testing::ValuesIn(test::kDevice_Errors), test::gsDevice_Error_Name);
 
 } // namespace
 } // namespace ty

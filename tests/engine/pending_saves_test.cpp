@@ -938,16 +938,7 @@ TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTh
 // gone or does not answer (a disk that fails, a share whose server is away or whose mount went):
 // the box tells it as such, with the system's own words, and says what brings the folder back;
 // once the folder answers again, the retry saves the files.
-struct DeviceError {
-    const char* sName;
-    int iErrno;
-};
-
-void PrintTo(const DeviceError& e, std::ostream* os) {
-    *os << e.sName;
-}
-
-class SaveOnADiskThatFails : public PendingSaves, public ::testing::WithParamInterface<DeviceError> {
+class SaveOnADiskThatFails : public PendingSaves, public ::testing::WithParamInterface<test::DeviceError> {
 protected:
     void TearDown() override {
         gsData_Folder_Path.clear();
@@ -956,7 +947,7 @@ protected:
 };
 
 TEST_P(SaveOnADiskThatFails, IsToldAsTheDiskOrShareWithWhatBringsItBack) {
-    const DeviceError& e = GetParam();
+    const test::DeviceError& e = GetParam();
     gsData_Folder_Path = "/media/stick/Ax_TY";
     const auto before = mSnapshot();
     // The writer flushes each file to disk before its rename, and the flush fails, as it does on
@@ -989,14 +980,8 @@ TEST_P(SaveOnADiskThatFails, IsToldAsTheDiskOrShareWithWhatBringsItBack) {
     EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryError, SaveOnADiskThatFails,
-    ::testing::Values(DeviceError{"InputOutputError", EIO}, DeviceError{"StaleHandle", ESTALE},
-                      DeviceError{"NotConnected", ENOTCONN}, DeviceError{"NoSuchDevice", ENODEV},
-                      DeviceError{"NoSuchDeviceOrAddress", ENXIO}, DeviceError{"HostDown", EHOSTDOWN},
-                      DeviceError{"HostUnreachable", EHOSTUNREACH},
-                      DeviceError{"ConnectionAborted", ECONNABORTED}),
-    [](const ::testing::TestParamInfo<DeviceError>& info) { return std::string(info.param.sName); });
+INSTANTIATE_TEST_SUITE_P(EveryError, SaveOnADiskThatFails, ::testing::ValuesIn(test::kDevice_Errors),
+                         test::gsDevice_Error_Name);
 
 // The operator's acts that drop marked files from memory ask first: the question names exactly
 // the files the act would lose, in the words of the box of the files not saved, and says what the

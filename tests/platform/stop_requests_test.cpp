@@ -206,8 +206,13 @@ TEST_P(SessionRequests, OnlyTheSessionsEndStops) {
         QApplication::exec();
         // The Quit that quit() hands the window system comes after the loop has ended: taken
         // while the program still ends itself, not left for the next test.
-        if (c.bQuit_After_Exit)
+        if (c.bQuit_After_Exit) {
             test::gSettle(50);
+            // Qt answers that Quit with an exit, which, with no loop left to end, would end every
+            // later loop (a modal box's) at once: a loop of no length clears it.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QApplication::exec();
+        }
         gSet_Quit_Handler(previous);
     }
     EXPECT_EQ(gbStop_Requested(), c.bStops);

@@ -679,16 +679,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"No other Tally Master program"}}),
     [](const ::testing::TestParamInfo<InTheWayCase>& info) { return std::string(info.param.sName); });
 
-struct NotAnsweringCase {
-    const char* sName;
-    int iErrno;
-};
-
-void PrintTo(const NotAnsweringCase& c, std::ostream* os) {
-    *os << c.sName;
-}
-
-class HeldFolderNotAnswering : public FolderMoveTest, public ::testing::WithParamInterface<NotAnsweringCase> {
+class HeldFolderNotAnswering : public FolderMoveTest,
+                               public ::testing::WithParamInterface<test::DeviceError> {
 protected:
     void TearDown() override {
         gForget_Pending_Saves();
@@ -702,7 +694,7 @@ protected:
 // one gone or not answering, the system's own words with it, and the box of the files not saved
 // says what brings the folder back. Once the folder answers again the write goes through.
 TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToDo) {
-    const NotAnsweringCase& c = GetParam();
+    const test::DeviceError& c = GetParam();
     const std::string sData_Folder = gsFolder() + "/Ax_TY";
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
@@ -754,15 +746,8 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
     EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "this program's results\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryError, HeldFolderNotAnswering,
-    ::testing::Values(NotAnsweringCase{"InputOutputError", EIO}, NotAnsweringCase{"StaleHandle", ESTALE},
-                      NotAnsweringCase{"NotConnected", ENOTCONN}, NotAnsweringCase{"NoSuchDevice", ENODEV},
-                      NotAnsweringCase{"NoSuchDeviceOrAddress", ENXIO},
-                      NotAnsweringCase{"HostDown", EHOSTDOWN},
-                      NotAnsweringCase{"HostUnreachable", EHOSTUNREACH},
-                      NotAnsweringCase{"ConnectionAborted", ECONNABORTED}),
-    [](const ::testing::TestParamInfo<NotAnsweringCase>& info) { return std::string(info.param.sName); });
+INSTANTIATE_TEST_SUITE_P(EveryError, HeldFolderNotAnswering, ::testing::ValuesIn(test::kDevice_Errors),
+                         test::gsDevice_Error_Name);
 
 // Through the event loop, as the program runs: the refusal is a box the operator sees, and the
 // program ends only once it is answered.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,5 +96,26 @@ inline bool gbRun_With_Failing_Calls(const std::vector<FailingCall>& calls, int 
     worker.join();
     return bInstalled;
 }
+
+// The errors by which a disk that fails (EIO) or a disk or share that is gone or does not answer
+// tells a call so, a row each, named for a test's name.
+struct DeviceError {
+    const char* sName;
+    int iErrno;
+};
+
+inline void PrintTo(const DeviceError& e, std::ostream* os) {
+    *os << e.sName;
+}
+
+inline const DeviceError kDevice_Errors[] = {
+    {"InputOutputError", EIO},         {"StaleHandle", ESTALE},
+    {"NotConnected", ENOTCONN},        {"NoSuchDevice", ENODEV},
+    {"NoSuchDeviceOrAddress", ENXIO},  {"HostDown", EHOSTDOWN},
+    {"HostUnreachable", EHOSTUNREACH}, {"ConnectionAborted", ECONNABORTED},
+};
+
+// The test name of a row of kDevice_Errors (the last argument of INSTANTIATE_TEST_SUITE_P).
+inline constexpr auto gsDevice_Error_Name = [](const auto& info) { return std::string(info.param.sName); };
 
 } // namespace ty::test
