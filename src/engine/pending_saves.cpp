@@ -48,6 +48,23 @@ bool mbStill_Writable(const PendingSave& p) {
            (p.iSession == giSession_Number && p.sPlatform == gsSession_Platform);
 }
 
+// A marked file of session iSession sPlatform; the officials list belongs to no session.
+bool mbOf_Session(const PendingSave& p, int16_t iSession, const std::string& sPlatform) {
+    return p.target != SaveTarget::Officials && p.iSession == iSession && p.sPlatform == sPlatform;
+}
+
+bool mbGroup_Marked(int16_t iSession, const std::string& sPlatform) {
+    return std::any_of(mSaves.marked.begin(), mSaves.marked.end(), [&](const PendingSave& p) {
+        return mbOf_Session(p, iSession, sPlatform) && p.target == SaveTarget::Group;
+    });
+}
+
+// A marked file of a session that closes is lost, but for its working copy when its group file is
+// not marked: the group file the close saves holds all the copy held, and the copy goes.
+bool mbLost_at_Close(const PendingSave& p, bool bGroup_Marked) {
+    return p.target != SaveTarget::Working_Copy || bGroup_Marked;
+}
+
 std::string msName(const std::string& sPath) {
     const std::size_t slash = sPath.find_last_of('/');
     return slash == std::string::npos ? sPath : sPath.substr(slash + 1);
@@ -360,21 +377,15 @@ void gRetry_Pending_Saves() {
 }
 
 void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
-    auto bOf_Session = [&](const PendingSave& p) {
-        return p.target != SaveTarget::Officials && p.iSession == iSession && p.sPlatform == sPlatform;
-    };
-    const bool bGroup_Lost =
-        std::any_of(mSaves.marked.begin(), mSaves.marked.end(),
-                    [&](const PendingSave& p) { return bOf_Session(p) && p.target == SaveTarget::Group; });
+    const bool bGroup_Lost = mbGroup_Marked(iSession, sPlatform);
     std::vector<PendingSave> lost;
     bool bChanged = false;
     for (auto it = mSaves.marked.begin(); it != mSaves.marked.end();) {
-        if (!bOf_Session(*it)) {
+        if (!mbOf_Session(*it, iSession, sPlatform)) {
             ++it;
             continue;
         }
-        // The closed session's group file holds all the working copy held, and the copy goes.
-        if (it->target != SaveTarget::Working_Copy || bGroup_Lost)
+        if (mbLost_at_Close(*it, bGroup_Lost))
             lost.push_back(*it);
         else
             mSaves.episode.erase(std::remove(mSaves.episode.begin(), mSaves.episode.end(), it->sPath),
@@ -425,26 +436,12 @@ void gForget_Pending_Saves() {
 }
 
 std::string gsPending_Saves_Question(SavesDropped act) {
-    const bool bGroup_Marked =
-        std::any_of(mSaves.marked.begin(), mSaves.marked.end(), [](const PendingSave& p) {
-            return p.target == SaveTarget::Group && p.iSession == giSession_Number &&
-                   p.sPlatform == gsSession_Platform;
-        });
+    const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
     std::vector<PendingSave> dropped;
-    for (const PendingSave& p : mSaves.marked) {
-        const bool bOf_Session = p.target != SaveTarget::Officials && p.iSession == giSession_Number &&
-                                 p.sPlatform == gsSession_Platform;
-        switch (act) {
-        case SavesDropped::Role_Stop:
+    for (const PendingSave& p : mSaves.marked)
+        if (act == SavesDropped::Role_Stop ||
+            (mbOf_Session(p, giSession_Number, gsSession_Platform) && mbLost_at_Close(p, bGroup_Marked)))
             dropped.push_back(p);
-            break;
-        case SavesDropped::Session_Close:
-            // The close saves the group file, which holds all the working copy holds.
-            if (bOf_Session && (p.target != SaveTarget::Working_Copy || bGroup_Marked))
-                dropped.push_back(p);
-            break;
-        }
-    }
     if (dropped.empty() || gbDemo_Mode)
         return {};
     std::string sLoses;

@@ -52,25 +52,6 @@ unsigned& miTakings() {
     return n;
 }
 
-// A small file of the kernel's (/proc), whole; "" when it cannot be read.
-std::string msRead_Proc(const std::string& sPath) {
-    const int fd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string sBytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        sBytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return sBytes;
-}
-
 // The number that starts sText; -1 when none does, or when it is not followed by cEnd.
 int miNumber_At(std::string_view sText, char cEnd) {
     int i = -1;
@@ -78,18 +59,6 @@ int miNumber_At(std::string_view sText, char cEnd) {
     if (ec != std::errc() || pEnd == sText.data() + sText.size() || *pEnd != cEnd || i < 0)
         return -1;
     return i;
-}
-
-// The id of the mount descriptor iFd's file is on; -1 when /proc cannot tell.
-int miMount_of(int iFd) {
-    const std::string sInfo = msRead_Proc("/proc/self/fdinfo/" + std::to_string(iFd));
-    const std::size_t iAt = sInfo.find("mnt_id:");
-    if (iAt == std::string::npos)
-        return -1;
-    std::size_t i = iAt + 7;
-    while (i < sInfo.size() && (sInfo[i] == ' ' || sInfo[i] == '\t'))
-        ++i;
-    return miNumber_At(std::string_view(sInfo).substr(i), '\n');
 }
 
 // The ids of the mounts a mount table lists, sorted: each line's first number, whole (mount 35 is
@@ -106,7 +75,7 @@ std::vector<int> mMounts_Listed(std::string_view sTable) {
     return listed;
 }
 
-// The whole table from the descriptor's start; "" when it cannot be read.
+// The whole file (a table of the kernel's) from the descriptor's start; "" when it cannot be read.
 std::string msRead_Table(int fdTable) {
     if (::lseek(fdTable, 0, SEEK_SET) != 0)
         return {};
@@ -122,6 +91,28 @@ std::string msRead_Table(int fdTable) {
             return sTable;
         sTable.append(buffer.data(), static_cast<std::size_t>(n));
     }
+}
+
+// A small file of the kernel's (/proc), whole; "" when it cannot be read.
+std::string msRead_Proc(const std::string& sPath) {
+    const int fd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string sBytes = msRead_Table(fd);
+    ::close(fd);
+    return sBytes;
+}
+
+// The id of the mount descriptor iFd's file is on; -1 when /proc cannot tell.
+int miMount_of(int iFd) {
+    const std::string sInfo = msRead_Proc("/proc/self/fdinfo/" + std::to_string(iFd));
+    const std::size_t iAt = sInfo.find("mnt_id:");
+    if (iAt == std::string::npos)
+        return -1;
+    std::size_t i = iAt + 7;
+    while (i < sInfo.size() && (sInfo[i] == ' ' || sInfo[i] == '\t'))
+        ++i;
+    return miNumber_At(std::string_view(sInfo).substr(i), '\n');
 }
 
 // This process's mount table, kept from one change of it to the next. The kernel marks an open

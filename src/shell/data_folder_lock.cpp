@@ -57,6 +57,11 @@ struct HeldFolder {
     std::string sSession_When_Gone;
 };
 
+// The held folder is the data folder the engine uses now: only then are its reads and writes checked.
+bool mbIn_Use(const HeldFolder& h) {
+    return h.fdFolder >= 0 && gsData_Folder == h.sIn_Use;
+}
+
 // Looks at the held folder's path every few seconds while the folder cannot be reached; made at
 // the first need.
 QTimer* gpLook_Timer = nullptr;
@@ -449,7 +454,7 @@ Unreachable mReach(HeldFolder& h, int& iError) {
 // The timer's look at the held folder's path; it raises no box itself.
 void mLook_Again() {
     HeldFolder& h = held();
-    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use) {
+    if (!mbIn_Use(h)) {
         mStop_Looking();
         return;
     }
@@ -478,7 +483,7 @@ EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError)
 // The engine's check before each write in the data folder.
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = held();
-    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use)
+    if (!mbIn_Use(h))
         return true;
     int iError = 0;
     const Unreachable why = mReach(h, iError);
@@ -499,7 +504,7 @@ bool mbMay_Write(EngineError& error) {
 // is refused and one box says why, once for all the reads of one act of the operator's.
 bool mbMay_Read() {
     HeldFolder& h = held();
-    if (h.fdFolder < 0 || gsData_Folder != h.sIn_Use)
+    if (!mbIn_Use(h))
         return true;
     int iError = 0;
     const Unreachable why = mReach(h, iError);
@@ -526,7 +531,7 @@ bool gbTake_Data_Folder() {
     gSet_Data_Folder_Reach_Check(mbMay_Read);
     HeldFolder& h = held();
     // Taken back first when it is back at its path; a disk still gone is noted for the search.
-    if (h.fdFolder >= 0 && gsData_Folder == h.sIn_Use) {
+    if (mbIn_Use(h)) {
         int iError = 0;
         mReach(h, iError);
     }
