@@ -5,7 +5,6 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "platform/descriptor_paths.h"
 #include "platform/message_box.h"
 #include "platform/socket_control.h"
 #include "shell/banner_raising.h"
@@ -37,6 +36,11 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
     if (message == CompetitionMessage::File_Not_Saved) {
         gShow_Notice(QStringLiteral("TallyMaster: session files saved"), QString::fromLatin1(sText),
+                     mOrigin(message));
+        return;
+    }
+    if (message == CompetitionMessage::Data_Folder_Back) {
+        gShow_Notice(QStringLiteral("TallyMaster: data folder reached again"), QString::fromLatin1(sText),
                      mOrigin(message));
         return;
     }
@@ -84,7 +88,6 @@ void gWire_Engine_Services() {
     gServices.gMsg_Update_Challenge = [] { gMsg_Update_Challenge(); };
     gServices.gMsg_Update_TLY_Tech_Stop = [] { gMsg_Update_TLY_Tech_Stop(); };
     gServices.gUnsaved_Files_Changed = gKeep_Unsaved_Files_Note;
-    gServices.gbData_Folder_Detached = [] { return gbThrough_Detached_Folder(gsData_Folder); };
 }
 
 } // namespace ty

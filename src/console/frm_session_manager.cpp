@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +16,7 @@
 #include "console/modal_wait.h"
 #include "console/session_file_moves.h"
 #include "console/unsaved_files_question.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"
@@ -25,6 +25,7 @@
 #include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/mounted_volumes.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/shared_utilities.h"
@@ -161,12 +162,6 @@ ControlLine* mLine(QWidget* parent, const char* sName, double x1, double y1, dou
     line->gSet_Line_Color(Qt::white);
     line->gSet_Line(x1, y1, x2, y2);
     return line;
-}
-
-// The top folder of the mounted volume that holds the folder.
-std::string msDrive_of(const std::string& sFolder) {
-    QStorageInfo info(mQ(sFolder));
-    return info.isValid() ? mS(info.rootPath()) : std::string("/");
 }
 
 } // namespace
@@ -510,13 +505,10 @@ void frmTransfer::cmdClose_Click() {
 void frmTransfer::mSet_Drive_of(const std::string& sFolder) {
     const QSignalBlocker blocker(drvSourceFolder);
     drvSourceFolder->clear();
-    QStringList roots{"/"};
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !roots.contains(v.rootPath()))
-            roots.push_back(v.rootPath());
-    roots.sort();
+    // A share that does not answer is left out rather than freezing the window.
+    const QStringList roots = gsMounted_Volume_Roots();
     drvSourceFolder->addItems(roots);
-    drvSourceFolder->setCurrentIndex(std::max<int>(0, roots.indexOf(mQ(msDrive_of(sFolder)))));
+    drvSourceFolder->setCurrentIndex(std::max<int>(0, roots.indexOf(gsVolume_Root_of(roots, mQ(sFolder)))));
 }
 
 void frmTransfer::cmdBrowse_Click() {

@@ -24,6 +24,7 @@ enum class CompetitionMessage {
     Undo_or_Reversal,        // an undo or a reversal refused
     File_Not_Saved,          // a file that could not be saved, and its later save
     Damaged_File,            // a damaged file found
+    Data_Folder_Back,        // the data folder reached again, with no file waiting to be saved
 };
 
 struct EngineServices {
@@ -74,11 +75,6 @@ struct EngineServices {
     // order they are written again, empty when none. The station keeps them where an end of the
     // program cut short still names them.
     std::function<void(const std::vector<std::string>& sPaths)> gUnsaved_Files_Changed;
-    // True when the disk or share holding the data folder is known to be gone (its mount detached)
-    // without asking it: nothing of the folder is then resolved through its file system, which may
-    // hold whoever asks (a share that hangs). Empty: never.
-    std::function<bool()> gbData_Folder_Detached;
-
     // The Time Keeper window's clock, on the master reached without a task slot.
     std::function<void()> gTMK_Stop_Timer;
     std::function<void()> gTMK_Adjust_Buttons;

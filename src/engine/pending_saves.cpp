@@ -324,8 +324,10 @@ void gReport_Pending_Saves() {
         sText += (sText.empty() ? "" : " ") +
                  std::string("The session files that could not be saved are saved now in the data folder ") +
                  gsData_Folder + ": " + sNames + ".";
+    // With no file saved now, the notice says only that the folder is back.
     if (!sText.empty())
-        gCall(gServices.gTLY_Show_Message, sText, CompetitionMessage::File_Not_Saved);
+        gCall(gServices.gTLY_Show_Message, sText,
+              bTell ? CompetitionMessage::File_Not_Saved : CompetitionMessage::Data_Folder_Back);
 }
 
 std::string gsData_Folder_Not_Read_Text(const EngineError& error) {

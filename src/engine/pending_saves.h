@@ -75,7 +75,8 @@ void gReport_Pending_Saves();
 
 // The data folder came back (its disk or share put back at its path) and the station took it
 // again: sNote says so, once, at the head of the notice that the files not saved are saved now, or
-// alone when no file waited to be saved.
+// alone, in a notice of its own (CompetitionMessage::Data_Folder_Back), when no file waited to be
+// saved.
 void gData_Folder_Back(const std::string& sNote);
 
 // The data folder cannot be read now because it cannot be reached (its disk or share went; error:

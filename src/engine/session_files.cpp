@@ -11,6 +11,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/colon_fields.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/engine_services.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 
 namespace ty {
@@ -27,9 +27,11 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
     if (gsData_Folder.empty())
         return false;
     std::error_code ec;
-    // A folder whose disk or share is gone is not asked: a share that hangs would hold the save
-    // before the write check that refuses it.
-    const bool bGone = gServices.gbData_Folder_Detached && gServices.gbData_Folder_Detached();
+    // Resolved only when the folder can be read now, as the station's bounded look says: a disk or
+    // share that went or does not answer would hold the save here, before the write check that
+    // refuses it.
+    EngineError unreadable{};
+    const bool bGone = !gbData_Folder_May_Be_Read(sPath, unreadable);
     fs::path folder = bGone ? fs::path() : fs::weakly_canonical(fs::path(gsData_Folder), ec);
     if (bGone || ec) {
         // A data folder reached through its descriptor and removed meanwhile has no path left to

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/session_files.h"

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 
@@ -137,6 +138,8 @@ std::string gsNot_Regular_File(const std::string& sPath) {
 
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error) {
     data.clear();
+    if (!gbData_Folder_May_Be_Read(sPath, error))
+        return false;
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device may
     // do what the device does on an open; a link may lead anywhere.
     struct stat named {};
@@ -253,36 +256,7 @@ TextFileWriteWatcher& renamed_watcher() {
     static TextFileWriteWatcher w;
     return w;
 }
-DataFolderWriteCheck& data_folder_check() {
-    static DataFolderWriteCheck check;
-    return check;
-}
-DataFolderReachCheck& data_folder_reach_check() {
-    static DataFolderReachCheck check;
-    return check;
-}
-
-bool mbIn_Data_Folder(const std::string& sPath) {
-    return !gsData_Folder.empty() && sPath.size() > gsData_Folder.size() + 1 &&
-           sPath.compare(0, gsData_Folder.size(), gsData_Folder) == 0 && sPath[gsData_Folder.size()] == '/';
-}
 } // namespace
-
-DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check) {
-    DataFolderWriteCheck previous = std::move(data_folder_check());
-    data_folder_check() = std::move(check);
-    return previous;
-}
-
-DataFolderReachCheck gSet_Data_Folder_Reach_Check(DataFolderReachCheck check) {
-    DataFolderReachCheck previous = std::move(data_folder_reach_check());
-    data_folder_reach_check() = std::move(check);
-    return previous;
-}
-
-bool gbData_Folder_Reachable() {
-    return gsData_Folder.empty() || !data_folder_reach_check() || data_folder_reach_check()();
-}
 
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher) {
     TextFileWriteWatcher previous = std::move(write_watcher());
@@ -314,7 +288,7 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
                         const FileRenamed& fRenamed) {
     if (write_watcher())
         write_watcher()(sPath);
-    if (data_folder_check() && mbIn_Data_Folder(sPath) && !data_folder_check()(error))
+    if (!gbData_Folder_May_Be_Written(sPath, error))
         return false;
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);

@@ -17,7 +17,9 @@ namespace ty {
 // 57 I/O) when the file cannot be read; the lines are then empty.
 bool gbRead_Text_Lines(const std::string& sPath, std::vector<std::string>& lines, EngineError& error);
 
-// Reads the file's bytes as they are; false with the error as above. Every file read this way
+// Reads the file's bytes as they are; false with the error as above, or with the error the data
+// folder's read check gives when the file lies there and the folder cannot be read now
+// (data_folder_checks.h). Every file read this way
 // lies in the data folder and is one the program writes: only a regular file is opened. Anything
 // else named so (a symbolic link, a FIFO, a device, a socket, a folder) is refused without being
 // opened, with error 75 naming the file and its kind ("<path> is a FIFO, not a regular file"),
@@ -60,27 +62,11 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
 // itself survives a power cut. The target is either the old file or the whole new one. False
 // with the error (76 path not found, 75 access, 61 disk full, 57 I/O, 68 the disk or share holding
 // it does not answer) when it could not; the old file is then untouched and no temporary file is
-// left behind. fRenamed is called once the target holds the new bytes, before the folder's flush:
-// the file is saved from then on.
+// left behind. A file in the data folder is written only when its write check lets it
+// (data_folder_checks.h). fRenamed is called once the target holds the new bytes, before the
+// folder's flush: the file is saved from then on.
 bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
                         const FileRenamed& fRenamed = {});
-
-// Asked by gbWrite_File_Bytes before it writes a file in the data folder (a path under
-// gsData_Folder): true when this program may write there now; else false with the error the
-// write fails with, before anything on disk changes. The station installs the check that its
-// folder's lock is still its own; none by default. Returns the previous check.
-using DataFolderWriteCheck = std::function<bool(EngineError& error)>;
-DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check);
-
-// Asked before the data folder is read for the operator or the Director (the list of stored
-// sessions, a session opened, moved, asked for or uploaded): true when it can be read now. The
-// station installs the check that its folder can be reached, which takes the folder back first
-// when its disk or share came back at its path, and itself tells the operator why it cannot be
-// read; none by default. Returns the previous check.
-using DataFolderReachCheck = std::function<bool()>;
-DataFolderReachCheck gSet_Data_Folder_Reach_Check(DataFolderReachCheck check);
-// The installed check's answer; true when none is installed or no data folder is used.
-bool gbData_Folder_Reachable();
 
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension

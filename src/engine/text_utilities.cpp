@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/colon_fields.h"
+#include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
 
 namespace ty {
@@ -74,6 +75,10 @@ int32_t glMaximum(int32_t lColor) {
 }
 
 bool gbFile_Exists(const std::string& sPath) {
+    // Nothing is asked of a data folder that cannot be read now (its disk or share went or does
+    // not answer): as far as the program can tell, the file is not there.
+    if (EngineError error{}; !gbData_Folder_May_Be_Read(sPath, error))
+        return false;
     // Never opened: a FIFO would hold the caller until a writer came, and a device may act on an
     // open. The reader that follows refuses what is not a regular file, and says so.
     struct stat st {};

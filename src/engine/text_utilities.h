@@ -22,7 +22,8 @@ int32_t glMaximum(int32_t lColor);
 
 // True when something is there that may be read, a link followed (a folder too, as an open for
 // reading takes one); it is looked at, never opened. A missing file, a missing folder or a file that may not
-// be read give false silently; any other failure is reported once.
+// be read give false silently; any other failure is reported once. A file in a data folder that
+// cannot be read now (data_folder_checks.h) gives false silently too, and nothing is asked there.
 bool gbFile_Exists(const std::string& sPath);
 
 // "d-mmm-yyyy" (5-Mar-1990); empty for the zero date.

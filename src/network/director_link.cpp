@@ -7,6 +7,7 @@
 #include "console/frm_session_manager.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"

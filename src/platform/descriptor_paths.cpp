@@ -7,12 +7,15 @@
 #include <climits>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/file_system_questions.h"
 
 namespace ty {
 
@@ -61,17 +64,33 @@ int miNumber_At(std::string_view sText, char cEnd) {
     return i;
 }
 
-// The ids of the mounts a mount table lists, sorted: each line's first number, whole (mount 35 is
-// not listed by a line of mount 350).
-std::vector<int> mMounts_Listed(std::string_view sTable) {
-    std::vector<int> listed;
+struct MountListed {
+    int iId = -1;
+    std::string sMount_Point;
+};
+
+// The mounts a mount table lists, in its order: each line's first number, whole (mount 35 is not
+// listed by a line of mount 350), and its fifth field, the mount point.
+std::vector<MountListed> mMounts_Listed(std::string_view sTable) {
+    std::vector<MountListed> listed;
     for (std::size_t iLine = 0; iLine < sTable.size();) {
-        if (const int iMount = miNumber_At(sTable.substr(iLine), ' '); iMount >= 0)
-            listed.push_back(iMount);
-        const std::size_t iEnd = sTable.find('\n', iLine);
-        iLine = iEnd == std::string_view::npos ? sTable.size() : iEnd + 1;
+        const std::size_t iEnd = std::min(sTable.find('\n', iLine), sTable.size());
+        const std::string_view sLine = sTable.substr(iLine, iEnd - iLine);
+        iLine = iEnd + 1;
+        const int iMount = miNumber_At(sLine, ' ');
+        if (iMount < 0)
+            continue;
+        // Past the id, the parent's id, the device and the root.
+        std::size_t iField = 0;
+        for (int iSpace = 0; iSpace < 4 && iField != std::string_view::npos; ++iSpace)
+            iField = sLine.find(' ', iSpace == 0 ? 0 : iField + 1);
+        std::string sMount_Point;
+        if (iField != std::string_view::npos) {
+            const std::size_t iField_End = std::min(sLine.find(' ', iField + 1), sLine.size());
+            sMount_Point = gsMount_Table_Field(sLine.substr(iField + 1, iField_End - iField - 1));
+        }
+        listed.push_back({iMount, std::move(sMount_Point)});
     }
-    std::sort(listed.begin(), listed.end());
     return listed;
 }
 
@@ -121,8 +140,9 @@ int miMount_of(int iFd) {
 struct MountTable {
     pid_t iPid = 0; // the process that opened fdTable: a child forked since may have a namespace of its own
     int fdTable = -1;
-    bool bCurrent = false; // listed holds the table as it is since the last mark
-    std::vector<int> listed;
+    bool bCurrent = false;           // listed holds the table as it is since the last mark
+    std::vector<int> listed;         // the ids, sorted
+    std::vector<MountListed> mounts; // in the table's order
     unsigned iReads = 0;
     Mount_Table_Read pRead = msRead_Table;
 };
@@ -178,7 +198,11 @@ bool mbTable_Now() {
             t.bCurrent = false;
             return false;
         }
-        t.listed = mMounts_Listed(sTable);
+        t.mounts = mMounts_Listed(sTable);
+        t.listed.clear();
+        for (const MountListed& m : t.mounts)
+            t.listed.push_back(m.iId);
+        std::sort(t.listed.begin(), t.listed.end());
         t.bCurrent = true;
         ++t.iReads;
         if (mMark(t.fdTable) == Mark::None)
@@ -202,10 +226,24 @@ bool mbDetached(const TakenAt* pTaken) {
     return pTaken && pTaken->bListed && mbTable_Now() && !mbListed(pTaken->iMount);
 }
 
-// Whether the path still leads to the file st describes.
+// Whether the path still leads to the file st describes; false when its file system does not answer.
 bool mbStill_At(const std::string& sPath, const struct stat& st) {
-    struct stat there {};
-    return ::lstat(sPath.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+    auto there = std::make_shared<std::optional<struct stat>>();
+    if (!gbAsk_File_System(gsFile_System_at(sPath), [there, sPath] {
+            struct stat at {};
+            if (::lstat(sPath.c_str(), &at) == 0)
+                *there = at;
+        }))
+        return false;
+    return there->has_value() && (*there)->st_dev == st.st_dev && (*there)->st_ino == st.st_ino;
+}
+
+// Mount point sMount_Point lies at sPath or above it.
+bool mbOver(const std::string& sMount_Point, std::string_view sPath) {
+    if (sMount_Point.empty() || !sPath.starts_with(sMount_Point))
+        return false;
+    return sPath.size() == sMount_Point.size() || sMount_Point.back() == '/' ||
+           sPath[sMount_Point.size()] == '/';
 }
 
 } // namespace
@@ -234,9 +272,10 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     if (!bAsk_File_System && !bMarked_Deleted)
         return place;
     struct stat st {};
-    if (::fstat(iFd, &st) != 0) {
+    const int iStat = giStat_Bounded(gsFile_System_of(iFd), iFd, st);
+    if (iStat != 0) {
         place.reach = Reach::Not_Answering;
-        place.iError = errno;
+        place.iError = iStat;
     } else if (st.st_nlink == 0) {
         place.reach = Reach::Removed;
     } else if (bMarked_Deleted && mbStill_At(place.sPath, st)) {
@@ -281,6 +320,51 @@ void gName_Taken_At(int iFd, const std::string& sPath) {
     mTaken_At()[iFd] = std::move(taken);
 }
 
+std::string gsMount_Table_Field(std::string_view sField) {
+    std::string s;
+    s.reserve(sField.size());
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    for (std::size_t i = 0; i < sField.size(); ++i) {
+        if (sField[i] == '\\' && sField.size() - i > 3 && octal(sField[i + 1]) && octal(sField[i + 2]) &&
+            octal(sField[i + 3])) {
+            s.push_back(static_cast<char>((sField[i + 1] - '0') * 64 + (sField[i + 2] - '0') * 8 +
+                                          (sField[i + 3] - '0')));
+            i += 3;
+        } else {
+            s.push_back(sField[i]);
+        }
+    }
+    return s;
+}
+
+std::vector<int> gMounts_Over(std::string_view sPath) {
+    std::vector<int> over;
+    std::lock_guard lock(mMutex());
+    if (!mbTable_Now())
+        return over;
+    for (const MountListed& m : mTable().mounts)
+        if (mbOver(m.sMount_Point, sPath))
+            over.push_back(m.iId);
+    return over;
+}
+
+std::string gsFile_System_at(std::string_view sPath) {
+    const std::vector<int> over = gMounts_Over(sPath);
+    return over.empty() ? "path " + std::string(sPath) : "mount " + std::to_string(over.back());
+}
+
+std::string gsFile_System_of(int iFd) {
+    int iMount = -1;
+    {
+        std::lock_guard lock(mMutex());
+        if (const auto it = mTaken_At().find(iFd); it != mTaken_At().end())
+            iMount = it->second.iMount;
+    }
+    if (iMount < 0)
+        iMount = miMount_of(iFd);
+    return iMount < 0 ? "descriptor " + std::to_string(iFd) : "mount " + std::to_string(iMount);
+}
+
 unsigned giPlaces_Changed() {
     std::lock_guard lock(mMutex());
     mbTable_Now();
@@ -294,20 +378,6 @@ Mount_Table_Read gSet_Mount_Table_Read(Mount_Table_Read pRead) {
     t.pRead = pRead ? pRead : msRead_Table;
     t.bCurrent = false;
     return pBefore;
-}
-
-bool gbThrough_Detached_Folder(std::string_view sPath) {
-    if (!sPath.starts_with(kThrough_Descriptor))
-        return false;
-    const std::string_view sNumber = sPath.substr(kThrough_Descriptor.size());
-    int iFd = -1;
-    const auto [pEnd, ec] = std::from_chars(sNumber.data(), sNumber.data() + sNumber.size(), iFd);
-    if (ec != std::errc() || pEnd == sNumber.data() ||
-        (pEnd != sNumber.data() + sNumber.size() && *pEnd != '/'))
-        return false;
-    std::lock_guard lock(mMutex());
-    const auto it = mTaken_At().find(iFd);
-    return mbDetached(it != mTaken_At().end() ? &it->second : nullptr);
 }
 
 std::string gsWhere_Now(std::string_view sText) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ty {
 
@@ -58,9 +59,20 @@ unsigned giPlaces_Changed();
 using Mount_Table_Read = std::string (*)(int fdTable);
 Mount_Table_Read gSet_Mount_Table_Read(Mount_Table_Read pRead);
 
-// Whether sPath leads through "/proc/self/fd/<n>" into a taken folder whose disk or share is no
-// longer mounted, told from the kernel's tables alone.
-bool gbThrough_Detached_Folder(std::string_view sPath);
+// A field of the mount table (/proc/self/mountinfo) as it names a path: a space, tab, line break
+// or backslash in it is written there as a backslash and three octal digits.
+std::string gsMount_Table_Field(std::string_view sField);
+
+// The ids of the mounts that lie at sPath or above it, in the mount table's order (the last is the
+// one the path leads into, unless a link on the way leads elsewhere), from the kernel's table alone;
+// empty when the table cannot be read. They change when a disk or share is mounted or unmounted on
+// the way to sPath.
+std::vector<int> gMounts_Over(std::string_view sPath);
+// The file system a question about sPath goes to, as a name for file_system_questions.h: its mount
+// ("mount 36"), or the path itself where the table cannot tell.
+std::string gsFile_System_at(std::string_view sPath);
+// The same for the file open at iFd: the mount it was taken on, or the one it is on now.
+std::string gsFile_System_of(int iFd);
 
 // sText with every "/proc/self/fd/<n>" in it replaced by where descriptor n's file is now
 // (gsShown). A descriptor that is not open, or not a file of a file system (a socket, a pipe), is

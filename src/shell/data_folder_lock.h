@@ -5,7 +5,6 @@
 // cut left it unwritten) is taken over, whatever process it names.
 
 #include <string>
-#include <sys/stat.h>
 
 namespace ty {
 
@@ -30,13 +29,9 @@ inline const char* const kLock_File_Name = "TallyMaster.lock";
 // program; the dropped boxes' log goes to standard error only until the lock is taken again. Only
 // a lock file seen gone or replaced counts: one that cannot be looked at (a share that does not
 // answer) stays held, and the write goes on. The lock held is let go only once a new one is.
-// Every read of the data folder for the operator or the Director is checked too
-// (gSet_Data_Folder_Reach_Check). While the folder cannot be reached (its disk or share went), the
-// reads are refused and told in one box for each act, and its path is looked at every few seconds,
-// whether or not a file waits to be saved: this program's own folder put back there is taken
-// again (once it can be written: a folder put back read-only is told so), and what was left unread
-// is read again (gShell_Hooks.gData_Folder_Reached_Again). A disk that went is noted
-// (gData_Folders_Gone), so that no search makes a data folder at its path while it is gone.
+// Every read of the data folder is checked too, and whether the folder can be reached at all
+// (data_folder_reach.h): while it cannot, its writes and reads are refused and its path is looked
+// at until this program's own folder is back there.
 bool gbTake_Data_Folder();
 // True when the last gbTake_Data_Folder refused the folder.
 bool gbData_Folder_Refused();
@@ -51,10 +46,5 @@ void gRelease_Data_Folder();
 std::string gsHeld_Data_Folder_Route();
 // The path at which the last search found the held folder; "" when none is held.
 std::string gsHeld_Data_Folder_Found();
-
-// For tests: the call that asks the held folder's file system about the folder, as fstat does
-// (null: ::fstat), so that a share that does not answer can be played. Returns the one before.
-using Held_Folder_Stat = int (*)(int fdFolder, struct stat* st);
-Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat);
 
 } // namespace ty

@@ -297,20 +297,13 @@ EngineError gLock_Write_Error(const LockTaking& seen) {
     return {70, "Permission denied"};
 }
 
-std::string gsNot_Own_Folder_Text(const std::string& sFolder, const std::string& sWhy_Gone,
-                                  const std::string& sWhat) {
-    return "The data folder " + sFolder + " that this program holds cannot be reached: " + sWhy_Gone +
-           ". The folder now at " + sFolder + " is not the data folder this program holds: " + sWhat +
-           ".\n\nSo that no other competition's files are overwritten, this program writes nothing there: "
-           "the results are kept in memory, and the session files not saved are named. It tries again "
-           "every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
-           " seconds.\n\nWhat to do: bring this program's data folder back to " + sFolder +
-           " (put back the disk or share that holds it, if it went); the program then saves there by itself. "
-           "Do not close the master or the program meanwhile: that loses the results not saved.";
-}
+namespace {
 
-std::string gsNot_Own_Folder_What(const LockLook& look) {
+const char* const kDo_Not_Close_Note =
+    " Do not close the master or the program meanwhile: that loses the results not saved.";
+
+// The folder at the path is not this program's own: what it is.
+std::string msNot_Own_Folder_What(const LockLook& look) {
     const std::string sProcess = msProcess(look.lProcess, look.sProgram);
     switch (look.state) {
     case LockState::Gone:
@@ -337,7 +330,23 @@ std::string gsNot_Own_Folder_What(const LockLook& look) {
     return "its lock file names another program, " + sProcess + ", which does not hold it";
 }
 
-std::string gsOwn_Folder_Not_Writable_Text(const std::string& sFolder, int iError) {
+} // namespace
+
+NotTakenBack gNot_Own_Folder(const std::string& sFolder, const LockLook& look) {
+    return gLock_Not_Taken(sFolder, msNot_Own_Folder_What(look));
+}
+
+NotTakenBack gLock_Not_Taken(const std::string& sFolder, const std::string& sWho) {
+    NotTakenBack not_taken;
+    not_taken.sWhat = sWho.empty() ? std::string("its lock cannot be taken") : sWho;
+    not_taken.sWhy =
+        "the folder now at " + sFolder + " is not the data folder this program holds: " + not_taken.sWhat;
+    not_taken.sWhat_to_Do = "bring this program's data folder back to " + sFolder +
+                            " (put back the disk or share that holds it, if it went)";
+    return not_taken;
+}
+
+NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError) {
     std::string sWhy = "files cannot be made in it";
     std::string sWhat_Now = "check that disk or share";
     if (iError == EROFS) {
@@ -353,16 +362,62 @@ std::string gsOwn_Folder_Not_Writable_Text(const std::string& sFolder, int iErro
         sWhy = "the disk that holds it is full";
         sWhat_Now = "make room on that disk";
     }
+    NotTakenBack not_taken;
+    not_taken.sWhat = sWhy + (iError != 0 ? " (" + std::string(std::strerror(iError)) + ")" : std::string());
+    not_taken.sWhy =
+        "the folder back at " + sFolder +
+        " is this program's data folder (its lock file there names this program), but it cannot be "
+        "written: " +
+        not_taken.sWhat;
+    not_taken.sWhat_to_Do = sWhat_Now;
+    not_taken.bNot_Writable = true;
+    not_taken.iError = iError;
+    return not_taken;
+}
+
+LockBox gNot_Taken_Back_Box(const std::string& sFolder, const std::string& sWhy_Gone,
+                            const NotTakenBack& not_taken, bool bFiles_Wait) {
+    const std::string sMeanwhile = bFiles_Wait
+                                       ? "the results are kept in memory, and the session files not saved "
+                                         "are named."
+                                       : "nothing waits to be saved now.";
+    const std::string sThen = bFiles_Wait ? std::string(" and saves there by itself.") + kDo_Not_Close_Note
+                                          : std::string(" by itself.");
+    const std::string sEvery = std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds.";
+    if (not_taken.bNot_Writable)
+        return {
+            kCannot_Be_Written_Title,
+            "The data folder " + sFolder +
+                " that this program holds is back at its path: its lock file there names this program. But "
+                "the folder cannot be written: " +
+                not_taken.sWhat +
+                ". So this program cannot take its lock there again, and writes nothing there meanwhile: " +
+                sMeanwhile + " It looks at the folder again every " + sEvery + "\n\nWhat to do: " +
+                not_taken.sWhat_to_Do + "; the program then takes the folder again" + sThen};
+    return {
+        kNot_Own_Folder_Title,
+        "The data folder " + sFolder + " that this program holds cannot be reached: " + sWhy_Gone +
+            ". The folder now at " + sFolder +
+            " is not the data folder this program holds: " + not_taken.sWhat +
+            ".\n\nSo that no other competition's files are overwritten, this program writes nothing there: " +
+            sMeanwhile + " It tries again every " + sEvery + "\n\nWhat to do: " + not_taken.sWhat_to_Do +
+            "; the program then " +
+            (bFiles_Wait ? "saves there by itself." + std::string(kDo_Not_Close_Note)
+                         : std::string("takes it again by itself."))};
+}
+
+std::string gsFolder_Not_Taken_Read_Text(const std::string& sFolder, const NotTakenBack& not_taken,
+                                         bool bFiles_Wait) {
     return "The data folder " + sFolder +
-           " that this program holds is back at its path: its lock file there names this program. But the "
-           "folder cannot be written: " +
-           sWhy + (iError != 0 ? " (" + std::string(std::strerror(iError)) + ")" : std::string()) +
-           ". So this program cannot take its lock there again, and writes nothing there meanwhile: the "
-           "results are kept in memory, and the session files not saved are named. It looks at the folder "
-           "again every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds.\n\nWhat to do: " + sWhat_Now +
-           "; the program then takes the folder again and saves there by itself. Do not close the master or "
-           "the program meanwhile: that loses the results not saved.";
+           " cannot be read now: a folder is back at that path, but this program has not taken it again, "
+           "since " +
+           not_taken.sWhy +
+           ". The list of stored sessions stays empty, and no session is opened, moved, deleted, sent to the "
+           "Director or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
+           not_taken.sWhat_to_Do + "; the program looks at that path every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
+           " seconds and takes the folder again by itself; then do again what could not be done." +
+           (bFiles_Wait ? kDo_Not_Close_Note : "");
 }
 
 std::string gsFolder_Back_Note(const std::string& sFolder) {

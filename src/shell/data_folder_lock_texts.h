@@ -46,20 +46,38 @@ LockBox gFolder_Taken_Box(const LockTaking& seen, const std::string& sFolder, co
 // What the writes in the data folder fail with while seen stands in the way of its lock.
 EngineError gLock_Write_Error(const LockTaking& seen);
 
-// The data folder sFolder this program holds cannot be reached (sWhy_Gone: "the disk or share
-// holding it is no longer mounted", say), and the folder now at its path is not this program's:
-// sWhat says what it is (gsNot_Own_Folder_What). Nothing is written there.
+// The data folder this program holds cannot be reached, and the folder now at its path was not
+// taken back in its place: why (sWhy, a clause: "its lock file names another program ..."), and
+// what brings it back (sWhat_to_Do). Nothing is written there meanwhile. bNot_Writable: it is this
+// program's own folder, back on a disk that cannot be written (iError: why; 0 when not known).
+struct NotTakenBack {
+    std::string sWhy;
+    std::string sWhat_to_Do;
+    bool bNot_Writable = false;
+    int iError = 0;
+    // What stands there ("its lock file names another program ..."), or why the folder cannot be
+    // written ("its disk is read-only ..."), as the box says it.
+    std::string sWhat;
+};
+// The folder at the path sFolder is not this program's: what it is, as its lock file (look) says.
+NotTakenBack gNot_Own_Folder(const std::string& sFolder, const LockLook& look);
+// It is this program's own (its lock file names this program), but its lock could not be taken:
+// sWho says what stands in the way ("" when not known).
+NotTakenBack gLock_Not_Taken(const std::string& sFolder, const std::string& sWho);
+// It is this program's own, but no lock can be made there because it cannot be written (iError: a
+// disk mounted read-only, a write-protect switch, a full disk; 0 when not known). It is taken back
+// once it can be written.
+NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError);
+// The box that tells it, once: the folder sFolder this program holds cannot be reached (sWhy_Gone:
+// "the disk or share holding it is no longer mounted", say), and why the folder at its path was not
+// taken back. What is said of the results not saved is said only while files wait (bFiles_Wait).
 inline const char* const kNot_Own_Folder_Title = "Data Folder Cannot Be Reached";
-std::string gsNot_Own_Folder_Text(const std::string& sFolder, const std::string& sWhy_Gone,
-                                  const std::string& sWhat);
-// What a folder is whose lock file, as look says, is not this program's own.
-std::string gsNot_Own_Folder_What(const LockLook& look);
-
-// The data folder sFolder this program holds is back at its path (its lock file there names this
-// program), but no lock can be made there because the folder cannot be written (iError: a disk
-// mounted read-only, a write-protect switch, a full disk; 0 when not known). Nothing is written there; it is
-// taken back once it can be written. Told under kCannot_Be_Written_Title.
-std::string gsOwn_Folder_Not_Writable_Text(const std::string& sFolder, int iError);
+LockBox gNot_Taken_Back_Box(const std::string& sFolder, const std::string& sWhy_Gone,
+                            const NotTakenBack& not_taken, bool bFiles_Wait);
+// The box of a read refused meanwhile (titled kData_Folder_Not_Read_Title): the folder is back at
+// its path sFolder but was not taken back, why, and what to do.
+std::string gsFolder_Not_Taken_Read_Text(const std::string& sFolder, const NotTakenBack& not_taken,
+                                         bool bFiles_Wait);
 
 // The notice that the data folder sFolder came back and was taken again.
 std::string gsFolder_Back_Note(const std::string& sFolder);

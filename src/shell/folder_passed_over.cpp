@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
 #include "platform/descriptor_paths.h"
+#include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_lock.h"
 #include "shell/station_settings.h"
@@ -92,6 +94,13 @@ void mWhy_Data_Folder(const PassedOverFolder& passed, const std::string& sSubjec
                "empty";
         sWhat_Now =
             "put back the disk or share that holds it, so that the folder is at " + sData_Folder + " again";
+        return;
+    }
+    if (passed.bNot_Answering) {
+        sWhy = sSubject + " is on a disk or share that does not answer (it did not answer within a second)";
+        sWhat_Now = "make the disk or share that holds it answer again (a share whose server went, a disk "
+                    "that stopped answering), so that the folder can be reached at " +
+                    sData_Folder;
         return;
     }
     if (passed.bNot_Writable) {
@@ -232,8 +241,14 @@ FolderLeft gLook_at_Folder_Left(int fdFolder) {
     if (place.reach == Reach::Removed || place.reach == Reach::Detached)
         return left;
     left.sNow = place.sPath;
-    struct stat st {};
-    left.bSession_Open = ::fstatat(fdFolder, gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (place.reach == Reach::Not_Answering)
+        return left;
+    auto bOpen = std::make_shared<bool>(false);
+    if (gbAsk_File_System(gsFile_System_of(fdFolder), [bOpen, fd = QuestionDescriptor(fdFolder)] {
+            struct stat st {};
+            *bOpen = ::fstatat(fd.fd(), gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        }))
+        left.bSession_Open = *bOpen;
     return left;
 }
 

@@ -9,9 +9,11 @@
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/mount_table_watch.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
@@ -109,6 +111,7 @@ frmAdmin::frmAdmin() : QWidget(nullptr, Qt::Window) {
 
         tmrActivation = gNew_Timer(this);
         gOn_Timeout(tmrActivation, this, [this] { tmrActivation_Timer(); });
+        gWatch_Mount_Table(this, [this] { mMount_Table_Changed(); });
 
         gSet_Inner_Twips(this, QSizeF(4875, 10650));
         mScaling.mScale_at_Creation(this);
@@ -184,6 +187,9 @@ void frmAdmin::mActivate() {
             gExit_Program();
             return;
         }
+        mMounts_Passed_Over.clear();
+        for (const PassedOverFolder& passed : gFolders_Passed_Over)
+            mMounts_Passed_Over.push_back(gMounts_Over(gsData_Folder_In(passed.sFolder)));
         // A save killed half-way leaves its hidden temporary file beside the intact target.
         gRemove_Stale_Temporary_Files(gsData_Folder);
         mRead_Admin_File();
@@ -195,6 +201,22 @@ void frmAdmin::mActivate() {
         txtPortNumber->blockSignals(false);
         mCheck_Port_Number();
     });
+}
+
+// While the window waits for the operator, a disk or share mounted or unmounted on the way to a
+// folder the search passed over (a USB stick put back) brings the search again, as if the window
+// came up anew, so that OK starts the role on the folder found now, not on the one found before.
+void frmAdmin::mMount_Table_Changed() {
+    if (!isVisible() || !isEnabled() || tmrActivation->isActive() ||
+        mMounts_Passed_Over.size() != gFolders_Passed_Over.size())
+        return;
+    bool bChanged = false;
+    for (std::size_t i = 0; i < gFolders_Passed_Over.size() && !bChanged; ++i)
+        bChanged = gMounts_Over(gsData_Folder_In(gFolders_Passed_Over[i].sFolder)) != mMounts_Passed_Over[i];
+    if (!bChanged)
+        return;
+    mMounts_Passed_Over.clear();
+    gRun_Outside_Handlers(this, [this] { mActivate(); });
 }
 
 void frmAdmin::mChoose_Task(int iIndex) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "shell/window_scaling.h"
 
@@ -58,8 +59,12 @@ private:
     void mUnLoad_Forms();
     void mChoose_Task(int iIndex);
     void mColor_Options();
+    void mMount_Table_Changed();
 
     WindowScaling mScaling;
+    // The mounts over each folder the last search passed over, as it found them: a disk put back
+    // at one of those paths while the window is up brings the search again.
+    std::vector<std::vector<int>> mMounts_Passed_Over;
 };
 
 // The selection window, created at its first use; it stays for the program's life.

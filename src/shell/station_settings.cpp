@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -23,7 +24,10 @@
 #include "engine/error_report.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
+#include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
+#include "platform/file_system_questions.h"
+#include "shell/data_folder_reach.h"
 #include "shell/shared_utilities.h"
 
 namespace ty {
@@ -497,15 +501,26 @@ std::string gsSearch_Data_Folder() {
             } else {
                 passed.sFolder = msAbsolute(candidates[i]);
                 const std::string sData_Folder = gsData_Folder_In(passed.sFolder);
-                struct stat st {};
-                if (std::find(gData_Folders_Gone.begin(), gData_Folders_Gone.end(), sData_Folder) !=
-                        gData_Folders_Gone.end() &&
-                    ::stat(sData_Folder.c_str(), &st) != 0) {
-                    passed.sData_Folder = sData_Folder;
-                    passed.iError = ENOENT;
-                    passed.bDisk_Gone = true;
+                const bool bGone = std::find(gData_Folders_Gone.begin(), gData_Folders_Gone.end(),
+                                             sData_Folder) != gData_Folders_Gone.end();
+                // Asked on the folder's own file system, which may not answer (a share whose server
+                // went): a folder that does not answer in time is passed over.
+                auto tested = std::make_shared<PassedOverFolder>(passed);
+                if (gbAsk_File_System(gsFile_System_at(sData_Folder), [tested, sData_Folder, bGone] {
+                        struct stat st {};
+                        if (bGone && ::stat(sData_Folder.c_str(), &st) != 0) {
+                            tested->sData_Folder = sData_Folder;
+                            tested->iError = ENOENT;
+                            tested->bDisk_Gone = true;
+                        } else {
+                            mTest_Folder(*tested);
+                        }
+                    })) {
+                    passed = *tested;
                 } else {
-                    mTest_Folder(passed);
+                    passed.sData_Folder = sData_Folder;
+                    passed.iError = ETIMEDOUT;
+                    passed.bNot_Answering = true;
                 }
                 if (passed.iError == 0) {
                     sFolder = gsData_Folder_In(passed.sFolder);

@@ -39,17 +39,15 @@ struct PassedOverFolder {
     // The data folder (sData_Folder) was on a disk or share that went while the program ran, and
     // none is there now: none is made at its path (gData_Folders_Gone).
     bool bDisk_Gone = false;
+    // The data folder's disk or share did not answer in time (a share whose server went): nothing
+    // more is asked of it.
+    bool bNot_Answering = false;
 };
 // Every folder the last search passed over, in the order it looked.
 inline std::vector<PassedOverFolder> gFolders_Passed_Over;
 // The folder TYFOLDER named when the last search passed it over, as in gFolders_Passed_Over;
 // an empty sFolder when TYFOLDER is not set or its folder was used.
 inline PassedOverFolder gTYFOLDER_Passed_Over;
-// The data folders whose disk or share went while the program ran (no longer mounted), by the path
-// each was found at; the held folder's life notes them. While none is there, the search makes no
-// data folder at such a path: it would be made on this computer's own disk, in the mount point
-// left empty, and the session left open on the disk that went would seem lost.
-inline std::vector<std::string> gData_Folders_Gone;
 inline int32_t glTCP_Port = kDefault_TCP_Port;
 inline int32_t glUDP_TLY_Port = kDefault_TCP_Port + 1;
 inline int32_t glUDP_Client_Port = kDefault_TCP_Port + 2;

@@ -17,6 +17,7 @@
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "engine/data_folder_checks.h"
 #include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "engine/data_folder_checks.h"
 #include "engine/declarations.h"
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"

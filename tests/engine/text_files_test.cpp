@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/text_utilities.h"
 #include "support/other_file_kinds.h"

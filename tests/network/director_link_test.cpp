@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/data_folder_checks.h"
 #include "engine/lift_order.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"

@@ -23,12 +23,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
 #include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
@@ -889,11 +891,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.sName); });
 
 // The held folder's file system answers with an error (a share that does not answer), played for
-// that folder's descriptor only; the calls made on it counted.
+// that folder only; the calls made on it counted.
 int giHeld_Stat_Calls = 0;
 int giHeld_Stat_Error = 0;
+// The question asks through a descriptor of its own: the held folder is told by what it is.
+bool mbHeld_Folder(int fdFolder) {
+    struct stat asked {};
+    struct stat held {};
+    return ::fstat(fdFolder, &asked) == 0 && ::fstat(miHeld_Descriptor(), &held) == 0 &&
+           asked.st_dev == held.st_dev && asked.st_ino == held.st_ino;
+}
+
 int mHeld_Stat(int fdFolder, struct stat* st) {
-    if (fdFolder == miHeld_Descriptor()) {
+    if (mbHeld_Folder(fdFolder)) {
         ++giHeld_Stat_Calls;
         if (giHeld_Stat_Error != 0) {
             errno = giHeld_Stat_Error;

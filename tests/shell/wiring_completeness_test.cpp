@@ -104,7 +104,6 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                           M(gServices, gTLY_Show_Message),
                                           M(gServices, gPending_Saves_Changed),
                                           M(gServices, gUnsaved_Files_Changed),
-                                          M(gServices, gbData_Folder_Detached),
                                           M(gServices, gTMK_Stop_Timer),
                                           M(gServices, gTMK_Adjust_Buttons),
                                           M(gServices, gTMK_Msg_Update_Display),

@@ -1,0 +1,527 @@
+#include "shell/data_folder_reach.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <utility>
+
+#include "engine/data_folder_checks.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "platform/descriptor_paths.h"
+#include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
+#include "platform/message_box.h"
+#include "platform/mount_table_watch.h"
+#include "platform/precise_timer.h"
+#include "shell/data_folder_lock.h"
+#include "shell/data_folder_lock_texts.h"
+#include "shell/held_data_folder.h"
+#include "shell/shell_hooks.h"
+
+namespace ty {
+
+namespace {
+
+Held_Folder_Stat& mpFolder_Stat() {
+    static Held_Folder_Stat pStat = ::fstat;
+    return pStat;
+}
+
+// Why the held folder cannot be written through the path the engine uses now.
+enum class Unreachable { No, Removed, Detached, Not_Answering, Elsewhere };
+
+// A descriptor a question opened itself, closed with the last copy of its answer: the program's
+// thread takes it only when the answer came in time.
+using OpenedHere = std::shared_ptr<const int>;
+
+OpenedHere mOpened_Here(int fd) {
+    if (fd < 0)
+        return {};
+    return OpenedHere(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    });
+}
+
+// What the held folder's file system answered of the folder, and of this program's lock in it.
+struct HeldAnswer {
+    bool bAnswered = false; // in time
+    int iError = 0;         // of the look at the folder
+    struct stat st {};
+    bool bLock_Looked = false;
+    OwnLock own = OwnLock::NotLooked;
+};
+
+// Asks the held folder's file system about the folder, and about this program's lock file in it
+// when bLook_at_Lock, in one question.
+HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
+    auto answer = std::make_shared<HeldAnswer>();
+    const QuestionDescriptor fdFolder(h.fdFolder);
+    const QuestionDescriptor fdLock(h.fdLock);
+    const bool bHolds_Lock = h.fdLock >= 0;
+    const Held_Folder_Stat pStat = mpFolder_Stat();
+    if (!gbAsk_File_System(
+            gsFile_System_of(h.fdFolder), [answer, fdFolder, fdLock, bHolds_Lock, pStat, bLook_at_Lock] {
+                if (pStat(fdFolder.fd(), &answer->st) != 0) {
+                    answer->iError = errno;
+                    return;
+                }
+                if (!bLook_at_Lock)
+                    return;
+                int iError = 0;
+                answer->own =
+                    gLook_at_Own_Lock(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, kLock_File_Name, iError);
+                answer->bLock_Looked = true;
+            }))
+        return {};
+    answer->bAnswered = true;
+    return *answer;
+}
+
+// What stands at the held folder's path: the folder there, opened, and its lock file.
+struct PathAnswer {
+    bool bAnswered = false; // in time
+    OpenedHere fdThere;     // null: no folder there
+    bool bStat = false;
+    struct stat st {};
+    LockLook look;
+};
+
+PathAnswer mAsk_Path(const std::string& sFolder) {
+    auto answer = std::make_shared<PathAnswer>();
+    if (!gbAsk_File_System(gsFile_System_at(sFolder), [answer, sFolder] {
+            answer->fdThere = mOpened_Here(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!answer->fdThere)
+                return;
+            answer->bStat = ::fstat(*answer->fdThere, &answer->st) == 0;
+            answer->look = gLook_at_Lock(*answer->fdThere, kLock_File_Name);
+        }))
+        return {};
+    answer->bAnswered = true;
+    return *answer;
+}
+
+bool mbBy_Path(const HeldFolder& h) {
+    return h.sIn_Use == h.sFolder;
+}
+
+bool mbDetached(const HeldFolder& h) {
+    return !mbBy_Path(h) && gDescriptor_Place(h.fdFolder).reach == Reach::Detached;
+}
+
+// A mount was added or removed on the way to the folder's path since it was last looked at there.
+bool mbPath_Changed(const HeldFolder& h) {
+    return !h.mounts_Looked || gMounts_Over(h.sFolder) != *h.mounts_Looked;
+}
+
+// Whether the held folder can be reached now: the kernel's tables are asked before its file
+// system, which may not answer for long on a share that hangs.
+Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock) {
+    if (mbDetached(h))
+        return Unreachable::Detached;
+    held = mAsk_Held(h, bLook_at_Lock);
+    if (!held.bAnswered || held.iError != 0) {
+        iError = held.bAnswered ? held.iError : ETIMEDOUT;
+        return Unreachable::Not_Answering;
+    }
+    if (held.st.st_nlink == 0)
+        return Unreachable::Removed;
+    if (!mbBy_Path(h))
+        return Unreachable::No;
+    // Without /proc the folder is reached by its path, which must still lead to it.
+    const PathAnswer there = mAsk_Path(h.sFolder);
+    return there.bAnswered && there.bStat && there.st.st_dev == held.st.st_dev &&
+                   there.st.st_ino == held.st.st_ino
+               ? Unreachable::No
+               : Unreachable::Elsewhere;
+}
+
+std::string msWhy_Gone(Unreachable why, int iError) {
+    switch (why) {
+    case Unreachable::Removed:
+        return "it was removed";
+    case Unreachable::Detached:
+        return "the disk or share holding it is no longer mounted";
+    case Unreachable::Not_Answering:
+        return "the disk or share holding it does not answer (" + std::string(std::strerror(iError)) + ")";
+    case Unreachable::Elsewhere:
+        return "it is not at that path any more (without /proc this program reaches it only by its path)";
+    case Unreachable::No:
+        break;
+    }
+    return {};
+}
+
+// No lock can be made in the folder because it cannot be written, not because of what stands
+// there.
+bool mbNot_Writable(const LockTaking& taken) {
+    return taken.refusal == LockRefusal::CannotBeWritten ||
+           (taken.refusal == LockRefusal::Unremovable &&
+            (taken.iError == EROFS || taken.iError == EACCES || taken.iError == EPERM));
+}
+
+// The folder held cannot be reached: when the folder at its path is the program's own come back
+// (its disk or share put back), that one is taken, its lock first, and reached through the same
+// descriptor number, so that every path made from the data folder's route, and every file named
+// as not saved, leads there now; true then. Anything else there is never written, and told once.
+// A folder that does not answer is looked for there only when a mount on the way changed.
+bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
+    if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h))
+        return false;
+    h.mounts_Looked = gMounts_Over(h.sFolder);
+    const PathAnswer there = mAsk_Path(h.sFolder);
+    if (!there.bAnswered)
+        return false;
+    if (!there.fdThere) {
+        h.sThere_Told.clear();
+        h.not_Taken = {};
+        return false;
+    }
+    const int fdThere = *there.fdThere;
+    // A folder that did not answer is not asked again.
+    bool bSame = false;
+    if (why != Unreachable::Not_Answering && there.bStat) {
+        const HeldAnswer held = mAsk_Held(h, false);
+        bSame = held.bAnswered && held.iError == 0 && held.st.st_dev == there.st.st_dev &&
+                held.st.st_ino == there.st.st_ino;
+    }
+    int fdLock = -1;
+    if (!bSame) {
+        NotTakenBack not_taken = gNot_Own_Folder(h.sFolder, there.look);
+        // The program's own lock was never held by anyone but the program itself, through the disk
+        // that went: on the disk come back no one holds it.
+        if (there.look.state == LockState::Free && gbNames_This_Program(there.look)) {
+            LockTry t = gTry_Lock(fdThere, h.sFolder);
+            fdLock = t.fdLock;
+            // The folder's own, back on a disk that cannot be written (a write-protect switch, a
+            // disk mounted read-only): why its lock cannot be made there.
+            if (fdLock < 0)
+                not_taken = mbNot_Writable(t.taken) ? gOwn_Folder_Not_Writable(h.sFolder, t.taken.iError)
+                                                    : gLock_Not_Taken(h.sFolder, t.sWho);
+        }
+        if (fdLock < 0) {
+            h.not_Taken = not_taken;
+            if (not_taken.sWhy != h.sThere_Told) {
+                h.sThere_Told = not_taken.sWhy;
+                const LockBox box =
+                    gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken, gbSaves_Pending());
+                gAfter_Handlers(nullptr, [box] {
+                    gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
+                            MsgBoxOrigin::Own_Message);
+                });
+            }
+            return false;
+        }
+    }
+    if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
+        gLet_Go_of_Lock(fdThere, fdLock, kLock_File_Name);
+        return false;
+    }
+    // Another mount now, perhaps another folder: looked up afresh.
+    gName_Taken_At(h.fdFolder, h.sFolder);
+    h.sThere_Told.clear();
+    h.not_Taken = {};
+    if (bSame)
+        return true; // the same folder, reached again through a mount of its path
+    // The lock on the disk that went is let go only now that the new one is held.
+    if (h.fdLock >= 0)
+        ::close(h.fdLock);
+    h.fdLock = fdLock;
+    h.sHolder_Told.clear();
+    h.seen = {};
+    // Also after a lock lost to another program before the disk went, which set the log aside.
+    h.bUnreachable = false;
+    gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
+    gData_Folder_Back(gsFolder_Back_Note(h.sFolder));
+    return true;
+}
+
+// Looks at the held folder's path every few seconds while the folder cannot be reached; made at
+// the first need.
+QTimer* gpLook_Timer = nullptr;
+
+void mLook_Again();
+
+// The timer lives on the program's thread, whichever thread found the folder gone (a test's).
+void mOn_Program_Thread(std::function<void()> fWork) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fWork));
+}
+
+void mStart_Looking() {
+    mOn_Program_Thread([] {
+        if (!gpLook_Timer) {
+            gpLook_Timer = gNew_Timer(nullptr);
+            gpLook_Timer->setInterval(giSAVE_RETRY_MILLISECONDS);
+            gOn_Timeout(gpLook_Timer, gpLook_Timer, [] { mLook_Again(); });
+        }
+        if (!gpLook_Timer->isActive())
+            gpLook_Timer->start();
+    });
+}
+
+// The held folder cannot be reached (why): the dropped boxes' log goes to standard error only, its
+// path is looked at every few seconds, whether or not a file waits to be saved, and a disk that
+// went is noted, so that the search makes no data folder at its path. Nothing is told here.
+void mGone(HeldFolder& h, Unreachable why) {
+    if (!h.bUnreachable) {
+        h.bUnreachable = true;
+        h.sSession_When_Gone = giSession_Number > 0
+                                   ? std::to_string(giSession_Number) + " " + gsSession_Platform
+                                   : std::string();
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log({});
+    }
+    std::vector<std::string>& gone = gData_Folders_Gone;
+    if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
+        gone.push_back(h.sFolder);
+    mStart_Looking();
+}
+
+// The held folder can be reached again, or was never lost (bWas_Taken_Back: found again at its
+// path, or reached again through its own descriptor after it could not be).
+void mReached(HeldFolder& h, bool bWas_Lost) {
+    gStop_Looking();
+    h.mounts_Looked.reset();
+    if (h.bUnreachable) {
+        h.bUnreachable = false;
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
+    }
+    if (!bWas_Lost)
+        return;
+    std::erase(gData_Folders_Gone, h.sFolder);
+    h.sSession_When_Gone.clear();
+    // Not in the middle of the write or read that reached it.
+    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+}
+
+// Whether the held folder can be reached now, taken back first when the folder at its path is its
+// own come back: Unreachable::No when it can. held is what its file system answered, with the look
+// at this program's lock when bLook_at_Lock (none after a take-back: that looked at another folder).
+Unreachable mReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock) {
+    const bool bWas_Unreachable = h.bUnreachable;
+    const Unreachable why = mUnreachable(h, iError, held, bLook_at_Lock);
+    if (why == Unreachable::No) {
+        mReached(h, bWas_Unreachable);
+        return why;
+    }
+    held.bLock_Looked = false;
+    if (!mbTake_Back(h, why, iError)) {
+        mGone(h, why);
+        return why;
+    }
+    mReached(h, true);
+    return Unreachable::No;
+}
+
+// The look at the held folder while it cannot be reached: the file system the look needs (the
+// folder's own, or the one at its path when its disk went or a mount on the way changed) is asked
+// first without waiting, and the look runs once it has answered in time. The look raises no box
+// itself. One question at a time goes to each file system; a late answer brings the next look.
+void mLook_Again() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h)) {
+        gStop_Looking();
+        return;
+    }
+    std::string sFile_System;
+    std::function<void()> fQuestion;
+    if (mbDetached(h) || (!mbBy_Path(h) && mbPath_Changed(h))) {
+        sFile_System = gsFile_System_at(h.sFolder);
+        fQuestion = [sFolder = h.sFolder] {
+            struct stat st {};
+            ::stat(sFolder.c_str(), &st);
+        };
+    } else {
+        sFile_System = gsFile_System_of(h.fdFolder);
+        fQuestion = [fdFolder = QuestionDescriptor(h.fdFolder), pStat = mpFolder_Stat()] {
+            struct stat st {};
+            pStat(fdFolder.fd(), &st);
+        };
+    }
+    gbAsk_File_System_Later(sFile_System, std::move(fQuestion), [](bool bIn_Time) {
+        HeldFolder& h = gHeld_Folder();
+        if (!bIn_Time || !gbIn_Use(h) || !h.bUnreachable)
+            return;
+        int iError = 0;
+        HeldAnswer held;
+        mReach(h, iError, held, false);
+    });
+}
+
+// The mount table changed: a disk or share that went while nothing was written or read is seen now
+// (no box: nothing waits), and a disk or share mounted on the way to the folder's path is looked
+// at at once.
+void mMount_Table_Changed() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return;
+    if (!h.bUnreachable) {
+        if (mbDetached(h))
+            mGone(h, Unreachable::Detached);
+        return;
+    }
+    if (mbPath_Changed(h))
+        mLook_Again();
+}
+
+// What the writes and reads of the data folder fail with while it cannot be reached (why).
+EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
+    switch (why) {
+    case Unreachable::Not_Answering:
+        return iError == EIO
+                   ? EngineError{57, "Device I/O error"}
+                   : EngineError{68, "Device unavailable (" + std::string(std::strerror(iError)) + ")"};
+    case Unreachable::Detached:
+        return {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+    case Unreachable::Elsewhere:
+        return {76, "Path not found (the data folder is not at " + h.sFolder + " any more)"};
+    case Unreachable::Removed:
+    case Unreachable::No:
+        break;
+    }
+    return {0, {}};
+}
+
+// The engine's check before each write in the data folder.
+bool mbMay_Write(EngineError& error) {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return true;
+    int iError = 0;
+    HeldAnswer held;
+    const Unreachable why = mReach(h, iError, held, true);
+    // A removed folder's write fails on its own: the folder is not found.
+    if (why == Unreachable::Removed)
+        return true;
+    if (why != Unreachable::No) {
+        error = mUnreachable_Error(h, why, iError);
+        return false;
+    }
+    if (gbKeep_Own_Lock(h, true, held.bLock_Looked ? std::optional<OwnLock>(held.own) : std::nullopt))
+        return true;
+    error = gLock_Write_Error(h.seen);
+    return false;
+}
+
+// The engine's check before each file of the data folder is read: nothing is told here.
+bool mbMay_Read_File(EngineError& error) {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return true;
+    int iError = 0;
+    HeldAnswer held;
+    const Unreachable why = mReach(h, iError, held, false);
+    if (why == Unreachable::No || why == Unreachable::Removed)
+        return true;
+    error = mUnreachable_Error(h, why, iError);
+    return false;
+}
+
+// The engine's check before the data folder is read for an act: while the folder cannot be
+// reached, the read is refused and one box says why, once for all the reads of one act of the
+// operator's.
+bool mbMay_Read() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return true;
+    int iError = 0;
+    HeldAnswer held;
+    const Unreachable why = mReach(h, iError, held, false);
+    if (why == Unreachable::No || why == Unreachable::Removed)
+        return true;
+    static bool bPosted = false;
+    if (!bPosted) {
+        bPosted = true;
+        // A folder back at the path of one whose disk went, but not taken again, is told as such,
+        // not as gone.
+        const std::string sText =
+            h.not_Taken.sWhy.empty() || why != Unreachable::Detached
+                ? gsData_Folder_Not_Read_Text(mUnreachable_Error(h, why, iError))
+                : gsFolder_Not_Taken_Read_Text(h.sFolder, h.not_Taken, gbSaves_Pending());
+        gAfter_Handlers(nullptr, [sText] {
+            gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
+                    MsgBoxOrigin::Own_Message);
+            bPosted = false;
+        });
+    }
+    return false;
+}
+
+} // namespace
+
+void gInstall_Data_Folder_Checks() {
+    gSet_Data_Folder_Write_Check(mbMay_Write);
+    gSet_Data_Folder_Read_Check(mbMay_Read_File);
+    gSet_Data_Folder_Reach_Check(mbMay_Read);
+    static bool bWatched = false;
+    if (!bWatched && QCoreApplication::instance()) {
+        bWatched = true;
+        gWatch_Mount_Table(QCoreApplication::instance(), mMount_Table_Changed);
+        // A question given up on that answers at last: the folder may answer again.
+        gOn_Late_Answer([](const std::string&) {
+            if (gHeld_Folder().bUnreachable)
+                mLook_Again();
+        });
+    }
+}
+
+int giStat_Held(const HeldFolder& h, struct stat& st) {
+    const HeldAnswer held = mAsk_Held(h, false);
+    if (!held.bAnswered)
+        return ETIMEDOUT;
+    st = held.st;
+    return held.iError;
+}
+
+std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
+    auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
+    const QuestionDescriptor fdFolder(h.fdFolder);
+    const QuestionDescriptor fdLock(h.fdLock);
+    const bool bHolds_Lock = h.fdLock >= 0;
+    if (!gbAsk_File_System(gsFile_System_of(h.fdFolder), [own, fdFolder, fdLock, bHolds_Lock] {
+            int iError = 0;
+            *own = gLook_at_Own_Lock(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, kLock_File_Name, iError);
+        }))
+        return std::nullopt;
+    return *own;
+}
+
+bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
+    if (h.fdFolder < 0 || sPath.empty())
+        return false;
+    struct stat held_st {};
+    if (giStat_Held(h, held_st) != 0)
+        return false;
+    const PathAnswer there = mAsk_Path(sPath);
+    return there.bAnswered && there.bStat && there.st.st_dev == held_st.st_dev &&
+           there.st.st_ino == held_st.st_ino;
+}
+
+void gLook_at_Held_Folder(HeldFolder& h) {
+    if (!gbIn_Use(h))
+        return;
+    int iError = 0;
+    HeldAnswer held;
+    mReach(h, iError, held, false);
+}
+
+void gStop_Looking() {
+    if (gpLook_Timer)
+        mOn_Program_Thread([] { gpLook_Timer->stop(); });
+}
+
+Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
+    return std::exchange(mpFolder_Stat(), pStat ? pStat : ::fstat);
+}
+
+} // namespace ty

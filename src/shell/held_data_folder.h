@@ -1,0 +1,98 @@
+#pragma once
+// The data folder this program holds, shared by the two halves of its life: its lock
+// (data_folder_lock.cpp: taken, kept, let go) and its reach (data_folder_reach.cpp: whether its
+// disk or share answers, the look at its path, its take-back). Nothing else includes this.
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "shell/data_folder_lock_texts.h"
+#include "shell/lock_file.h"
+
+namespace ty {
+
+struct HeldFolder {
+    std::string sFolder;
+    // The folder itself, opened when its lock was taken: every file work of the lock goes through
+    // it, so that the lock stays this folder's even when the folder's path has come to lead to
+    // another folder (a link retargeted, a share mounted over it), whose lock is not ours.
+    int fdFolder = -1;
+    // This program's lock file, held (flock) for as long as the program runs; -1 while another
+    // program holds the folder.
+    int fdLock = -1;
+    // The data folder as the engine names it while this folder is used: only its files are checked.
+    std::string sIn_Use;
+    // Who holds the folder now, as this program last told the operator: told once.
+    std::string sHolder_Told;
+    // What the last check that did not hold the lock found in its way (refusal None: nothing).
+    LockTaking seen;
+    // What stands at the folder's path while the folder cannot be reached, as last told: told once.
+    std::string sThere_Told;
+    // Why the folder found at its path was not taken back, while it is not (sWhy empty: nothing
+    // was found there); said again by the box of a read refused meanwhile.
+    NotTakenBack not_Taken;
+    // The folder could not be reached at the last look: the dropped boxes' log goes to standard
+    // error only, rather than into a mount that is gone, until it can be reached again.
+    bool bUnreachable = false;
+    // The session open when the folder was first found unreachable ("5 MAIN"), whose working copy
+    // stays there: told from memory, as nothing on a disk that went can be read.
+    std::string sSession_When_Gone;
+    // The mounts over the folder's path at the last look at that path (gMounts_Over): a folder that
+    // does not answer is looked for by its path again only once they changed.
+    std::optional<std::vector<int>> mounts_Looked;
+};
+
+// The one folder held.
+HeldFolder& gHeld_Folder();
+
+// The held folder is the data folder the engine uses now: only then are its reads and writes checked.
+bool gbIn_Use(const HeldFolder& h);
+
+// Where the held folder is now, for a person: it may have been renamed meanwhile.
+std::string gsWhere_Held_Now(const HeldFolder& h);
+
+// The dropped boxes' log in the data folder the engine names sData_Folder.
+QString gsDropped_Message_Log_In(const std::string& sData_Folder);
+
+// What came of a try at a folder's lock: this program's lock file held, or the refusal's box and,
+// unless no lock file could be made at all (bFile_Error), a clause saying what stands in the way
+// (sWho: which program holds the folder now, or what its lock file is), and what the try found.
+struct LockTry {
+    int fdLock = -1;
+    const char* sTitle = "";
+    std::string sText;
+    std::string sWho;
+    bool bFile_Error = false;
+    LockTaking taken;
+};
+
+// Takes the lock of the folder open at fdFolder, whose path is sFolder, judging the lock found
+// there; all through the folder's descriptor.
+LockTry gTry_Lock(int fdFolder, const std::string& sFolder);
+
+// The held folder's lock file, taken again when it is not this program's any more (removed or
+// replaced by someone else): true when this program holds it now. own is what a look at it just
+// found, when one was made; without it the lock is looked at now, within the patience a file
+// system is given (a look not answered tells nothing of the lock: the hold is kept).
+bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own = std::nullopt);
+
+// The held folder's attributes, asked of its file system within the patience: its error
+// (ETIMEDOUT when it did not answer in time), or 0.
+int giStat_Held(const HeldFolder& h, struct stat& st);
+// Whether this program's lock file is still in its place in the held folder, asked of its file
+// system within the patience; none when it did not answer in time.
+std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h);
+// Whether sPath leads to the held folder, asked within the patience; false when either file system
+// does not answer in time.
+bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath);
+
+// The held folder looked at now, before the station selection searches: taken back when this
+// program's own folder is back at its path; a disk that went is noted for the search.
+void gLook_at_Held_Folder(HeldFolder& h);
+// The held folder is let go: its path is looked at no more.
+void gStop_Looking();
+
+} // namespace ty
