@@ -144,39 +144,53 @@ void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bCompl
                             [](const SessionStatus& row) { return row.iSession < 1; });
 }
 
+// The group completed last found the data folder out of reach, at its own look or at its main
+// group's: the station has said so once for the upload, and the list is not built again after it,
+// which would ask the folder once more.
+bool mbFolder_Not_Reached = false;
+
 void mComplete_Main_Group() {
     const int16_t iSession = giPending_Session_Number;
     const std::string sPlatform = gsPending_Session_Platform;
     const std::string sProcedure = kFrm + "mProcess_Pending_Session";
     if (iSession == 0)
         return;
+    // Refused until stored: a failure on the way keeps the companion group out as well.
+    gPending_Upload_Fate = UploadFate::Refused;
     if (giPending_Refused_Rows > 0) {
         gReport_Error(sProcedure, 5,
                       mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_Refused_Rows) +
-                          " athlete rows of the upload were refused; the stored group is kept as it is.");
+                          " athlete rows of the upload were refused; the upload was not stored, and the "
+                          "stored group and its companion group are kept as they are.");
         return;
     }
     // An upload without athletes leaves a group it would be merged into, its files and the
     // stations as they are; where it replaces a group, it empties it.
     const bool bNothing_to_Merge = giNamed_Athletes(gPENDING) == 0;
     if (gbHeader_Names_Open_Session()) {
-        if (bNothing_to_Merge)
-            return;
-        const GroupChange change;
-        mFold_Extras_into_Current();
-        mUpdate_Session_Information(gPENDING, gCURRENT, false);
-        mPrepare_Open_Session();
-        mPublish_Open_Session(false);
+        if (!bNothing_to_Merge) {
+            const GroupChange change;
+            mFold_Extras_into_Current();
+            mUpdate_Session_Information(gPENDING, gCURRENT, false);
+            mPrepare_Open_Session();
+            mPublish_Open_Session(false);
+        }
+        gPending_Upload_Fate = UploadFate::Stored;
         return;
     }
     // Stored by a folder whose disk went, the upload would land where no one finds it, or over a
     // session not seen; the station has said why it is not stored.
-    if (!gbData_Folder_Reachable())
+    if (!gbData_Folder_Reachable()) {
+        gPending_Upload_Fate = UploadFate::Not_Reached;
+        mbFolder_Not_Reached = true;
         return;
+    }
     const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
     if (!mbExists(sPath)) {
-        if (gWrite_Session(iSession, sPlatform, false, true))
+        if (gWrite_Session(iSession, sPlatform, false, true)) {
+            gPending_Upload_Fate = UploadFate::Stored;
             mAdd_Status_Row(iSession, sPlatform, gbUpload_Complete(gPENDING), gbUpload_Not_Started(gPENDING));
+        }
         return;
     }
     // Whether the session has started is read from its file itself, which a list built
@@ -189,11 +203,14 @@ void mComplete_Main_Group() {
         return;
     }
     if (!gbUpload_Not_Started(stored)) {
-        if (bNothing_to_Merge)
+        if (bNothing_to_Merge) {
+            gPending_Upload_Fate = UploadFate::Stored;
             return;
+        }
         mUpdate_Session_Information(gPENDING, stored, true);
     }
-    gWrite_Session(iSession, sPlatform, false, true);
+    if (gWrite_Session(iSession, sPlatform, false, true))
+        gPending_Upload_Fate = UploadFate::Stored;
 }
 
 void mComplete_Companion_Group() {
@@ -201,6 +218,12 @@ void mComplete_Companion_Group() {
     const std::string sPlatform = gsPending_Session_Platform;
     if (iSession == 0)
         return;
+    // The box of the main group has said that nothing of this upload is stored: the folder is
+    // neither asked again nor written, even when it came back meanwhile.
+    if (gPending_Upload_Fate == UploadFate::Not_Reached) {
+        mbFolder_Not_Reached = true;
+        return;
+    }
     if (giPending_B_Refused_Rows > 0) {
         gReport_Error(kFrm + "mProcess_Pending_B_Session", 5,
                       mSession_Text(iSession, sPlatform) + ": " + std::to_string(giPending_B_Refused_Rows) +
@@ -208,7 +231,15 @@ void mComplete_Companion_Group() {
                           "is kept as it is.");
         return;
     }
+    // Beside a main group that was refused, a new companion group would make a session that was
+    // never uploaded.
+    if (gPending_Upload_Fate == UploadFate::Refused)
+        return;
     if (!gbHeader_Names_Open_Session()) {
+        if (!gbData_Folder_Reachable()) {
+            mbFolder_Not_Reached = true;
+            return;
+        }
         gWrite_Session(iSession, sPlatform, true, true);
         return;
     }
@@ -250,7 +281,8 @@ void mUpload_Athlete(int16_t, std::string& sPayload) {
 
 void mUpload_Complete(int16_t, std::string&) {
     mProcess_Pending_Session();
-    mRefresh_Session_List();
+    if (!mbFolder_Not_Reached)
+        mRefresh_Session_List();
     gTLY_Transmit_Session_Status();
 }
 
@@ -260,7 +292,8 @@ void mUpload_Companion_Athlete(int16_t, std::string& sPayload) {
 
 void mUpload_Companion_Complete(int16_t, std::string&) {
     mProcess_Pending_B_Session();
-    mRefresh_Session_List();
+    if (!mbFolder_Not_Reached)
+        mRefresh_Session_List();
 }
 
 void mOfficials_Begin(int16_t, std::string&) {
@@ -335,6 +368,7 @@ void mTake_Upload_Header(std::string& sPayload) {
     gsPending_Session_Platform = header.sPlatform;
     giPending_Refused_Rows = 0;
     giPending_B_Refused_Rows = 0;
+    gPending_Upload_Fate = UploadFate::None;
 }
 
 void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
@@ -358,12 +392,14 @@ void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
 }
 
 void mProcess_Pending_Session() {
+    mbFolder_Not_Reached = false;
     gNet_Trap(kFrm + "mProcess_Pending_Session", [] { mComplete_Main_Group(); });
     gEmpty_Array(gPENDING);
     giPending_Refused_Rows = 0;
 }
 
 void mProcess_Pending_B_Session() {
+    mbFolder_Not_Reached = false;
     gNet_Trap(kFrm + "mProcess_Pending_B_Session", [] { mComplete_Companion_Group(); });
     giPending_Session_Number = 0;
     gsPending_Session_Platform.clear();
@@ -371,6 +407,7 @@ void mProcess_Pending_B_Session() {
     gEmpty_Array(gPENDING_B);
     giPending_Refused_Rows = 0;
     giPending_B_Refused_Rows = 0;
+    gPending_Upload_Fate = UploadFate::None;
 }
 
 void gTLY_Transmit_Session_Status() {
@@ -468,6 +505,7 @@ void gAbandon_Director_Upload() {
     gEmpty_Array(gPENDING_B);
     giPending_Refused_Rows = 0;
     giPending_B_Refused_Rows = 0;
+    gPending_Upload_Fate = UploadFate::None;
     gAbandon_Director_Officials_Upload();
 }
 

@@ -23,6 +23,17 @@ namespace ty {
 inline int16_t giPending_Refused_Rows = 0;
 inline int16_t giPending_B_Refused_Rows = 0;
 
+// What became of the upload in hand at its main group. Decided once, at "[ASC]", and carried to
+// its companion group at "[BSC]", whatever became of the data folder between the two: a companion
+// group is stored only beside a main group that was, or in an upload that carries none (None).
+enum class UploadFate {
+    None,        // no main group completed yet
+    Stored,      // stored, or merged into the open session
+    Refused,     // refused (rows refused, the stored group unreadable, its file not written): told
+    Not_Reached, // the data folder could not be reached: nothing of the upload is stored, told once
+};
+inline UploadFate gPending_Upload_Fate = UploadFate::None;
+
 using DirectorItemHandler = void (*)(int16_t iSlot, std::string& sPayload);
 
 // What the master understands from the Director: the table at the top of director_link.cpp.

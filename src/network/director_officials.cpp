@@ -11,6 +11,7 @@
 #include "engine/officials_roster.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
+#include "engine/text_files.h"
 #include "network/director_link.h"
 #include "network/director_upload.h"
 #include "network/master_messages.h"
@@ -48,6 +49,10 @@ void mPatch_Stored_Roster(const DutyRecord& entry) {
         gReport_Error(sProcedure, 75, "Session refused: " + sWhy);
         return;
     }
+    // Nothing of a folder whose disk went is looked at, read or written: a detached mount still
+    // answers a read, and the write that follows cannot land; the station has said why.
+    if (!gbData_Folder_Reachable())
+        return;
     const std::string sPath = gsSession_FileName(entry.iSession, entry.sPlatform, gsData_Folder, "_J");
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(sPath, ec))) {

@@ -14,13 +14,47 @@
 #include "engine/athlete_data_string.h"
 #include "engine/lift_order.h"
 #include "engine/officials_roster.h"
+#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
+#include "engine/text_files.h"
 #include "network/director_link.h"
 #include "network/director_officials.h"
 #include "network/master_fixture.h"
 
 namespace ty::test {
+
+// The data folder's disk pulled out, played as the station's checks play it while bGone: each read
+// of the folder asked for is refused with the station's box (one box a refusal, so that a second
+// look shows), each write in the folder fails as on a mount that is gone. Both checks are put back
+// as they were at the end.
+struct FolderGone {
+    bool bGone = true;
+    DataFolderReachCheck previous_reach;
+    DataFolderWriteCheck previous_write;
+
+    static EngineError gone() {
+        return {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+    }
+    FolderGone() {
+        previous_reach = gSet_Data_Folder_Reach_Check([this] {
+            if (bGone)
+                gShow_Error_Box(kData_Folder_Not_Read_Title, gsData_Folder_Not_Read_Text(gone()));
+            return !bGone;
+        });
+        previous_write = gSet_Data_Folder_Write_Check([this](EngineError& error) {
+            if (bGone)
+                error = gone();
+            return !bGone;
+        });
+    }
+    ~FolderGone() {
+        gSet_Data_Folder_Reach_Check(previous_reach);
+        gSet_Data_Folder_Write_Check(previous_write);
+    }
+    FolderGone(const FolderGone&) = delete;
+    FolderGone& operator=(const FolderGone&) = delete;
+};
 
 class DirectorNet : public MasterNet {
 protected:
@@ -152,6 +186,13 @@ protected:
     }
     static bool mbHas(const std::vector<std::string>& list, const std::string& s) {
         return std::find(list.begin(), list.end(), s) != list.end();
+    }
+    // The titles of the boxes shown, in order.
+    std::vector<std::string> mBox_Titles() const {
+        std::vector<std::string> titles;
+        for (const std::string& e : fake.errors)
+            titles.push_back(e.substr(0, e.find('|')));
+        return titles;
     }
     bool mbError_Has(const std::string& sPart) const {
         return std::any_of(fake.errors.begin(), fake.errors.end(),

@@ -20,6 +20,7 @@ namespace {
 
 using test::DirectorNet;
 using test::FakeStation;
+using test::FolderGone;
 using test::gbWait_Until;
 
 class DirectorLink : public DirectorNet {
@@ -117,6 +118,17 @@ TEST_F(DirectorLink, GarbageRowsNeverReplaceAStoredGroup) {
     EXPECT_TRUE(mbError_Has("3 athlete rows of the upload were refused"))
         << testing::PrintToString(fake.errors);
     EXPECT_TRUE(mbError_Has("1 athlete rows of the companion group were refused"));
+    EXPECT_EQ(giPending_Session_Number, 0);
+
+    // A whole companion group is not stored beside a main group that was refused.
+    mStore(3, "A", "_B", {mAthlete(3, "A", 31, "StoredB")});
+    const std::string sCompanion = mBytes(mPath(3, "A", "_B"));
+    fake.clear();
+    mSend(dir, {"[SNW]3:A", "[AIN]garbage", "[ASC]", "[BSN]3:A",
+                "[BAI]" + mLine(mAthlete(3, "A", 32, "NewB")), "[BSC]"});
+    EXPECT_EQ(mBytes(mPath(3, "A", "_D")), sBefore);
+    EXPECT_EQ(mBytes(mPath(3, "A", "_B")), sCompanion);
+    EXPECT_EQ(fake.errors.size(), 1u) << testing::PrintToString(fake.errors);
     EXPECT_EQ(giPending_Session_Number, 0);
 }
 
@@ -688,6 +700,7 @@ TEST_F(DirectorLink, NothingIsStoredSentOrDeletedWhileTheDataFolderCannotBeReach
     };
     upload();
     EXPECT_FALSE(std::filesystem::exists(mPath(5, "A", "_D"))) << "the upload was stored";
+    EXPECT_FALSE(std::filesystem::exists(mPath(5, "A", "_B"))) << "its companion group was stored";
     EXPECT_EQ(fetch(), std::vector<std::string>{}) << "the stored session was sent";
     mSend(dir, {"[DMP]3:A"});
     EXPECT_TRUE(std::filesystem::exists(mPath(3, "A", "_D"))) << "the session was deleted";
@@ -699,6 +712,65 @@ TEST_F(DirectorLink, NothingIsStoredSentOrDeletedWhileTheDataFolderCannotBeReach
     EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_D"))), std::vector<std::string>{"Uploaded"});
     mSend(dir, {"[DMP]3:A"});
     EXPECT_FALSE(std::filesystem::exists(mPath(3, "A", "_D")));
+}
+
+// An upload of a session not open while the data folder's disk is out, each item in an arrival of
+// its own. Its fate is decided at its main group and carried to its companion group: the upload is
+// told in one box, the station's, never as an error in a procedure, and its companion group is
+// stored only beside a main group that was, also when the folder came back between the two.
+TEST_F(DirectorLink, AnUploadWhileTheFolderIsOutIsToldOnceAndItsCompanionFollowsItsMainGroup) {
+    struct Case {
+        const char* sName;
+        bool bMain;             // the upload carries a main group
+        bool bOut_at_Main;      // the folder out from the header to "[ASC]"
+        bool bOut_at_Companion; // the folder out from "[BSN]" to "[BSC]"
+        bool bMain_Stored;
+        bool bCompanion_Stored;
+    };
+    const Case cases[] = {
+        {"out throughout", true, true, true, false, false},
+        {"taken back between the two groups", true, true, false, false, false},
+        {"out after the main group", true, false, true, true, false},
+        {"a companion group alone", false, false, true, false, false},
+        {"reached throughout", true, false, false, true, true},
+    };
+    FakeStation& dir = mDirector();
+    FolderGone gone;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        gone.bGone = false;
+        mStore(5, "A", "_D", {mAthlete(5, "A", 21, "Old")});
+        mStore(5, "A", "_B", {mAthlete(5, "A", 31, "OldB")});
+        const std::string sMain = mBytes(mPath(5, "A", "_D"));
+        const std::string sCompanion = mBytes(mPath(5, "A", "_B"));
+        fake.clear();
+
+        gone.bGone = c.bOut_at_Main;
+        if (c.bMain)
+            for (const std::string& s :
+                 std::vector<std::string>{"[SNW]5:A", "[AIN]" + mLine(mAthlete(5, "A", 21, "New")), "[ASC]"})
+                mSend(dir, {s});
+        gone.bGone = c.bOut_at_Companion;
+        for (const std::string& s :
+             std::vector<std::string>{"[BSN]5:A", "[BAI]" + mLine(mAthlete(5, "A", 31, "NewB")), "[BSC]"})
+            mSend(dir, {s});
+        gone.bGone = false;
+
+        if (c.bMain_Stored)
+            EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_D"))), std::vector<std::string>{"New"});
+        else
+            EXPECT_EQ(mBytes(mPath(5, "A", "_D")), sMain);
+        if (c.bCompanion_Stored)
+            EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_B"))), std::vector<std::string>{"NewB"});
+        else
+            EXPECT_EQ(mBytes(mPath(5, "A", "_B")), sCompanion);
+        const bool bOut = (c.bMain && c.bOut_at_Main) || c.bOut_at_Companion;
+        EXPECT_EQ(mBox_Titles(),
+                  bOut ? std::vector<std::string>{kData_Folder_Not_Read_Title} : std::vector<std::string>{})
+            << testing::PrintToString(fake.errors);
+        EXPECT_EQ(giPending_Session_Number, 0) << "the companion group ends the upload";
+        mExpect_No_Temporary_Files();
+    }
 }
 
 TEST_F(DirectorLink, DeletionRefusesTheOpenSessionBadNamesAndWhatIsNotAPlainFile) {

@@ -7,6 +7,7 @@ namespace {
 
 using test::DirectorNet;
 using test::FakeStation;
+using test::FolderGone;
 using test::gbWait_Until;
 
 const std::string kZeta = "20:M2:I2:R2:m:Zeta:Bob:NOR:2";
@@ -280,6 +281,33 @@ TEST_F(DirectorOfficials, DutyUpdateOfAStoredSessionPatchesItsFileOnlyAndStaysOf
     EXPECT_TRUE(mbError_Has("Duty refused"));
     EXPECT_EQ(fake.errors.size(), 3u) << testing::PrintToString(fake.errors);
     EXPECT_EQ(gDIR_Duty_Entry, DutyRecord{});
+}
+
+// A duty change for a stored session while the data folder's disk is out: nothing of the folder is
+// looked at, read or written, whether the session has a roster or not, and the station's box alone
+// tells it, never an error in a procedure. With the folder back, the same change is made.
+TEST_F(DirectorOfficials, DutyUpdateOfAStoredSessionWhileTheFolderIsOutIsToldOnceAndChangesNothing) {
+    mStore_Lines(mPath(4, "B", "_J"), {"17:4:B:Referee 1:0:1:R1", "18:4:B:Jury 1:0:5:J1"});
+    const std::string sBefore = mBytes(mPath(4, "B", "_J"));
+    FakeStation& dir = mDirector();
+    FolderGone gone;
+    for (const std::string sDuty : {"19:4:B:Referee 1:0:1:R1", "19:5:C:Referee 1:0:1:R1"}) {
+        SCOPED_TRACE(sDuty);
+        fake.clear();
+        mSend(dir, {"[DUU]" + sDuty});
+        EXPECT_EQ(mBox_Titles(), std::vector<std::string>{kData_Folder_Not_Read_Title})
+            << testing::PrintToString(fake.errors);
+        EXPECT_EQ(gDIR_Duty_Entry, DutyRecord{});
+    }
+    EXPECT_EQ(mBytes(mPath(4, "B", "_J")), sBefore);
+    EXPECT_EQ(mFolder_Names(), std::vector<std::string>{"SESS04B_J.txt"});
+
+    gone.bGone = false;
+    fake.clear();
+    mSend(dir, {"[DUU]19:4:B:Referee 1:0:1:R1"});
+    EXPECT_EQ(mLines(mPath(4, "B", "_J")),
+              (std::vector<std::string>{"19:4:B:Referee 1:0:1:R1", "18:4:B:Jury 1:0:5:J1"}));
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
 }
 
 } // namespace
