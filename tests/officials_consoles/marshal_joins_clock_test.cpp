@@ -35,17 +35,19 @@ public:
     using MasterNet::mSync;
     using MasterNet::mWait_Handled;
 
-    // A group whose snatch is under way: 8 made his opener at 100 and asks 110 for his second, so
-    // 7 is up with his opener at 105.
-    void mGroup_Under_Way() {
+    // A group of two with 7 up for his opener at 105. Under way, 8 made his opener at 100 and asks
+    // 110 for his second; not begun, 8 opens at 110.
+    void mGroup(bool bBegun) {
         giSession_Number = 3;
         gsSession_Platform = "RED";
         gCURRENT.clear();
         mAdd_Athlete(7, "Upton", 105, 130);
-        AthleteRecord& next = mAdd_Athlete(8, "Nexter", 100, 125);
-        next.sngSN_Result_1 = 100;
-        next.sngSN2_Automatic = 101;
-        next.sngSN2_Declaration = 110;
+        AthleteRecord& next = mAdd_Athlete(8, "Nexter", bBegun ? 100 : 110, 125);
+        if (bBegun) {
+            next.sngSN_Result_1 = 100;
+            next.sngSN2_Automatic = 101;
+            next.sngSN2_Declaration = 110;
+        }
         giAthlete_Count = 2;
         mPrepare_Session();
         gTidy_and_Sort_CURRENT();
@@ -60,6 +62,7 @@ struct Case {
     const char* sName;
     Keeper keeper;
     Joins joins;
+    bool bBegun;  // the group's first attempt has been taken
     bool bWarned; // the change is refused as after the final call
 };
 
@@ -80,7 +83,7 @@ protected:
     // what follows while the clock is started and counts down to 0:21 of 1:00.
     static std::string msMaster_Sends(const Case& c) {
         MasterOnLine m;
-        m.mGroup_Under_Way();
+        m.mGroup(c.bBegun);
         FakeStation* tk = nullptr;
         if (c.keeper == Keeper::Time_Keeper) {
             tk = &m.mIdentify(2, "TMK", "tk-pc");
@@ -176,11 +179,16 @@ TEST_P(MarshalJoinsClock, TheCardJudgesAChangeForTheAthleteOnTheClockByTheTimeLe
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarshalJoinsClock,
     ::testing::Values(
-        Case{"ConnectedBeforeTheMastersClockStarted", Keeper::Master, Joins::Before_Start, true},
-        Case{"JoinsWhileTheMastersClockRuns", Keeper::Master, Joins::While_Running, true},
-        Case{"ConnectedBeforeTheTimeKeepersClockStarted", Keeper::Time_Keeper, Joins::Before_Start, true},
-        Case{"JoinsWhileTheTimeKeepersClockRuns", Keeper::Time_Keeper, Joins::While_Running, true},
-        Case{"JoinsWhileTheClockStandsNotStarted", Keeper::Master, Joins::Clock_Not_Started, false}),
+        Case{"ConnectedBeforeTheMastersClockStarted", Keeper::Master, Joins::Before_Start, true, true},
+        Case{"JoinsWhileTheMastersClockRuns", Keeper::Master, Joins::While_Running, true, true},
+        Case{"ConnectedBeforeTheTimeKeepersClockStarted", Keeper::Time_Keeper, Joins::Before_Start, true,
+             true},
+        Case{"JoinsWhileTheTimeKeepersClockRuns", Keeper::Time_Keeper, Joins::While_Running, true, true},
+        Case{"ConnectedBeforeTheClockStartedOnTheGroupsFirstAttempt", Keeper::Master, Joins::Before_Start,
+             false, true},
+        Case{"JoinsWhileTheClockRunsOnTheGroupsFirstAttempt", Keeper::Master, Joins::While_Running, false,
+             true},
+        Case{"JoinsWhileTheClockStandsNotStarted", Keeper::Master, Joins::Clock_Not_Started, true, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.sName); });
 
 } // namespace
