@@ -441,6 +441,10 @@ void mClock_Time(const std::string&, std::string& sData) {
 void mClock_Begins(const std::string&, std::string& sData) {
     giAthlete_on_Clock = giNet_Read_Integer(sData);
     gsngWeight_on_Clock = gsngNet_Read_Single(sData);
+    // The master names an athlete exactly when the clock it started is his attempt clock. Before
+    // the group's first attempt nothing else tells this station so, and its card would take a
+    // change the master's card refuses.
+    gbClock_Is_Attempt_Clock = giAthlete_on_Clock > 0;
     gbClock_Running = true;
     if (mbJury())
         mSlot_Banner(0, 7, true);

@@ -137,6 +137,13 @@ void mSend_Signals(int16_t iSlot) {
     gTLY_Transmit_to_CLIENT(iSlot, "[STS]" + gsNet_Flag(gbTLY_Tech_Stop));
 }
 
+// Whether a station that joins now is to hear that the clock runs: not a Time Keeper station
+// that takes the clock, whose own clock is the one that counts and which announces its start
+// itself.
+bool mbClock_Runs_for_Newcomer(int16_t iSlot) {
+    return gbClock_Running && !(giTimeKeeper_Control == 1 && iSlot == giTMK_Slot);
+}
+
 void mAccept(int16_t iSlot, const Identification& id) {
     HostRecord& host = gHost_Table[iSlot];
     host.sHostIP = id.sIP;
@@ -156,6 +163,11 @@ void mAccept(int16_t iSlot, const Identification& id) {
     }
     if (iSlot != giDIR_Slot) {
         gTLY_Transmit_Clock_Time(iSlot);
+        // A station joining while the clock runs missed its start, and with it whose attempt
+        // clock runs: its card would let that athlete change his weight after the final call.
+        // Before the session, so that the session's completion sets the clock rules by it.
+        if (mbClock_Runs_for_Newcomer(iSlot))
+            mTransmit_Clock_Starts(iSlot);
         mTransmit_Entire_Session(iSlot);
         mTransmit_Technical_Officials(iSlot);
         mTransmit_Duty_Roster(iSlot);

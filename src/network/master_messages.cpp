@@ -77,6 +77,11 @@ std::string mClock_Payload() {
            gsNet_Integer(giClock_State);
 }
 
+// Who is on the clock and at what weight, as the clock's start announces it.
+std::string msClock_Starts() {
+    return "[CKB]" + gsNet_Integer(giAthlete_on_Clock) + ":" + gsNet_Single(gsngWeight_on_Clock);
+}
+
 // The clock-start block as it stands, for a Time Keeper station taking the clock: a block
 // mirrored to it before the master took the clock over, or before its link went down, would
 // otherwise stay set there until the next change on the platform.
@@ -191,9 +196,13 @@ void gTLY_Transmit_Clock_Time(int16_t iClient_Index) {
 }
 
 void gTLY_Transmit_Clock_Starts() {
-    gNet_Trap(mPlain("gTLY_Transmit_Clock_Starts"), [] {
-        mSend_to_Every_Slot_but_DIR("[CKB]" + gsNet_Integer(giAthlete_on_Clock) + ":" +
-                                    gsNet_Single(gsngWeight_on_Clock));
+    gNet_Trap(mPlain("gTLY_Transmit_Clock_Starts"), [] { mSend_to_Every_Slot_but_DIR(msClock_Starts()); });
+}
+
+void mTransmit_Clock_Starts(int16_t iSlot) {
+    gNet_Trap(mPlain("mTransmit_Clock_Starts"), [iSlot] {
+        if (mbIn_Table(iSlot) && iSlot != giDIR_Slot)
+            gTLY_Transmit_to_CLIENT(iSlot, msClock_Starts());
     });
 }
 

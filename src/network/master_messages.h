@@ -31,6 +31,7 @@ void gTLY_Transmit_Update_to_MAR(const std::string& sTag, int16_t iStart, int16_
 // Clock.
 void gTLY_Transmit_Clock_Time(int16_t iClient_Index); // a slot of the table; any other value every slot
 void gTLY_Transmit_Clock_Starts();
+void mTransmit_Clock_Starts(int16_t iSlot); // one slot, unless it is the Director's
 void gTLY_Transmit_Clock_Stops();
 void gTLY_Transmit_TMK_Caught_Napping();
 

@@ -296,6 +296,7 @@ TEST_F(ClientDispatcher, ClockBeginsHidesTheChangeBannersAndOnTheJuryBanner7) {
     item("[CKB]", "7:102.5");
     EXPECT_EQ(giAthlete_on_Clock, 7);
     EXPECT_FLOAT_EQ(gsngWeight_on_Clock, 102.5f);
+    EXPECT_TRUE(gbClock_Is_Attempt_Clock) << "an athlete named: his attempt clock";
     EXPECT_TRUE(gbClock_Running);
     EXPECT_EQ(
         log, (std::vector<std::string>{"jur:banner(7,,hide)", "jur:banner(17,,hide)", "jur:banner(18,,hide)",
@@ -308,6 +309,9 @@ TEST_F(ClientDispatcher, ClockBeginsHidesTheChangeBannersAndOnTheJuryBanner7) {
     EXPECT_FALSE(gbClock_Running);
     EXPECT_EQ(giStopped_Minutes, 0);
     EXPECT_EQ(giStopped_Seconds, 41);
+    EXPECT_TRUE(gbClock_Is_Attempt_Clock) << "a stopped attempt clock still counts";
+    item("[CKB]", "0:0");
+    EXPECT_FALSE(gbClock_Is_Attempt_Clock) << "no athlete named: another countdown";
     item("[CSD]");
     EXPECT_TRUE(gbClock_Start_Disabled);
     item("[CSE]");

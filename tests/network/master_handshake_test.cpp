@@ -1,5 +1,8 @@
 #include "network/master_handshake.h"
 
+#include <functional>
+
+#include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/master_fixture.h"
 
@@ -275,6 +278,125 @@ TEST_F(Handshake, AReconnectionOnTheSameSlotFreesTheTimeKeepersRole) {
     EXPECT_FALSE(st.bHas("[DUP]tk-pc"));
     EXPECT_TRUE(st.bHas("[STL]1"));
     EXPECT_EQ(giTMK_Slot, 0);
+}
+
+// The clock as a station finds it when it joins, and what its handshake tells it of the clock.
+class ClockOnJoining : public MasterNet {
+protected:
+    // A group whose snatch is under way: start number 7 is up at 105 kg, 8 follows at 110 kg.
+    void SetUp() override {
+        MasterNet::SetUp();
+        giSession_Number = 3;
+        gsSession_Platform = "RED";
+        gCURRENT.clear();
+        mAdd_Athlete(7, "Upton", 105, 130).sngSN_Requested_Weight = 105;
+        mAdd_Athlete(8, "Nexter", 110, 135).sngSN_Requested_Weight = 110;
+        gCOMBINED = gCURRENT;
+        giAthlete_Count = 2;
+        giCompetition_Status = 2;
+    }
+    // The master's own clock started on the athlete up, then counted down to 0:21 of 1:00.
+    static void mMaster_Clock_at_21() {
+        giTimeKeeper_Control = 2;
+        giClock_Minutes = 1;
+        giClock_Seconds = 0;
+        giClock_Set_Minutes = 1;
+        giClock_Set_Seconds = 0;
+        giClock_State = 3;
+        gTLY_Start_Clock();
+        giClock_Minutes = 0;
+        giClock_Seconds = 21;
+    }
+    // A Time Keeper station takes the clock, starts it and reports 0:21 of 1:00, as its station
+    // sends them.
+    FakeStation& mTime_Keeper_Clock_at_21() {
+        FakeStation& tk = mIdentify(1, "TMK", "tk-pc");
+        tk.mSend("[TKT][EOD][TIM]1:00:1:00:0[EOD][TIM]1:00:1:00:3[EOD][CKB][EOD][TIM]0:21:1:00:3[EOD]");
+        mWait_Handled(tk);
+        return tk;
+    }
+    // What the station heard between the master's identification and the session.
+    static std::vector<std::string> mBefore_Session(FakeStation& st) {
+        st.mPump();
+        std::vector<std::string> out;
+        for (std::size_t i = 1; i < st.items.size() && st.items[i].rfind("[SNW]", 0) != 0; ++i)
+            out.push_back(st.items[i]);
+        return out;
+    }
+};
+
+TEST_F(ClockOnJoining, AStationJoiningWhileTheClockRunsHearsWhoIsOnIt) {
+    struct Case {
+        const char* sWhat;
+        std::function<void()> clock;
+        const char* sCode; // the station that joins
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"the master keeps time", [] { mMaster_Clock_at_21(); }, "MAR", {"[TIM]0:21:1:00:3", "[CKB]7:105"}},
+        {"a Time Keeper station keeps time",
+         [this] { mTime_Keeper_Clock_at_21(); },
+         "MAR",
+         {"[TIM]0:21:1:00:3", "[CKB]7:105"}},
+        {"a board", [] { mMaster_Clock_at_21(); }, "SBR", {"[TIM]0:21:1:00:3", "[CKB]7:105"}},
+        {"a Time Keeper station while the master keeps time",
+         [] { mMaster_Clock_at_21(); },
+         "TMK",
+         {"[STL]3", "[CSE]", "[FOS]2", "[TIM]0:21:1:00:3", "[CKB]7:105"}},
+        {"the clock stopped at 0:21",
+         [] {
+             mMaster_Clock_at_21();
+             gTLY_Stop_Clock();
+         },
+         "MAR",
+         {"[TIM]0:21:1:00:1"}},
+        {"the clock set for the athlete up and not started",
+         [] { giTimeKeeper_Control = 2; },
+         "MAR",
+         {"[TIM]1:00:1:00:1"}},
+        // The keeper's last word was that the clock runs: a Marshal hears so, as the stations
+        // that were there heard it; a Time Keeper taking the clock goes by its own clock.
+        {"the Time Keeper's link lost while its clock ran",
+         [this] {
+             FakeStation& tk = mTime_Keeper_Clock_at_21();
+             tk.sock.abort();
+             ASSERT_TRUE(gbWait_Until([] { return giTimeKeeper_Control == 0; }));
+         },
+         "MAR",
+         {"[TIM]0:21:1:00:3", "[CKB]7:105"}},
+        {"a Time Keeper station taking the clock whose keeper's link was lost",
+         [this] {
+             FakeStation& tk = mTime_Keeper_Clock_at_21();
+             tk.sock.abort();
+             ASSERT_TRUE(gbWait_Until([] { return giTimeKeeper_Control == 0; }));
+         },
+         "TMK",
+         {"[STL]1", "[CSE]", "[FOS]2", "[TIM]0:21:1:00:3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        giTimeKeeper_Control = 0;
+        giClock_Minutes = giClock_Set_Minutes = 1;
+        giClock_Seconds = giClock_Set_Seconds = 0;
+        giClock_State = 1;
+        gbClock_Running = false;
+        giAthlete_on_Clock = 0;
+        gsngWeight_on_Clock = 0;
+        ASSERT_NO_FATAL_FAILURE(c.clock());
+        FakeStation& st = mIdentify(5, c.sCode, "joiner");
+        EXPECT_EQ(st.items[0], "[HIN]10.200.0.1:tallymaster:TLY::");
+        EXPECT_EQ(mBefore_Session(st), c.heard);
+        EXPECT_TRUE(st.bHas("[ASC]")) << "the session follows";
+        gTLY_Deactivate_Network();
+        stations.clear();
+        gTLY_Activate_Network();
+    }
+}
+
+TEST_F(ClockOnJoining, TheDirectorHearsNothingOfTheClock) {
+    mMaster_Clock_at_21();
+    FakeStation& dir = mIdentify(1, "DIR", "director");
+    EXPECT_EQ(mTags_Of(dir), (std::vector<std::string>{"[HIN]", "[VER]", "[PFM]"}));
 }
 
 } // namespace
