@@ -23,6 +23,7 @@
 
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
+#include "support/box_operator.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -549,40 +550,18 @@ class AskOnScreen : public ::testing::TestWithParam<AskAnswer> {};
 
 TEST_P(AskOnScreen, OnlyTheYesButtonAnswersYes) {
     auto previous = gSet_MsgBox_Handler({});
-    struct Seen {
-        QString sTitle, sText, sDefault, sEscape;
-        std::vector<QString> buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-    };
-    std::vector<Seen> seen;
-    QTimer operator_;
-    operator_.setInterval(10);
-    QObject::connect(&operator_, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !seen.empty())
-            return;
-        Seen now;
-        now.sTitle = box->windowTitle();
-        now.sText = box->text();
-        now.sDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
-        now.sEscape = box->escapeButton() ? box->escapeButton()->text() : QString();
-        for (QAbstractButton* b : box->buttons())
-            now.buttons.push_back(b->text());
-        std::sort(now.buttons.begin(), now.buttons.end());
-        now.icon = box->icon();
-        seen.push_back(now);
-        GetParam().answer(*box);
-    });
-    operator_.start();
+    test::BoxOperator operator_(QStringLiteral("TallyMaster: results not saved"), {kYes, kNo},
+                                GetParam().answer);
     const MsgBoxAnswer answer = gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"),
                                             QStringLiteral("Lose them?"), kYes, kNo);
-    operator_.stop();
+    operator_.gStop();
     gSet_MsgBox_Handler(previous);
+    const std::vector<test::BoxSeen>& seen = operator_.gSeen();
     EXPECT_EQ(answer, GetParam().expected);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].sTitle, "TallyMaster: results not saved");
     EXPECT_EQ(seen[0].sText, "Lose them?");
-    EXPECT_EQ(seen[0].buttons, (std::vector<QString>{kYes, kNo}));
+    EXPECT_EQ(seen[0].buttons, (QStringList{kYes, kNo}));
     EXPECT_EQ(seen[0].sDefault, kNo);
     EXPECT_EQ(seen[0].sEscape, kNo);
     EXPECT_EQ(seen[0].icon, QMessageBox::Question);
