@@ -10,7 +10,7 @@ packages=(
     fonts-liberation iproute2 util-linux
 )
 if [ "${1:-all}" != program ]; then
-    packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+    packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox clang libclang-rt-14-dev
         libsm-dev libice-dev fuse3 libfuse3-dev)
 fi
 

@@ -71,8 +71,10 @@ MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QStr
 // window without taking the keyboard, owned by none, so that it outlives the window it came over
 // (a role that ends), and goes when the operator answers it. While a modal window is up (a dialog
 // in exec(), a box) it can be answered all the same, and stands beside that window where the
-// screen has room, not over it. It waits in the queue as any box does; copies raised while it is
-// up are counted on it. A test's handler gets it as an Information box.
+// screen has room, not over it, frame beside frame once the window manager has framed both; it
+// keeps beside that window when the window moves, and stays where the operator moves it. It waits in the
+// queue as any box does; copies raised while it is up are counted on it. A test's handler gets it as an
+// Information box.
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
 } // namespace ty

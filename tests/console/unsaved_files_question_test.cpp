@@ -3,11 +3,9 @@
 // being tried until the folder takes them); only the explicit choice goes ahead and names the
 // files lost, as before. Nothing is asked when nothing would be lost, nor once a stop is requested.
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -23,6 +21,7 @@
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/stop_requests.h"
+#include "support/box_operator.h"
 #include "support/unwritable_folder.h"
 #include "support/wait_until.h"
 
@@ -30,6 +29,23 @@ namespace ty {
 namespace {
 
 const char* const kTitle = "TallyMaster: results not saved";
+
+// An act of the operator that drops the results not saved, and how it is seen to be undone or done.
+struct DropAct {
+    const char* sName;
+    // Does it as the operator does; gives the window the question should come over.
+    std::function<QWidget*(frmTallyMaster*)> act;
+    const char* sYes;
+    const char* sNo;
+    const char* sLoses; // what the question says the act does to the files
+    const char* sLost;  // the opening of the box that tells them lost once the act went ahead
+    bool bRole_Stops;   // the master's window goes
+    bool bIn_Manager;   // done in the session manager, which the act opens first
+};
+
+void PrintTo(const DropAct& a, std::ostream* os) {
+    *os << a.sName;
+}
 
 class UnsavedFilesQuestion : public test::ConsoleTest {
 protected:
@@ -77,62 +93,19 @@ protected:
             }
         return sText;
     }
-    // The boxes shown for real while fAct runs, each answered by fAnswer.
-    struct Shown {
-        QString sTitle, sText, sDefault, sEscape;
-        QStringList buttons;
-        QWidget* parent = nullptr;
-    };
-    std::vector<Shown> mAct(const std::function<void()>& fAct,
-                            const std::function<void(QMessageBox&)>& fAnswer) {
+    // The boxes shown for real while fAct runs: the question, known by its title and the act's
+    // buttons, answered by fAnswer; any other box fails the test, naming it, and is taken down.
+    static std::vector<test::BoxSeen> mAct(const std::function<void()>& fAct, const DropAct& act,
+                                           const std::function<void(QMessageBox&)>& fAnswer) {
         gSet_MsgBox_Handler({});
-        std::vector<Shown> shown;
-        QTimer operator_;
-        operator_.setInterval(10);
-        QObject::connect(&operator_, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            Shown now;
-            now.sTitle = box->windowTitle();
-            now.sText = box->text();
-            now.sDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
-            now.sEscape = box->escapeButton() ? box->escapeButton()->text() : QString();
-            for (QAbstractButton* b : box->buttons())
-                now.buttons.push_back(b->text());
-            now.buttons.sort();
-            now.parent = box->parentWidget();
-            shown.push_back(now);
-            if (now.sTitle == kTitle)
-                fAnswer(*box);
-            else
-                box->reject(); // any other box is a fault, named below
-        });
-        operator_.start();
+        test::BoxOperator operator_(kTitle, {act.sYes, act.sNo}, fAnswer);
         fAct();
-        operator_.stop();
-        return shown;
+        operator_.gStop();
+        return operator_.gSeen();
     }
 
     std::vector<std::string> modal;
 };
-
-// An act of the operator that drops the results not saved, and how it is seen to be undone or done.
-struct DropAct {
-    const char* sName;
-    // Does it as the operator does; gives the window the question should come over.
-    std::function<QWidget*(frmTallyMaster*)> act;
-    const char* sYes;
-    const char* sNo;
-    const char* sLoses; // what the question says the act does to the files
-    const char* sLost;  // the opening of the box that tells them lost once the act went ahead
-    bool bRole_Stops;   // the master's window goes
-    bool bIn_Manager;   // done in the session manager, which the act opens first
-};
-
-void PrintTo(const DropAct& a, std::ostream* os) {
-    *os << a.sName;
-}
 
 const DropAct kMasters_Close{
     "MastersCloseBox",
@@ -223,15 +196,15 @@ TEST_P(QuestionBeforeResultsAreLost, OnlyTheExplicitChoiceLosesThem) {
     modal.clear();
 
     QWidget* over = nullptr;
-    const std::vector<Shown> shown =
-        mAct([&] { over = act.act(m); }, [&](QMessageBox& box) { answer.answer(box, act); });
+    const std::vector<test::BoxSeen> shown =
+        mAct([&] { over = act.act(m); }, act, [&](QMessageBox& box) { answer.answer(box, act); });
     // The station selection that follows the master's close finds the folder as it is now.
     folder.release();
 
     ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no question")
                                                   : shown.back().sTitle.toStdString() + ": " +
                                                         shown.back().sText.toStdString());
-    const Shown& question = shown[0];
+    const test::BoxSeen& question = shown[0];
     EXPECT_EQ(question.sTitle, kTitle);
     EXPECT_EQ(question.parent, over);
     const std::string sText = question.sText.toStdString();
@@ -308,7 +281,8 @@ TEST_P(NothingToLose, AsksNothing) {
     QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
     test::gSettle(20);
     ASSERT_FALSE(gbSaves_Pending());
-    const std::vector<Shown> shown = mAct([&] { GetParam().act(m); }, [](QMessageBox& box) { box.reject(); });
+    const std::vector<test::BoxSeen> shown =
+        mAct([&] { GetParam().act(m); }, GetParam(), [](QMessageBox& box) { box.reject(); });
     test::gSettle(20);
     gProcess_Deletes();
     ASSERT_EQ(shown.size(), 0u) << shown[0].sTitle.toStdString() << ": " << shown[0].sText.toStdString();
@@ -369,11 +343,11 @@ TEST_F(UnsavedFilesQuestion, AStopRequestedWhileTheQuestionIsUpTakesItDownAndSto
         0);
     testing::internal::CaptureStderr();
     bool bRequested = false;
-    const std::vector<Shown> shown = mAct([&] { m->close(); },
-                                          [&](QMessageBox&) {
-                                              if (!std::exchange(bRequested, true))
-                                                  gRequest_Stop(StopCause::Terminate);
-                                          });
+    const std::vector<test::BoxSeen> shown = mAct([&] { m->close(); }, kMasters_Close,
+                                                  [&](QMessageBox&) {
+                                                      if (!std::exchange(bRequested, true))
+                                                          gRequest_Stop(StopCause::Terminate);
+                                                  });
     const bool bStopped = test::gbWait_Until([&] { return nStops > 0; });
     const std::string sErr = testing::internal::GetCapturedStderr();
     gForget_Stop_Request();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
+#include "support/box_operator.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -548,40 +550,18 @@ class AskOnScreen : public ::testing::TestWithParam<AskAnswer> {};
 
 TEST_P(AskOnScreen, OnlyTheYesButtonAnswersYes) {
     auto previous = gSet_MsgBox_Handler({});
-    struct Seen {
-        QString sTitle, sText, sDefault, sEscape;
-        std::vector<QString> buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-    };
-    std::vector<Seen> seen;
-    QTimer operator_;
-    operator_.setInterval(10);
-    QObject::connect(&operator_, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !seen.empty())
-            return;
-        Seen now;
-        now.sTitle = box->windowTitle();
-        now.sText = box->text();
-        now.sDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
-        now.sEscape = box->escapeButton() ? box->escapeButton()->text() : QString();
-        for (QAbstractButton* b : box->buttons())
-            now.buttons.push_back(b->text());
-        std::sort(now.buttons.begin(), now.buttons.end());
-        now.icon = box->icon();
-        seen.push_back(now);
-        GetParam().answer(*box);
-    });
-    operator_.start();
+    test::BoxOperator operator_(QStringLiteral("TallyMaster: results not saved"), {kYes, kNo},
+                                GetParam().answer);
     const MsgBoxAnswer answer = gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"),
                                             QStringLiteral("Lose them?"), kYes, kNo);
-    operator_.stop();
+    operator_.gStop();
     gSet_MsgBox_Handler(previous);
+    const std::vector<test::BoxSeen>& seen = operator_.gSeen();
     EXPECT_EQ(answer, GetParam().expected);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].sTitle, "TallyMaster: results not saved");
     EXPECT_EQ(seen[0].sText, "Lose them?");
-    EXPECT_EQ(seen[0].buttons, (std::vector<QString>{kYes, kNo}));
+    EXPECT_EQ(seen[0].buttons, (QStringList{kYes, kNo}));
     EXPECT_EQ(seen[0].sDefault, kNo);
     EXPECT_EQ(seen[0].sEscape, kNo);
     EXPECT_EQ(seen[0].icon, QMessageBox::Question);
@@ -631,6 +611,8 @@ TEST(MessageBox, AQuestionWithCaptionsGoesToTheHandlerAndIsAnsweredNoInsideAHand
 // a real click on its OK, through the window system as the operator's, closes it while the dialog
 // is still up, and it stands beside the dialog, not over it, as the screen has room there. Left
 // unanswered, it outlives the dialog, owned by none, and is answered once the dialog has gone.
+// These rows run on the offscreen platform and once more on an X server under a window manager
+// (tests/CMakeLists.txt), which frames each window only after it is shown.
 struct NoticeOverModal {
     const char* sName;
     bool bNotice_First;  // the notice is up before the dialog comes
@@ -664,6 +646,28 @@ protected:
         bound.start(15000);
         dialog.exec();
     }
+    // Where the operator sees the two windows once the window system is done with them: both on
+    // the screen and neither moved for a few turns of the loop. At once on the offscreen platform;
+    // under a window manager, after it has framed them and the notice has been put by its frame.
+    class Settled {
+    public:
+        bool operator()(const QWidget& notice, const QWidget& window) {
+            const QWindow* n = notice.windowHandle();
+            const QWindow* w = window.windowHandle();
+            if (!n || !w || !n->isExposed() || !w->isExposed()) {
+                nSame = 0;
+                return false;
+            }
+            nSame = n->frameGeometry() == mNotice && w->frameGeometry() == mWindow ? nSame + 1 : 0;
+            mNotice = n->frameGeometry();
+            mWindow = w->frameGeometry();
+            return nSame >= 10;
+        }
+
+    private:
+        QRect mNotice, mWindow;
+        int nSame = 0;
+    };
     static void mRaise() {
         gSingle_Shot(0, nullptr, [] {
             gShow_Notice(QStringLiteral("TallyMaster: session files saved"),
@@ -689,6 +693,7 @@ TEST_P(NoticeOverAModalWindow, IsAnsweredWhileTheWindowIsUpAndStandsBesideIt) {
         bool bOn_Top = false;
     };
     std::vector<Seen> seen;
+    Settled settled;
     bool bRaised = GetParam().bNotice_First;
     QTimer operator_;
     operator_.setInterval(10);
@@ -702,12 +707,12 @@ TEST_P(NoticeOverAModalWindow, IsAnsweredWhileTheWindowIsUpAndStandsBesideIt) {
         }
         QMessageBox* notice = mNotice();
         if (seen.empty()) {
-            if (!notice)
+            if (!notice || !settled(*notice, *dialog))
                 return;
             Seen now;
             now.bNotice_Up = true;
-            now.notice = notice->frameGeometry();
-            now.dialog = dialog->frameGeometry();
+            now.notice = notice->windowHandle()->frameGeometry();
+            now.dialog = dialog->windowHandle()->frameGeometry();
             now.owner = notice->parentWidget();
             now.bOn_Top = notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             seen.push_back(now);
@@ -764,6 +769,7 @@ TEST_F(NoticeOverAModalWindow, FollowsTheModalWindowsAsTheyGo) {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     dialog.setGeometry(room.left() + 40, room.top() + 40, room.width() / 3, room.height() / 2);
     QPointer<QDialog> box;
+    Settled settled;
     int iStep = 0;
     QRect notice_at, box_at;
     bool bNotice_Up_After_Click = true, bDialog_Up = false;
@@ -787,10 +793,10 @@ TEST_F(NoticeOverAModalWindow, FollowsTheModalWindowsAsTheyGo) {
             ++iStep;
             return;
         case 2:
-            if (!mNotice())
+            if (!mNotice() || !settled(*mNotice(), *box))
                 return;
-            notice_at = mNotice()->frameGeometry();
-            box_at = box->frameGeometry();
+            notice_at = mNotice()->windowHandle()->frameGeometry();
+            box_at = box->windowHandle()->frameGeometry();
             delete box.data();
             ++iStep;
             return;
@@ -812,11 +818,116 @@ TEST_F(NoticeOverAModalWindow, FollowsTheModalWindowsAsTheyGo) {
     operator_.stop();
     gSettle(20);
     EXPECT_EQ(iStep, 4);
-    EXPECT_FALSE(notice_at.intersects(box_at));
+    EXPECT_FALSE(notice_at.intersects(box_at))
+        << "the notice at " << notice_at.x() << "," << notice_at.y() << " " << notice_at.width() << "x"
+        << notice_at.height() << " covers the box at " << box_at.x() << "," << box_at.y() << " "
+        << box_at.width() << "x" << box_at.height();
     EXPECT_TRUE(bDialog_Up);
     EXPECT_FALSE(bNotice_Up_After_Click) << "the click on OK did not reach the notice";
     if (QMessageBox* notice = mNotice())
         notice->close();
+    gSet_MsgBox_Handler(previous);
+}
+
+// Put beside the dialog, the notice is moved by the operator (over the dialog, even): it stays
+// where it was put, for as long as the dialog is up.
+TEST_F(NoticeOverAModalWindow, StaysWhereTheOperatorMovesIt) {
+    auto previous = gSet_MsgBox_Handler({});
+    QDialog dialog;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog.setGeometry(room.left() + 40, room.top() + 40, room.width() / 3, room.height() / 2);
+    const QPoint moved_to = dialog.geometry().center();
+    Settled settled;
+    int iStep = 0;
+    QRect beside, dialog_at, after_move;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &dialog)
+            return;
+        QMessageBox* notice = mNotice();
+        switch (iStep) {
+        case 0:
+            mRaise();
+            ++iStep;
+            return;
+        case 1:
+            if (!notice || !settled(*notice, dialog))
+                return;
+            beside = notice->windowHandle()->frameGeometry();
+            dialog_at = dialog.windowHandle()->frameGeometry();
+            notice->windowHandle()->setFramePosition(moved_to);
+            settled = Settled();
+            ++iStep;
+            return;
+        case 2:
+            if (!notice || !settled(*notice, dialog))
+                return;
+            after_move = notice->windowHandle()->frameGeometry();
+            notice->close();
+            dialog.accept();
+            ++iStep;
+        }
+    });
+    operator_.start();
+    mExec(dialog);
+    operator_.stop();
+    gSettle(20);
+    EXPECT_EQ(iStep, 3);
+    EXPECT_FALSE(beside.intersects(dialog_at));
+    EXPECT_EQ(after_move.topLeft(), moved_to) << "the notice moved to " << moved_to.x() << "," << moved_to.y()
+                                              << " is at " << after_move.x() << "," << after_move.y();
+    gSet_MsgBox_Handler(previous);
+}
+
+// The dialog moved by the operator while the notice stands beside it: the notice keeps beside it.
+TEST_F(NoticeOverAModalWindow, KeepsBesideTheWindowAsItMoves) {
+    auto previous = gSet_MsgBox_Handler({});
+    QDialog dialog;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog.setGeometry(room.left() + 40, room.top() + 40, room.width() / 3, room.height() / 2);
+    Settled settled;
+    int iStep = 0;
+    QRect before, notice_at, dialog_at;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &dialog)
+            return;
+        QMessageBox* notice = mNotice();
+        switch (iStep) {
+        case 0:
+            mRaise();
+            ++iStep;
+            return;
+        case 1:
+            if (!notice || !settled(*notice, dialog))
+                return;
+            before = notice->windowHandle()->frameGeometry();
+            dialog.windowHandle()->setFramePosition(dialog.windowHandle()->framePosition() + QPoint(100, 60));
+            settled = Settled();
+            ++iStep;
+            return;
+        case 2:
+            if (!notice || !settled(*notice, dialog))
+                return;
+            notice_at = notice->windowHandle()->frameGeometry();
+            dialog_at = dialog.windowHandle()->frameGeometry();
+            notice->close();
+            dialog.accept();
+            ++iStep;
+        }
+    });
+    operator_.start();
+    mExec(dialog);
+    operator_.stop();
+    gSettle(20);
+    EXPECT_EQ(iStep, 3);
+    EXPECT_FALSE(notice_at.intersects(dialog_at))
+        << "the notice at " << notice_at.x() << "," << notice_at.y() << " " << notice_at.width() << "x"
+        << notice_at.height() << " covers the dialog moved to " << dialog_at.x() << "," << dialog_at.y()
+        << " " << dialog_at.width() << "x" << dialog_at.height();
+    EXPECT_NE(notice_at.topLeft(), before.topLeft()) << "the notice stayed where it was";
     gSet_MsgBox_Handler(previous);
 }
 
