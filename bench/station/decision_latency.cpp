@@ -47,9 +47,11 @@
 #include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
+#include "engine/session_names.h"
 #include "network/tcp_transport.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -352,7 +354,7 @@ int main(int argc, char** argv) {
     mSpin_For(300);
 
     std::mt19937 random(12);
-    std::vector<double> latency_ms, call_ms, save_ms;
+    std::vector<double> latency_ms, call_ms, save_ms, check_us;
     for (int k = 0; k < nDecisions; ++k) {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
         if (!ty::gbAttempt_Up(iStart, iLift, iAttempt))
@@ -378,6 +380,12 @@ int main(int argc, char** argv) {
         ty::gWrite_Current();
         ty::gWrite_Session(ty::giSession_Number, ty::gsSession_Platform, false, false);
         save_ms.push_back(static_cast<double>(glNow_ns() - s0) / 1e6);
+        // The data folder's write check alone, as every save of the decision asks it: its file
+        // system asked on a thread of its own, and waited for.
+        ty::EngineError error{};
+        const int64_t c0 = glNow_ns();
+        ty::gbData_Folder_May_Be_Written(ty::gsData_Folder + "/" + ty::gsCURRENT_FILE_NAME, error);
+        check_us.push_back(static_cast<double>(glNow_ns() - c0) / 1e3);
     }
     stations.stop = true;
     reader.join();
@@ -386,10 +394,12 @@ int main(int argc, char** argv) {
         std::printf("mounts %5d  ", nMounts);
     std::printf(
         "stations %3d  decisions %3zu  all stations hold the items: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms"
-        "  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 %6.2f ms%s\n",
+        "  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 %6.2f ms  |  write check p50 %6.1f us"
+        "  p99 %6.1f us%s\n",
         nStations, latency_ms.size(), mPercentile(latency_ms, 50), mPercentile(latency_ms, 99),
         mPercentile(latency_ms, 100), mPercentile(call_ms, 50), mPercentile(save_ms, 50),
-        mPercentile(save_ms, 99), nBoxes ? "  (message boxes were raised)" : "");
+        mPercentile(save_ms, 99), mPercentile(check_us, 50), mPercentile(check_us, 99),
+        nBoxes ? "  (message boxes were raised)" : "");
     std::fflush(stdout);
     mRemove_Run_Folder();
     std::_Exit(0); // the windows and sockets go with the process

@@ -12,6 +12,7 @@
 
 #include "app/wiring.h"
 #include "engine/athlete_data_string.h"
+#include "engine/data_folder_checks.h"
 #include "engine/lift_order.h"
 #include "engine/officials_roster.h"
 #include "engine/pending_saves.h"
