@@ -356,12 +356,15 @@ INSTANTIATE_TEST_SUITE_P(CutShort, DataFolderBack,
 // What the disk holding the folder goes and comes back in, with nothing waiting to be saved or
 // with the disk read-only.
 enum class Unasked {
-    Manager_Open, // between sessions, the session manager open: nothing is written, nothing read
-    Read_Only,    // put back read-only (a write-protect switch), then made writable
+    Manager_Open,      // between sessions, the session manager open: nothing is written, nothing read
+    Read_Only,         // put back read-only (a write-protect switch), then made writable
+    Read_Only_Between, // the same between sessions, nothing waiting to be saved, and a read meanwhile
 };
 
+const char* const kUnasked_Names[] = {"ManagerOpen", "ReadOnly", "ReadOnlyBetweenSessions"};
+
 void PrintTo(Unasked row, std::ostream* os) {
-    *os << (row == Unasked::Manager_Open ? "ManagerOpen" : "ReadOnly");
+    *os << kUnasked_Names[static_cast<int>(row)];
 }
 
 class DataFolderTakenBack : public DiskOfTheMaster, public ::testing::WithParamInterface<Unasked> {};
@@ -378,7 +381,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
     const std::string sFolder = (media / "Ax_TY").string();
     const std::vector<std::string> listed = {"5 MAIN"};
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
-    if (row == Unasked::Manager_Open) {
+    if (row != Unasked::Read_Only) {
         // Between sessions: the session closed and saved, the manager lists it.
         mMaster->gDo("menu frmTallyMaster Close Session");
         ASSERT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 60s));
@@ -404,7 +407,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
         EXPECT_EQ(mBoxes_With("ERROR in procedure"), 0u);
         EXPECT_EQ(mList("frmTransfer:lstAvailable"), std::vector<std::string>{});
-    } else {
+    } else if (row == Unasked::Read_Only) {
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
         ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
     }
@@ -413,6 +416,40 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
     if (row == Unasked::Manager_Open) {
         ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
         // Nothing is written or read now: only the master's own look at the path takes it back.
+        EXPECT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 30s))
+            << "the lists stay empty";
+        ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
+    } else if (row == Unasked::Read_Only_Between) {
+        const fs::path stage = mRoot / "stage";
+        fs::create_directories(stage);
+        ASSERT_TRUE(mbIn_Masters_Namespace("sh -c 'mount --bind " + back_disk.string() + " " +
+                                           stage.string() + " && mount -o remount,bind,ro " + stage.string() +
+                                           " && mount --bind " + stage.string() + " " + media.string() +
+                                           "'"));
+        // Nothing waits to be saved: the box says so, and asks nothing of the results.
+        const std::string sRead_Only =
+            "The data folder " + sFolder + " that this program holds is back at its path";
+        ASSERT_TRUE(gbWait_Box(*mMaster, sRead_Only));
+        const std::string sBox = gsBox_With(*mMaster, sRead_Only);
+        EXPECT_NE(sBox.find("its disk is read-only"), std::string::npos) << sBox;
+        EXPECT_NE(sBox.find("nothing waits to be saved now"), std::string::npos) << sBox;
+        EXPECT_EQ(sBox.find("Do not close the master"), std::string::npos) << sBox;
+        // A read meanwhile is told why the folder back at its path is not taken: not as a disk gone.
+        const std::string sNot_Read = "TallyMaster: data folder cannot be read";
+        mMaster->gDo("close frmTransfer");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer", "0"));
+        mMaster->gDo("menu frmTallyMaster Open Session");
+        ASSERT_TRUE(gbWait_Until([&] { return mBoxes_With(sNot_Read) == 1; }, 60s));
+        std::string sRead_Box;
+        for (const std::string& box : mMaster->gBoxes())
+            if (box.find(sNot_Read) != std::string::npos)
+                sRead_Box = box;
+        for (const char* sPart : {"a folder is back at that path, but this program has not taken it again",
+                                  "its disk is read-only", "make the disk writable"})
+            EXPECT_NE(sRead_Box.find(sPart), std::string::npos) << sPart << "\n" << sRead_Box;
+        EXPECT_EQ(sRead_Box.find("no longer mounted"), std::string::npos) << sRead_Box;
+        EXPECT_EQ(sRead_Box.find("Do not close the master"), std::string::npos) << sRead_Box;
+        ASSERT_TRUE(mbIn_Masters_Namespace("mount -o remount,bind,rw " + media.string()));
         EXPECT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 30s))
             << "the lists stay empty";
         ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
@@ -452,9 +489,10 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataFolderTakenBack,
-                         ::testing::Values(Unasked::Manager_Open, Unasked::Read_Only),
+                         ::testing::Values(Unasked::Manager_Open, Unasked::Read_Only,
+                                           Unasked::Read_Only_Between),
                          [](const ::testing::TestParamInfo<Unasked>& info) {
-                             return info.param == Unasked::Manager_Open ? "ManagerOpen" : "ReadOnly";
+                             return std::string(kUnasked_Names[static_cast<int>(info.param)]);
                          });
 
 // The master's close while results are not saved on a disk that went asks first: answered No, the

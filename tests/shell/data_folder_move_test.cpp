@@ -10,13 +10,19 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,6 +35,7 @@
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
+#include "platform/file_system_questions.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
@@ -962,4 +969,172 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
 
 } // namespace
 
+} // namespace ty
+
+namespace ty {
+namespace {
+
+// The held folder's file system as a share whose server went: each question about the folder waits
+// until the test lets it answer (iDelay_ms < 0), or answers with iError after iDelay_ms, as a soft
+// mount or sshfs does; the questions asked counted. What it waits on outlives the test.
+struct HangingShare {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool bReleased = false;
+    int iDelay_ms = -1;
+    int iError = 0;
+    std::atomic<int> iAsked{0};
+};
+
+std::shared_ptr<HangingShare>& gpShare() {
+    static std::shared_ptr<HangingShare> share;
+    return share;
+}
+
+int mHanging_Stat(int fdFolder, struct stat* st) {
+    const std::shared_ptr<HangingShare> share = gpShare();
+    if (share && mbHeld_Folder(fdFolder)) {
+        ++share->iAsked;
+        std::unique_lock lock(share->mutex);
+        if (share->iDelay_ms < 0)
+            share->released.wait(lock, [&share] { return share->bReleased; });
+        else
+            share->released.wait_for(lock, std::chrono::milliseconds(share->iDelay_ms),
+                                     [&share] { return share->bReleased; });
+        if (share->iError != 0 && !share->bReleased) {
+            errno = share->iError;
+            return -1;
+        }
+    }
+    return ::fstat(fdFolder, st);
+}
+
+// How the program's thread was held while fWork ran it: the longest it went without turning its
+// event loop, and how many times it was held half a second or more (a timer of the program's own
+// ticks meanwhile; fWork says when it has turned it itself).
+struct Holds {
+    std::chrono::milliseconds longest{0};
+    int nLong = 0;
+};
+
+template <typename Work> Holds mHolds(Work fWork) {
+    Holds holds;
+    auto last = std::chrono::steady_clock::now();
+    const auto turned = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+        holds.longest = std::max(holds.longest, held);
+        holds.nLong += held >= std::chrono::milliseconds(500);
+        last = now;
+    };
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, turned);
+    tick.start(20);
+    fWork(turned);
+    return holds;
+}
+
+class FolderThatHangs : public FolderMoveTest {
+protected:
+    void SetUp() override {
+        FolderMoveTest::SetUp();
+        gpShare() = std::make_shared<HangingShare>();
+    }
+    void TearDown() override {
+        const std::string sFile_System = gsFile_System_of(miHeld_Descriptor());
+        mRelease();
+        // The question it held answers now: the next test finds its file system free.
+        EXPECT_TRUE(QTest::qWaitFor([&sFile_System] { return !gbFile_System_Unanswered(sFile_System); },
+                                    kPatience_ms));
+        gSet_Held_Folder_Stat(nullptr);
+        gpShare().reset();
+        gForget_Slow_File_Systems();
+        gForget_Pending_Saves();
+        FolderMoveTest::TearDown();
+    }
+    void mRelease() {
+        if (const std::shared_ptr<HangingShare> share = gpShare()) {
+            {
+                std::lock_guard lock(share->mutex);
+                share->bReleased = true;
+            }
+            share->released.notify_all();
+        }
+    }
+};
+
+// A share that hangs: the first write waits for it at most the patience and is refused as the
+// share not answering; nothing more is asked of it while that question is unanswered, so the
+// writes and reads after it are refused at once; once it answers, the program finds the folder by
+// itself and the write goes through.
+TEST_F(FolderThatHangs, TheFirstWriteWaitsOnlyThePatienceAndNothingMoreIsAskedUntilItAnswers) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    int iRead_Again = 0;
+    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
+    EngineError error{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(gbWrite_File_Bytes(sFile, "the results\r\n", error));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(error.iNumber, 68);
+    EXPECT_EQ(error.sDescription, "Device unavailable (" + std::string(std::strerror(ETIMEDOUT)) + ")");
+    // Only a guard against waiting for the share: the patience is a second.
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the write waited for the share";
+    EXPECT_EQ(gpShare()->iAsked, 1);
+
+    for (int i = 0; i < 3; ++i) {
+        const auto again = std::chrono::steady_clock::now();
+        EXPECT_FALSE(gbWrite_File_Bytes(sFile, "the results\r\n", error));
+        EXPECT_FALSE(gbData_Folder_Reachable());
+        EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500))
+            << "a share that did not answer was waited for again";
+    }
+    EXPECT_EQ(gpShare()->iAsked, 1) << "a share whose question is unanswered was asked again";
+    EXPECT_FALSE(std::filesystem::exists(gsFolder() + "/Ax_TY/CURRENT_D.txt"));
+
+    mRelease();
+    EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
+        << "the share answering again was not found";
+    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "the results\r\n", error)) << error.sDescription;
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the results\r\n");
+}
+
+// A share whose every answer is an error that comes only after 3 seconds (a soft mount whose server
+// went), while writes are tried again and again (a lift, the retry of the files not saved) and its
+// path is looked at every 5 seconds: the program's thread never waits for it more than the
+// patience, and no two questions go to it at once.
+TEST_F(FolderThatHangs, AShareThatFailsSlowlyHoldsTheProgramNoLongerThanThePatience) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gpShare()->iDelay_ms = 3000;
+    gpShare()->iError = EIO;
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
+    int iWritten = 0;
+    const Holds holds = mHolds([&](const std::function<void()>& fTurned) {
+        // Three of the looks at the folder, each every 5 seconds, and a write and a read between.
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(16);
+             std::chrono::steady_clock::now() < until;) {
+            EngineError error{};
+            iWritten += gbWrite_File_Bytes(sFile, "the results\r\n", error);
+            fTurned();
+            gbData_Folder_Reachable();
+            fTurned();
+            QTest::qWait(200);
+            fTurned();
+        }
+    });
+    // Only guards: what the share may hold the program's thread for, and how often: once, at the
+    // first write, after which the share is asked only without waiting.
+    EXPECT_LT(holds.longest, std::chrono::milliseconds(1500)) << "the program's thread waited for the share";
+    EXPECT_EQ(holds.nLong, 1) << "the program's thread waited for the share again and again";
+    EXPECT_EQ(iWritten, 0);
+    // A question of 3 seconds at a time at most, and the looks went on.
+    EXPECT_LE(gpShare()->iAsked, 16 / 3 + 2);
+    EXPECT_GE(gpShare()->iAsked, 3);
+}
+
+} // namespace
 } // namespace ty
