@@ -48,7 +48,7 @@ namespace {
 constexpr std::size_t kMember = sizeof(std::function<void()>);
 static_assert(sizeof(EngineServices) == 61 * kMember,
               "EngineServices has a member missing from the list below");
-static_assert(sizeof(ShellHooks) == 41 * kMember, "ShellHooks has a member missing from the list below");
+static_assert(sizeof(ShellHooks) == 42 * kMember, "ShellHooks has a member missing from the list below");
 static_assert(sizeof(NetworkHooks) == 10 * kMember, "NetworkHooks has a member missing from the list below");
 static_assert(sizeof(ClientHooks) == 10 * kMember, "ClientHooks has a member missing from the list below");
 static_assert(sizeof(TallyMasterHooks) == 13 * kMember,
@@ -159,6 +159,8 @@ std::vector<std::string> gsUnwired_Members() {
              {"gClose_Card_Window", static_cast<bool>(gShell_Hooks.gClose_Card_Window)},
              {"gUnload_Notification_Window", static_cast<bool>(gShell_Hooks.gUnload_Notification_Window)},
              {"gClear_MAR_Connected", static_cast<bool>(gShell_Hooks.gClear_MAR_Connected)},
+             {"gbMay_Lose_Results_at_Session_End",
+              static_cast<bool>(gShell_Hooks.gbMay_Lose_Results_at_Session_End)},
              {"gActivate_TLY_Address", static_cast<bool>(gShell_Hooks.gActivate_TLY_Address)},
              {"gSet_My_Host_Port", static_cast<bool>(gShell_Hooks.gSet_My_Host_Port)},
              {"gCLIENT_Begin_Network_Operation",

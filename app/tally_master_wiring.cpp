@@ -5,6 +5,7 @@
 #include "console/frm_notification.h"
 #include "console/frm_session_manager.h"
 #include "console/frm_tally_master.h"
+#include "console/unsaved_files_question.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "shell/display_push.h"
@@ -59,6 +60,9 @@ void gWire_Master_Console() {
     gServices.gAdjust_Buttons = [] {
         if (frmTallyMaster* m = mMaster())
             m->gAdjust_Buttons();
+    };
+    gShell_Hooks.gbMay_Lose_Results_at_Session_End = [] {
+        return gbMay_Drop_Unsaved_Files(SavesDropped::Role_Stop, mMaster());
     };
     gServices.gPending_Saves_Changed = [] {
         if (frmTallyMaster* m = mMaster())

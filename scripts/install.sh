@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
     cmake g++ make ccache pkg-config
-    qt6-base-dev qt6-serialport-dev libgl-dev libudev-dev
+    qt6-base-dev qt6-serialport-dev libgl-dev libudev-dev libsm-dev libice-dev
     fonts-liberation iproute2 util-linux
 )
 if [ "${1:-all}" != program ]; then
     packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox clang libclang-rt-14-dev
-        libsm-dev libice-dev fuse3 libfuse3-dev)
+        fuse3 libfuse3-dev)
 fi
 
 missing=()

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QSet>
 #include <QSocketNotifier>
 #include <QThread>
@@ -27,6 +30,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/program_windows.h"
+#include "platform/session_save_request.h"
 #include "platform/standard_error.h"
 
 namespace ty {
@@ -73,7 +77,11 @@ std::atomic<bool> mbExit_Under_Way{false};
 struct Watch {
     StopRoutine fStop;
     LastTryRoutine fLast_Try;
+    SessionEndCheck fMay_End_Session;
     int iOuter_Level = 1;
+    // The level of Qt's loop that waits for the session manager's leave to ask, where no loop of
+    // the program's own is beneath it (-1: none).
+    int iLeave_Wait_Level = -1;
     bool bInstalled = false;
     bool bRequested = false;
     bool bStopped = false;
@@ -233,8 +241,10 @@ void mClose_Open_Windows() {
     }
 }
 
+// Or in Qt's wait for the session manager's leave to ask (mbLeave_to_Ask).
 bool mbUnwound() {
-    return QThread::currentThread()->loopLevel() <= watch().iOuter_Level && !gbInside_Handler() &&
+    const int iLevel = QThread::currentThread()->loopLevel();
+    return (iLevel <= watch().iOuter_Level || iLevel == watch().iLeave_Wait_Level) && !gbInside_Handler() &&
            !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
@@ -315,6 +325,42 @@ struct ExitWatch {
     }
 };
 
+#if QT_CONFIG(sessionmanager)
+// Qt waits for the manager's leave to ask in a loop of its own, as long as another program asks
+// its user. A stop requested meanwhile runs inside that loop where no loop of the program's own is
+// beneath it, as it would once the loop had returned: the program's exit ends Qt's wait.
+bool mbLeave_to_Ask(QSessionManager& manager) {
+    Watch& w = watch();
+    const int iBefore = w.iLeave_Wait_Level;
+    if (const int iLevel = QThread::currentThread()->loopLevel(); iLevel <= w.iOuter_Level)
+        w.iLeave_Wait_Level = iLevel + 1;
+    const bool bLeave = manager.allowsInteraction();
+    w.iLeave_Wait_Level = iBefore;
+    return bLeave;
+}
+
+// The session manager's request to save, as Qt hands it on: only before the session's end may the
+// program ask, and cancel the end. Qt handles the request inside the handler of its connection to
+// the manager, not one of the program's: the program's own handlers never run a loop, so none is
+// on the stack here unless one broke that rule, and then nothing is asked.
+void mOn_Commit_Data(QSessionManager& manager) {
+    Watch& w = watch();
+    if (!w.fMay_End_Session || !gbSession_Ends_at_Save() || manager.isPhase2() || w.bRequested ||
+        gbProgram_Ending() || gbInside_Handler())
+        return;
+    bool bLeave = false;
+    const bool bEnd = w.fMay_End_Session([&] { return bLeave = mbLeave_to_Ask(manager); });
+    if (!bLeave)
+        return;
+    // Cancelled, Qt gives the manager back its leave to ask with the cancel; otherwise it is
+    // given back here. A stop requested meanwhile goes on: the session's end is not held up then.
+    if (bEnd || w.bRequested)
+        manager.release();
+    else
+        manager.cancel();
+}
+#endif
+
 // Where the signals cannot be taken on a thread of their own, a signal ends the program at once,
 // as its default action does.
 void mTake_Signals_by_Default(const char* sWhat) {
@@ -382,10 +428,12 @@ void gBlock_Stop_Signals() {
     ::pthread_sigmask(SIG_BLOCK, &mWatched, nullptr);
 }
 
-void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRoutine fLast_Try) {
+void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRoutine fLast_Try,
+                          SessionEndCheck fMay_End_Session) {
     Watch& w = watch();
     w.fStop = std::move(fStop);
     w.fLast_Try = std::move(fLast_Try);
+    w.fMay_End_Session = std::move(fMay_End_Session);
     w.iOuter_Level = iOuter_Loop_Level;
     if (w.bInstalled)
         return;
@@ -402,9 +450,12 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRouti
     auto* notifier = new QSocketNotifier(mPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { mOn_Pipe(); });
     qApp->installEventFilter(new SessionEndFilter(qApp));
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, mOn_Commit_Data, Qt::DirectConnection);
+#endif
     // The program's own exit has marked itself ending; anything else that ends the loop is the
     // session's end. The session manager's request to save (commitDataRequest) is not: it comes
-    // for a checkpoint of the session too, which goes on.
+    // for a checkpoint of the session too, which goes on, and its end may yet be cancelled.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         if (!gbProgram_Ending() && !watch().bRequested) {
             mbFirst_Request(SIGTERM);

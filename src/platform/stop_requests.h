@@ -36,6 +36,17 @@
 // ends even while its main thread waits on the folder, as far as the file system lets a killed
 // process go (a network share's client does; a FUSE file system must answer the interrupted call).
 //
+// The session manager's request to save before the desktop session ends (a logout, a shutdown)
+// may hold the end up: where the manager lets the program ask the operator, the program's routine
+// may ask, and may cancel the session's end (the manager then tells every program that the session
+// goes on). Its request for a checkpoint of a session that goes on asks nothing, nor does a request
+// in the middle of a socket, serial, device or timer handler (no loop may run there, and the
+// manager's leave to ask is waited for in one), nor one once a stop is requested. A stop requested
+// while the operator is asked (a signal, the manager's last word) closes the question and goes on
+// as requested: the session's end is not cancelled then. One requested while the program waits for
+// the manager's leave to ask (another program asks its user) runs in that wait, which its exit
+// ends, unless a loop of the program's own is beneath it.
+//
 // An exit the program did not take itself (a library's exit(), as Qt's on a lost display
 // connection), made on the main thread inside its event loop, first makes the stop's last try
 // (no box: what it would show goes to standard error and the log), bounded by the same watchdog
@@ -61,6 +72,10 @@ inline constexpr char gsSTOP_SIGNALS_THREAD_NAME[] = "stop-signals";
 
 using StopRoutine = std::function<void(StopCause)>;
 using LastTryRoutine = std::function<void()>;
+// At the request to save before the session's end: true lets the session end, false cancels its
+// end. fMay_Ask gets the session manager's leave to ask the operator (the manager holds the other
+// programs' questions meanwhile) and says whether it was given; without it nothing may be asked.
+using SessionEndCheck = std::function<bool(const std::function<bool()>& fMay_Ask)>;
 
 // At the top of main, before anything starts a thread (the application does): blocks the stop
 // signals in the calling thread, and so in every thread started from it. A signal ignored now
@@ -70,9 +85,11 @@ void gBlock_Stop_Signals();
 // Watches for the requests (once a process; a later call replaces the routines and the level).
 // iOuter_Loop_Level: the event loop level of the program's own loop (1 under exec(); 0 where the
 // caller turns the loop itself), above which a nested loop is still running. fLast_Try: what an
-// exit the program did not take runs (none: nothing). Blocks the stop signals itself where
-// gBlock_Stop_Signals was not called (tests), on the calling thread, which must be the main one.
-void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1, LastTryRoutine fLast_Try = {});
+// exit the program did not take runs (none: nothing). fMay_End_Session: asked before the session's
+// end (none: the session ends). Blocks the stop signals itself where gBlock_Stop_Signals was not
+// called (tests), on the calling thread, which must be the main one.
+void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1, LastTryRoutine fLast_Try = {},
+                          SessionEndCheck fMay_End_Session = {});
 
 // A request from within the program, as the session's end is taken: at once where nothing is
 // nested, since the program may be ended right after.

@@ -14,8 +14,9 @@ void Main() {
     // A standard error nobody reads never holds the program. Again now that the application is
     // made: lines left out while it started are told once standard error takes writes.
     gUse_Stderr_Writer();
-    // From the start on, a signal or the desktop session's end stops the program in order.
-    gWatch_Stop_Requests(gStop_on_Request, 1, gLast_Try_at_Exit);
+    // From the start on, a signal or the desktop session's end stops the program in order; the
+    // session's end asks first where results would be lost.
+    gWatch_Stop_Requests(gStop_on_Request, 1, gLast_Try_at_Exit, gbMay_End_Session);
     // Before any window, so that a program refused its folder starts no role there.
     if (!gbTake_Data_Folder()) {
         gExit_Program();

@@ -6,6 +6,7 @@
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/program_entry.h"
+#include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -71,6 +72,14 @@ void gStop_on_Request(StopCause) {
                 w->close();
     });
     gExit_Program();
+}
+
+bool gbMay_End_Session(const std::function<bool()>& fMay_Ask) {
+    // Nothing would be lost: the session's end is not held up for the operator.
+    if (!gShell_Hooks.gbMay_Lose_Results_at_Session_End ||
+        gsPending_Saves_Question(SavesDropped::Role_Stop).empty())
+        return true;
+    return !fMay_Ask() || gShell_Hooks.gbMay_Lose_Results_at_Session_End();
 }
 
 void gLast_Try_at_Exit() {

@@ -4,6 +4,7 @@
 // its last try of the session files not saved yet), then the program's own exit routine. No box
 // is shown on the way: what the program would have shown goes to standard error and the log.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 namespace ty {
 
 void gStop_on_Request(StopCause cause);
+
+// The desktop session is about to end (a logout, a shutdown): results of the master not saved are
+// not lost unless the operator says so, as at the master's close, where the session manager lets
+// the program ask (fMay_Ask, asked only when something would be lost). True lets the session end;
+// false, the master kept open, cancels its end.
+bool gbMay_End_Session(const std::function<bool()>& fMay_Ask);
 
 // An exit the program did not take (Qt's when the display connection is lost) ends it past the
 // windows: the last try of the session files not saved, the master's as at its close, and those

@@ -26,6 +26,10 @@ struct ShellHooks {
     std::function<void()> gClose_Card_Window;
     std::function<void()> gUnload_Notification_Window;
     std::function<void()> gClear_MAR_Connected; // gbMAR_Connected := false
+    // The desktop session is about to end while the master's results are not saved, and the
+    // operator may be asked: the master's close question; true when the operator chose to lose
+    // them, false when the master is kept open.
+    std::function<bool()> gbMay_Lose_Results_at_Session_End;
 
     // Client roles: the master discovery window, and this station's TCP port in gMy_Host.
     std::function<void(bool bRun_in_Background)> gActivate_TLY_Address;

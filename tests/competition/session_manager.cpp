@@ -39,11 +39,15 @@ Status mRegister_Client(SmsConn sms, SmPointer p, char* sPrevious_Id) {
     return 1;
 }
 
-void mInteract_Request(SmsConn sms, SmPointer, int) {
-    SmsInteract(sms);
+void mInteract_Request(SmsConn sms, SmPointer p, int) {
+    manager(p)->mInteract_Request(sms);
 }
 
-void mInteract_Done(SmsConn, SmPointer, Bool) {}
+void mInteract_Done(SmsConn, SmPointer p, Bool bCancel_Shutdown) {
+    manager(p)->mNote(bCancel_Shutdown ? "interact-done 1" : "interact-done 0");
+    if (bCancel_Shutdown)
+        manager(p)->mCancel_Shutdown();
+}
 
 void mSave_Yourself_Request(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
 
@@ -170,11 +174,11 @@ void SessionManager::mPost(std::function<void()> f) {
     [[maybe_unused]] ssize_t n = ::write(mWake[1], &b, 1);
 }
 
-void SessionManager::gSave_Yourself(bool bShutdown) {
-    mPost([this, bShutdown] {
+void SessionManager::gSave_Yourself(bool bShutdown, bool bInteract) {
+    mPost([this, bShutdown, bInteract] {
         for (void* sms : mClients)
             SmsSaveYourself(static_cast<SmsConn>(sms), SmSaveBoth, bShutdown ? True : False,
-                            bShutdown ? SmInteractStyleAny : SmInteractStyleNone, False);
+                            bInteract ? SmInteractStyleAny : SmInteractStyleNone, False);
     });
 }
 
@@ -204,8 +208,36 @@ void SessionManager::mAdd_Client(void* sms) {
     mClients.push_back(sms);
 }
 
+void SessionManager::gHold_Interaction() {
+    mPost([this] { mbHold_Interaction = true; });
+}
+
+void SessionManager::gGrant_Interaction() {
+    mPost([this] {
+        mbHold_Interaction = false;
+        for (void* sms : mWaiting)
+            SmsInteract(static_cast<SmsConn>(sms));
+        mWaiting.clear();
+    });
+}
+
+void SessionManager::mInteract_Request(void* sms) {
+    mNote("interact-request");
+    if (mbHold_Interaction)
+        mWaiting.push_back(sms);
+    else
+        SmsInteract(static_cast<SmsConn>(sms));
+}
+
+void SessionManager::mCancel_Shutdown() {
+    for (void* sms : mClients)
+        SmsShutdownCancelled(static_cast<SmsConn>(sms));
+    mNote("shutdown-cancelled");
+}
+
 void SessionManager::mRemove_Client(void* sms) {
     mClients.erase(std::remove(mClients.begin(), mClients.end(), sms), mClients.end());
+    mWaiting.erase(std::remove(mWaiting.begin(), mWaiting.end(), sms), mWaiting.end());
 }
 
 void SessionManager::mRun() {
@@ -251,8 +283,10 @@ void SessionManager::mRun() {
                 // The client ended without closing: its manager side is cleaned up here.
                 for (auto it = mClients.begin(); it != mClients.end(); ++it)
                     if (SmsGetIceConnection(static_cast<SmsConn>(*it)) == ice) {
-                        SmsCleanUp(static_cast<SmsConn>(*it));
+                        void* sms = *it;
                         mClients.erase(it);
+                        mWaiting.erase(std::remove(mWaiting.begin(), mWaiting.end(), sms), mWaiting.end());
+                        SmsCleanUp(static_cast<SmsConn>(sms));
                         break;
                     }
                 IceSetShutdownNegotiation(ice, False);

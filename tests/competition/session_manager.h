@@ -2,7 +2,10 @@
 // A small X session manager, on libSM's manager side, that a program joins through
 // SESSION_MANAGER as it joins a desktop's: it registers each client and asks what a desktop's
 // manager asks, a checkpoint (save yourself, the session goes on) or a shutdown (save yourself,
-// then die). ICE runs on a thread of its own; the test reads what the manager has seen.
+// then die), with or without leave to ask the user. A client that asks is given its turn at once,
+// or once the test says so (as while another program asks its user); one that cancels the shutdown as its
+// turn ends has it cancelled for every client, as a desktop's manager does. ICE runs on a thread of its own;
+// the test reads what the manager has seen.
 
 #include <functional>
 #include <mutex>
@@ -24,11 +27,16 @@ public:
     const std::string& gsSession_Manager() const { return mNetwork_Ids; }
     const std::string& gsWhy() const { return mWhy; }
 
-    // To every registered client.
-    void gSave_Yourself(bool bShutdown);
+    // To every registered client. bInteract: the clients may ask the user (else they may not).
+    void gSave_Yourself(bool bShutdown, bool bInteract);
     void gDie();
+    // Clients that ask the user wait for their turn from now on, until gGrant_Interaction.
+    void gHold_Interaction();
+    void gGrant_Interaction();
 
-    // What the clients said, in order: "register", "save-done 1" (or 0), "close".
+    // What the clients said and what came of it, in order: "register", "interact-request",
+    // "interact-done 0" (or 1: the shutdown cancelled, then "shutdown-cancelled" once every client
+    // is told), "save-done 1" (or 0), "close".
     std::vector<std::string> gEvents();
     int giCount(const std::string& sEvent);
 
@@ -36,6 +44,8 @@ public:
     void mNote(std::string sEvent);
     void mAdd_Client(void* sms);
     void mRemove_Client(void* sms);
+    void mCancel_Shutdown();
+    void mInteract_Request(void* sms);
 
 private:
     void mRun();
@@ -48,7 +58,9 @@ private:
     std::vector<void*> mListen; // IceListenObj
     int miListen_Count = 0;
     void* mListen_Objects = nullptr;
-    std::vector<void*> mClients;     // SmsConn
+    std::vector<void*> mClients; // SmsConn
+    bool mbHold_Interaction = false;
+    std::vector<void*> mWaiting;     // SmsConn waiting for its turn to ask
     std::vector<void*> mConnections; // IceConn
     std::mutex mMutex;
     std::vector<std::string> mEvents;

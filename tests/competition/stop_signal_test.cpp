@@ -5,8 +5,12 @@
 // the watchdog. The master is the real program in a process of its own with a session opened from
 // its data folder. The session's end comes as Qt hands it to the application (a Quit), or from a
 // real session manager over XSMP with the master on an X server; a checkpoint of the session
-// stops nothing. The X server's end, on which Qt ends the program by an exit of its own, makes
-// the same last try, with no box.
+// stops nothing and asks nothing, even where the manager lets the program ask. Before a logout
+// whose manager lets the program ask, the master asks the close's question about the results not
+// saved: kept open, the logout is cancelled and the master goes on (until a signal); the results
+// given up, the logout goes on as where nothing may be asked; a signal while the master waits for
+// its turn to ask stops it as any signal does. The X server's end, on which Qt ends the program by
+// an exit of its own, makes the same last try, with no box.
 //
 // The master's own retry timer is stopped once the files are marked (the station's "savetimer"),
 // so that the files can hold the lift only through the stop's last try, however busy the machine.
@@ -63,9 +67,12 @@ enum class Cut {
 // How the stop is asked for.
 enum class Request {
     Signal,
-    Quit_Event,         // the Quit Qt sends the application at the session manager's Die
-    Session_Shutdown,   // over XSMP: save yourself (shutdown), then die
-    Session_Checkpoint, // over XSMP: save yourself (no shutdown), then the signal
+    Quit_Event,            // the Quit Qt sends the application at the session manager's Die
+    Session_Shutdown,      // over XSMP: save yourself (shutdown, the user not to be asked), then die
+    Session_Shutdown_Lost, // the same, the user may be asked: the results are given up; then die
+    Session_Shutdown_Kept, // the same, the master kept open: the shutdown cancelled; then the signal
+    Session_Shutdown_Signal_Waiting, // the same, the signal while the master waits for its turn to ask
+    Session_Checkpoint, // over XSMP: save yourself (no shutdown, the user may be asked), then the signal
     Display_Gone,       // the X server the master runs on is killed: Qt ends the program by exit(1)
 };
 
@@ -137,14 +144,23 @@ protected:
     }
 
     static bool mbOver_XSMP(const StopCase& c) {
-        return c.request == Request::Session_Shutdown || c.request == Request::Session_Checkpoint;
+        return c.request == Request::Session_Shutdown || c.request == Request::Session_Shutdown_Lost ||
+               c.request == Request::Session_Shutdown_Kept ||
+               c.request == Request::Session_Shutdown_Signal_Waiting ||
+               c.request == Request::Session_Checkpoint;
+    }
+
+    // The master asks the close's question before the logout.
+    static bool mbAsks(const StopCase& c) {
+        return c.request == Request::Session_Shutdown_Lost || c.request == Request::Session_Shutdown_Kept;
     }
 
     // The status the program ends with by its own exit, or by Qt's when the display has gone.
     static int miStatus(const StopCase& c) { return c.request == Request::Display_Gone ? 1 : 0; }
 
     static std::string msCause(const StopCase& c) {
-        if (c.request == Request::Quit_Event || c.request == Request::Session_Shutdown)
+        if (c.request == Request::Quit_Event || c.request == Request::Session_Shutdown ||
+            c.request == Request::Session_Shutdown_Lost)
             return "the end of the desktop session";
         return msSignal(c.iSignal);
     }
@@ -160,15 +176,32 @@ protected:
         environment.push_back("SESSION_MANAGER=" + mSession->gsSession_Manager());
     }
 
+    std::string msSession_Events() {
+        std::string s;
+        for (const std::string& e : mSession->gEvents())
+            s += " '" + e + "'";
+        return s;
+    }
+
     bool mbSession_Saw(const std::string& sEvent, int iCount) {
         const bool ok = gbWait_Until([&] { return mSession->giCount(sEvent) >= iCount; }, 30s, 20ms);
-        if (!ok) {
-            std::string s;
-            for (const std::string& e : mSession->gEvents())
-                s += " '" + e + "'";
-            ADD_FAILURE() << "the session manager did not see '" << sEvent << "'; it saw:" << s;
-        }
+        if (!ok)
+            ADD_FAILURE() << "the session manager did not see '" << sEvent
+                          << "'; it saw:" << msSession_Events();
         return ok;
+    }
+
+    // All that the manager has seen so far, in order.
+    void mExpect_Session_Saw(const std::vector<std::string>& events) {
+        EXPECT_EQ(mSession->gEvents(), events) << msSession_Events();
+    }
+
+    // The master goes on, its results still in memory only, and has said nothing of a stop.
+    void mExpect_Master_Goes_On() {
+        EXPECT_TRUE(mMaster->gCall("ping", 10s).bOK) << "the master no longer answers";
+        EXPECT_TRUE(mbWait_Text("visible", "frmTallyMaster:grdSession", "1"));
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+        EXPECT_EQ(sErr.find("TallyMaster stops"), std::string::npos) << sErr;
     }
 
     void mRequest_Stop(const StopCase& c) {
@@ -179,22 +212,43 @@ protected:
             mMaster->gDo("quit");
             return;
         case Request::Session_Shutdown:
-            mSession->gSave_Yourself(true);
+            mSession->gSave_Yourself(true, false);
             ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
+            mExpect_Session_Saw({"register", "save-done 1"});
             mSession->gDie();
             return;
+        case Request::Session_Shutdown_Lost:
+            mMaster->gDo("answer yes");
+            mSession->gSave_Yourself(true, true);
+            ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
+            mExpect_Session_Saw({"register", "interact-request", "interact-done 0", "save-done 1"});
+            mSession->gDie();
+            return;
+        case Request::Session_Shutdown_Kept:
+            mMaster->gDo("answer no");
+            mSession->gSave_Yourself(true, true);
+            ASSERT_TRUE(mbSession_Saw("save-done 0", 1));
+            mExpect_Session_Saw(
+                {"register", "interact-request", "interact-done 1", "shutdown-cancelled", "save-done 0"});
+            // The session goes on, and so does the master, until the signal.
+            mExpect_Master_Goes_On();
+            break;
         case Request::Display_Gone:
             mDisplay.reset();
             return;
-        case Request::Session_Checkpoint: {
-            mSession->gSave_Yourself(false);
-            ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
-            // The session goes on, and so does the master, until the signal.
-            EXPECT_TRUE(mMaster->gCall("ping", 10s).bOK) << "the master no longer answers after a checkpoint";
-            const std::string sErr = gsRead_Bytes(mRoot / "master.log");
-            EXPECT_EQ(sErr.find("TallyMaster stops"), std::string::npos) << sErr;
+        case Request::Session_Shutdown_Signal_Waiting:
+            // Another program asks its user: the master's turn to ask does not come before the signal.
+            mSession->gHold_Interaction();
+            mSession->gSave_Yourself(true, true);
+            ASSERT_TRUE(mbSession_Saw("interact-request", 1));
             break;
-        }
+        case Request::Session_Checkpoint:
+            mSession->gSave_Yourself(false, true);
+            ASSERT_TRUE(mbSession_Saw("save-done 1", 1));
+            mExpect_Session_Saw({"register", "save-done 1"});
+            // The session goes on, and so does the master, until the signal.
+            mExpect_Master_Goes_On();
+            break;
         }
         ASSERT_EQ(::kill(mMaster->gPid(), c.iSignal), 0);
     }
@@ -445,7 +499,21 @@ TEST_P(MasterStopsOnSignal, MakesTheLastTryNamesWhatIsLostAndEndsByItsOwnExit) {
     if (c.request != Request::Display_Gone) {
         EXPECT_NE(sErr.find("TallyMaster stops: " + msCause(c) + "."), std::string::npos) << sErr;
     }
-    EXPECT_EQ(mMaster->gBoxes().size(), nBoxes_Before) << "a box was shown after the signal";
+    // Only the operator's choice to keep the master open cancels the session's end.
+    if (mbOver_XSMP(c)) {
+        EXPECT_EQ(mSession->giCount("interact-done 1"), c.request == Request::Session_Shutdown_Kept ? 1 : 0)
+            << msSession_Events();
+    }
+    // Before the logout, the close's question, naming the files not saved; after the request to stop,
+    // no box.
+    const std::vector<std::string> boxes = mMaster->gBoxes();
+    ASSERT_EQ(boxes.size(), nBoxes_Before + (mbAsks(c) ? 1 : 0)) << "a box was shown after the signal";
+    if (mbAsks(c)) {
+        const std::string& sQuestion = boxes.back();
+        EXPECT_EQ(sQuestion.rfind("Question|TallyMaster: results not saved|", 0), 0u) << sQuestion;
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
+            EXPECT_NE(sQuestion.find(sFile), std::string::npos) << sQuestion;
+    }
     const std::string sLog = gsRead_Bytes(log_file);
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
         SCOPED_TRACE(sFile);
@@ -498,6 +566,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Request::Session_Shutdown},
         StopCase{"SessionShutdownFolderStillUnwritable", SIGTERM, false, false, false, Cut::None,
                  Request::Session_Shutdown},
+        StopCase{"SessionShutdownAskedResultsGivenUp", SIGTERM, false, false, false, Cut::None,
+                 Request::Session_Shutdown_Lost},
+        StopCase{"SessionShutdownAskedMasterKeptThenTerm", SIGTERM, false, false, false, Cut::None,
+                 Request::Session_Shutdown_Kept},
+        StopCase{"SessionShutdownTermWhileWaitingToAsk", SIGTERM, false, false, false, Cut::None,
+                 Request::Session_Shutdown_Signal_Waiting},
         // The display server's end: Qt's exit makes the stop's last try all the same.
         StopCase{"DisplayGoneFolderWritableAgain", SIGTERM, true, false, false, Cut::None,
                  Request::Display_Gone},

@@ -2,7 +2,8 @@
 // once what was open has closed and its loop has returned; from the request on no box is shown
 // (standard error and the log take it); a second signal, or a stop that does not finish, ends
 // the program at once with what it had not saved on standard error. The signals are sent to the
-// process, as from outside: the thread of their own takes them.
+// process, as from outside: the thread of their own takes them. The session manager's request to
+// save asks the program's routine before the session's end only, never at a checkpoint.
 
 #include "platform/stop_requests.h"
 
@@ -35,9 +36,12 @@
 #include <vector>
 
 #include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
+#include "platform/session_save_request.h"
 #include "platform/standard_error.h"
+#include "session_save_delivery.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -62,12 +66,13 @@ protected:
         previous = gSet_MsgBox_Handler({});
         gSet_Dropped_Message_Log(QString::fromStdString((folder.path() / "Dropped_Messages.txt").string()));
         // The test turns the loop itself: its outer level is 0.
-        gWatch_Stop_Requests(
-            [this](StopCause cause) {
-                runs.push_back({cause, QThread::currentThread()->loopLevel(),
-                                QApplication::activeModalWidget() != nullptr, bBox_Returned});
-            },
-            0);
+        gWatch_Stop_Requests(mRecord_Run(), 0);
+    }
+    StopRoutine mRecord_Run() {
+        return [this](StopCause cause) {
+            runs.push_back({cause, QThread::currentThread()->loopLevel(),
+                            QApplication::activeModalWidget() != nullptr, bBox_Returned});
+        };
     }
     void TearDown() override {
         gForget_Stop_Request();
@@ -230,6 +235,75 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{"TheProgramsOwnExit", true, true, false, false},
                       SessionCase{"TheProgramsOwnExitThenAQuit", true, true, false, false, true}),
     [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.sName); });
+
+// The request to save as it reaches Qt's session plugin: the plugin's handler runs with the
+// request's own arguments and data, and the program knows the request's kind while it runs. Only
+// the request before the session's end asks the program's routine whether the session may end; a
+// checkpoint does not, nor a request in the middle of a handler (asking for the manager's leave
+// runs a loop), nor one once a stop is under way.
+struct SaveCase {
+    const char* sName;
+    bool bShutdown;
+    bool bInside_Handler;
+    bool bStop_Requested;
+    bool bAsked;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class SessionSave : public StopRequests, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SessionSave, OnlyTheRequestBeforeTheSessionsEndAsks) {
+    const SaveCase& c = GetParam();
+    auto* manager = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    int iAsked = 0;
+    bool bLeave = true;
+    gWatch_Stop_Requests(mRecord_Run(), 0, {}, [&](const std::function<bool()>& fMay_Ask) {
+        ++iAsked;
+        bLeave = fMay_Ask();
+        return false;
+    });
+    if (c.bStop_Requested)
+        gRequest_Stop(StopCause::Terminate);
+    bool bEnds_Inside = !c.bShutdown;
+    const test::Delivered d =
+        test::gDeliver_Save_Yourself({test::kSAVE_BOTH, c.bShutdown, test::kINTERACT_ANY, true}, [&] {
+            bEnds_Inside = gbSession_Ends_at_Save();
+            if (c.bInside_Handler) {
+                HandlerScope scope;
+                emit qApp->commitDataRequest(*manager);
+            } else {
+                emit qApp->commitDataRequest(*manager);
+            }
+        });
+    EXPECT_FALSE(d.sOpen_Error.empty()) << "a session manager was reached";
+    ASSERT_TRUE(d.bHandled);
+    EXPECT_TRUE(d.bOwn_Data);
+    EXPECT_EQ(d.got.iSave_Type, test::kSAVE_BOTH);
+    EXPECT_EQ(d.got.bShutdown, c.bShutdown);
+    EXPECT_EQ(d.got.iInteract_Style, test::kINTERACT_ANY);
+    EXPECT_TRUE(d.got.bFast);
+    EXPECT_EQ(bEnds_Inside, c.bShutdown);
+    EXPECT_FALSE(gbSession_Ends_at_Save()) << "still set once the request was handled";
+    EXPECT_EQ(iAsked, c.bAsked ? 1 : 0);
+    // This platform's session manager (no window system's) never gives leave to ask.
+    EXPECT_TRUE(!c.bAsked || !bLeave);
+    // Cancelling the session's end stops nothing, nor starts a stop again.
+    test::gSettle(50);
+    EXPECT_EQ(runs.size(), c.bStop_Requested ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SessionSave,
+                         ::testing::Values(SaveCase{"BeforeTheSessionsEnd", true, false, false, true},
+                                           SaveCase{"ForACheckpoint", false, false, false, false},
+                                           SaveCase{"InsideAHandler", true, true, false, false},
+                                           SaveCase{"OnceAStopIsRequested", true, false, true, false}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 #endif
 
 TEST_F(StopRequests, ABoxTheLogCannotTakeSaysSoOnStandardError) {

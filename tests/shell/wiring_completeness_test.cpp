@@ -156,6 +156,7 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                          M(gShell_Hooks, gClose_Card_Window),
                                          M(gShell_Hooks, gUnload_Notification_Window),
                                          M(gShell_Hooks, gClear_MAR_Connected),
+                                         M(gShell_Hooks, gbMay_Lose_Results_at_Session_End),
                                          M(gShell_Hooks, gActivate_TLY_Address),
                                          M(gShell_Hooks, gSet_My_Host_Port),
                                          M(gShell_Hooks, gCLIENT_Begin_Network_Operation),
