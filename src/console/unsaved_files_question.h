@@ -2,8 +2,9 @@
 // The operator's acts on the master that would drop session files not saved from memory (the
 // master's close, the session's close) ask first, in one question naming the files and why they
 // are not saved. Only the explicit choice lets the act go ahead; the default button and Escape keep
-// what is open, and the program goes on trying to save them. Ends that cannot ask (a stop
-// requested by a signal or by the desktop session's end) go ahead without a question.
+// what is open, and the program goes on trying to save them. A logout asks the same where the
+// desktop's session manager lets the program ask. Ends that cannot ask (a stop requested by a
+// signal or by the session manager's last word) go ahead without a question.
 
 #include "engine/pending_saves.h"
 
