@@ -413,17 +413,24 @@ bool mbMay_Write(EngineError& error) {
     return false;
 }
 
-// The engine's check before each file of the data folder is read: nothing is told here.
-bool mbMay_Read_File(EngineError& error) {
+// Why the held folder in use cannot be read now: No when it can, or when none is in use. A removed
+// folder's read fails on its own: the file is not found.
+Unreachable mWhy_Not_Read(int& iError) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
-        return true;
-    int iError = 0;
+        return Unreachable::No;
     HeldAnswer held;
     const Unreachable why = mReach(h, iError, held, false);
-    if (why == Unreachable::No || why == Unreachable::Removed)
+    return why == Unreachable::Removed ? Unreachable::No : why;
+}
+
+// The engine's check before each file of the data folder is read: nothing is told here.
+bool mbMay_Read_File(EngineError& error) {
+    int iError = 0;
+    const Unreachable why = mWhy_Not_Read(iError);
+    if (why == Unreachable::No)
         return true;
-    error = mUnreachable_Error(h, why, iError);
+    error = mUnreachable_Error(gHeld_Folder(), why, iError);
     return false;
 }
 
@@ -431,14 +438,11 @@ bool mbMay_Read_File(EngineError& error) {
 // reached, the read is refused and one box says why, once for all the reads of one act of the
 // operator's.
 bool mbMay_Read() {
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h))
-        return true;
     int iError = 0;
-    HeldAnswer held;
-    const Unreachable why = mReach(h, iError, held, false);
-    if (why == Unreachable::No || why == Unreachable::Removed)
+    const Unreachable why = mWhy_Not_Read(iError);
+    if (why == Unreachable::No)
         return true;
+    const HeldFolder& h = gHeld_Folder();
     static bool bPosted = false;
     if (!bPosted) {
         bPosted = true;

@@ -142,6 +142,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
     }
 
+    // The disk put back at the mount point, read-only before it is mounted there, so that no look
+    // finds it writable.
+    bool mbMount_Read_Only(const fs::path& disk, const fs::path& mount_point) {
+        const fs::path stage = mRoot / "stage";
+        fs::create_directories(stage);
+        return mbIn_Masters_Namespace("sh -c 'mount --bind " + disk.string() + " " + stage.string() +
+                                      " && mount -o remount,bind,ro " + stage.string() + " && mount --bind " +
+                                      stage.string() + " " + mount_point.string() + "'");
+    }
+
     // How many of the boxes the master showed so far hold sPart.
     std::size_t mBoxes_With(const std::string& sPart) {
         std::size_t n = 0;
@@ -420,12 +430,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
             << "the lists stay empty";
         ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
     } else if (row == Unasked::Read_Only_Between) {
-        const fs::path stage = mRoot / "stage";
-        fs::create_directories(stage);
-        ASSERT_TRUE(mbIn_Masters_Namespace("sh -c 'mount --bind " + back_disk.string() + " " +
-                                           stage.string() + " && mount -o remount,bind,ro " + stage.string() +
-                                           " && mount --bind " + stage.string() + " " + media.string() +
-                                           "'"));
+        ASSERT_TRUE(mbMount_Read_Only(back_disk, media));
         // Nothing waits to be saved: the box says so, and asks nothing of the results.
         const std::string sRead_Only =
             "The data folder " + sFolder + " that this program holds is back at its path";
@@ -455,12 +460,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
         ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
     } else {
         // Made read-only before it is mounted at the path, so that no look finds it writable.
-        const fs::path stage = mRoot / "stage";
-        fs::create_directories(stage);
-        ASSERT_TRUE(mbIn_Masters_Namespace("sh -c 'mount --bind " + back_disk.string() + " " +
-                                           stage.string() + " && mount -o remount,bind,ro " + stage.string() +
-                                           " && mount --bind " + stage.string() + " " + media.string() +
-                                           "'"));
+        ASSERT_TRUE(mbMount_Read_Only(back_disk, media));
         const std::string sRead_Only =
             "The data folder " + sFolder + " that this program holds is back at its path";
         ASSERT_TRUE(gbWait_Box(*mMaster, sRead_Only));
