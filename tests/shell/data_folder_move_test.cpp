@@ -512,7 +512,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"SeenGoneThenInputOutputError", {ENOENT, EIO}},
                       // No answer, then the lock in its place at the next save, then no answer again.
                       LookCase{"InputOutputErrorAnsweredThenAgain", {EIO, 0, EIO}, 3},
-                      LookCase{"StaleHandleAnsweredThenAgain", {ESTALE, 0, ESTALE}, 3}),
+                      LookCase{"StaleHandleAnsweredThenAgain", {ESTALE, 0, ESTALE}, 3},
+                      // No answer, the lock in its place at two saves, then no answer again: a
+                      // failed look taken for a lock removed would let the hold go here.
+                      LookCase{"InputOutputErrorAnsweredTwiceThenAgain", {EIO, 0, 0, EIO, 0}, 5},
+                      LookCase{"StaleHandleAnsweredTwiceThenAgain", {ESTALE, 0, 0, ESTALE, 0}, 5}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
 
 enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
