@@ -1,7 +1,8 @@
 // A data folder whose path has letters beyond ASCII (a stick labelled "CLÉ"): the boxes that name
 // the folder (the files not saved, the question before they are lost, the folder that cannot be
 // read, the notice that they are saved after all) spell its path as the file system holds it, both
-// where they say which folder and where they say what to do, never as 8-bit text read wrong.
+// where they say which folder and where they say what to do, never as 8-bit text read wrong; so
+// does the notice that the folder is reached again.
 #include <QCoreApplication>
 #include <QString>
 #include <cerrno>
@@ -14,12 +15,14 @@
 #include "app/wiring.h"
 #include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_reach.h"
 #include "shell/shell_fixture.h"
 
 namespace ty {
@@ -100,13 +103,22 @@ TEST_F(DataFolderPathSpelling, EveryBoxSpellsThePathAsTheFileSystemHoldsIt) {
     EXPECT_FALSE(gbSaves_Pending());
     gReport_Pending_Saves();
     QCoreApplication::processEvents();
+    // Once more with nothing waiting to be saved: a read takes it again, and a notice of its own
+    // says so.
+    fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    fs::remove_all(sData_Folder);
+    fs::rename(sCopy, sData_Folder);
+    EXPECT_TRUE(gbData_Folder_Reachable());
+    gReport_Pending_Saves();
+    QCoreApplication::processEvents();
 
     const QString sRight = QString::fromUtf8(sData_Folder);
     // Each box, and how many times at least it names the folder.
     const std::map<QString, int> named = {{"TallyMaster: session files not saved", 2},
                                           {"TallyMaster: results not saved", 2},
                                           {kData_Folder_Not_Read_Title, 2},
-                                          {"TallyMaster: session files saved", 2}};
+                                          {"TallyMaster: session files saved", 2},
+                                          {"TallyMaster: data folder reached again", 1}};
     std::map<QString, int> seen;
     for (const MsgBoxRequest& box : boxes) {
         const auto it = named.find(box.sTitle);
