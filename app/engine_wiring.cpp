@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include <QApplication>
+#include <QFile>
 #include <ctime>
 
 #include "engine/engine_services.h"
@@ -22,12 +23,21 @@ MsgBoxOrigin mOrigin(CompetitionMessage message) {
     return message == CompetitionMessage::None ? MsgBoxOrigin::Any : MsgBoxOrigin::Own_Message;
 }
 
+// The engine's texts are 8-bit Windows-1252, as the files they quote; Latin-1 is its printable
+// subset here. Those of files not saved, and of the data folder reached again, quote no file: the
+// program's words, the data folder's paths and its files' names, which are the file system's own
+// bytes.
+QString msShown(const std::string& sText, CompetitionMessage message) {
+    const bool bPaths_Only =
+        message == CompetitionMessage::File_Not_Saved || message == CompetitionMessage::Data_Folder_Back;
+    return bPaths_Only ? QFile::decodeName(QByteArray::fromStdString(sText)) : QString::fromLatin1(sText);
+}
+
 } // namespace
 
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText,
                              CompetitionMessage message) {
-    // The engine's texts are 8-bit Windows-1252; Latin-1 is its printable subset here.
-    gMsgBox(MsgBoxKind::Critical, QString::fromLatin1(sTitle), QString::fromLatin1(sText), nullptr,
+    gMsgBox(MsgBoxKind::Critical, msShown(sTitle, message), msShown(sText, message), nullptr,
             mOrigin(message));
 }
 
@@ -35,16 +45,16 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
     // That the files are saved after all comes from the retry timer, unasked, while the operator
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
     if (message == CompetitionMessage::File_Not_Saved) {
-        gShow_Notice(QStringLiteral("TallyMaster: session files saved"), QString::fromLatin1(sText),
+        gShow_Notice(QStringLiteral("TallyMaster: session files saved"), msShown(sText, message),
                      mOrigin(message));
         return;
     }
     if (message == CompetitionMessage::Data_Folder_Back) {
-        gShow_Notice(QStringLiteral("TallyMaster: data folder reached again"), QString::fromLatin1(sText),
+        gShow_Notice(QStringLiteral("TallyMaster: data folder reached again"), msShown(sText, message),
                      mOrigin(message));
         return;
     }
-    gMsgBox(MsgBoxKind::Information, QString(), QString::fromLatin1(sText), nullptr, mOrigin(message));
+    gMsgBox(MsgBoxKind::Information, QString(), msShown(sText, message), nullptr, mOrigin(message));
 }
 
 void gWire_Engine_Services() {

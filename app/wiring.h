@@ -9,8 +9,10 @@
 namespace ty {
 
 // The engine's error box on this station: the critical message box, with the engine's 8-bit
-// texts shown as Latin-1. A box that names one of the competition's messages keeps its place
-// among the waiting boxes even when an item from outside raised it.
+// texts shown as Latin-1; those of files not saved and of the data folder reached again, which
+// quote only paths and file names, in the file system's encoding. A box that names one of the
+// competition's messages keeps its place among the waiting boxes even when an item from outside
+// raised it.
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message);
 // The engine's plain notice to the operator on this station, as the error box is shown; the one
 // that files are saved after all has a title of its own and blocks no window (gShow_Notice).

@@ -1,5 +1,6 @@
 #include "console/unsaved_files_question.h"
 
+#include <QFile>
 #include <QString>
 #include <string>
 
@@ -31,9 +32,10 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         sNo = QStringLiteral("Keep the session open");
         break;
     }
-    // The engine's texts are 8-bit; Latin-1 is their printable subset here.
-    return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"), QString::fromLatin1(sText), sYes,
-                       sNo, parent) == MsgBoxAnswer::Yes;
+    // It quotes no file, only the data folder's paths and its files' names: the file system's bytes.
+    return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"),
+                       QFile::decodeName(QByteArray::fromStdString(sText)), sYes, sNo,
+                       parent) == MsgBoxAnswer::Yes;
 }
 
 } // namespace ty

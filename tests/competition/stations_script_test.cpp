@@ -3,16 +3,21 @@
 // started ends, with what a station's shell started in turn, before the script itself ends, and the
 // namespaces it made are removed. The stations are small commands of the test's own: a program on
 // its own, a shell with a child, and a shell that takes a moment to end after its SIGTERM.
+// The test process takes in what the script leaves behind (a child subreaper), so that every
+// process of the script's group, the script too, is reaped here, also after a failed assertion.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,19 +57,23 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0)
             GTEST_SKIP() << "stations.sh needs root";
+        // What the script started becomes this process's child when its parent ends before it.
+        ASSERT_EQ(::prctl(PR_GET_CHILD_SUBREAPER, &miWas_Subreaper), 0) << std::strerror(errno);
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0) << std::strerror(errno);
+        mbSubreaper = true;
         mRoot = fs::temp_directory_path() / ("tystations-" + std::to_string(::getpid()));
         fs::remove_all(mRoot);
         fs::create_directories(mRoot);
     }
 
     void TearDown() override {
-        if (mScript > 0) {
-            ::kill(-mScript, SIGKILL);
-            ::waitpid(mScript, nullptr, 0);
+        if (mGroup > 0) {
+            // Not reaped whole yet, so the group's number is still its own.
+            ::kill(-mGroup, SIGKILL);
+            EXPECT_TRUE(mbGroup_Reaped(60s)) << "processes of the script's group are left after a kill";
         }
-        for (pid_t pid : mStarted)
-            if (!mbEnded(pid))
-                ::kill(pid, SIGKILL);
+        if (mbSubreaper)
+            ::prctl(PR_SET_CHILD_SUBREAPER, miWas_Subreaper);
         if (mScript_Pid > 0)
             for (const std::string& sName : mNamespaces())
                 std::system(("ip netns del " + sName + " 2>/dev/null").c_str());
@@ -93,7 +102,29 @@ protected:
             ::_exit(127);
         }
         ::setpgid(mScript, mScript);
-        mScript_Pid = mScript;
+        mScript_Pid = mGroup = mScript;
+    }
+
+    // Reaps every process of the script's group as it ends (the script, its stations, and what
+    // they started: orphans come to this process); true once none is left, false when some still
+    // run after timeout.
+    bool mbGroup_Reaped(std::chrono::milliseconds timeout) {
+        const bool bReaped = gbWait_Until(
+            [&] {
+                for (;;) {
+                    const pid_t pid = ::waitpid(-mGroup, nullptr, WNOHANG);
+                    if (pid > 0) {
+                        if (pid == mScript)
+                            mScript = -1;
+                        continue;
+                    }
+                    return pid < 0 && errno == ECHILD;
+                }
+            },
+            timeout);
+        if (bReaped)
+            mGroup = -1;
+        return bReaped;
     }
 
     // The station processes the script has said it started, in order.
@@ -127,7 +158,9 @@ protected:
     fs::path mRoot;
     pid_t mScript = -1;     // the script while the test has not reaped it
     pid_t mScript_Pid = -1; // the script's process, which its namespaces are named after
-    std::vector<pid_t> mStarted;
+    pid_t mGroup = -1;      // the script's process group while some of it may be left unreaped
+    int miWas_Subreaper = 0;
+    bool mbSubreaper = false;
 };
 
 TEST_P(StationsScript, EndsEveryStationAndRemovesItsNamespaces) {
@@ -143,8 +176,8 @@ TEST_P(StationsScript, EndsEveryStationAndRemovesItsNamespaces) {
         [&] { return mStations().size() == 3 && mRead_Pid("child") > 0 && mRead_Pid("slow") > 0; }, 60s))
         << "the stations did not start:\n"
         << gsRead_Bytes(mRoot / "out.txt") << msErrors();
-    mStarted = mStations();
-    mStarted.push_back(mRead_Pid("child"));
+    std::vector<pid_t> started = mStations();
+    started.push_back(mRead_Pid("child"));
     for (const std::string& sName : mNamespaces()) {
         EXPECT_TRUE(fs::exists("/run/netns/" + sName)) << sName;
     }
@@ -158,9 +191,12 @@ TEST_P(StationsScript, EndsEveryStationAndRemovesItsNamespaces) {
 
     EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == c.iStatus) << "status " << iStatus << "\n"
                                                                          << msErrors();
-    for (pid_t pid : mStarted) {
+    for (pid_t pid : started) {
         EXPECT_TRUE(mbEnded(pid)) << "process " << pid << " still runs\n" << gsRead_Bytes(mRoot / "out.txt");
     }
+    // Nor is anything else the script or a station started left running (a station's orphaned
+    // child gets a moment for its SIGTERM).
+    EXPECT_TRUE(mbGroup_Reaped(10s)) << "processes of the script's group still run after it ended";
     EXPECT_TRUE(fs::exists(mRoot / "ended")) << "the script ended before the station it stopped";
     for (const std::string& sName : mNamespaces()) {
         EXPECT_FALSE(fs::exists("/run/netns/" + sName)) << sName << " is left";

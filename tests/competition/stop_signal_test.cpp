@@ -31,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -778,8 +779,10 @@ INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,
 // told as no longer mounted at once, even one that would hold any question put to it; one that
 // fails and is still mounted is told as failing. The box and the stop's last words name the
 // folder by the path it was taken at, never as the kernel shows a folder whose file system no
-// longer vouches for its name ("... (deleted)").
-enum class ShareFault { Fails, Fails_Detached, Holds_Detached };
+// longer vouches for its name ("... (deleted)"), nor by the kernel's last path for it when it was
+// renamed inside the share before the share failed and someone looked at it there since: that name
+// is not vouched for either.
+enum class ShareFault { Fails, Fails_After_Rename, Fails_Detached, Holds_Detached };
 
 struct FaultCase {
     const char* sName;
@@ -798,7 +801,9 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
     int iStart = 0;
     float sngWeight = 0;
     ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
-    const bool bDetached = c.fault != ShareFault::Fails;
+    const bool bDetached = c.fault == ShareFault::Fails_Detached || c.fault == ShareFault::Holds_Detached;
+    if (c.fault == ShareFault::Fails_After_Rename)
+        fs::rename(mData_Folder(), mRoot / "master" / "Renamed");
     if (bDetached) {
         ASSERT_TRUE(gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m umount -l " +
                           (mRoot / "master").string()));
@@ -807,6 +812,19 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
         mShare->gHold_Attributes(mData_Folder().filename().string());
     else
         mShare->gFail(EIO);
+    if (c.fault == ShareFault::Fails_After_Rename) {
+        // A look at it by its new name (a file manager's), which fails: the kernel marks the name.
+        struct stat st {};
+        ASSERT_NE(::stat((mRoot / "master" / "Renamed").c_str(), &st), 0);
+        bool bMarked = false;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(mMaster->gPid()) + "/fd")) {
+            std::error_code error;
+            bMarked =
+                bMarked || fs::read_symlink(fd.path(), error) == (mRoot / "master" / "Renamed (deleted)");
+        }
+        if (!bMarked)
+            GTEST_SKIP() << "this kernel does not mark the name of a folder whose share fails a look at it";
+    }
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     const char* const kNot_Saved = "TallyMaster: session files not saved";
     ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved, 30s)) << "the save waits on the share, or was made";
@@ -816,6 +834,7 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
     EXPECT_NE(sBox.find("in the data folder " + sFolder + ":"), std::string::npos) << sBox;
     EXPECT_NE(sBox.find(bDetached ? "(error 68: " : "(error 57: "), std::string::npos) << sBox;
     EXPECT_EQ(sBox.find("(deleted)"), std::string::npos) << sBox;
+    EXPECT_EQ(sBox.find("Renamed"), std::string::npos) << sBox;
     EXPECT_EQ(mShare->giHeld(), 0) << "the share was asked about the folder";
 
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
@@ -826,15 +845,16 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
               std::string::npos)
         << sErr;
     EXPECT_EQ(sErr.find("(deleted)"), std::string::npos) << sErr;
+    EXPECT_EQ(sErr.find("Renamed"), std::string::npos) << sErr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatFails,
-                         ::testing::Values(FaultCase{"Fails", ShareFault::Fails},
-                                           FaultCase{"FailsDetachedLazily", ShareFault::Fails_Detached},
-                                           FaultCase{"HoldsDetachedLazily", ShareFault::Holds_Detached}),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                             return std::string(info.param.sName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Share, MasterOnAShareThatFails,
+    ::testing::Values(FaultCase{"Fails", ShareFault::Fails},
+                      FaultCase{"FailsAfterARenameInside", ShareFault::Fails_After_Rename},
+                      FaultCase{"FailsDetachedLazily", ShareFault::Fails_Detached},
+                      FaultCase{"HoldsDetachedLazily", ShareFault::Holds_Detached}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty::competition

@@ -35,7 +35,8 @@ struct FailingCall {
 };
 
 // Runs fWork on a thread of its own on which the calls fail with iError. False, with why in sWhy,
-// when the filter could not be installed; fWork has not run then.
+// when the filter could not be installed (a kernel or sandbox without seccomp): fWork has not run
+// then, and the test skips itself with that reason (GTEST_SKIP() << sWhy).
 inline bool gbRun_With_Failing_Calls(const std::vector<FailingCall>& calls, int iError,
                                      const std::function<void()>& fWork, std::string& sWhy) {
 #if defined(__x86_64__)

@@ -1,11 +1,13 @@
 // Test entry for everything that makes a widget or a socket: one QApplication for the
 // whole run, on whatever platform QT_QPA_PLATFORM names (offscreen under CTest), with the
-// program's role windows, as the program's start gives them.
+// program's role windows, as the program's start gives them. Qt's warnings of a use from the
+// wrong thread fail the test that runs.
 #include <QApplication>
 #include <csignal>
 #include <gtest/gtest.h>
 
 #include "app/wiring.h"
+#include "support/qt_thread_warnings.h"
 
 int main(int argc, char** argv) {
     // The tests send the stop signals to their own process, and a program keeps a signal ignored
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ty::gWire_Role_Windows();
     ::testing::InitGoogleTest(&argc, argv);
+    ty::test::gWatch_Thread_Warnings();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ty::test::ThreadWarningsListener);
     return RUN_ALL_TESTS();
 }
