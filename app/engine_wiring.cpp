@@ -1,12 +1,12 @@
 #include "app/wiring.h"
 
 #include <QApplication>
-#include <QFile>
 #include <ctime>
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
+#include "platform/shown_text.h"
 #include "platform/socket_control.h"
 #include "shell/banner_raising.h"
 #include "shell/clock_setting.h"
@@ -24,13 +24,13 @@ MsgBoxOrigin mOrigin(CompetitionMessage message) {
 }
 
 // The engine's texts are 8-bit Windows-1252, as the files they quote; Latin-1 is its printable
-// subset here. Those of files not saved, and of the data folder reached again, quote no file: the
-// program's words, the data folder's paths and its files' names, which are the file system's own
-// bytes.
+// subset here. Those of files not saved, and of the data folder reached again, name the data
+// folder's paths, which are the file system's own bytes (UTF-8), beside its files' names, which may
+// hold a platform's 8-bit name: each is read as what it is.
 QString msShown(const std::string& sText, CompetitionMessage message) {
-    const bool bPaths_Only =
+    const bool bPaths =
         message == CompetitionMessage::File_Not_Saved || message == CompetitionMessage::Data_Folder_Back;
-    return bPaths_Only ? QFile::decodeName(QByteArray::fromStdString(sText)) : QString::fromLatin1(sText);
+    return bPaths ? gsShown_Text(sText) : QString::fromLatin1(sText);
 }
 
 } // namespace

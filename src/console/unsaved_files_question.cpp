@@ -1,10 +1,10 @@
 #include "console/unsaved_files_question.h"
 
-#include <QFile>
 #include <QString>
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/shown_text.h"
 #include "platform/stop_requests.h"
 
 namespace ty {
@@ -33,8 +33,7 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         break;
     }
     // It quotes no file, only the data folder's paths and its files' names: the file system's bytes.
-    return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"),
-                       QFile::decodeName(QByteArray::fromStdString(sText)), sYes, sNo,
+    return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"), gsShown_Text(sText), sYes, sNo,
                        parent) == MsgBoxAnswer::Yes;
 }
 
