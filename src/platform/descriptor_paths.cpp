@@ -33,8 +33,9 @@ bool mbDigit(char c) {
 // A folder as it was when it was taken.
 struct TakenAt {
     std::string sPath;
-    int iMount = -1;      // the id of the mount it is on; -1 not known (no /proc)
-    bool bListed = false; // that mount was in the mount table then
+    int iMount = -1;          // the id of the mount it is on; -1 not known (no /proc)
+    bool bListed = false;     // that mount was in the mount table then
+    std::string sFile_System; // its name for the questions asked of it (gsFile_System_of)
 };
 
 // What follows is kept for the main thread, but a line for standard error may be named from
@@ -67,6 +68,7 @@ int miNumber_At(std::string_view sText, char cEnd) {
 struct MountListed {
     int iId = -1;
     std::string sMount_Point;
+    std::string sType; // the file system's type ("ext4", "nfs4", "fuse.sshfs")
 };
 
 // The mounts a mount table lists, in its order: each line's first number, whole (mount 35 is not
@@ -89,7 +91,13 @@ std::vector<MountListed> mMounts_Listed(std::string_view sTable) {
             const std::size_t iField_End = std::min(sLine.find(' ', iField + 1), sLine.size());
             sMount_Point = gsMount_Table_Field(sLine.substr(iField + 1, iField_End - iField - 1));
         }
-        listed.push_back({iMount, std::move(sMount_Point)});
+        // The type follows the optional fields, past " - ".
+        std::string sType;
+        if (const std::size_t iDash = sLine.find(" - "); iDash != std::string_view::npos) {
+            const std::size_t iType = iDash + 3;
+            sType = std::string(sLine.substr(iType, std::min(sLine.find(' ', iType), sLine.size()) - iType));
+        }
+        listed.push_back({iMount, std::move(sMount_Point), std::move(sType)});
     }
     return listed;
 }
@@ -214,6 +222,15 @@ bool mbTable_Now() {
     }
 }
 
+// The name a mount's file system goes by for the questions asked of it: "disk <id>" for a file
+// system of this computer's own disks, "share <id>" for any other (under mMutex, the table now).
+std::string msFile_System_Named(int iMount) {
+    for (const MountListed& m : mTable().mounts)
+        if (m.iId == iMount)
+            return (gbLocal_File_System(m.sType) ? "disk " : "share ") + std::to_string(iMount);
+    return "share " + std::to_string(iMount);
+}
+
 bool mbListed(int iMount) {
     const std::vector<int>& listed = mTable().listed;
     return std::binary_search(listed.begin(), listed.end(), iMount);
@@ -309,7 +326,7 @@ std::string gsShown(const DescriptorPlace& place) {
 }
 
 void gName_Taken_At(int iFd, const std::string& sPath) {
-    TakenAt taken{sPath, sPath.empty() ? -1 : miMount_of(iFd), false};
+    TakenAt taken{sPath, sPath.empty() ? -1 : miMount_of(iFd), false, {}};
     std::lock_guard lock(mMutex());
     ++miTakings();
     if (sPath.empty()) {
@@ -317,6 +334,8 @@ void gName_Taken_At(int iFd, const std::string& sPath) {
         return;
     }
     taken.bListed = taken.iMount >= 0 && mbTable_Now() && mbListed(taken.iMount);
+    taken.sFile_System =
+        taken.iMount < 0 ? "descriptor " + std::to_string(iFd) : msFile_System_Named(taken.iMount);
     mTaken_At()[iFd] = std::move(taken);
 }
 
@@ -350,19 +369,33 @@ std::vector<int> gMounts_Over(std::string_view sPath) {
 
 std::string gsFile_System_at(std::string_view sPath) {
     const std::vector<int> over = gMounts_Over(sPath);
-    return over.empty() ? "path " + std::string(sPath) : "mount " + std::to_string(over.back());
+    if (over.empty())
+        return "path " + std::string(sPath);
+    std::lock_guard lock(mMutex());
+    return msFile_System_Named(over.back());
 }
 
 std::string gsFile_System_of(int iFd) {
-    int iMount = -1;
     {
         std::lock_guard lock(mMutex());
         if (const auto it = mTaken_At().find(iFd); it != mTaken_At().end())
-            iMount = it->second.iMount;
+            return it->second.sFile_System;
     }
+    const int iMount = miMount_of(iFd);
     if (iMount < 0)
-        iMount = miMount_of(iFd);
-    return iMount < 0 ? "descriptor " + std::to_string(iFd) : "mount " + std::to_string(iMount);
+        return "descriptor " + std::to_string(iFd);
+    std::lock_guard lock(mMutex());
+    mbTable_Now();
+    return msFile_System_Named(iMount);
+}
+
+bool gbLocal_File_System(std::string_view sType) {
+    // Kept by the kernel for a disk of this computer's: none waits on a server or on a program.
+    static constexpr std::string_view kLocal[] = {
+        "ext2",   "ext3",     "ext4",     "xfs",     "btrfs",   "vfat",     "msdos", "exfat", "ntfs3",
+        "f2fs",   "jfs",      "hfs",      "hfsplus", "udf",     "iso9660",  "tmpfs", "ramfs", "squashfs",
+        "nilfs2", "reiserfs", "bcachefs", "erofs",   "overlay", "devtmpfs", "proc",  "sysfs"};
+    return std::find(std::begin(kLocal), std::end(kLocal), sType) != std::end(kLocal);
 }
 
 unsigned giPlaces_Changed() {

@@ -68,11 +68,16 @@ std::string gsMount_Table_Field(std::string_view sField);
 // empty when the table cannot be read. They change when a disk or share is mounted or unmounted on
 // the way to sPath.
 std::vector<int> gMounts_Over(std::string_view sPath);
-// The file system a question about sPath goes to, as a name for file_system_questions.h: its mount
-// ("mount 36"), or the path itself where the table cannot tell.
+// The file system a question about sPath goes to, as a name for file_system_questions.h: its mount,
+// "disk 36" for a file system of this computer's own disks (gbLocal_File_System), "share 36" for any
+// other (a network share, a FUSE file system), or "path <sPath>" where the table cannot tell.
 std::string gsFile_System_at(std::string_view sPath);
 // The same for the file open at iFd: the mount it was taken on, or the one it is on now.
 std::string gsFile_System_of(int iFd);
+// A file system of that type lives on this computer's own disks (or in its memory), so the kernel
+// answers a question about a file open there without waiting on a server or a program: ext4, vfat,
+// tmpfs... Not a network share (nfs, cifs) nor a FUSE file system (fuse.sshfs, fuseblk).
+bool gbLocal_File_System(std::string_view sType);
 
 // sText with every "/proc/self/fd/<n>" in it replaced by where descriptor n's file is now
 // (gsShown). A descriptor that is not open, or not a file of a file system (a socket, a pipe), is

@@ -69,6 +69,11 @@ bool mbOn_Program_Thread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+// A file system of this computer's own disks: asked at once, where the caller is.
+bool mbAnswers_At_Once(const std::string& sFile_System) {
+    return sFile_System.starts_with("disk ");
+}
+
 // Made on the program's thread, at its first question.
 void mMake_Receiver() {
     Asker& a = mAsker();
@@ -151,13 +156,17 @@ std::vector<bool>
 gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>>>& questions,
                   std::chrono::milliseconds patience) {
     std::vector<bool> answered(questions.size(), false);
-    if (!mbOn_Program_Thread()) {
-        for (std::size_t i = 0; i < questions.size(); ++i) {
+    const bool bOff_Program_Thread = !mbOn_Program_Thread();
+    bool bAll_Asked = true;
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        if (bOff_Program_Thread || mbAnswers_At_Once(questions[i].first)) {
             questions[i].second();
             answered[i] = true;
+        } else {
+            bAll_Asked = false;
         }
+    if (bAll_Asked)
         return answered;
-    }
     mMake_Receiver();
     Asker& a = mAsker();
     std::unique_lock lock(a.mutex);
@@ -165,7 +174,7 @@ gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>
     std::vector<std::shared_ptr<Question>> asked(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const std::string& sFile_System = questions[i].first;
-        if (a.unanswered.count(sFile_System) || a.slow.count(sFile_System))
+        if (answered[i] || a.unanswered.count(sFile_System) || a.slow.count(sFile_System))
             continue;
         auto q = std::make_shared<Question>();
         q->sFile_System = sFile_System;
@@ -179,7 +188,7 @@ gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>
     };
     a.answered.wait_until(lock, deadline, all_done);
     for (std::size_t i = 0; i < asked.size(); ++i) {
-        if (!asked[i])
+        if (!asked[i] || answered[i])
             continue;
         answered[i] = asked[i]->bDone;
         if (!asked[i]->bDone) {
@@ -192,12 +201,16 @@ gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>
 
 bool gbAsk_File_System(const std::string& sFile_System, std::function<void()> fQuestion,
                        std::chrono::milliseconds patience) {
+    if (mbAnswers_At_Once(sFile_System) || !mbOn_Program_Thread()) {
+        fQuestion();
+        return true;
+    }
     return gAsk_File_Systems({{sFile_System, std::move(fQuestion)}}, patience).front();
 }
 
 bool gbAsk_File_System_Later(const std::string& sFile_System, std::function<void()> fQuestion,
                              std::function<void(bool bIn_Time)> fAnswered) {
-    if (!mbOn_Program_Thread()) {
+    if (!mbOn_Program_Thread() || mbAnswers_At_Once(sFile_System)) {
         fQuestion();
         fAnswered(true);
         return true;
@@ -215,6 +228,10 @@ bool gbAsk_File_System_Later(const std::string& sFile_System, std::function<void
     return mbHand_Over(a, q);
 }
 
+bool gbAnswers_At_Once(const std::string& sFile_System) {
+    return mbAnswers_At_Once(sFile_System) || !mbOn_Program_Thread();
+}
+
 bool gbFile_System_Unanswered(const std::string& sFile_System) {
     std::lock_guard lock(mAsker().mutex);
     return mAsker().unanswered.count(sFile_System) > 0;
@@ -230,8 +247,8 @@ LateAnswer gOn_Late_Answer(LateAnswer fLate) {
     return std::exchange(mAsker().fLate, std::move(fLate));
 }
 
-QuestionDescriptor::QuestionDescriptor(int iFd) : mOwn(iFd) {
-    if (iFd < 0 || !mbOn_Program_Thread())
+QuestionDescriptor::QuestionDescriptor(int iFd, const std::string& sFile_System) : mOwn(iFd) {
+    if (iFd < 0 || !mbOn_Program_Thread() || mbAnswers_At_Once(sFile_System))
         return;
     if (const int fd = ::fcntl(iFd, F_DUPFD_CLOEXEC, 0); fd >= 0)
         mDuplicate = std::shared_ptr<const int>(new int(fd), [](const int* p) {
@@ -251,7 +268,7 @@ int giStat_Bounded(const std::string& sFile_System, int iFd, struct stat& st) {
         int iError = ETIMEDOUT;
         struct stat st {};
     };
-    const QuestionDescriptor fd(iFd);
+    const QuestionDescriptor fd(iFd, sFile_System);
     auto answer = std::make_shared<Answer>();
     if (!gbAsk_File_System(sFile_System,
                            [answer, fd] { answer->iError = ::fstat(fd.fd(), &answer->st) == 0 ? 0 : errno; }))

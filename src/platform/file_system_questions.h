@@ -12,6 +12,10 @@
 //
 // A question works only on what it captured: copies, and descriptors of its own (dup), which it
 // closes itself, since the program may close or reuse its own while the question still waits.
+//
+// A file system named "disk ..." (descriptor_paths.h: one of this computer's own disks, which the
+// kernel answers from memory) is asked at once, on the calling thread, at no more cost than the
+// call itself: only shares and the like are asked on a thread of their own.
 
 #include <chrono>
 #include <functional>
@@ -26,6 +30,10 @@ namespace ty {
 
 // How long the program's thread waits for an answer.
 inline constexpr std::chrono::milliseconds kFile_System_Patience{1000};
+
+// Whether a question to sFile_System is asked at once, where the caller is: one of this computer's
+// own disks, or any file system asked off the program's thread.
+bool gbAnswers_At_Once(const std::string& sFile_System);
 
 // Runs fQuestion on a thread of its own and waits for it at most the patience: true once it has
 // run whole. False, having asked nothing, while a question to sFile_System is still unanswered or
@@ -58,13 +66,14 @@ bool gbFile_System_Slow(const std::string& sFile_System);
 using LateAnswer = std::function<void(const std::string& sFile_System)>;
 LateAnswer gOn_Late_Answer(LateAnswer fLate);
 
-// One of the program's descriptors, for a question to use. On a question's own thread it is a
-// duplicate, closed when its last copy goes (the question has run, or was dropped unasked): the
-// program may close or reuse its own meanwhile. A question run at once, on a thread that waits
-// for it, uses the program's own. -1 when iFd is -1 or could not be duplicated.
+// One of the program's descriptors, for a question to sFile_System to use. On a question's own
+// thread it is a duplicate, closed when its last copy goes (the question has run, or was dropped
+// unasked): the program may close or reuse its own meanwhile. A question run at once, where the
+// caller waits for it, uses the program's own, and nothing is duplicated for it. -1 when iFd is -1
+// or could not be duplicated.
 class QuestionDescriptor {
 public:
-    explicit QuestionDescriptor(int iFd);
+    QuestionDescriptor(int iFd, const std::string& sFile_System);
     int fd() const;
 
 private:

@@ -63,10 +63,11 @@ QStringList gsMounted_Volume_Roots() {
     for (const Volume& v : volumes) {
         auto bHolds = std::make_shared<bool>(false);
         holds_space.push_back(bHolds);
-        questions.push_back({"mount " + v.sId, [bHolds, sRoot = v.sRoot] {
-                                 struct statvfs st {};
-                                 *bHolds = ::statvfs(sRoot.c_str(), &st) == 0 && st.f_blocks > 0;
-                             }});
+        questions.push_back(
+            {(gbLocal_File_System(v.sType) ? "disk " : "share ") + v.sId, [bHolds, sRoot = v.sRoot] {
+                 struct statvfs st {};
+                 *bHolds = ::statvfs(sRoot.c_str(), &st) == 0 && st.f_blocks > 0;
+             }});
     }
     const std::vector<bool> answered = gAsk_File_Systems(questions);
     QStringList roots{QStringLiteral("/")};

@@ -60,27 +60,48 @@ struct HeldAnswer {
     OwnLock own = OwnLock::NotLooked;
 };
 
+// The file system the held folder's questions go to. A test's stat in place of the kernel's plays
+// a share, whatever disk the folder is on: its questions are asked as a share's.
+std::string msHeld_File_System(const HeldFolder& h) {
+    std::string sFile_System = gsFile_System_of(h.fdFolder);
+    if (mpFolder_Stat() != ::fstat && sFile_System.starts_with("disk "))
+        sFile_System.replace(0, 4, "share");
+    return sFile_System;
+}
+
+// What the held folder's file system answers of the folder open at fdFolder, and of this
+// program's lock (held at fdLock, -1 when none is) when bLook_at_Lock.
+void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_at_Lock, HeldAnswer& answer) {
+    if (pStat(fdFolder, &answer.st) != 0) {
+        answer.iError = errno;
+        return;
+    }
+    if (!bLook_at_Lock)
+        return;
+    int iError = 0;
+    answer.own = gLook_at_Own_Lock(fdFolder, fdLock, kLock_File_Name, iError);
+    answer.bLock_Looked = true;
+}
+
 // Asks the held folder's file system about the folder, and about this program's lock file in it
-// when bLook_at_Lock, in one question.
+// when bLook_at_Lock, in one question. A disk of this computer's own is asked at once, at the cost of
+// the calls alone: each write asks it.
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
-    auto answer = std::make_shared<HeldAnswer>();
-    const QuestionDescriptor fdFolder(h.fdFolder);
-    const QuestionDescriptor fdLock(h.fdLock);
-    const bool bHolds_Lock = h.fdLock >= 0;
+    const std::string sFile_System = msHeld_File_System(h);
     const Held_Folder_Stat pStat = mpFolder_Stat();
-    if (!gbAsk_File_System(
-            gsFile_System_of(h.fdFolder), [answer, fdFolder, fdLock, bHolds_Lock, pStat, bLook_at_Lock] {
-                if (pStat(fdFolder.fd(), &answer->st) != 0) {
-                    answer->iError = errno;
-                    return;
-                }
-                if (!bLook_at_Lock)
-                    return;
-                int iError = 0;
-                answer->own =
-                    gLook_at_Own_Lock(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, kLock_File_Name, iError);
-                answer->bLock_Looked = true;
-            }))
+    if (gbAnswers_At_Once(sFile_System)) {
+        HeldAnswer answer;
+        mAnswer_Held(h.fdFolder, h.fdLock, pStat, bLook_at_Lock, answer);
+        answer.bAnswered = true;
+        return answer;
+    }
+    auto answer = std::make_shared<HeldAnswer>();
+    const QuestionDescriptor fdFolder(h.fdFolder, sFile_System);
+    const QuestionDescriptor fdLock(h.fdLock, sFile_System);
+    const bool bHolds_Lock = h.fdLock >= 0;
+    if (!gbAsk_File_System(sFile_System, [answer, fdFolder, fdLock, bHolds_Lock, pStat, bLook_at_Lock] {
+            mAnswer_Held(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, pStat, bLook_at_Lock, *answer);
+        }))
         return {};
     answer->bAnswered = true;
     return *answer;
@@ -342,8 +363,8 @@ void mLook_Again() {
             ::stat(sFolder.c_str(), &st);
         };
     } else {
-        sFile_System = gsFile_System_of(h.fdFolder);
-        fQuestion = [fdFolder = QuestionDescriptor(h.fdFolder), pStat = mpFolder_Stat()] {
+        sFile_System = msHeld_File_System(h);
+        fQuestion = [fdFolder = QuestionDescriptor(h.fdFolder, sFile_System), pStat = mpFolder_Stat()] {
             struct stat st {};
             pStat(fdFolder.fd(), &st);
         };
@@ -489,10 +510,11 @@ int giStat_Held(const HeldFolder& h, struct stat& st) {
 
 std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
     auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
-    const QuestionDescriptor fdFolder(h.fdFolder);
-    const QuestionDescriptor fdLock(h.fdLock);
+    const std::string sFile_System = msHeld_File_System(h);
+    const QuestionDescriptor fdFolder(h.fdFolder, sFile_System);
+    const QuestionDescriptor fdLock(h.fdLock, sFile_System);
     const bool bHolds_Lock = h.fdLock >= 0;
-    if (!gbAsk_File_System(gsFile_System_of(h.fdFolder), [own, fdFolder, fdLock, bHolds_Lock] {
+    if (!gbAsk_File_System(sFile_System, [own, fdFolder, fdLock, bHolds_Lock] {
             int iError = 0;
             *own = gLook_at_Own_Lock(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, kLock_File_Name, iError);
         }))
@@ -522,6 +544,10 @@ void gLook_at_Held_Folder(HeldFolder& h) {
 void gStop_Looking() {
     if (gpLook_Timer)
         mOn_Program_Thread([] { gpLook_Timer->stop(); });
+}
+
+std::string gsHeld_Folder_File_System() {
+    return msHeld_File_System(gHeld_Folder());
 }
 
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {

@@ -36,5 +36,8 @@ inline std::vector<std::string> gData_Folders_Gone;
 // system's questions run, on a descriptor of its own. Returns the one before.
 using Held_Folder_Stat = int (*)(int fdFolder, struct stat* st);
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat);
+// For tests: the file system the held folder's questions go to (file_system_questions.h); with a
+// test's stat installed, a share's, whatever disk the folder is on.
+std::string gsHeld_Folder_File_System();
 
 } // namespace ty

@@ -244,7 +244,8 @@ FolderLeft gLook_at_Folder_Left(int fdFolder) {
     if (place.reach == Reach::Not_Answering)
         return left;
     auto bOpen = std::make_shared<bool>(false);
-    if (gbAsk_File_System(gsFile_System_of(fdFolder), [bOpen, fd = QuestionDescriptor(fdFolder)] {
+    const std::string sFile_System = gsFile_System_of(fdFolder);
+    if (gbAsk_File_System(sFile_System, [bOpen, fd = QuestionDescriptor(fdFolder, sFile_System)] {
             struct stat st {};
             *bOpen = ::fstatat(fd.fd(), gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
         }))

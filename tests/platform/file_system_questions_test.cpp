@@ -82,6 +82,28 @@ TEST(FileSystemQuestions, AnAnswerInTimeIsWaitedForAndItsFileSystemAskedAgain) {
     EXPECT_EQ(iAnswer, 43);
 }
 
+// One of this computer's own disks, which the kernel answers from memory, is asked at once, where
+// the program is, on its own descriptor: no thread, no duplicate, nothing more than the call.
+TEST(FileSystemQuestions, ADiskOfTheComputersOwnIsAskedAtOnceWhereTheProgramIs) {
+    test::TemporaryFolder folder("ty_questions_");
+    const int fd = ::open(folder.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string sDisk = "disk 1";
+    std::thread::id asked_on;
+    int iUsed = -1;
+    EXPECT_TRUE(gbAsk_File_System(sDisk, [&, own = QuestionDescriptor(fd, sDisk)] {
+        asked_on = std::this_thread::get_id();
+        iUsed = own.fd();
+    }));
+    EXPECT_EQ(asked_on, std::this_thread::get_id());
+    EXPECT_EQ(iUsed, fd);
+    bool bIn_Time = false;
+    EXPECT_TRUE(gbAsk_File_System_Later(
+        sDisk, [] {}, [&bIn_Time](bool b) { bIn_Time = b; }));
+    EXPECT_TRUE(bIn_Time) << "a disk's answer did not come at once";
+    ::close(fd);
+}
+
 // A file system that does not answer: the wait ends at the patience, nothing more is asked of it
 // while its question is unanswered, nor waited for once it answered late, until a question not
 // waited for answers in time; other file systems are asked meanwhile. Its late answer is heard.
@@ -153,8 +175,9 @@ TEST(FileSystemQuestions, OffTheProgramsThreadTheQuestionRunsThereOnTheDescripto
     int iUsed = -1;
     std::thread([&] {
         caller = std::this_thread::get_id();
-        const QuestionDescriptor own(fd);
-        EXPECT_TRUE(gbAsk_File_System(msFile_System("other thread"), [&, own] {
+        const std::string sFile_System = msFile_System("other thread");
+        const QuestionDescriptor own(fd, sFile_System);
+        EXPECT_TRUE(gbAsk_File_System(sFile_System, [&, own] {
             asked_on = std::this_thread::get_id();
             iUsed = own.fd();
         }));
@@ -178,7 +201,7 @@ TEST(FileSystemQuestions, AQuestionUsesADuplicateItClosesItself) {
     const std::string sFile_System = msFile_System("duplicate");
     EXPECT_FALSE(gbAsk_File_System(
         sFile_System,
-        [&, own = QuestionDescriptor(fd), wait = hanging.gQuestion()] {
+        [&, own = QuestionDescriptor(fd, sFile_System), wait = hanging.gQuestion()] {
             wait();
             struct stat st {};
             bSame = ::fstat(own.fd(), &st) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino;

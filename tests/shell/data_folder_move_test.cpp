@@ -1045,7 +1045,7 @@ protected:
         gpShare() = std::make_shared<HangingShare>();
     }
     void TearDown() override {
-        const std::string sFile_System = gsFile_System_of(miHeld_Descriptor());
+        const std::string sFile_System = gsHeld_Folder_File_System();
         mRelease();
         // The question it held answers now: the next test finds its file system free.
         EXPECT_TRUE(QTest::qWaitFor([&sFile_System] { return !gbFile_System_Unanswered(sFile_System); },
