@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -79,24 +80,32 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
 void mLet_Go(int fdFolder, int fdLock) {
     if (fdFolder < 0 && fdLock < 0)
         return;
-    auto fds = std::make_shared<std::pair<int, int>>(fdFolder, fdLock);
-    const auto let_go = [fds] {
-        auto [fdFolder, fdLock] = std::exchange(*fds, {-1, -1});
-        gLet_Go_of_Lock(fdFolder, fdLock, kLock_File_Name);
-        if (fdFolder >= 0)
-            ::close(fdFolder);
+    struct Held {
+        int fdFolder;
+        int fdLock;
+        std::atomic<bool> bTaken{false}; // the descriptors are someone's to close
+    };
+    auto held = std::make_shared<Held>(fdFolder, fdLock);
+    const auto let_go = [held] {
+        if (held->bTaken.exchange(true))
+            return;
+        gLet_Go_of_Lock(held->fdFolder, held->fdLock, kLock_File_Name);
+        if (held->fdFolder >= 0)
+            ::close(held->fdFolder);
     };
     if (gbAsk_File_System(gsFile_System_of(fdFolder), let_go))
         return;
-    // Not asked at all (a question to it is still unanswered): the hold goes with the descriptors,
-    // whose closing may wait on that file system too; the lock file stays, and no program holds it.
-    if (fds->first >= 0 || fds->second >= 0)
-        std::thread([fds] {
-            if (fds->second >= 0)
-                ::close(fds->second);
-            if (fds->first >= 0)
-                ::close(fds->first);
-        }).detach();
+    // Not asked at all (a question to it is still unanswered), or not begun yet: the hold goes with
+    // the descriptors, whose closing may wait on that file system too; the lock file stays, and no
+    // program holds it.
+    std::thread([held] {
+        if (held->bTaken.exchange(true))
+            return;
+        if (held->fdLock >= 0)
+            ::close(held->fdLock);
+        if (held->fdFolder >= 0)
+            ::close(held->fdFolder);
+    }).detach();
 }
 
 void mRelease(HeldFolder& h) {
