@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/athlete_arrays.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
