@@ -60,9 +60,19 @@ struct HeldAnswer {
     OwnLock own = OwnLock::NotLooked;
 };
 
+// The held folder's file system may be asked now: nothing is asked of one that has not answered
+// (file_system_questions.h), and the lock's descriptor is not even duplicated for it, as the
+// duplicate's close would wait on it too (a FUSE share flushes at each close).
+bool mbMay_Ask(const HeldFolder& h) {
+    const std::string sFile_System = gsFile_System_of(h.fdFolder);
+    return !gbFile_System_Unanswered(sFile_System) && !gbFile_System_Slow(sFile_System);
+}
+
 // Asks the held folder's file system about the folder, and about this program's lock file in it
 // when bLook_at_Lock, in one question.
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
+    if (!mbMay_Ask(h))
+        return {};
     auto answer = std::make_shared<HeldAnswer>();
     const QuestionDescriptor fdFolder(h.fdFolder);
     const QuestionDescriptor fdLock(h.fdLock);
@@ -484,6 +494,8 @@ int giStat_Held(const HeldFolder& h, struct stat& st) {
 }
 
 std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
+    if (!mbMay_Ask(h))
+        return std::nullopt;
     auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
     const QuestionDescriptor fdFolder(h.fdFolder);
     const QuestionDescriptor fdLock(h.fdLock);
