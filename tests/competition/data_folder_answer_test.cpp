@@ -382,6 +382,10 @@ protected:
                                                    (mRoot / "master").string(),
                                                    (mRoot / "master.log").string(), gTest_Home(mRoot));
         mMaster->gStart();
+        // What the shares do is done to the master alone: the other programs on this computer that
+        // list its volumes meanwhile (other tests) are not the ones under test.
+        mShare->gOnly_For(mMaster->gPid());
+        mOther->gOnly_For(mMaster->gPid());
         ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
         ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
         mLive = std::make_unique<Liveness>(*mMaster, mNet->gsNamespace(2), PrivateNetwork::gsAddress(1),
@@ -754,6 +758,8 @@ TEST_F(StickOfTheMaster, ADiskPutBackUnaskedIsTheMastersAgainAtOnce) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(put_back + 2s - Clock::now());
     EXPECT_TRUE(gbWait_Until([&] { return mbLock_Masters(); }, left, 20ms))
         << "the lock file at the path is not the master's, held, within 2 s of the put-back";
+    std::printf("The master held the lock on the disk put back %ld ms after it was mounted.\n",
+                mlMilliseconds(Clock::now() - put_back));
 
     const pid_t master = mMaster->gPid();
     std::vector<std::string> environment = gTest_Home(mRoot);

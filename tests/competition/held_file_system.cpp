@@ -47,6 +47,15 @@ bool mbBeing_Killed(pid_t iThread) {
     return false;
 }
 
+// The process thread iThread belongs to (0: gone).
+pid_t mProcess_of(pid_t iThread) {
+    std::ifstream in("/proc/" + std::to_string(iThread) + "/status");
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("Tgid:", 0) == 0)
+            return static_cast<pid_t>(std::stol(sLine.substr(5)));
+    return 0;
+}
+
 void* mInit(fuse_conn_info*, fuse_config* cfg) {
     // Every operation reaches the backing folder as it comes: nothing kept in the kernel between.
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
@@ -335,6 +344,11 @@ void HeldFileSystem::gFail(int iError, std::chrono::milliseconds after) {
     mFail_After = after;
 }
 
+void HeldFileSystem::gOnly_For(pid_t iProcess) {
+    std::lock_guard lock(mMutex);
+    miOnly_For = iProcess;
+}
+
 int HeldFileSystem::giCalls() {
     std::lock_guard lock(mMutex);
     return miCalls;
@@ -351,8 +365,14 @@ void HeldFileSystem::gRelease() {
     mChanged.notify_all();
 }
 
+bool HeldFileSystem::mbFor(pid_t iCaller) const {
+    return miOnly_For == 0 || mProcess_of(iCaller) == miOnly_For;
+}
+
 int HeldFileSystem::miCall(pid_t iCaller) {
     std::unique_lock lock(mMutex);
+    if (!mbFor(iCaller))
+        return 0;
     ++miCalls;
     if (mbHold_Everything)
         return miWait(
@@ -386,7 +406,7 @@ int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath
     sName = sName ? sName + 1 : sPath;
     std::unique_lock lock(mMutex);
     const std::string& sHold = this->*pHold;
-    if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0)
+    if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0 || !mbFor(iCaller))
         return 0;
     return miWait(
         lock, [&sHold] { return !sHold.empty(); }, iCaller);

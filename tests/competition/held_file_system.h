@@ -53,6 +53,10 @@ public:
     // delay, each call answers only once it has waited that long; one still waiting when the file
     // system is released goes on as usual.
     void gFail(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
+    // The holds and failures above, and the count of calls, for the calls of process iProcess
+    // only (0: every process, as at first): its mount is seen by every process on this computer,
+    // and another one that lists the mounted volumes is not the one under test.
+    void gOnly_For(pid_t iProcess);
     // The calls (but the closing of files) that reached the file system so far.
     int giCalls();
     // Until a write is held, or the time is out.
@@ -78,6 +82,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
+    // Under the lock: the holds and failures apply to the calls of thread iCaller.
+    bool mbFor(pid_t iCaller) const;
     // Under the lock: holds the call while bHolds() and the deadline has not come. 0 once it no
     // longer holds, 1 at the deadline, -EINTR when its caller is being killed.
     int miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds, pid_t iCaller,
@@ -92,6 +98,7 @@ private:
     bool mbHold_Everything = false;
     std::chrono::milliseconds mFail_After{0};
     int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;
+    pid_t miOnly_For = 0;
 };
 
 } // namespace ty::competition
