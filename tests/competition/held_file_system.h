@@ -46,18 +46,19 @@ public:
     // The answers to every question about the file or folder named sName_Start... (its attributes,
     // as a stat or the lookup of its path asks them) hold from now on.
     void gHold_Attributes(const std::string& sName_Start);
-    // Every call but the closing of files holds from now on, whatever it asks: attributes, lookups,
-    // opens, reads, writes, the file system's statistics.
+    // Every call but a file's release holds from now on, whatever it asks: attributes, lookups,
+    // opens, reads, writes, the file system's statistics, and the flush each close asks for (as
+    // sshfs asks its server).
     void gHold_Everything();
-    // Every call but the closing of files answers iError (EIO...) from now on; 0: none. With a
-    // delay, each call answers only once it has waited that long; one still waiting when the file
-    // system is released goes on as usual.
+    // Every call but a file's release answers iError (EIO...) from now on; 0: none. With a delay,
+    // each call answers only once it has waited that long; one still waiting when the file system
+    // is released goes on as usual.
     void gFail(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
     // The holds and failures above, and the count of calls, for the calls of process iProcess
     // only (0: every process, as at first): its mount is seen by every process on this computer,
     // and another one that lists the mounted volumes is not the one under test.
     void gOnly_For(pid_t iProcess);
-    // The calls (but the closing of files) that reached the file system so far.
+    // The calls (but the releases of files) that reached the file system so far.
     int giCalls();
     // Until a write is held, or the time is out.
     bool gbWait_Held(std::chrono::milliseconds timeout);
