@@ -83,11 +83,21 @@ void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_a
     answer.bLock_Looked = true;
 }
 
+// The held folder's file system may be asked now (sFile_System: its name). Nothing is asked of one
+// that has not answered (file_system_questions.h), and the lock's descriptor is not even duplicated
+// for it: the duplicate's close would wait on it too (a FUSE share flushes at each close).
+bool mbMay_Ask(const std::string& sFile_System) {
+    return gbAnswers_At_Once(sFile_System) ||
+           (!gbFile_System_Unanswered(sFile_System) && !gbFile_System_Slow(sFile_System));
+}
+
 // Asks the held folder's file system about the folder, and about this program's lock file in it
 // when bLook_at_Lock, in one question. A disk of this computer's own is asked at once, at the cost of
 // the calls alone: each write asks it.
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
     const std::string sFile_System = msHeld_File_System(h);
+    if (!mbMay_Ask(sFile_System))
+        return {};
     const Held_Folder_Stat pStat = mpFolder_Stat();
     if (gbAnswers_At_Once(sFile_System)) {
         HeldAnswer answer;
@@ -387,9 +397,10 @@ void mMount_Table_Changed() {
     if (!gbIn_Use(h))
         return;
     if (!h.bUnreachable) {
-        if (mbDetached(h))
-            mGone(h, Unreachable::Detached);
-        return;
+        if (!mbDetached(h))
+            return;
+        // Pulled and put back may come in one change: the path is looked at at once too.
+        mGone(h, Unreachable::Detached);
     }
     if (mbPath_Changed(h))
         mLook_Again();
@@ -509,8 +520,10 @@ int giStat_Held(const HeldFolder& h, struct stat& st) {
 }
 
 std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
-    auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
     const std::string sFile_System = msHeld_File_System(h);
+    if (!mbMay_Ask(sFile_System))
+        return std::nullopt;
+    auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
     const QuestionDescriptor fdFolder(h.fdFolder, sFile_System);
     const QuestionDescriptor fdLock(h.fdLock, sFile_System);
     const bool bHolds_Lock = h.fdLock >= 0;

@@ -8,14 +8,16 @@
 // (the objectNames of a window or panel holding it, and of the widget) or "object"; of several
 // widgets of that name the visible one is taken. Every message box the program shows is written
 // as a line "BOX <kind>|<title>|<text>" the moment it is shown; questions are answered from the
-// queue the test fills ("answer yes|no"), Yes when it is empty.
+// queue the test fills ("answer yes|no", or "answer <caption>": the button of that caption, as an
+// operator chooses it; a question without such a button is answered No, the default button, after
+// a line "NOTE no button '<caption>' on <title>"), Yes when it is empty.
 //
 // Verbs: click, dblclick, hover, set (type a text), key, cell (click a grid cell), text, visible,
 // enabled, back (back colour), grid, gridback (every cell's back colour), each (every widget of a
-// name in a window: shown, colour, text), list (a list's items), row (click a list's item),
-// windows, menu (open the window's command menu and choose a caption), close (the window's close
-// box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the master's
-// retry of the session files not saved, so that nothing but the stop's last try can save them;
+// name in a window: shown, colour, text), list (a list's or a drop-down list's items), row (click a
+// list's item), windows, menu (open the window's command menu and choose a caption), close (the
+// window's close box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the
+// master's retry of the session files not saved, so that nothing but the stop's last try can save them;
 // answers 1 when it was running), writes <file name> (how many writes of that file have begun so
 // far, whether they then failed or not: a save and each retry of it count one), hold <file name>
 // (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
@@ -34,6 +36,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,7 +108,12 @@ std::string msColor(int32_t lColor) {
     return s;
 }
 
-std::deque<ty::MsgBoxAnswer> gAnswers;
+// The answers to the next questions: Yes or No, or the caption of the button to choose.
+struct Answer {
+    ty::MsgBoxAnswer answer = ty::MsgBoxAnswer::Yes;
+    QString sCaption;
+};
+std::deque<Answer> gAnswers;
 std::string gsHold_Next; // the file whose next write holds
 std::string gsHold_At;   // the point of the engine's whose next call holds: "repaint" or "sends"
 std::map<std::string, long> gWrites_Begun; // by file name, for "writes"
@@ -299,7 +307,10 @@ void mCommand(const std::string& sLine) {
         mDump(sId);
         ok();
     } else if (sVerb == "answer") {
-        gAnswers.push_back(sArgs == "no" ? ty::MsgBoxAnswer::No : ty::MsgBoxAnswer::Yes);
+        if (sArgs == "yes" || sArgs == "no")
+            gAnswers.push_back({sArgs == "no" ? ty::MsgBoxAnswer::No : ty::MsgBoxAnswer::Yes, {}});
+        else
+            gAnswers.push_back({ty::MsgBoxAnswer::No, QString::fromLatin1(sArgs.c_str())});
         ok();
     } else if (sVerb == "windows") {
         std::string s;
@@ -411,6 +422,11 @@ void mCommand(const std::string& sLine) {
     } else if (sVerb == "list" || sVerb == "row") {
         auto a = mWords(sArgs, 2);
         QWidget* w = a.empty() ? nullptr : mOne(a[0], sWhy, sVerb == "row");
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && sVerb == "list") {
+            for (int i = 0; i < combo->count(); ++i)
+                mWrite_Line(sId + " = " + msText(combo->itemText(i)));
+            return ok();
+        }
         auto* list = qobject_cast<QListWidget*>(w);
         if (!list)
             return err(sWhy.empty() ? sArgs + " is no list" : sWhy);
@@ -580,9 +596,18 @@ int main(int argc, char** argv) {
         }
         if (gAnswers.empty())
             return ty::MsgBoxAnswer::Yes;
-        ty::MsgBoxAnswer a = gAnswers.front();
+        const Answer a = gAnswers.front();
         gAnswers.pop_front();
-        return a;
+        if (a.sCaption.isEmpty())
+            return a.answer;
+        // A question named by gMsgBox_Ask has its own captions; any other has Yes and No.
+        const QString sYes = r.sYes.isEmpty() ? QStringLiteral("Yes") : r.sYes;
+        const QString sNo = r.sNo.isEmpty() ? QStringLiteral("No") : r.sNo;
+        if (a.sCaption == sYes)
+            return ty::MsgBoxAnswer::Yes;
+        if (a.sCaption != sNo)
+            mWrite_Line("NOTE no button '" + msText(a.sCaption) + "' on " + msText(r.sTitle));
+        return ty::MsgBoxAnswer::No;
     });
 
     // The USB boards the test plays on pseudo-terminals, listed as the system lists a board.

@@ -3,6 +3,7 @@
 
 #include <fuse.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -44,6 +45,15 @@ bool mbBeing_Killed(pid_t iThread) {
             if (std::stoull(sLine.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1)))
                 return true;
     return false;
+}
+
+// The process thread iThread belongs to (0: gone).
+pid_t mProcess_of(pid_t iThread) {
+    std::ifstream in("/proc/" + std::to_string(iThread) + "/status");
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("Tgid:", 0) == 0)
+            return static_cast<pid_t>(std::stol(sLine.substr(5)));
+    return 0;
 }
 
 void* mInit(fuse_conn_info*, fuse_config* cfg) {
@@ -203,12 +213,13 @@ int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
     return miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd));
 }
 
-// An operation that answers the error the test set instead, while it fails.
+// An operation that holds while everything holds, and answers the error the test set instead while
+// the file system fails.
 template <auto pOperation> struct OrFailing;
 template <class... Args, int (*pOperation)(Args...)> struct OrFailing<pOperation> {
     static int mCall(Args... args) {
-        if (const int iError = mThis().miFailing(); iError != 0)
-            return -iError;
+        if (const int r = mThis().miCall(fuse_get_context()->pid); r != 0)
+            return r;
         return pOperation(args...);
     }
 };
@@ -322,9 +333,25 @@ void HeldFileSystem::gHold_Attributes(const std::string& sName_Start) {
     mHold_Attributes = sName_Start;
 }
 
-void HeldFileSystem::gFail(int iError) {
+void HeldFileSystem::gHold_Everything() {
+    std::lock_guard lock(mMutex);
+    mbHold_Everything = true;
+}
+
+void HeldFileSystem::gFail(int iError, std::chrono::milliseconds after) {
     std::lock_guard lock(mMutex);
     miFail = iError;
+    mFail_After = after;
+}
+
+void HeldFileSystem::gOnly_For(pid_t iProcess) {
+    std::lock_guard lock(mMutex);
+    miOnly_For = iProcess;
+}
+
+int HeldFileSystem::giCalls() {
+    std::lock_guard lock(mMutex);
+    return miCalls;
 }
 
 void HeldFileSystem::gRelease() {
@@ -332,13 +359,34 @@ void HeldFileSystem::gRelease() {
     mHold.clear();
     mHold_Rename.clear();
     mHold_Attributes.clear();
+    mbHold_Everything = false;
     miFail = 0;
+    mFail_After = {};
     mChanged.notify_all();
 }
 
-int HeldFileSystem::miFailing() {
-    std::lock_guard lock(mMutex);
-    return miFail;
+bool HeldFileSystem::mbFor(pid_t iCaller) const {
+    return miOnly_For == 0 || mProcess_of(iCaller) == miOnly_For;
+}
+
+int HeldFileSystem::miCall(pid_t iCaller) {
+    std::unique_lock lock(mMutex);
+    if (!mbFor(iCaller))
+        return 0;
+    ++miCalls;
+    if (mbHold_Everything)
+        return miWait(
+            lock, [this] { return mbHold_Everything; }, iCaller);
+    if (miFail == 0)
+        return 0;
+    const int iError = miFail;
+    if (mFail_After > std::chrono::milliseconds(0)) {
+        const int r = miWait(
+            lock, [this] { return miFail != 0; }, iCaller, Clock::now() + mFail_After);
+        if (r != 1)
+            return r; // released meanwhile, or its caller killed
+    }
+    return -iError;
 }
 
 int HeldFileSystem::miHold_Attributes(const char* sPath, pid_t iCaller) {
@@ -358,14 +406,25 @@ int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath
     sName = sName ? sName + 1 : sPath;
     std::unique_lock lock(mMutex);
     const std::string& sHold = this->*pHold;
-    if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0)
+    if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0 || !mbFor(iCaller))
         return 0;
+    return miWait(
+        lock, [&sHold] { return !sHold.empty(); }, iCaller);
+}
+
+int HeldFileSystem::miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds,
+                           pid_t iCaller, Clock::time_point deadline) {
     ++miHeld_Now;
     mChanged.notify_all();
     int r = 0;
-    while (!sHold.empty()) {
-        if (mChanged.wait_for(lock, std::chrono::milliseconds(10), [&sHold] { return sHold.empty(); }))
+    while (bHolds()) {
+        const Clock::time_point step = std::min(deadline, Clock::now() + std::chrono::milliseconds(10));
+        if (mChanged.wait_until(lock, step, [&bHolds] { return !bHolds(); }))
             break;
+        if (Clock::now() >= deadline) {
+            r = 1;
+            break;
+        }
         if (mbBeing_Killed(iCaller)) {
             ++miGave_Up;
             r = -EINTR;

@@ -4,8 +4,10 @@
 // that holds the writes of the files whose names begin with a text the test gives, from then on,
 // until the test releases them; or the answer to a rename to such a name, once the rename is made
 // (a share whose answer is lost on the way back). Or it fails: every call answers an error the
-// test gives (a disk or share that fails), or the answers about a folder hold (one that answers
-// nothing at all).
+// test gives (a disk or share that fails), at once or only after a while (a soft-mounted share, or
+// sshfs, whose server went: each call waits for its time-out); or the answers about a folder hold,
+// or every answer holds (one that answers nothing at all, as a hard-mounted share whose server
+// went).
 //
 // A held write gives up (EINTR) only for a caller that is being killed (SIGKILL pending), as the
 // kernel's client of a hard-mounted NFS or SMB share waits: a kill ends the wait, no signal a
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,8 +46,20 @@ public:
     // The answers to every question about the file or folder named sName_Start... (its attributes,
     // as a stat or the lookup of its path asks them) hold from now on.
     void gHold_Attributes(const std::string& sName_Start);
-    // Every call but the closing of files answers iError (EIO...) from now on; 0: none.
-    void gFail(int iError);
+    // Every call but a file's release holds from now on, whatever it asks: attributes, lookups,
+    // opens, reads, writes, the file system's statistics, and the flush each close asks for (as
+    // sshfs asks its server).
+    void gHold_Everything();
+    // Every call but a file's release answers iError (EIO...) from now on; 0: none. With a delay,
+    // each call answers only once it has waited that long; one still waiting when the file system
+    // is released goes on as usual.
+    void gFail(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
+    // The holds and failures above, and the count of calls, for the calls of process iProcess
+    // only (0: every process, as at first): its mount is seen by every process on this computer,
+    // and another one that lists the mounted volumes is not the one under test.
+    void gOnly_For(pid_t iProcess);
+    // The calls (but the releases of files) that reached the file system so far.
+    int giCalls();
     // Until a write is held, or the time is out.
     bool gbWait_Held(std::chrono::milliseconds timeout);
     // Writes held now, and those that gave up for a killed caller.
@@ -61,11 +76,19 @@ public:
     int miHold_Rename_Answer(const char* sPath, pid_t iCaller);
     // The same for the attributes of sPath.
     int miHold_Attributes(const char* sPath, pid_t iCaller);
-    // The error every call answers now (0: none).
-    int miFailing();
+    // What a call of iCaller answers before it is made: 0 to go on with it, or the error it
+    // answers (the one set by gFail, -EINTR when its caller is being killed while it holds).
+    int miCall(pid_t iCaller);
 
 private:
+    using Clock = std::chrono::steady_clock;
     int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
+    // Under the lock: the holds and failures apply to the calls of thread iCaller.
+    bool mbFor(pid_t iCaller) const;
+    // Under the lock: holds the call while bHolds() and the deadline has not come. 0 once it no
+    // longer holds, 1 at the deadline, -EINTR when its caller is being killed.
+    int miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds, pid_t iCaller,
+               Clock::time_point deadline = Clock::time_point::max());
 
     std::string mBacking, mMount_Point, mWhy;
     struct fuse* mFuse = nullptr;
@@ -73,7 +96,10 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::string mHold, mHold_Rename, mHold_Attributes;
-    int miHeld_Now = 0, miGave_Up = 0, miFail = 0;
+    bool mbHold_Everything = false;
+    std::chrono::milliseconds mFail_After{0};
+    int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;
+    pid_t miOnly_For = 0;
 };
 
 } // namespace ty::competition

@@ -1,0 +1,841 @@
+// The master never waits on a data folder that does not answer. Its data folder is on a share of the
+// test's own (a FUSE file system) that stops answering: every call holds, as on a hard-mounted share
+// whose server went, or every call answers an error only after 3 seconds, as on a soft-mounted share
+// or sshfs whose server went. With a result waiting to be saved and with none, the operator records a
+// lift, the retry and the look at the folder come and go, the master's close asks and does what its
+// buttons say, Open Session is refused with a box, and Browse lists the volumes without the shares
+// that do not answer; all the while a station that connects is answered within 1.5 s, and a ping on
+// the control pipe too. Once the share answers again, every result the master acknowledged (and the
+// operator did not choose to lose) is in its session files.
+//
+// A disk that goes while nothing is written or read is noticed all the same: the master's data
+// folder on a disk of its own (a tmpfs in the master's mount namespace), pulled out and put back as a
+// new file system (a fresh tmpfs with the disk's content: a bind mount of the same file system would
+// keep the old lock's hold), is the master's again within 2 s, its lock held, so that a second
+// program started on it is refused. The station selection, up while the disk is out, searches again
+// when it is put back: its OK then starts the master on the disk, with the session left open there.
+//
+// Every program is the real one in a process of its own.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "competition/held_file_system.h"
+#include "competition/open_session.h"
+#include "competition/station_process.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/session_files.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace ty::competition {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The master answers a station that connects, and a ping, within this while, whatever its data
+// folder does.
+constexpr auto kLiveness_Bound = 1500ms;
+// How long a probe waits for an answer before it counts as none.
+constexpr auto kProbe_Patience = 20s;
+// The master's port for the stations.
+constexpr int kMaster_Port = 1440;
+
+const char* const kFiles[] = {"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+const char* const kNot_Saved = "TallyMaster: session files not saved";
+const char* const kNot_Read = "TallyMaster: data folder cannot be read";
+const char* const kQuestion = "Question|TallyMaster: results not saved|";
+
+long mlMilliseconds(Clock::duration d) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+// The results a session file holds: every attempt taken, good or not (-1: not read whole).
+int miResults(const fs::path& data, const char* sFile) {
+    std::vector<AthleteRecord> group;
+    std::string sDamage;
+    gsData_Folder = data.string();
+    if (mRead_Session_File((data / sFile).string(), group, sDamage) != GroupRead::Whole)
+        return -1;
+    int iResults = 0;
+    for (const AthleteRecord& a : group)
+        for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
+                        a.sngCJ_Result_2, a.sngCJ_Result_3})
+            iResults += f != 0;
+    return iResults;
+}
+
+bool mbResults_In(const fs::path& data, int iResults) {
+    for (const char* sFile : kFiles)
+        if (miResults(data, sFile) != iResults)
+            return false;
+    return true;
+}
+
+// The master's liveness, probed from outside all the while the test drives it, each kind on a thread
+// of its own every quarter of a second: a ping on its control pipe and, while its role listens for
+// stations, a new station (a display clock) connecting from another station's namespace, timed from
+// its connect until the master's "[HIN]" answers its own. Each probe is kept with what the test was
+// doing then.
+class Liveness {
+public:
+    Liveness(StationProcess& master, std::string sNamespace, std::string sMaster_Address,
+             std::string sOwn_Address)
+        : mMaster(master), mMaster_Address(std::move(sMaster_Address)),
+          mOwn_Address(std::move(sOwn_Address)) {
+        mPing_Thread = std::thread([this] { mPings(); });
+        mStation_Thread = std::thread([this, sNamespace = std::move(sNamespace)] { mStations(sNamespace); });
+    }
+    ~Liveness() { gStop(); }
+    Liveness(const Liveness&) = delete;
+    Liveness& operator=(const Liveness&) = delete;
+
+    void gStop() {
+        {
+            std::lock_guard lock(mMutex);
+            mbStop = true;
+        }
+        mChanged.notify_all();
+        for (std::thread* t : {&mPing_Thread, &mStation_Thread})
+            if (t->joinable())
+                t->join();
+    }
+
+    // What the test does from now on, named with each probe; bStation: the master's role listens
+    // for stations.
+    void gPhase(const std::string& sPhase, bool bStation) {
+        std::lock_guard lock(mMutex);
+        mPhase = sPhase;
+        mbStation = bStation;
+    }
+
+    // Every probe since the last look, and (bNow) those of two more rounds from now, was answered
+    // within the bound; a failure names each one that was not.
+    void gExpect_Answered(bool bNow = true) {
+        std::unique_lock lock(mMutex);
+        const long iPings = miRounds[0] + 2, iStations = miRounds[1] + 2;
+        if (bNow && !mChanged.wait_for(lock, 3 * (2 * kProbe_Patience + 5s),
+                                       [&] { return miRounds[0] >= iPings && miRounds[1] >= iStations; })) {
+            ADD_FAILURE() << "the probes of the master stopped in " << mPhase;
+            return;
+        }
+        for (; mChecked < mProbes.size(); ++mChecked) {
+            const Probe& p = mProbes[mChecked];
+            if (!p.sError.empty())
+                ADD_FAILURE() << "in " << p.sPhase << ", " << p.sKind << ": " << p.sError << " (after "
+                              << mlMilliseconds(p.latency) << " ms)";
+            else
+                EXPECT_LE(p.latency, kLiveness_Bound)
+                    << "in " << p.sPhase << ", the master answered a " << p.sKind << " only after "
+                    << mlMilliseconds(p.latency) << " ms";
+        }
+    }
+
+    // The slowest answer of each phase and kind, for the log.
+    std::string gsSlowest() {
+        std::lock_guard lock(mMutex);
+        std::map<std::string, std::pair<long, int>> slowest;
+        for (const Probe& p : mProbes) {
+            auto& [lWorst, nProbes] = slowest[p.sPhase + " / " + p.sKind];
+            lWorst = std::max(lWorst, mlMilliseconds(p.latency));
+            ++nProbes;
+        }
+        std::string s;
+        for (const auto& [sWhat, worst] : slowest)
+            s += "  " + sWhat + ": " + std::to_string(worst.first) + " ms at most, " +
+                 std::to_string(worst.second) + " probes\n";
+        return s;
+    }
+
+private:
+    struct Probe {
+        std::string sPhase;
+        const char* sKind = "";
+        Clock::duration latency{};
+        std::string sError; // empty: answered
+    };
+
+    // One kind of probe (0: pings, 1: stations), every quarter of a second on a thread of its own:
+    // fProbe makes one, or none (false) while that kind is not asked for.
+    void mProbe_Loop(int iKind, const std::function<bool(Probe& probe, bool bStation)>& fProbe) {
+        std::unique_lock lock(mMutex);
+        while (!mbStop) {
+            Probe probe{mPhase, "", {}, {}};
+            const bool bStation = mbStation;
+            lock.unlock();
+            const bool bMade = fProbe(probe, bStation);
+            lock.lock();
+            if (bMade)
+                mProbes.push_back(probe);
+            ++miRounds[iKind];
+            mChanged.notify_all();
+            mChanged.wait_for(lock, 250ms, [this] { return mbStop; });
+        }
+    }
+
+    void mPings() {
+        mProbe_Loop(0, [this](Probe& probe, bool) {
+            probe.sKind = "ping on the control pipe";
+            const Clock::time_point start = Clock::now();
+            const Reply r =
+                mMaster.gCall("ping", std::chrono::duration_cast<std::chrono::milliseconds>(kProbe_Patience));
+            probe.latency = Clock::now() - start;
+            if (!r.bOK)
+                probe.sError = r.sText;
+            return true;
+        });
+    }
+
+    void mStations(const std::string& sNamespace) {
+        // This thread alone joins the station's namespace: its sockets are made there.
+        std::string sWhy;
+        const int fdNamespace = ::open(("/run/netns/" + sNamespace).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fdNamespace < 0 || ::setns(fdNamespace, CLONE_NEWNET) != 0)
+            sWhy = "the probe cannot join namespace " + sNamespace + ": " + std::strerror(errno);
+        if (fdNamespace >= 0)
+            ::close(fdNamespace);
+        mProbe_Loop(1, [this, &sWhy](Probe& probe, bool bStation) {
+            if (!bStation)
+                return false;
+            probe.sKind = "station connecting";
+            probe.sError = sWhy;
+            if (sWhy.empty())
+                mConnect(probe);
+            return true;
+        });
+    }
+
+    // Waits until fd is ready for events, or the deadline.
+    static bool mbReady(int fd, short events, Clock::time_point deadline) {
+        for (;;) {
+            const long lLeft = mlMilliseconds(deadline - Clock::now());
+            if (lLeft <= 0)
+                return false;
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, static_cast<int>(lLeft));
+            if (n > 0)
+                return true;
+            if (n < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    // A display clock connects and identifies itself; the master's own identification answers.
+    void mConnect(Probe& probe) {
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point deadline = start + kProbe_Patience;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            probe.sError = std::string("socket: ") + std::strerror(errno);
+            return;
+        }
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(kMaster_Port);
+        ::inet_pton(AF_INET, mMaster_Address.c_str(), &to.sin_addr);
+        int iError = 0;
+        socklen_t n = sizeof iError;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)
+            probe.sError = std::string("connect: ") + std::strerror(errno);
+        else if (!mbReady(fd, POLLOUT, deadline))
+            probe.sError = "no connection";
+        else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &iError, &n) != 0 || iError != 0)
+            probe.sError = std::string("connect: ") + std::strerror(iError);
+        const std::string sHello = "[HIN]" + mOwn_Address + ":probe:CLK::[EOD]";
+        if (probe.sError.empty() &&
+            ::send(fd, sHello.data(), sHello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(sHello.size()))
+            probe.sError = std::string("send: ") + std::strerror(errno);
+        std::string sAnswer;
+        while (probe.sError.empty() && sAnswer.find("[HIN]") == std::string::npos) {
+            if (!mbReady(fd, POLLIN, deadline)) {
+                probe.sError = "no answer to its identification";
+                break;
+            }
+            char buf[8192];
+            const ssize_t k = ::recv(fd, buf, sizeof buf, 0);
+            if (k > 0)
+                sAnswer.append(buf, static_cast<size_t>(k));
+            else if (k == 0 || (errno != EAGAIN && errno != EINTR))
+                probe.sError = "the master closed the connection";
+        }
+        probe.latency = Clock::now() - start;
+        ::close(fd);
+    }
+
+    StationProcess& mMaster;
+    const std::string mMaster_Address, mOwn_Address;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::string mPhase = "the start";
+    bool mbStation = false;
+    bool mbStop = false;
+    long miRounds[2] = {0, 0};
+    std::vector<Probe> mProbes;
+    std::size_t mChecked = 0;
+    std::thread mPing_Thread, mStation_Thread;
+};
+
+// How the share stops answering.
+enum class Fault {
+    Hangs,          // every call holds (a hard-mounted share whose server went)
+    Fails_After_3s, // every call answers an error after 3 s (a soft mount, sshfs)
+};
+// What the master has waiting to be saved while it does not answer.
+enum class Waiting { Result, Nothing };
+
+const char* const kFault_Names[] = {"Hangs", "FailsAfter3s"};
+const char* const kWaiting_Names[] = {"ResultWaiting", "NothingWaiting"};
+
+void PrintTo(Fault fault, std::ostream* os) {
+    *os << kFault_Names[static_cast<int>(fault)];
+}
+
+void PrintTo(Waiting waiting, std::ostream* os) {
+    *os << kWaiting_Names[static_cast<int>(waiting)];
+}
+
+void mStop_Answering(HeldFileSystem& share, Fault fault) {
+    if (fault == Fault::Hangs)
+        share.gHold_Everything();
+    else
+        share.gFail(EIO, 3s);
+}
+
+// The master's data folder on a share of the test's own; another share beside it, and one that
+// answers, all mounted before the master starts, so that its mount namespace has them.
+class MasterOnAShareThatDoesNotAnswer : public ::testing::TestWithParam<std::tuple<Fault, Waiting>> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tyanswer-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        for (const char* sFolder :
+             {"share", "master", "other-share", "other", "answering-share", "answering", "home", "tmp"})
+            fs::create_directories(mRoot / sFolder);
+        gWrite_Open_Session(mRoot / "share" / "Ax_TY");
+        mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string());
+        if (!mShare->gbMounted())
+            GTEST_SKIP() << "the share cannot be made here: " << mShare->gsWhy();
+        mOther =
+            std::make_unique<HeldFileSystem>((mRoot / "other-share").string(), (mRoot / "other").string());
+        mAnswering = std::make_unique<HeldFileSystem>((mRoot / "answering-share").string(),
+                                                      (mRoot / "answering").string());
+        ASSERT_TRUE(mOther->gbMounted()) << mOther->gsWhy();
+        ASSERT_TRUE(mAnswering->gbMounted()) << mAnswering->gsWhy();
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+
+    void TearDown() override {
+        if (mLive) {
+            // Those a step that failed half-way left unlooked at.
+            mLive->gStop();
+            mLive->gExpect_Answered(false);
+            std::printf("The slowest answers of the master:\n%s", mLive->gsSlowest().c_str());
+            mLive.reset();
+        }
+        for (std::unique_ptr<HeldFileSystem>* share : {&mShare, &mOther, &mAnswering})
+            if (*share)
+                (*share)->gRelease();
+        gEnd_Left_Running(mMaster);
+        mShare.reset();
+        mOther.reset();
+        mAnswering.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    fs::path mBacking_Data() const { return mRoot / "share" / "Ax_TY"; }
+
+    void mStart_Master() {
+        mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                                   (mRoot / "master").string(),
+                                                   (mRoot / "master.log").string(), gTest_Home(mRoot));
+        mMaster->gStart();
+        // What the shares do is done to the master alone: the other programs on this computer that
+        // list its volumes meanwhile (other tests) are not the ones under test.
+        mShare->gOnly_For(mMaster->gPid());
+        mOther->gOnly_For(mMaster->gPid());
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mLive = std::make_unique<Liveness>(*mMaster, mNet->gsNamespace(2), PrivateNetwork::gsAddress(1),
+                                           PrivateNetwork::gsAddress(2));
+    }
+
+    void mGood_Lift() {
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    }
+
+    std::size_t mBoxes_With(const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    }
+
+    bool mbWait_Boxes(const std::string& sPart, std::size_t n) {
+        const bool ok = gbWait_Until([&] { return mBoxes_With(sPart) >= n; }, 60s);
+        if (!ok)
+            ADD_FAILURE() << "the master showed " << mBoxes_With(sPart) << " boxes with '" << sPart
+                          << "', not " << n;
+        return ok;
+    }
+
+    std::vector<std::string> mList(const std::string& sList) {
+        const Reply r = mMaster->gCall("list " + sList);
+        return r.bOK ? r.lines : std::vector<std::string>{"(" + r.sText + ")"};
+    }
+
+    // The question about results not saved, answered by the button of that caption.
+    void mClose_Answering(const std::string& sButton) {
+        mMaster->gDo("answer " + sButton);
+        mMaster->gDo("close frmTallyMaster");
+    }
+
+    // Browse in the session manager: its list of volumes.
+    std::vector<std::string> mBrowse() {
+        mMaster->gDo("click frmTransfer:cmdBrowse");
+        if (!gbWait_Text(*mMaster, "visible", "frmTransfer:drvSourceFolder", "1"))
+            return {};
+        return mList("frmTransfer:drvSourceFolder");
+    }
+
+    // The station selection, up after the master's role stopped, and the master's window gone.
+    void mExpect_Selection_Up() {
+        EXPECT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
+        const std::string sWindows = mMaster->gCall("windows").sText;
+        EXPECT_EQ(sWindows.find("frmTallyMaster "), std::string::npos) << sWindows;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<HeldFileSystem> mShare, mOther, mAnswering;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<StationProcess> mMaster;
+    std::unique_ptr<Liveness> mLive;
+};
+
+TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswers) {
+    const auto [fault, waiting] = GetParam();
+    const std::string sFolder = (mRoot / "master" / "Ax_TY").string();
+    const std::string sOther = (mRoot / "other").string(), sAnswering = (mRoot / "answering").string();
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the master's role, its share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
+    mLive->gExpect_Answered();
+
+    if (waiting == Waiting::Nothing) {
+        // Between sessions, the session manager up: nothing waits to be saved.
+        mMaster->gDo("menu frmTallyMaster Close Session");
+        ASSERT_TRUE(gbWait_Until(
+            [&] { return mList("frmTransfer:lstAvailable") == std::vector<std::string>{"5 MAIN"}; }, 60s));
+        // Browse while another share does not answer: it is left out, the others are listed.
+        mStop_Answering(*mOther, fault);
+        mLive->gPhase("Browse, another share not answering", true);
+        const std::vector<std::string> volumes = mBrowse();
+        EXPECT_NE(std::find(volumes.begin(), volumes.end(), "/"), volumes.end())
+            << ::testing::PrintToString(volumes);
+        EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
+            << ::testing::PrintToString(volumes);
+        EXPECT_NE(std::find(volumes.begin(), volumes.end(), (mRoot / "master").string()), volumes.end())
+            << ::testing::PrintToString(volumes);
+        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
+            << ::testing::PrintToString(volumes);
+        mLive->gExpect_Answered();
+        mMaster->gDo("click frmTransfer:cmdCancel");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"));
+    }
+
+    mStop_Answering(*mShare, fault);
+    if (waiting == Waiting::Result) {
+        // A lift: its save cannot be made, and the box says so.
+        mLive->gPhase("a lift, the share not answering", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
+        const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
+        EXPECT_NE(sBox.find("in the data folder " + sFolder + ":"), std::string::npos) << sBox;
+        mLive->gExpect_Answered();
+
+        // The retry every 5 seconds, and the look at the folder beside it. A share that holds the
+        // question asked of it is asked nothing more meanwhile, nor is a file closed there (a close
+        // flushes on a FUSE share, and would hold as well).
+        mLive->gPhase("the retry and the look, the share not answering", true);
+        const int iCalls = mShare->giCalls();
+        EXPECT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
+        mLive->gExpect_Answered();
+        EXPECT_TRUE(mbResults_In(mBacking_Data(), 1));
+        if (fault == Fault::Hangs) {
+            EXPECT_EQ(mShare->giCalls(), iCalls) << "the share was asked again while it held a question";
+        }
+
+        // The master's close asks; "Keep the master open" keeps it.
+        mLive->gPhase("the master's close, kept open", true);
+        mClose_Answering("Keep the master open");
+        ASSERT_TRUE(mbWait_Boxes(kQuestion, 1));
+        const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+        EXPECT_NE(sQuestion.find("These files are not saved in the data folder " + sFolder),
+                  std::string::npos)
+            << sQuestion;
+        EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 10s));
+        mLive->gExpect_Answered();
+
+        // The share answers again: every result reaches the session files, and one notice says so.
+        mLive->gPhase("the share answering again", true);
+        mShare->gRelease();
+        EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 2); }, 60s))
+            << "the results are not in the share answering again";
+        EXPECT_TRUE(mbWait_Boxes("saved now in the data folder " + sFolder + ":", 1));
+        mLive->gExpect_Answered();
+
+        // It stops answering again: "Close the master and lose them" closes the master.
+        mStop_Answering(*mShare, fault);
+        mLive->gPhase("a lift, the share not answering again", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 2));
+        mLive->gExpect_Answered();
+        mLive->gPhase("the master's close, the results lost", true);
+        mClose_Answering("Close the master and lose them");
+        ASSERT_TRUE(mbWait_Boxes(kQuestion, 2));
+        EXPECT_TRUE(mbWait_Boxes("The master's role stops", 1));
+        mLive->gPhase("the station selection after the master's close", false);
+        mExpect_Selection_Up();
+        mLive->gExpect_Answered();
+    } else {
+        // Open Session: the session manager reads nothing there, and says why.
+        mLive->gPhase("Open Session, the share not answering", true);
+        mMaster->gDo("close frmTransfer");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer", "0"));
+        mMaster->gDo("menu frmTallyMaster Open Session");
+        ASSERT_TRUE(mbWait_Boxes(kNot_Read, 1));
+        const std::string sBox = gsBox_With(*mMaster, kNot_Read);
+        EXPECT_NE(sBox.find("The data folder " + sFolder), std::string::npos) << sBox;
+        EXPECT_EQ(mBoxes_With("ERROR in procedure"), 0u);
+        EXPECT_EQ(mList("frmTransfer:lstAvailable"), std::vector<std::string>{});
+        mLive->gExpect_Answered();
+
+        // Browse: neither the data folder's share nor the other one is listed.
+        mLive->gPhase("Browse, both shares not answering", true);
+        const std::vector<std::string> volumes = mBrowse();
+        EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
+            << ::testing::PrintToString(volumes);
+        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), (mRoot / "master").string()), volumes.end())
+            << ::testing::PrintToString(volumes);
+        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
+            << ::testing::PrintToString(volumes);
+        mMaster->gDo("click frmTransfer:cmdCancel");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"));
+        mLive->gExpect_Answered();
+
+        // The look at the folder every 5 seconds, twice over.
+        mLive->gPhase("the look, the share not answering", true);
+        std::this_thread::sleep_for(11s);
+        mLive->gExpect_Answered();
+
+        // The master's close: nothing to ask; the station selection passes the folder over.
+        mLive->gPhase("the master's close, nothing waiting", true);
+        mMaster->gDo("close frmTransfer");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer", "0"));
+        mMaster->gDo("close frmTallyMaster");
+        mLive->gPhase("the station selection after the master's close", false);
+        mExpect_Selection_Up();
+        mLive->gExpect_Answered();
+        EXPECT_EQ(mBoxes_With(kQuestion), 0u);
+    }
+    for (const std::string& note : mMaster->gNotes())
+        EXPECT_EQ(note.find("no button"), std::string::npos) << note;
+
+    // The share answers again: what the master acknowledged is there (the lift the operator chose
+    // to lose excepted).
+    mShare->gRelease();
+    mOther->gRelease();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    if (waiting == Waiting::Result)
+        EXPECT_TRUE(mbResults_In(mBacking_Data(), 2));
+    else
+        EXPECT_EQ(miResults(mBacking_Data(), "SESS05MAIN_D.txt"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MasterOnAShareThatDoesNotAnswer,
+                         ::testing::Combine(::testing::Values(Fault::Hangs, Fault::Fails_After_3s),
+                                            ::testing::Values(Waiting::Result, Waiting::Nothing)),
+                         [](const ::testing::TestParamInfo<std::tuple<Fault, Waiting>>& info) {
+                             return std::string(kFault_Names[static_cast<int>(std::get<0>(info.param))]) +
+                                    kWaiting_Names[static_cast<int>(std::get<1>(info.param))];
+                         });
+
+// The process a lock file names on its first line (0: none, or no file).
+long mlNamed(const fs::path& lock) {
+    std::istringstream in(gsRead_Bytes(lock));
+    long lProcess = 0;
+    in >> lProcess;
+    return lProcess;
+}
+
+// Process iProcess holds a lock (flock) on the file: the kernel's table of locks says so. Asked of
+// the table rather than by a lock of the test's own, which would stand in the master's way.
+bool mbHeld_By(const fs::path& file, pid_t iProcess) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    char sFile[64];
+    std::snprintf(sFile, sizeof sFile, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
+    std::istringstream in(gsRead_Bytes("/proc/locks"));
+    for (std::string sLine; std::getline(in, sLine);) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:2e:5 0 EOF"
+        std::istringstream fields(sLine);
+        std::string sNumber, sKind, sAdvisory, sMode, sPid, sWhich;
+        fields >> sNumber >> sKind >> sAdvisory >> sMode >> sPid >> sWhich;
+        if (sKind == "FLOCK" && sPid == std::to_string(iProcess) && sWhich == sFile)
+            return true;
+    }
+    return false;
+}
+
+// The master's data folder on a disk of its own: a tmpfs mounted in the master's own mount
+// namespace, which the test pulls out (a lazy unmount) and puts back as a new tmpfs holding what the
+// disk held.
+class StickOfTheMaster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tystick-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        for (const char* sFolder : {"home", "tmp", "media", "disk", "snapshot", "stage"})
+            fs::create_directories(mRoot / sFolder);
+        // Only a probe: its failure is the skip's reason, not a failure of the test.
+        if (std::system(("unshare --mount --propagation private sh -c 'mount -t tmpfs typrobe " +
+                         (mRoot / "media").string() + " && umount " + (mRoot / "media").string() +
+                         "' 2>/dev/null")
+                            .c_str()) != 0 ||
+            std::system("command -v nsenter >/dev/null") != 0)
+            GTEST_SKIP() << "a disk cannot be mounted here (mounts need root, and nsenter)";
+        const fs::path script = mRoot / "on-its-stick.sh";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "mount -t tmpfs -o size=16m tystick \"$TY_TEST_MOUNT\" || exit 97\n"
+                                 "cp -a \"$TY_TEST_DISK/.\" \"$TY_TEST_MOUNT/\" || exit 97\n"
+                                 "exec \"$TY_TEST_STATION\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        const fs::path beside = mRoot / "beside-the-master.sh";
+        std::ofstream(beside) << "#!/bin/sh\n"
+                                 "exec nsenter -t \"$TY_TEST_MASTER\" -m \"$TY_TEST_STATION\"\n";
+        fs::permissions(beside, fs::perms::owner_all);
+        gWrite_Open_Session(mRoot / "disk" / "Ax_TY");
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+
+    void TearDown() override {
+        for (std::unique_ptr<StationProcess>* p : {&mMaster, &mOther})
+            gEnd_Left_Running(*p);
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    std::string msMedia() const { return (mRoot / "media").string(); }
+    // The data folder at its path as the master sees it, in its own mount namespace.
+    fs::path mSeen_Data() const {
+        return fs::path("/proc/" + std::to_string(mMaster->gPid()) + "/root") / mRoot.relative_path() /
+               "media" / "Ax_TY";
+    }
+
+    bool mbIn_Masters_Namespace(const std::string& sCommand) {
+        return gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m sh -c '" + sCommand + "'");
+    }
+
+    void mStart_Master() {
+        std::vector<std::string> environment = gTest_Home(mRoot);
+        for (const std::string& s :
+             {"TY_TEST_DISK=" + (mRoot / "disk").string(), "TY_TEST_MOUNT=" + msMedia(),
+              std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM})
+            environment.push_back(s);
+        mMaster = std::make_unique<StationProcess>("master", (mRoot / "on-its-stick.sh").string(),
+                                                   mNet->gsNamespace(1), msMedia(),
+                                                   (mRoot / "master.log").string(), environment);
+        mMaster->gStart();
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+    }
+
+    // The disk pulled out, what it held kept aside, with time for the master to see it go.
+    void mPull() {
+        ASSERT_TRUE(mbIn_Masters_Namespace("cp -a " + msMedia() + "/. " + (mRoot / "snapshot").string() +
+                                           "/ && umount -l " + msMedia()));
+        std::this_thread::sleep_for(1s);
+        mMaster->gDo("ping");
+    }
+
+    // The disk put back as a new file system holding what it held: made ready beside, then mounted
+    // at its path in one step. Returns when that step began.
+    Clock::time_point mPut_Back() {
+        const std::string sStage = (mRoot / "stage").string();
+        EXPECT_TRUE(mbIn_Masters_Namespace("mount -t tmpfs -o size=16m tystick " + sStage + " && cp -a " +
+                                           (mRoot / "snapshot").string() + "/. " + sStage + "/"));
+        const Clock::time_point put_back = Clock::now();
+        EXPECT_TRUE(mbIn_Masters_Namespace("mount --bind " + sStage + " " + msMedia()));
+        return put_back;
+    }
+
+    // The lock file at the folder's path names the master, and the master holds it.
+    bool mbLock_Masters() {
+        const fs::path lock = mSeen_Data() / "TallyMaster.lock";
+        return mlNamed(lock) == mMaster->gPid() && mbHeld_By(lock, mMaster->gPid());
+    }
+
+    // The results in the master's memory.
+    int miResults_Shown() {
+        int iResults = 0;
+        for (const std::string& line : mMaster->gCall("dump").lines)
+            if (line.rfind("ATH ", 0) == 0) {
+                AthleteRecord a;
+                gExtract_Athlete_Data_from_String(line.substr(4), a);
+                for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
+                                a.sngCJ_Result_2, a.sngCJ_Result_3})
+                    iResults += f != 0;
+            }
+        return iResults;
+    }
+
+    std::string msSession_Shown() {
+        for (const std::string& line : mMaster->gCall("dump").lines)
+            if (line.rfind("SESSION ", 0) == 0)
+                return line.substr(8, line.rfind(' ') - 8);
+        return {};
+    }
+
+    std::size_t mBoxes_With(const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<StationProcess> mMaster, mOther;
+};
+
+// Pulled and put back while nothing is written or read: the master takes the folder on the disk put
+// back at once, its lock first, so that a second program started on it is refused.
+TEST_F(StickOfTheMaster, ADiskPutBackUnaskedIsTheMastersAgainAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    ASSERT_TRUE(mbLock_Masters()) << "the master does not hold its lock from the start";
+    ASSERT_NO_FATAL_FAILURE(mPull());
+    const Clock::time_point put_back = mPut_Back();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(put_back + 2s - Clock::now());
+    EXPECT_TRUE(gbWait_Until([&] { return mbLock_Masters(); }, left, 20ms))
+        << "the lock file at the path is not the master's, held, within 2 s of the put-back";
+    std::printf("The master held the lock on the disk put back %ld ms after it was mounted.\n",
+                mlMilliseconds(Clock::now() - put_back));
+
+    const pid_t master = mMaster->gPid();
+    std::vector<std::string> environment = gTest_Home(mRoot);
+    environment.push_back("TY_TEST_MASTER=" + std::to_string(master));
+    environment.push_back(std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM);
+    mOther = std::make_unique<StationProcess>("other", (mRoot / "beside-the-master.sh").string(),
+                                              mNet->gsNamespace(2), msMedia(), (mRoot / "other.log").string(),
+                                              environment);
+    mOther->gStart();
+    // Refused, it ends; let in, it comes to its splash window.
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            return !gsBox_With(*mOther, "Data Folder in Use").empty() ||
+                   mOther->gCall("visible frmSplash:cmdGO", 10s).sText == "1";
+        },
+        120s))
+        << mOther->gsLog_Tail();
+    const std::string sRefusal = gsBox_With(*mOther, "Data Folder in Use");
+    if (!sRefusal.empty()) {
+        EXPECT_EQ(mOther->giWait_Exit(60s), 0) << mOther->gsLog_Tail();
+    }
+    EXPECT_NE(sRefusal.find("process " + std::to_string(master) + " (competition_station) on this computer"),
+              std::string::npos)
+        << "the second program was not refused: " << ::testing::PrintToString(mOther->gBoxes());
+
+    // The master saves on the disk put back.
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(mSeen_Data(), 1); }, 30s))
+        << "the lift is not on the disk put back";
+    ASSERT_EQ(::kill(master, SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
+}
+
+// The master closed while the disk is out: the station selection passes its path over. The disk put
+// back while the selection is up, its OK starts the master on the disk, with the session left open
+// there.
+TEST_F(StickOfTheMaster, TheSelectionsOKAfterAPutBackStartsTheMasterOnTheDisk) {
+    const std::string sFolder = msMedia() + "/Ax_TY";
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mSeen_Data(), 1); }, 60s)) << "the lift not saved";
+    ASSERT_NO_FATAL_FAILURE(mPull());
+
+    mMaster->gDo("close frmTallyMaster");
+    ASSERT_TRUE(gbWait_Box(*mMaster, "Data Folder Changed"));
+    const std::string sPassed_Over = gsBox_With(*mMaster, "Data Folder Changed");
+    EXPECT_NE(sPassed_Over.find("The data folder " + sFolder +
+                                " that this program has used until now is passed "
+                                "over: it is on a disk or share that is no "
+                                "longer mounted"),
+              std::string::npos)
+        << sPassed_Over;
+    ASSERT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
+
+    mPut_Back();
+    // The search again says which folder the program uses now.
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            const std::vector<std::string> boxes = mMaster->gBoxes();
+            return mBoxes_With("Data Folder Changed") >= 2 &&
+                   boxes.back().find("The program now uses the data folder " + sFolder + ",") !=
+                       std::string::npos;
+        },
+        30s))
+        << "no search after the put-back: " << ::testing::PrintToString(mMaster->gBoxes());
+    ASSERT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
+    mMaster->gDo("click frmAdmin:optTask_0");
+    mMaster->gDo("click frmAdmin:cmdOK");
+    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:grdSession", "1", 60s));
+    EXPECT_TRUE(gbWait_Until([&] { return msSession_Shown() == "5 MAIN" && miResults_Shown() == 1; }, 30s))
+        << "the master's session is not the one on the disk: " << msSession_Shown() << ", "
+        << miResults_Shown() << " results";
+    EXPECT_TRUE(mbLock_Masters());
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
+}
+
+} // namespace
+} // namespace ty::competition
