@@ -81,11 +81,13 @@ void mLet_Go(int fdFolder, int fdLock) {
     if (fdFolder < 0 && fdLock < 0)
         return;
     struct Held {
-        int fdFolder;
-        int fdLock;
+        int fdFolder = -1;
+        int fdLock = -1;
         std::atomic<bool> bTaken{false}; // the descriptors are someone's to close
     };
-    auto held = std::make_shared<Held>(fdFolder, fdLock);
+    auto held = std::make_shared<Held>();
+    held->fdFolder = fdFolder;
+    held->fdLock = fdLock;
     const auto let_go = [held] {
         if (held->bTaken.exchange(true))
             return;

@@ -428,7 +428,14 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
         // Nothing is written or read now: only the master's own look at the path takes it back.
         EXPECT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 30s))
             << "the lists stay empty";
-        ASSERT_TRUE(gbWait_Box(*mMaster, "The data folder " + sFolder + " can be reached again"));
+        const std::string sBack = "The data folder " + sFolder + " can be reached again";
+        ASSERT_TRUE(gbWait_Box(*mMaster, sBack));
+        // No file was saved: the notice says only that the folder is back.
+        EXPECT_NE(gsBox_With(*mMaster, sBack).find("TallyMaster: data folder reached again"),
+                  std::string::npos)
+            << gsBox_With(*mMaster, sBack);
+        EXPECT_EQ(gsBox_With(*mMaster, sBack).find("saved"), std::string::npos)
+            << gsBox_With(*mMaster, sBack);
     } else if (row == Unasked::Read_Only_Between) {
         ASSERT_TRUE(mbMount_Read_Only(back_disk, media));
         // Nothing waits to be saved: the box says so, and asks nothing of the results.
