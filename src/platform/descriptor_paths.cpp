@@ -65,12 +65,6 @@ int miNumber_At(std::string_view sText, char cEnd) {
     return i;
 }
 
-struct MountListed {
-    int iId = -1;
-    std::string sMount_Point;
-    std::string sType; // the file system's type ("ext4", "nfs4", "fuse.sshfs")
-};
-
 // The mounts a mount table lists, in its order: each line's first number, whole (mount 35 is not
 // listed by a line of mount 350), and its fifth field, the mount point.
 std::vector<MountListed> mMounts_Listed(std::string_view sTable) {
@@ -227,7 +221,7 @@ bool mbTable_Now() {
 std::string msFile_System_Named(int iMount) {
     for (const MountListed& m : mTable().mounts)
         if (m.iId == iMount)
-            return (gbLocal_File_System(m.sType) ? "disk " : "share ") + std::to_string(iMount);
+            return gsFile_System_Named(m);
     return "share " + std::to_string(iMount);
 }
 
@@ -356,6 +350,13 @@ std::string gsMount_Table_Field(std::string_view sField) {
     return s;
 }
 
+std::vector<MountListed> gMounts_Listed() {
+    std::lock_guard lock(mMutex());
+    if (!mbTable_Now())
+        return {};
+    return mTable().mounts;
+}
+
 std::vector<int> gMounts_Over(std::string_view sPath) {
     std::vector<int> over;
     std::lock_guard lock(mMutex());
@@ -368,11 +369,17 @@ std::vector<int> gMounts_Over(std::string_view sPath) {
 }
 
 std::string gsFile_System_at(std::string_view sPath) {
-    const std::vector<int> over = gMounts_Over(sPath);
-    if (over.empty())
-        return "path " + std::string(sPath);
     std::lock_guard lock(mMutex());
-    return msFile_System_Named(over.back());
+    const MountListed* pInto = nullptr;
+    if (mbTable_Now())
+        for (const MountListed& m : mTable().mounts)
+            if (mbOver(m.sMount_Point, sPath))
+                pInto = &m;
+    return pInto ? gsFile_System_Named(*pInto) : "path " + std::string(sPath);
+}
+
+std::string gsFile_System_Named(const MountListed& mount) {
+    return (gbLocal_File_System(mount.sType) ? "disk " : "share ") + std::to_string(mount.iId);
 }
 
 std::string gsFile_System_of(int iFd) {

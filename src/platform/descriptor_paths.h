@@ -59,6 +59,16 @@ unsigned giPlaces_Changed();
 using Mount_Table_Read = std::string (*)(int fdTable);
 Mount_Table_Read gSet_Mount_Table_Read(Mount_Table_Read pRead);
 
+// A mount as the mount table lists it.
+struct MountListed {
+    int iId = -1;
+    std::string sMount_Point;
+    std::string sType; // the file system's type ("ext4", "nfs4", "fuse.sshfs")
+};
+// The mounts the mount table lists now, in its order, from the table the looks keep (read again
+// only when the kernel marked it changed); empty when it cannot be read (no /proc).
+std::vector<MountListed> gMounts_Listed();
+
 // A field of the mount table (/proc/self/mountinfo) as it names a path: a space, tab, line break
 // or backslash in it is written there as a backslash and three octal digits.
 std::string gsMount_Table_Field(std::string_view sField);
@@ -72,6 +82,8 @@ std::vector<int> gMounts_Over(std::string_view sPath);
 // "disk 36" for a file system of this computer's own disks (gbLocal_File_System), "share 36" for any
 // other (a network share, a FUSE file system), or "path <sPath>" where the table cannot tell.
 std::string gsFile_System_at(std::string_view sPath);
+// The name of a listed mount's file system, as above.
+std::string gsFile_System_Named(const MountListed& mount);
 // The same for the file open at iFd: the mount it was taken on, or the one it is on now.
 std::string gsFile_System_of(int iFd);
 // A file system of that type lives on this computer's own disks (or in its memory), so the kernel

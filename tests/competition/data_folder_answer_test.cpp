@@ -72,35 +72,12 @@ constexpr auto kProbe_Patience = 20s;
 // The master's port for the stations.
 constexpr int kMaster_Port = 1440;
 
-const char* const kFiles[] = {"CURRENT_D.txt", "SESS05MAIN_D.txt"};
 const char* const kNot_Saved = "TallyMaster: session files not saved";
 const char* const kNot_Read = "TallyMaster: data folder cannot be read";
 const char* const kQuestion = "Question|TallyMaster: results not saved|";
 
 long mlMilliseconds(Clock::duration d) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-
-// The results a session file holds: every attempt taken, good or not (-1: not read whole).
-int miResults(const fs::path& data, const char* sFile) {
-    std::vector<AthleteRecord> group;
-    std::string sDamage;
-    gsData_Folder = data.string();
-    if (mRead_Session_File((data / sFile).string(), group, sDamage) != GroupRead::Whole)
-        return -1;
-    int iResults = 0;
-    for (const AthleteRecord& a : group)
-        for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
-                        a.sngCJ_Result_2, a.sngCJ_Result_3})
-            iResults += f != 0;
-    return iResults;
-}
-
-bool mbResults_In(const fs::path& data, int iResults) {
-    for (const char* sFile : kFiles)
-        if (miResults(data, sFile) != iResults)
-            return false;
-    return true;
 }
 
 // The master's liveness, probed from outside all the while the test drives it, each kind on a thread
@@ -452,7 +429,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     mLive->gPhase("the master's role, its share answering", true);
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 1); }, 60s))
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
         << "the first lift not saved";
     mLive->gExpect_Answered();
 
@@ -495,7 +472,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         const int iCalls = mShare->giCalls();
         EXPECT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
         mLive->gExpect_Answered();
-        EXPECT_TRUE(mbResults_In(mBacking_Data(), 1));
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), 1));
         if (fault == Fault::Hangs) {
             EXPECT_EQ(mShare->giCalls(), iCalls) << "the share was asked again while it held a question";
         }
@@ -514,7 +491,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         // The share answers again: every result reaches the session files, and one notice says so.
         mLive->gPhase("the share answering again", true);
         mShare->gRelease();
-        EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 2); }, 60s))
+        EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 2); }, 60s))
             << "the results are not in the share answering again";
         EXPECT_TRUE(mbWait_Boxes("saved now in the data folder " + sFolder + ":", 1));
         mLive->gExpect_Answered();
@@ -584,9 +561,9 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
     if (waiting == Waiting::Result)
-        EXPECT_TRUE(mbResults_In(mBacking_Data(), 2));
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), 2));
     else
-        EXPECT_EQ(miResults(mBacking_Data(), "SESS05MAIN_D.txt"), 1);
+        EXPECT_EQ(giResults(mBacking_Data(), "SESS05MAIN_D.txt"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MasterOnAShareThatDoesNotAnswer,
@@ -787,7 +764,7 @@ TEST_F(StickOfTheMaster, ADiskPutBackUnaskedIsTheMastersAgainAtOnce) {
 
     // The master saves on the disk put back.
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-    EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(mSeen_Data(), 1); }, 30s))
+    EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(mSeen_Data(), 1); }, 30s))
         << "the lift is not on the disk put back";
     ASSERT_EQ(::kill(master, SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
@@ -800,7 +777,7 @@ TEST_F(StickOfTheMaster, TheSelectionsOKAfterAPutBackStartsTheMasterOnTheDisk) {
     const std::string sFolder = msMedia() + "/Ax_TY";
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mSeen_Data(), 1); }, 60s)) << "the lift not saved";
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mSeen_Data(), 1); }, 60s)) << "the lift not saved";
     ASSERT_NO_FATAL_FAILURE(mPull());
 
     mMaster->gDo("close frmTallyMaster");

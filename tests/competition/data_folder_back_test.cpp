@@ -60,30 +60,7 @@ void PrintTo(Act act, std::ostream* os) {
     *os << kAct_Names[static_cast<int>(act)];
 }
 
-const char* const kFiles[] = {"CURRENT_D.txt", "SESS05MAIN_D.txt"};
 const char* const kNot_Mounted = " (the disk or share holding it is no longer mounted)";
-
-// The results a session file holds: every attempt taken, good or not.
-int miResults(const fs::path& data, const char* sFile) {
-    std::vector<AthleteRecord> group;
-    std::string sDamage;
-    gsData_Folder = data.string();
-    if (mRead_Session_File((data / sFile).string(), group, sDamage) != GroupRead::Whole)
-        return -1;
-    int iResults = 0;
-    for (const AthleteRecord& a : group)
-        for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
-                        a.sngCJ_Result_2, a.sngCJ_Result_3})
-            iResults += f != 0;
-    return iResults;
-}
-
-bool mbResults_In(const fs::path& data, int iResults) {
-    for (const char* sFile : kFiles)
-        if (miResults(data, sFile) != iResults)
-            return false;
-    return true;
-}
 
 // The master on a disk mounted in its own mount namespace, which the test detaches and puts back.
 class DiskOfTheMaster : public ::testing::Test {
@@ -192,7 +169,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     const fs::path disk = mRoot / "disk", media = mRoot / "media", disk_data = disk / "Ax_TY";
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
 
     // The disk goes: its mount is detached, and a lift's save finds the folder gone.
     ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
@@ -298,7 +275,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     }
     if (act != Act::Stop) {
         if (bOwn) {
-            EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, iLifts); }, 30s))
+            EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, iLifts); }, 30s))
                 << "the results are not in the folder put back";
             ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
             mMaster->gDo("ping");
@@ -322,7 +299,7 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
     }
     const std::string sErr = gsRead_Bytes(mRoot / "master.log");
     if (bOwn) {
-        EXPECT_TRUE(mbResults_In(back_data, iLifts)) << "the results are not in the folder put back";
+        EXPECT_TRUE(gbResults_In(back_data, iLifts)) << "the results are not in the folder put back";
         EXPECT_EQ(sErr.find("these files could not be saved"), std::string::npos) << sErr;
     } else {
         EXPECT_EQ(gFolder_Files(back_data), back_files) << "the folder put back was written";
@@ -397,7 +374,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
         ASSERT_TRUE(gbWait_Until([&] { return mList("frmTransfer:lstAvailable") == listed; }, 60s));
     } else {
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-        ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s))
+        ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(disk_data, 1); }, 60s))
             << "the first lift not saved";
     }
 
@@ -479,9 +456,9 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
         ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
         EXPECT_EQ(mBoxes_With(sRead_Only), 1u);
         EXPECT_EQ(mBoxes_With("is not the data folder this program holds"), 0u);
-        EXPECT_TRUE(mbResults_In(back_data, 1));
+        EXPECT_TRUE(gbResults_In(back_data, 1));
         ASSERT_TRUE(mbIn_Masters_Namespace("mount -o remount,bind,rw " + media.string()));
-        EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
+        EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, 2); }, 30s))
             << "the results are not in the folder made writable";
         ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
         EXPECT_NE(gsBox_With(*mMaster, "saved now in the data folder " + sFolder + ":")
@@ -515,7 +492,7 @@ TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack
     const char* const kQuestion = "Question|TallyMaster: results not saved|";
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(disk_data, 1); }, 60s)) << "the first lift not saved";
 
     ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
@@ -546,7 +523,7 @@ TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack
 
     // The disk back: the retry, which went on, saves every result there.
     ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
-    EXPECT_TRUE(gbWait_Until([&] { return mbResults_In(back_data, 2); }, 30s))
+    EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, 2); }, 30s))
         << "the results are not in the folder put back";
     ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
 
@@ -569,8 +546,8 @@ TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 
-    EXPECT_TRUE(mbResults_In(back_data, 2)) << "the folder put back holds other than the results saved there";
-    EXPECT_TRUE(mbResults_In(disk_data, 1)) << "something went into the mount that is gone";
+    EXPECT_TRUE(gbResults_In(back_data, 2)) << "the folder put back holds other than the results saved there";
+    EXPECT_TRUE(gbResults_In(disk_data, 1)) << "something went into the mount that is gone";
     for (const std::string& box : mMaster->gBoxes())
         mExpect_Paths_Found(box, "a box");
     mExpect_Paths_Found(gsRead_Bytes(mRoot / "master.log"), "standard error");

@@ -1,6 +1,8 @@
 #include "competition/open_session.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
@@ -32,6 +34,27 @@ void gWrite_Open_Session(const std::filesystem::path& data_folder) {
     gTidy_and_Sort_CURRENT();
     ASSERT_TRUE(gWrite_Session(5, "MAIN", false, false));
     ASSERT_TRUE(gWrite_Current());
+}
+
+int giResults(const std::filesystem::path& data_folder, const char* sFile) {
+    std::vector<AthleteRecord> group;
+    std::string sDamage;
+    gsData_Folder = data_folder.string();
+    if (mRead_Session_File((data_folder / sFile).string(), group, sDamage) != GroupRead::Whole)
+        return -1;
+    int iResults = 0;
+    for (const AthleteRecord& a : group)
+        for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,
+                        a.sngCJ_Result_2, a.sngCJ_Result_3})
+            iResults += f != 0;
+    return iResults;
+}
+
+bool gbResults_In(const std::filesystem::path& data_folder, int iResults) {
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
+        if (giResults(data_folder, sFile) != iResults)
+            return false;
+    return true;
 }
 
 } // namespace ty::competition

@@ -10,4 +10,10 @@ namespace ty::competition {
 // engine's state in this process set to that session. Fails the test when a file cannot be written.
 void gWrite_Open_Session(const std::filesystem::path& data_folder);
 
+// The results the session file sFile in data_folder holds: every attempt taken, good or not (-1:
+// not read whole). Leaves gsData_Folder set to data_folder.
+int giResults(const std::filesystem::path& data_folder, const char* sFile);
+// Both of the open session's files (the working copy and the group file) hold iResults results.
+bool gbResults_In(const std::filesystem::path& data_folder, int iResults);
+
 } // namespace ty::competition

@@ -1,104 +1,32 @@
 #pragma once
-// A Marshal station over a real connection to a stand-in master on loopback: the program wired,
-// the screen, message boxes and the one-second tick held by the test, the Marshal's role started
-// by its own start, and every window and hook gone again after the test.
+// A Marshal station over a real connection to a stand-in master on loopback (station_link_fixture.h),
+// and the session a master sends it.
 
-#include <QCoreApplication>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <string>
 
-#include "app/program_wiring.h"
 #include "console/frm_notification.h"
 #include "engine/athlete_data_string.h"
-#include "engine/engine_services.h"
-#include "engine/engine_state.h"
 #include "engine/lift_data_texts.h"
-#include "network/client_connection.h"
-#include "network/client_hooks.h"
 #include "officials_consoles/frm_marshal.h"
-#include "officials_consoles/marshal_hooks.h"
-#include "platform/message_box.h"
-#include "platform/program_windows.h"
-#include "platform/screen.h"
-#include "platform/socket_control.h"
-#include "platform/tick_count.h"
 #include "shell/frm_timers.h"
-#include "shell/network_globals.h"
-#include "shell/network_hooks.h"
-#include "shell/officials_roles.h"
-#include "shell/shell_hooks.h"
-#include "shell/station_globals.h"
-#include "shell/station_settings.h"
-#include "shell/tally_master_state.h"
-#include "shell/task_slots.h"
-#include "stand_in_master.h"
-#include "support/role_start.h"
+#include "station_link_fixture.h"
 
 namespace ty::test {
 
-class MarshalLink : public ::testing::Test {
+class MarshalLink : public StationLink {
 protected:
-    void SetUp() override {
-        gSet_Screen_Size_Pixels(QSize(1680, 1050));
-        gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
-            boxes.push_back(r);
-            return MsgBoxAnswer::Ok;
-        });
-        gSet_Quit_Handler([] {});
-        gSet_Tick_Source([this] { return lNow; });
-        gSet_Local_Address_Source(
-            [] { return std::make_pair(std::string("Station-2"), std::string("10.200.0.2")); });
-        gShell_Hooks = ShellHooks{};
-        gClient_Hooks = ClientHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gMAR_Hooks = MarshalHooks{};
-        gServices = EngineServices{};
-        gWire_Program();
-        gInitialize_Global_Variables();
-        gInitialize_Network_Globals();
-    }
-    void TearDown() override {
-        gbUnloading_All_Forms = true;
-        for (QWidget* w : gLoaded_Windows())
-            gUnload_Window(w);
-        gbUnloading_All_Forms = false;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gClear_Task_Slots();
-        gfrmMarshal = nullptr;
-        gShell_Hooks = ShellHooks{};
-        gClient_Hooks = ClientHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gMAR_Hooks = MarshalHooks{};
-        gServices = EngineServices{};
-        gInitialize_Network_Globals();
-        giMy_Task = -1;
-        gSet_Local_Address_Source({});
-        gSet_Tick_Source({});
-        gSet_Quit_Handler({});
-        gSet_MsgBox_Handler({});
-        gSet_Screen_Size_Pixels(QSize());
-        gInitialize_Global_Variables();
-    }
-
     // A Marshal station as its role's own start leaves it once the master is chosen: connected to
     // the master, which has its identification and has not answered yet.
     frmMarshal* gStart_Station(StandInMaster& master) {
-        gsTLY_IP = "127.0.0.1";
-        glTCP_Port = master.lPort();
-        gClient_Network_Check();
-        gStart_Role(1);
+        gStart_Role_Station(master, 1);
         auto* w = qobject_cast<frmMarshal*>(gfrmMarshal.data());
         EXPECT_NE(w, nullptr) << "the Marshal's start made no Marshal window";
-        EXPECT_TRUE(master.gbWait_for_Client());
-        EXPECT_NE(master.gsReceived_Up_To("[EOD]").find("[HIN]"), std::string::npos);
         return w;
     }
     // The same, and known to the master.
     frmMarshal* gConnect_Station(StandInMaster& master) {
         frmMarshal* w = gStart_Station(master);
-        master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
-        EXPECT_TRUE(QTest::qWaitFor([] { return gTLY_Host.sHostName == "TallyHost"; }, 5000));
+        gAnswer_Identification(master);
         return w;
     }
     // The session as the master sends it to a station that joins: three athletes, the snatch
@@ -132,9 +60,6 @@ protected:
         const QTableWidgetItem* item = w->grdSession->item(iRow, iCol);
         return item ? item->text().toStdString() : std::string();
     }
-
-    std::vector<MsgBoxRequest> boxes;
-    uint64_t lNow = 5000000;
 };
 
 } // namespace ty::test

@@ -1,101 +1,32 @@
 // A Time Keeper station over a real connection to a stand-in master on loopback: what the
 // station sends when it takes, keeps, cedes and resumes the clock, as the master receives it.
 
-#include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/program_wiring.h"
-#include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "network/client_connection.h"
-#include "network/client_hooks.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/time_keeper_access.h"
-#include "platform/message_box.h"
-#include "platform/program_windows.h"
-#include "platform/screen.h"
-#include "platform/socket_control.h"
-#include "platform/tick_count.h"
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
-#include "shell/network_hooks.h"
-#include "shell/shell_hooks.h"
-#include "shell/station_globals.h"
-#include "shell/station_settings.h"
-#include "shell/tally_master_state.h"
-#include "shell/task_slots.h"
-#include "shell/time_keeper_hooks.h"
-#include "stand_in_master.h"
-#include "support/role_start.h"
+#include "station_link_fixture.h"
 
 namespace ty {
 namespace {
 
 using test::StandInMaster;
 
-class TimeKeeperLink : public ::testing::Test {
+class TimeKeeperLink : public test::StationLink {
 protected:
-    void SetUp() override {
-        gSet_Screen_Size_Pixels(QSize(1680, 1050));
-        gSet_MsgBox_Handler([](const MsgBoxRequest&) { return MsgBoxAnswer::Ok; });
-        gSet_Quit_Handler([] {});
-        gSet_Tick_Source([this] { return lNow; });
-        gSet_Local_Address_Source(
-            [] { return std::make_pair(std::string("Station-2"), std::string("10.200.0.2")); });
-        gShell_Hooks = ShellHooks{};
-        gClient_Hooks = ClientHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gTMK_Hooks = TimeKeeperHooks{};
-        gServices = EngineServices{};
-        gWire_Program();
-        gInitialize_Global_Variables();
-        gInitialize_Network_Globals();
-    }
-    void TearDown() override {
-        gbUnloading_All_Forms = true;
-        for (QWidget* w : gLoaded_Windows())
-            gUnload_Window(w);
-        gbUnloading_All_Forms = false;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gClear_Task_Slots();
-        gfrmTimeKeeper = nullptr;
-        gShell_Hooks = ShellHooks{};
-        gClient_Hooks = ClientHooks{};
-        gNet_Hooks = NetworkHooks{};
-        gTMK_Hooks = TimeKeeperHooks{};
-        gServices = EngineServices{};
-        gInitialize_Network_Globals();
-        giMy_Task = -1;
-        gSet_Local_Address_Source({});
-        gSet_Tick_Source({});
-        gSet_Quit_Handler({});
-        gSet_MsgBox_Handler({});
-        gSet_Screen_Size_Pixels(QSize());
-        gInitialize_Global_Variables();
-    }
-
     // A Time Keeper station as its role's own start leaves it once the master is chosen,
     // connected to the master and known.
     frmTimeKeeper* gConnect_Station(StandInMaster& master) {
-        gsTLY_IP = "127.0.0.1";
-        glTCP_Port = master.lPort();
-        gClient_Network_Check();
-        test::gStart_Role(2);
+        gStart_Role_Station(master, 2);
         auto* w = qobject_cast<frmTimeKeeper*>(gfrmTimeKeeper.data());
         EXPECT_NE(w, nullptr) << "the Time Keeper's start made no Time Keeper window";
-        EXPECT_TRUE(master.gbWait_for_Client());
-        EXPECT_NE(master.gsReceived_Up_To("[EOD]").find("[HIN]"), std::string::npos);
-        master.gSend("[HIN]10.200.0.1:TallyHost:TLY::[EOD]");
-        EXPECT_TRUE(QTest::qWaitFor([] { return gTLY_Host.sHostName == "TallyHost"; }, 5000));
+        gAnswer_Identification(master);
         return w;
     }
-
-    uint64_t lNow = 5000000;
 };
 
 TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
