@@ -1,5 +1,6 @@
 #include "shell/shell_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,9 @@ void ShellTest::TearDown() {
     // The temporary folder goes next, with the lock a start may have put in it.
     gRelease_Data_Folder();
     gShell_Hooks = ShellHooks{};
+    // What the test left queued (a late answer's look, a folder's "reached again") runs now, with
+    // its boxes still recorded and no hook of the test's: never inside the next test.
+    QCoreApplication::sendPostedEvents();
     gClear_Task_Slots();
     gTask_Window_Placements = {};
     gfrmTallyMaster = nullptr;
