@@ -59,7 +59,9 @@ int mPipe[2] = {-1, -1};
 // The request taken by the loop (a StopCause, -1 before), and whether the line saying it was
 // written: by the stop routine's start, or by the thread ending a program whose stop never began.
 std::atomic<int> mTaken_Cause{-1};
-std::atomic<bool> mbCause_Said{false};
+enum CauseSaid : int { Not_Said, Being_Said, Said };
+std::atomic<int> mCause_Said{Not_Said};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The stop signals not ignored at the block, which the thread waits for; set before it starts.
 sigset_t mWatched;
@@ -119,11 +121,17 @@ StopCause mCause_of(int iSignal) {
 
 // Once, whoever comes first: the stop routine's start (bAt_Once false) or the signals' thread
 // ending the program. With bAt_Once no lock and no allocation: the cause's static text, copied,
-// and one write.
+// and one write. The thread ending the program lets a line the main thread has begun come first,
+// waiting a short while for it (the main thread may be the one it interrupted).
 void mSay_Stop(StopCause cause, bool bAt_Once) {
     static const char kHead[] = "TallyMaster stops: ";
-    if (mbCause_Said.exchange(true))
+    int iSaid = Not_Said;
+    if (!mCause_Said.compare_exchange_strong(iSaid, Being_Said)) {
+        const timespec tick{0, 1000000};
+        for (int i = 0; bAt_Once && i < 200 && mCause_Said == Being_Said; ++i)
+            ::nanosleep(&tick, nullptr);
         return;
+    }
     const char* sCause = gsStop_Cause(cause);
     char sLine[64];
     std::size_t n = sizeof kHead - 1;
@@ -137,6 +145,7 @@ void mSay_Stop(StopCause cause, bool bAt_Once) {
         gWrite_Stderr_At_Once(sLine, n);
     else
         gWrite_Stderr(std::string_view(sLine, n));
+    mCause_Said = Said;
 }
 
 // On the signals' thread, whatever the other threads hold (a lock, a file system's wait): no lock,
@@ -500,7 +509,7 @@ void gForget_Stop_Request() {
     w.bStopped = false;
     mFirst_Signal = 0;
     mTaken_Cause = -1;
-    mbCause_Said = false;
+    mCause_Said = Not_Said;
     mNote = 0;
     if (mPipe[0] >= 0) {
         char buf[16];
