@@ -277,6 +277,19 @@ int giStat_Bounded(const std::string& sFile_System, int iFd, struct stat& st) {
     return answer->iError;
 }
 
+void gClose_Apart(const std::string& sFile_System, int iFd) {
+    if (iFd < 0)
+        return;
+    if (gbAnswers_At_Once(sFile_System)) {
+        ::close(iFd);
+        return;
+    }
+    try {
+        std::thread([iFd] { ::close(iFd); }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
 void gForget_Slow_File_Systems() {
     std::lock_guard lock(mAsker().mutex);
     mAsker().slow.clear();

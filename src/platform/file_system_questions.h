@@ -85,6 +85,11 @@ private:
 // error (ETIMEDOUT when it did not answer in time, or was not asked), or 0 and st filled.
 int giStat_Bounded(const std::string& sFile_System, int iFd, struct stat& st);
 
+// Closes iFd, open on sFile_System, where a close that waits on that file system (a FUSE share
+// flushes at each close) holds no window: at once where questions to it are (gbAnswers_At_Once),
+// else on a thread of its own. Left open when no thread can be had.
+void gClose_Apart(const std::string& sFile_System, int iFd);
+
 // For tests: forgets which file systems were slow (their unanswered questions still count).
 void gForget_Slow_File_Systems();
 

@@ -262,9 +262,10 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     h.not_Taken = {};
     if (bSame)
         return true; // the same folder, reached again through a mount of its path
-    // The lock on the disk that went is let go only now that the new one is held.
+    // The lock on the disk that went is let go only now that the new one is held, and apart: that
+    // disk may be a share that does not answer, mounted over.
     if (h.fdLock >= 0)
-        ::close(h.fdLock);
+        gClose_Apart(gsFile_System_of(h.fdLock), h.fdLock);
     h.fdLock = fdLock;
     h.sHolder_Told.clear();
     h.seen = {};

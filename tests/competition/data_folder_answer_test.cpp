@@ -574,6 +574,42 @@ INSTANTIATE_TEST_SUITE_P(Table, MasterOnAShareThatDoesNotAnswer,
                                     kWaiting_Names[static_cast<int>(std::get<1>(info.param))];
                          });
 
+// The share stops answering with a result waiting, and the operator mounts it again at its path
+// (over the one that does not answer, which stays mounted beneath). The master takes the folder
+// there back and lets go of its lock on the share beneath, whose close would hold as every call
+// there does: it stays live all the while, and saves the result on the share mounted again.
+TEST_F(MasterOnAShareThatDoesNotAnswer, AShareMountedAgainOverItIsTakenWithoutWaitingOnTheOneBeneath) {
+    if (std::system("command -v nsenter >/dev/null") != 0)
+        GTEST_SKIP() << "a share cannot be mounted again in the master's mount namespace here (no nsenter)";
+    const fs::path again = mRoot / "mounted-again";
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the master's role, its share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
+
+    mStop_Answering(*mShare, Fault::Hangs);
+    mLive->gPhase("a lift, the share not answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
+    mLive->gExpect_Answered();
+
+    // What the share holds, as its server has it, mounted again at the share's path in the master's
+    // mount namespace.
+    mLive->gPhase("the share mounted again over the one not answering", true);
+    fs::copy(mRoot / "share", again, fs::copy_options::recursive);
+    ASSERT_TRUE(gbRun("nsenter -t " + std::to_string(mMaster->gPid()) + " -m mount --bind " + again.string() +
+                      " " + (mRoot / "master").string()));
+    EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(again / "Ax_TY", 2); }, 60s))
+        << "the result waiting is not on the share mounted again";
+    mLive->gExpect_Answered();
+
+    mShare->gRelease();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+}
+
 // The process a lock file names on its first line (0: none, or no file).
 long mlNamed(const fs::path& lock) {
     std::istringstream in(gsRead_Bytes(lock));
