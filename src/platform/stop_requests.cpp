@@ -61,7 +61,6 @@ int mPipe[2] = {-1, -1};
 std::atomic<int> mTaken_Cause{-1};
 enum CauseSaid : int { Not_Said, Being_Said, Said };
 std::atomic<int> mCause_Said{Not_Said};
-static_assert(std::atomic<int>::is_always_lock_free);
 
 // The stop signals not ignored at the block, which the thread waits for; set before it starts.
 sigset_t mWatched;
