@@ -13,7 +13,8 @@
 
 namespace ty::competition {
 
-void gWrite_Open_Session(const std::filesystem::path& data_folder) {
+void gWrite_Open_Session(const std::filesystem::path& data_folder,
+                         const std::function<void(AthleteRecord&)>& adjust) {
     std::filesystem::create_directories(data_folder);
     gsData_Folder = data_folder.string();
     gbDemo_Mode = false;
@@ -25,6 +26,8 @@ void gWrite_Open_Session(const std::filesystem::path& data_folder) {
         a.iSession = 5;
         a.sPlatform = "MAIN";
         a.iStart_Number = static_cast<int16_t>(i + 1);
+        if (adjust)
+            adjust(a);
         gCURRENT.push_back(a);
     }
     giSession_Number = 5;

@@ -3,12 +3,18 @@
 // demonstration group, left open in the working copy of the data folder.
 
 #include <filesystem>
+#include <functional>
+
+#include "engine/athlete_record.h"
 
 namespace ty::competition {
 
 // Writes the group file and the working copy into sData_Folder (made when missing). Leaves the
 // engine's state in this process set to that session. Fails the test when a file cannot be written.
-void gWrite_Open_Session(const std::filesystem::path& data_folder);
+// adjust, when given, changes each athlete's entry (openers, totals) before the session is
+// prepared from it.
+void gWrite_Open_Session(const std::filesystem::path& data_folder,
+                         const std::function<void(AthleteRecord&)>& adjust = {});
 
 // The results the session file sFile in data_folder holds: every attempt taken, good or not (-1:
 // not read whole). Leaves gsData_Folder set to data_folder.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -447,13 +448,74 @@ bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight) {
     return false;
 }
 
-void gChoose_Master_Role(StationProcess& station, std::chrono::milliseconds timeout) {
+void gChoose_Role(StationProcess& station, int iTask, std::chrono::milliseconds timeout) {
     ASSERT_TRUE(gbWait_Text(station, "visible", "frmSplash:cmdGO", "1", timeout));
     station.gDo("click frmSplash:cmdGO");
     ASSERT_TRUE(gbWait_Text(station, "enabled", "frmAdmin:cmdOK", "1", timeout));
-    station.gDo("click frmAdmin:optTask_0");
+    station.gDo("click frmAdmin:optTask_" + std::to_string(iTask));
     station.gDo("click frmAdmin:cmdOK");
+}
+
+void gChoose_Master_Role(StationProcess& station, std::chrono::milliseconds timeout) {
+    ASSERT_NO_FATAL_FAILURE(gChoose_Role(station, 0, timeout));
     ASSERT_TRUE(gbWait_Text(station, "visible", "frmTallyMaster:grdSession", "1", timeout));
+}
+
+void gConnect_Client(StationProcess& station, int iTask, const std::string& sMaster_Address) {
+    ASSERT_NO_FATAL_FAILURE(gChoose_Role(station, iTask));
+    gbWait_Text(station, "visible", "frmTLYaddress:optAddress", "1");
+    station.gDo("click frmTLYaddress:optAddress");
+    station.gDo("set frmTLYaddress:txtSpecific " + sMaster_Address);
+    gbWait_Text(station, "visible", "frmTLYaddress:cmdAcceptSpecific", "1");
+    // The typed address heard in an announcement meanwhile is already being connected to
+    // ("Connecting to ..."); an operator then waits. Pressing "Accept" as well starts the
+    // role a second time when the pending pick fires: two windows of the role.
+    if (station.gCall("text frmTLYaddress:lblMessage").sText.starts_with("Connecting to"))
+        return;
+    station.gDo("click frmTLYaddress:cmdAcceptSpecific");
+}
+
+std::string gsMarshal_Types_Weight(StationProcess& marshal, int iStart, float sngWeight) {
+    const Reply grid = marshal.gDo("grid frmMarshal:grdSession");
+    int iRow = -1;
+    // The start number is a row's second cell.
+    for (size_t r = 0; r < grid.lines.size(); ++r) {
+        const std::string& sLine = grid.lines[r];
+        const size_t iFrom = sLine.find('|'), iTo = sLine.find('|', iFrom + 1);
+        if (iFrom != std::string::npos && iTo != std::string::npos &&
+            sLine.substr(iFrom + 1, iTo - iFrom - 1) == std::to_string(iStart))
+            iRow = static_cast<int>(r);
+    }
+    if (iRow < 0) {
+        ADD_FAILURE() << "start number " << iStart << " is not in the Marshal's grid";
+        return {};
+    }
+    marshal.gDo("cell frmMarshal:grdSession " + std::to_string(iRow) + " 1");
+    if (!gbWait_Text(marshal, "visible", "frmCard_Standard", "1"))
+        return {};
+    std::string sOpen;
+    const bool bOpen = gbWait_Until(
+        [&] {
+            for (int i = 1; i <= 32 && sOpen.empty(); ++i) {
+                const std::string sCell = "frmCard_Standard:lblWeight_" + std::to_string(i);
+                const Reply v = marshal.gCall("visible " + sCell);
+                if (v.bOK && v.sText == "1" && marshal.gCall("back " + sCell).sText == "00FFFF opaque")
+                    sOpen = sCell;
+            }
+            return !sOpen.empty();
+        },
+        std::chrono::seconds(10));
+    if (!bOpen) {
+        ADD_FAILURE() << "the card of start number " << iStart << " shows no open cell";
+        return {};
+    }
+    marshal.gDo("click " + sOpen);
+    if (!gbWait_Text(marshal, "visible", "frmCard_Standard:txtChangeBox", "1"))
+        return {};
+    char sWeight[16];
+    std::snprintf(sWeight, sizeof sWeight, "%g", sngWeight);
+    marshal.gDo(std::string("set frmCard_Standard:txtChangeBox ") + sWeight);
+    return sOpen;
 }
 
 std::string gsRead_Bytes(const std::filesystem::path& path) {

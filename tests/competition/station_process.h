@@ -150,6 +150,20 @@ bool gbFirst_Snatch_Up(StationProcess& station, int& iStart, float& sngWeight);
 void gChoose_Master_Role(StationProcess& station,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The operator's way from the splash window to the station selection's OK with role iTask (0 the
+// master, 1 the Marshal, 2 the Time Keeper...). Fails the test (a fatal failure) when a step does
+// not come within timeout.
+void gChoose_Role(StationProcess& station, int iTask,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// A client: its role chosen, the master's address typed into the connect window and accepted.
+void gConnect_Client(StationProcess& station, int iTask, const std::string& sMaster_Address);
+
+// The Marshal's operator opens the athlete's card from the Marshal's grid, clicks the card's open
+// cell (the declaration or change it takes next) and types the weight into its box: the entry
+// waits for Return. The open cell's name, or "" after a test failure.
+std::string gsMarshal_Types_Weight(StationProcess& marshal, int iStart, float sngWeight);
+
 // A station the test left running (it failed half-way) is killed, the tail of its log shown.
 void gEnd_Left_Running(std::unique_ptr<StationProcess>& station);
 

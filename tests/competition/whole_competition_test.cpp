@@ -436,18 +436,9 @@ protected:
         return gbWait_Text(s, sVerb, sWidget, sWant, timeout);
     }
 
-    // The operator's way from the splash window to the selection window's OK with role iTask.
-    void mChoose_Role(StationProcess& s, int iTask) {
-        ASSERT_TRUE(mbWait_Text(s, "visible", "frmSplash:cmdGO", "1"));
-        s.gDo("click frmSplash:cmdGO");
-        ASSERT_TRUE(mbWait_Text(s, "enabled", "frmAdmin:cmdOK", "1"));
-        s.gDo("click frmAdmin:optTask_" + std::to_string(iTask));
-        s.gDo("click frmAdmin:cmdOK");
-    }
-
     StationProcess& mStart_Master() {
         StationProcess& s = mLaunch("master", 1, {"TY_TEST_SERIAL_PORTS=" + mRJB->gsPort()});
-        mChoose_Role(s, 0);
+        gChoose_Role(s, 0);
         mbWait_Text(s, "visible", "frmTallyMaster:grdSession", "1");
         return s;
     }
@@ -460,7 +451,7 @@ protected:
     // A client whose operator picks the master from those the connect window heard announce
     // themselves, not by a typed address.
     StationProcess& mConnect_Client_Heard(StationProcess& s, int iTask) {
-        mChoose_Role(s, iTask);
+        gChoose_Role(s, iTask);
         mbWait_Text(s, "visible", "frmTLYaddress:lstAvailableIP", "1");
         int iRow = -1;
         EXPECT_TRUE(gbWait_Until(
@@ -482,17 +473,7 @@ protected:
     }
 
     StationProcess& mConnect_Client(StationProcess& s, int iTask) {
-        mChoose_Role(s, iTask);
-        mbWait_Text(s, "visible", "frmTLYaddress:optAddress", "1");
-        s.gDo("click frmTLYaddress:optAddress");
-        s.gDo("set frmTLYaddress:txtSpecific " + PrivateNetwork::gsAddress(1));
-        mbWait_Text(s, "visible", "frmTLYaddress:cmdAcceptSpecific", "1");
-        // The typed address heard in an announcement meanwhile is already being connected to
-        // ("Connecting to ..."); an operator then waits. Pressing "Accept" as well starts the
-        // role a second time when the pending pick fires: two windows of the role.
-        if (s.gCall("text frmTLYaddress:lblMessage").sText.starts_with("Connecting to"))
-            return s;
-        s.gDo("click frmTLYaddress:cmdAcceptSpecific");
+        gConnect_Client(s, iTask, PrivateNetwork::gsAddress(1));
         return s;
     }
 
@@ -991,34 +972,10 @@ protected:
     void mMarshal_Declares(int16_t iStart, float sngWeight) {
         StationProcess& mar = mStation("marshal");
         mWait_Caught_Up(mar);
-        Reply grid = mar.gDo("grid frmMarshal:grdSession");
-        int iRow = -1;
-        for (size_t r = 0; r < grid.lines.size(); ++r) {
-            auto cells = mSplit(grid.lines[r], '|');
-            if (cells.size() > 1 && cells[1] == std::to_string(iStart))
-                iRow = static_cast<int>(r);
-        }
-        ASSERT_GE(iRow, 0) << "start number " << iStart << " is not in the Marshal's grid";
-        mar.gDo("cell frmMarshal:grdSession " + std::to_string(iRow) + " 1");
-        ASSERT_TRUE(mbWait_Text(mar, "visible", "frmCard_Standard", "1"));
-        std::string open;
-        ASSERT_TRUE(gbWait_Until(
-            [&] {
-                for (int i = 1; i <= 32 && open.empty(); ++i) {
-                    const std::string cell = "frmCard_Standard:lblWeight_" + std::to_string(i);
-                    Reply v = mar.gCall("visible " + cell);
-                    if (v.bOK && v.sText == "1" && mar.gCall("back " + cell).sText == "00FFFF opaque")
-                        open = cell;
-                }
-                return !open.empty();
-            },
-            10s))
-            << "the card of start number " << iStart << " shows no open cell";
-        mar.gDo("click " + open);
-        ASSERT_TRUE(mbWait_Text(mar, "visible", "frmCard_Standard:txtChangeBox", "1"));
+        const std::string open = gsMarshal_Types_Weight(mar, iStart, sngWeight);
+        ASSERT_FALSE(open.empty());
         char weight[16];
         std::snprintf(weight, sizeof weight, "%g", sngWeight);
-        mar.gDo(std::string("set frmCard_Standard:txtChangeBox ") + weight);
         mar.gDo("key frmCard_Standard:txtChangeBox Return");
         StationProcess& m = mStation("master");
         ASSERT_TRUE(gbWait_Until(
