@@ -168,14 +168,18 @@ void gTLY_Stop_Clock() {
         giClock_State = 1;
         gCall(gServices.gTLY_Transmit_Clock_Stops);
         gbClock_Running = false;
-        // giAthlete_on_Clock stays, so that the same athlete gets his time left back.
-        if (gbClock_Is_Attempt_Clock) {
-            giStopped_Minutes = giClock_Minutes;
-            giStopped_Seconds = giClock_Seconds;
-            giStopped_Set_Minutes = giClock_Set_Minutes;
-            giStopped_Set_Seconds = giClock_Set_Seconds;
-        }
+        gKeep_Stopped_Clock();
     });
+}
+
+void gKeep_Stopped_Clock() {
+    // giAthlete_on_Clock stays, so that the same athlete gets his time left back.
+    if (!gbClock_Is_Attempt_Clock)
+        return;
+    giStopped_Minutes = giClock_Minutes;
+    giStopped_Seconds = giClock_Seconds;
+    giStopped_Set_Minutes = giClock_Set_Minutes;
+    giStopped_Set_Seconds = giClock_Set_Seconds;
 }
 
 void gTLY_Disable_Clock() {

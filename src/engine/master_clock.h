@@ -23,6 +23,11 @@ void gTLY_Start_Clock();
 // clock the time left kept for the same athlete's return.
 void gTLY_Stop_Clock();
 
+// For the attempt clock, the time left and set time at a stop, kept for the same athlete's
+// return. Whoever keeps time calls it as its clock stops, the master and a Time Keeper station
+// alike, before it handles anything that may set the clock again.
+void gKeep_Stopped_Clock();
+
 // Blocks clock starts for 2000 ms from now (a Time Keeper station in control is told).
 void gTLY_Disable_Clock();
 // Ends the block (the block timer's expiry).

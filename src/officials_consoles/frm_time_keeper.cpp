@@ -324,6 +324,10 @@ void frmTimeKeeper::gStop_Timer() {
             giClock_State = iState;
             return;
         }
+        // The station keeps the time left itself, as the master's stop does: the master's
+        // "[SNC]" may already wait behind the "[FCS]" that stopped the clock, and its answer to
+        // this "[CKE]" comes only later.
+        gKeep_Stopped_Clock();
         gCall(gTMK_Hooks.gTMK_Send_Clock_Event, false, true);
         gbClock_Running = false;
     });

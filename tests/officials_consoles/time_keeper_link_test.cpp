@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "officials_consoles/time_keeper_access.h"
@@ -119,6 +120,69 @@ TEST_F(TimeKeeperLink, AResumeInAStateTheStationCannotTakeLeavesItStoppedWithIts
         EXPECT_FALSE(w->cmdStartClock->isHidden()) << sState;
         EXPECT_FALSE(gbClock_Running) << sState;
     }
+}
+
+// A change on the platform while the station's attempt clock runs: the master sends the stop, the
+// start block and the setting for the athlete up in one burst, and answers the station's "[CKE]"
+// only later. The athlete still up gets the time left at this stop back, with START: not the
+// nothing kept since the last decision, nor the time of an earlier stop before a restart.
+TEST_F(TimeKeeperLink, AStopAndSettingInOneBurstGiveTheAthleteUpTheTimeLeftAtThisStop) {
+    StandInMaster master;
+    frmTimeKeeper* w = gConnect_Station(master);
+    master.gSend("[STL]1[EOD]");
+    ASSERT_TRUE(
+        master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]").ends_with("[TKT][EOD][TIM]1:00:1:00:1[EOD]"));
+    giCompetition_Status = 2;
+    gCURRENT.assign(2, AthleteRecord{});
+    gCURRENT[0].iStart_Number = 7;
+    gCURRENT[0].sngSN_Requested_Weight = 120;
+
+    // START, the master's answer naming the athlete on the clock, and iSeconds of countdown.
+    int iLeft = 60;
+    auto run = [&](int iSeconds) {
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmdStartClock->isVisible(); }, 5000));
+        QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+        ASSERT_TRUE(master.gsReceived_Up_To("[CKB][EOD]").ends_with("[CKB][EOD]"));
+        master.gSend("[CKB]7:120[EOD]");
+        ASSERT_TRUE(QTest::qWaitFor([] { return giAthlete_on_Clock == 7; }, 5000));
+        for (int i = 0; i < iSeconds; ++i) {
+            lNow += 1000;
+            gfrmTimers().tmrClient_Timer();
+        }
+        iLeft -= iSeconds;
+        const std::string sTime = "[TIM]0:" + std::to_string(iLeft) + ":1:00:3[EOD]";
+        ASSERT_TRUE(master.gsReceived_Up_To(sTime).ends_with(sTime));
+        ASSERT_TRUE(gbClock_Running);
+    };
+    auto burst_gives = [&](const std::string& sLeft) {
+        master.gSend("[FCS][EOD][CSD][EOD][SNC]0[EOD]");
+        EXPECT_EQ(master.gsReceived_Up_To("[EOD][TIM]"), "[CKE][EOD][TIM]");
+        EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), sLeft + ":1:00:1[EOD]");
+        EXPECT_EQ(w->lblClockDisplay->text().toStdString(), sLeft);
+        EXPECT_EQ(giClock_Set_Minutes * 60 + giClock_Set_Seconds, 60);
+        EXPECT_EQ(giClock_State, 1);
+        EXPECT_FALSE(gbClock_Running);
+        // The master's answers: the stop told back, and the start block's end.
+        master.gSend("[CKE][EOD][CSE][EOD]");
+        ASSERT_TRUE(QTest::qWaitFor([] { return !gbClock_Start_Disabled; }, 5000));
+        EXPECT_EQ(w->lblClockDisplay->text().toStdString(), sLeft);
+        EXPECT_TRUE(w->cmdStartClock->isVisible() && w->cmdStartClock->isEnabled()) << "START offered";
+    };
+
+    // The first stop since the last decision.
+    ASSERT_NO_FATAL_FAILURE(run(3));
+    burst_gives("0:57");
+
+    // A manual stop at 0:56 and a restart, then the change at 0:53.
+    ASSERT_NO_FATAL_FAILURE(run(1));
+    QTest::mouseClick(w->cmdStopClock, Qt::LeftButton);
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[CKE][EOD]");
+    // The master's answer, handled before the restart (the item after it shows when it is).
+    master.gSend("[CKE][EOD][FOS]3[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmd2Minutes->text() == "3 Minutes"; }, 5000));
+    EXPECT_EQ(giStopped_Seconds, 56);
+    ASSERT_NO_FATAL_FAILURE(run(3));
+    burst_gives("0:53");
 }
 
 } // namespace
