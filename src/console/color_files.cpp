@@ -140,9 +140,13 @@ bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::s
     if (sPath.empty())
         return false;
     EngineError error{};
-    if (gbWrite_Text_Lines(sPath, sLines, error))
+    // On a share the save is written apart, and a failure told when it comes.
+    const auto failed = [sWhere, sPath](const EngineError& e) {
+        gReport_Write_Error(sWhere, e, "Color File Name", sPath);
+    };
+    if (gbWrite_Text_Lines(sPath, sLines, error, {}, failed))
         return true;
-    gReport_Write_Error(sWhere, error, "Color File Name", sPath);
+    failed(error);
     return false;
 }
 

@@ -32,6 +32,7 @@
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -358,6 +359,7 @@ void frmTransfer::mAdjust_View() {
 
 void frmTransfer::gDisplay_Available_Session_List() {
     gTrap("'frmTransfer: gDisplay_Available_Session_List'", [this] {
+        const ShareWaitAct act(QStringLiteral("the list of stored sessions"));
         miDrag_Origin = 0;
         const QListWidgetItem* selected = lstAvailable->currentItem();
         const QString sRemembered = selected && selected->isSelected() ? selected->text() : QString();
@@ -661,6 +663,7 @@ void frmTransfer::lstSource_OLEDragDrop(const QMimeData* data) {
 void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& sPlatform,
                                           const std::string& sOrigin, const std::string& sTarget) {
     gTrap("frmTransfer: mMove_Session_to_Folder", [&] {
+        const ShareWaitAct act(QStringLiteral("the move of session %1").arg(mQ(gsSession_Item_Text(iSession, sPlatform))));
         // Every move takes files out of the data folder or puts them in.
         if (!gbData_Folder_Reachable() || !gbValid_Folder(sTarget))
             return;

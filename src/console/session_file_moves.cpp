@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
@@ -77,7 +79,7 @@ bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError&
     std::string data;
     if (!mbRead_File(sFrom, data, error))
         return false;
-    if (gbWrite_File_Bytes(sTo, data, error))
+    if (gbWrite_File_Here(sTo, data, error))
         return true;
     error.sDescription += ": " + sTo;
     return false;
@@ -86,8 +88,9 @@ bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError&
 // True when the path, resolved, names an entry directly inside the folder (itself resolved). The
 // data folder, reached through the descriptor its lock is held by, is that folder wherever it is
 // now, so a name directly under that route is inside it.
-bool mbDirectly_In(const std::string& sPath, const std::string& sFolder, const fs::path& folder) {
-    if (!gsData_Folder.empty() && sFolder == gsData_Folder) {
+bool mbDirectly_In(const std::string& sPath, const std::string& sFolder, const fs::path& folder,
+                   const std::string& sData_Folder) {
+    if (!sData_Folder.empty() && sFolder == sData_Folder) {
         const fs::path name = fs::path(sPath).filename();
         return fs::path(sPath).parent_path() == fs::path(sFolder) && !name.empty() && name != "." &&
                name != "..";
@@ -162,8 +165,13 @@ bool gbSession_Athlete_File_Name(const std::string& sName, int16_t& iSession, st
     return true;
 }
 
-bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
-                          const std::string& sTarget, SessionMoveReport& report) {
+namespace {
+
+// The move itself, where the data folder's file system is asked (sData_Folder: the data folder's
+// route; the open session's number and platform).
+bool mbMove_There(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                  const std::string& sTarget, SessionMoveReport& report, const std::string& sData_Folder,
+                  int16_t iOpen_Session, const std::string& sOpen_Platform) {
     report = SessionMoveReport{};
     auto fail = [&](int iNumber, const std::string& sDescription) {
         report.error = EngineError{iNumber, sDescription};
@@ -173,7 +181,7 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
     std::string sWhy;
     if (!gbValid_Session_Name(iSession, sPlatform, sWhy))
         return fail(52, "Bad file name: session \"" + sSession + "\" cannot name session files. " + sWhy);
-    if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform)
+    if (iOpen_Session > 0 && iSession == iOpen_Session && sPlatform == sOpen_Platform)
         return fail(75,
                     "Session " + sSession + " is open; its files are not moved. Close the session first.");
 
@@ -193,13 +201,13 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
                             origin.string() + "); session " + sSession + " stays where it is.");
     auto is_data = [&](const fs::path& folder) {
         std::error_code ec_data;
-        return !gsData_Folder.empty() && fs::equivalent(folder, fs::path(gsData_Folder), ec_data) && !ec_data;
+        return !sData_Folder.empty() && fs::equivalent(folder, fs::path(sData_Folder), ec_data) && !ec_data;
     };
     const bool bTarget_Is_Data = is_data(target);
     // The data folder's files go through the folder whose lock is held, never by a path that may
     // come to lead to another folder while they are moved.
-    const std::string sFrom_Folder = is_data(origin) ? gsData_Folder : origin.string();
-    const std::string sTo_Folder = bTarget_Is_Data ? gsData_Folder : target.string();
+    const std::string sFrom_Folder = is_data(origin) ? sData_Folder : origin.string();
+    const std::string sTo_Folder = bTarget_Is_Data ? sData_Folder : target.string();
 
     for (const SessionFileKind& kind : gSession_File_Kinds()) {
         const std::string sName =
@@ -208,7 +216,8 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
                 : std::string(gsOFFICIALS_FILE_NAME);
         const std::string sFrom = sFrom_Folder + "/" + sName;
         const std::string sTo = sTo_Folder + "/" + sName;
-        if (!mbDirectly_In(sFrom, sFrom_Folder, origin) || !mbDirectly_In(sTo, sTo_Folder, target))
+        if (!mbDirectly_In(sFrom, sFrom_Folder, origin, sData_Folder) ||
+            !mbDirectly_In(sTo, sTo_Folder, target, sData_Folder))
             return fail(52, "Bad file name: " + sName + " does not lie inside its folder.");
 
         const fs::file_status from = fs::symlink_status(sFrom, ec);
@@ -218,7 +227,7 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             continue;
         if (fs::is_symlink(from) || !fs::is_regular_file(from))
             return fail(75, sFrom + " is not a plain file; it is left where it is.");
-        if (!kind.bMoved && bTarget_Is_Data && giSession_Number > 0) {
+        if (!kind.bMoved && bTarget_Is_Data && iOpen_Session > 0) {
             report.bOfficials_Kept = true;
             continue;
         }
@@ -233,6 +242,35 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
         report.sMoved.push_back(sName);
     }
     return true;
+}
+
+} // namespace
+
+bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                          const std::string& sTarget, SessionMoveReport& report) {
+    report = SessionMoveReport{};
+    // Both folders' files are asked where the data folder's file system is asked: apart from the
+    // program's thread when it is a share, waited for as the act waits.
+    struct Moved {
+        bool bMoved = false;
+        SessionMoveReport report;
+    };
+    auto moved = std::make_shared<Moved>();
+    EngineError error;
+    const std::string sData_Folder = gsData_Folder;
+    if (!gbAsk_Data_Folder(
+            sData_Folder.empty() ? sOrigin : sData_Folder,
+            [moved, iSession, sPlatform, sOrigin, sTarget, sData_Folder, iOpen = giSession_Number,
+             sOpen = gsSession_Platform] {
+                moved->bMoved =
+                    mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report, sData_Folder, iOpen, sOpen);
+            },
+            error)) {
+        report.error = error;
+        return false;
+    }
+    report = moved->report;
+    return moved->bMoved;
 }
 
 } // namespace ty

@@ -16,11 +16,13 @@
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
 #include "shell/tally_master_state.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
 void frmTallyMaster::gTLY_Open_Session() {
     gTrap("frmTallyMaster: gTLY_Open_Session", [&] {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
         const int16_t iSession = giSession_Number;
         const std::string sPlatform = gsSession_Platform;
         // A session whose athlete file has gone since it was listed (or cannot be read) is not
@@ -55,6 +57,7 @@ void frmTallyMaster::gTLY_Close_Session() {
     gTrap("frmTallyMaster: gTLY_Close_Session", [&] {
         if (giSession_Number <= 0)
             return;
+        const ShareWaitAct act(QStringLiteral("Close Session"));
         // Writes the session's files and then removes the working copy, but only once its group
         // is safely saved; in demonstration mode no file is touched, a real working copy included.
         gbClose_Session_Files();

@@ -23,11 +23,58 @@ DataFolderReachCheck& mReach_Check() {
     return check;
 }
 
+DataFolderSaveHandOver& mHand_Over() {
+    static DataFolderSaveHandOver handOver;
+    return handOver;
+}
+
+DataFolderSavesDone& mSaves_Done() {
+    static DataFolderSavesDone done;
+    return done;
+}
+
+DataFolderCalls& mCalls() {
+    static DataFolderCalls calls;
+    return calls;
+}
+
 } // namespace
 
 bool gbIn_Data_Folder(const std::string& sPath) {
     return !gsData_Folder.empty() && sPath.size() > gsData_Folder.size() + 1 &&
            sPath.compare(0, gsData_Folder.size(), gsData_Folder) == 0 && sPath[gsData_Folder.size()] == '/';
+}
+
+DataFolderSaveHandOver gSet_Data_Folder_Save_Hand_Over(DataFolderSaveHandOver handOver) {
+    return std::exchange(mHand_Over(), std::move(handOver));
+}
+
+SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                             const FileFailed& fFailed, EngineError& error) {
+    if (!mHand_Over() || !gbIn_Data_Folder(sPath))
+        return SaveHandOver::Here;
+    return mHand_Over()(sPath, data, fRenamed, fFailed, error);
+}
+
+DataFolderSavesDone gSet_Data_Folder_Saves_Done(DataFolderSavesDone done) {
+    return std::exchange(mSaves_Done(), std::move(done));
+}
+
+bool gbData_Folder_Saves_Done() {
+    return !mSaves_Done() || mSaves_Done()();
+}
+
+DataFolderCalls gSet_Data_Folder_Calls(DataFolderCalls calls) {
+    return std::exchange(mCalls(), std::move(calls));
+}
+
+bool gbAsk_Data_Folder(const std::string& sPath, std::function<void()> fCalls, EngineError& error,
+                       bool bWait) {
+    if (!mCalls() || (sPath != gsData_Folder && !gbIn_Data_Folder(sPath)) || gsData_Folder.empty()) {
+        fCalls();
+        return true;
+    }
+    return mCalls()(std::move(fCalls), error, bWait);
 }
 
 DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check) {

@@ -15,6 +15,42 @@ namespace ty {
 // The path lies in the data folder in use (under gsData_Folder).
 bool gbIn_Data_Folder(const std::string& sPath);
 
+// A save's outcome, told on the station's thread: fRenamed once the file holds the new bytes (before
+// the folder's own flush), fFailed with the error when the save failed and the old file stands.
+using FileRenamed = std::function<void()>;
+using FileFailed = std::function<void(const EngineError& error)>;
+
+// What the station does with a save of a file in the data folder (gbWrite_File_Bytes): it writes it
+// here and now (Here, after the write check below), takes it over (Taken: it is written in its turn
+// apart from the station's thread, which goes on at once; fRenamed or fFailed tells the outcome
+// later), or refuses it now with the error (Refused).
+enum class SaveHandOver { Here, Taken, Refused };
+using DataFolderSaveHandOver =
+    std::function<SaveHandOver(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                               const FileFailed& fFailed, EngineError& error)>;
+DataFolderSaveHandOver gSet_Data_Folder_Save_Hand_Over(DataFolderSaveHandOver handOver);
+// The installed hand-over's answer for a file at sPath; Here when it lies outside the data folder.
+SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                             const FileFailed& fFailed, EngineError& error);
+
+// Waits, as the station decides, for every save it took over to be done, their outcomes told by
+// then (fRenamed, fFailed): true when none is left. True at once when none is installed.
+using DataFolderSavesDone = std::function<bool()>;
+DataFolderSavesDone gSet_Data_Folder_Saves_Done(DataFolderSavesDone done);
+bool gbData_Folder_Saves_Done();
+
+// Runs fCalls, the file system calls that read, list, stat or remove something in the data folder,
+// where the station asks that folder's file system, and waits for them as the station decides: true
+// once they have run; false with the error when they did not run in time (they may still run
+// later, or never, so they work only on what they captured by value). Without bWait they run only
+// where they are answered at once (a disk of the computer's own), and false is returned at once,
+// nothing asked, elsewhere. The station installs the runner; none by default, and for a path
+// outside the data folder (nor the folder itself), fCalls run at once, here.
+using DataFolderCalls = std::function<bool(std::function<void()> fCalls, EngineError& error, bool bWait)>;
+DataFolderCalls gSet_Data_Folder_Calls(DataFolderCalls calls);
+bool gbAsk_Data_Folder(const std::string& sPath, std::function<void()> fCalls, EngineError& error,
+                       bool bWait = true);
+
 // Asked by gbWrite_File_Bytes before it writes a file in the data folder: true when this program
 // may write there now; else false with the error the write fails with, before anything on disk
 // changes. The station installs the check that its folder can be reached and its lock is still its

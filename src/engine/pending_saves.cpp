@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
@@ -28,6 +29,7 @@ struct PendingSaves {
     std::vector<std::string> tried;   // the files written in the try under way
     std::vector<PendingSave> due;     // the files the try under way took off their marks
     std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
+    std::vector<PendingSave> handed;  // the files of saves taken over by the station, not done yet
     std::string sBack_Note;           // the data folder came back: said with the next notice
 };
 PendingSaves mSaves;
@@ -94,6 +96,9 @@ std::string msWhy(const EngineError& error) {
         break;
     case 70:
         sWhy = "another Tally Master program holds the data folder now";
+        break;
+    case 71:
+        sWhy = "the disk or share holding the data folder answers slowly: it had not answered in time";
         break;
     default:
         sWhy = "the file could not be written";
@@ -166,9 +171,10 @@ std::vector<std::string> msUnsaved() {
             if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) == mSaves.tried.end() &&
                 !mbNamed(unsaved, p.sPath))
                 unsaved.push_back(p);
-    for (const PendingSave& p : mSaves.writing)
-        if (!mbNamed(unsaved, p.sPath))
-            unsaved.push_back(p);
+    for (const std::vector<PendingSave>* under_way : {&mSaves.writing, &mSaves.handed})
+        for (const PendingSave& p : *under_way)
+            if (!mbNamed(unsaved, p.sPath))
+                unsaved.push_back(p);
     std::stable_sort(unsaved.begin(), unsaved.end(),
                      [](const PendingSave& a, const PendingSave& b) { return a.target < b.target; });
     std::vector<std::string> paths;
@@ -217,10 +223,21 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
     mTell_Unsaved(); // named until told
 }
 
+void mTake_Off(std::vector<PendingSave>& saves, const std::string& sPath) {
+    std::erase_if(saves, [&](const PendingSave& p) { return p.sPath == sPath; });
+}
+
 void mTake_Off_Writing(const std::string& sPath) {
-    mSaves.writing.erase(std::remove_if(mSaves.writing.begin(), mSaves.writing.end(),
-                                        [&](const PendingSave& p) { return p.sPath == sPath; }),
-                         mSaves.writing.end());
+    mTake_Off(mSaves.writing, sPath);
+    mTake_Off(mSaves.handed, sPath);
+}
+
+// The saves taken over by the station and not confirmed yet, with the reason they are not saved.
+std::vector<PendingSave> mUnconfirmed() {
+    std::vector<PendingSave> unconfirmed = mSaves.handed;
+    for (PendingSave& p : unconfirmed)
+        p.error = {71, "Disk not ready (the save was handed to the disk or share, which has not confirmed it)"};
+    return unconfirmed;
 }
 
 void mWrite_Again(const PendingSave& p) {
@@ -290,8 +307,31 @@ void gSaves_Begin(const std::vector<SaveUnderWay>& saves) {
 
 void gSaves_End(const std::vector<SaveUnderWay>& saves) {
     for (const SaveUnderWay& s : saves)
-        mTake_Off_Writing(s.sPath);
+        mTake_Off(mSaves.writing, s.sPath);
     mTell_Unsaved();
+}
+
+void gSave_Handed_Over(const std::string& sPath) {
+    if (mbNamed(mSaves.handed, sPath))
+        return;
+    const auto it = std::find_if(mSaves.writing.begin(), mSaves.writing.end(),
+                                 [&](const PendingSave& p) { return p.sPath == sPath; });
+    if (it == mSaves.writing.end())
+        return; // not a save from memory: never named
+    mSaves.handed.push_back(*it);
+    mTell_Unsaved();
+}
+
+std::vector<std::string> gHanded_Over_Files() {
+    std::vector<std::string> paths;
+    for (const PendingSave& p : mSaves.handed)
+        paths.push_back(p.sPath);
+    return paths;
+}
+
+bool gbFile_Not_Saved(const std::string& sPath) {
+    const std::vector<std::string> unsaved = msUnsaved();
+    return std::find(unsaved.begin(), unsaved.end(), sPath) != unsaved.end();
 }
 
 bool gbSaves_Pending() {
@@ -414,13 +454,21 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                                                  "\r\n\r\nEach keeps what it held at its last save: the "
                                                  "settings and colours changed since then are not kept.";
     bool bTold = false;
-    if (!mSaves.marked.empty() && !gbDemo_Mode) {
-        gRetry_Pending_Saves();
-        if (mSaves.marked.empty())
+    if ((!mSaves.marked.empty() || !mSaves.handed.empty()) && !gbDemo_Mode) {
+        if (!mSaves.marked.empty())
+            gRetry_Pending_Saves();
+        // Saves taken over by the station are waited for as it decides; what it has not confirmed
+        // by then is named with what failed.
+        gbData_Folder_Saves_Done();
+        std::vector<PendingSave> lost = mSaves.marked;
+        for (const PendingSave& p : mUnconfirmed())
+            if (!mbNamed(lost, p.sPath))
+                lost.push_back(p);
+        if (lost.empty())
             gReport_Pending_Saves();
         else {
-            const std::vector<PendingSave> lost = mSaves.marked;
             mSaves.marked.clear();
+            mSaves.handed.clear();
             mTell_Lost(sStopping + ", and these files could not be saved in", lost,
                        sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso);
             bTold = true;
@@ -440,7 +488,11 @@ void gForget_Pending_Saves() {
 std::string gsPending_Saves_Question(SavesDropped act) {
     const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
     std::vector<PendingSave> dropped;
-    for (const PendingSave& p : mSaves.marked)
+    std::vector<PendingSave> waiting = mSaves.marked;
+    for (const PendingSave& p : mUnconfirmed())
+        if (!mbNamed(waiting, p.sPath))
+            waiting.push_back(p);
+    for (const PendingSave& p : waiting)
         if (act == SavesDropped::Role_Stop ||
             (mbOf_Session(p, giSession_Number, gsSession_Platform) && mbLost_at_Close(p, bGroup_Marked)))
             dropped.push_back(p);

@@ -64,6 +64,16 @@ private:
     std::vector<SaveUnderWay> mSaves;
 };
 
+// A save of sPath, named under way, was taken over by the station (data_folder_checks.h): it is
+// written in its turn apart from the station's thread, and the file stays named not saved until
+// its outcome comes (gSave_Succeeded or gSave_Failed), whatever ends meanwhile.
+void gSave_Handed_Over(const std::string& sPath);
+// The files taken over and not saved yet, in the order taken.
+std::vector<std::string> gHanded_Over_Files();
+
+// The file is not saved now: marked, or its save under way or taken over.
+bool gbFile_Not_Saved(const std::string& sPath);
+
 bool gbSaves_Pending();
 // The marked files, in the order they are written again.
 std::vector<std::string> gPending_Save_Files();

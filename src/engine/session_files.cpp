@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -221,9 +222,7 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
             lines.push_back(to_text(row));
     if (mark.target)
         gSaves_Begin({{*mark.target, mark.iSession, mark.sPlatform, sPath}});
-    EngineError error;
-    // Saved once renamed: the folder's flush that follows may take long on a slow disk.
-    if (!gbWrite_Text_Lines(sPath, lines, error, [&sPath] { gSave_Succeeded(sPath); })) {
+    const auto failed = [sProcedure, sPath, mark](const EngineError& error) {
         if (mark.target)
             gSave_Failed(*mark.target, mark.iSession, mark.sPlatform, sPath, error);
         else
@@ -231,8 +230,23 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
                         "The upload was not stored: the file keeps what it held. Send it again once the "
                         "folder can be written.",
                         CompetitionMessage::File_Not_Saved);
+    };
+    EngineError error;
+    auto bRenamed = std::make_shared<bool>(false);
+    // Saved once renamed: the folder's flush that follows may take long on a slow disk.
+    if (!gbWrite_Text_Lines(
+            sPath, lines, error,
+            [sPath, bRenamed] {
+                *bRenamed = true;
+                gSave_Succeeded(sPath);
+            },
+            failed)) {
+        failed(error);
         return false;
     }
+    // Taken over by the station: written in its turn, named not saved until then.
+    if (!*bRenamed && mark.target)
+        gSave_Handed_Over(sPath);
     return true;
 }
 
@@ -946,14 +960,23 @@ bool gbClose_Session_Files() {
         bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, true) && bOK;
         bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, false) && bOK;
         bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, true) && bOK;
+        // Saves taken over by the station are written apart: the group file counts as saved only
+        // once its save is done.
+        const std::string sGroup = mSession_File(giSession_Number, gsSession_Platform, "_D");
+        bGroup_Saved = gbData_Folder_Saves_Done() && bGroup_Saved && !gbFile_Not_Saved(sGroup);
         gClose_Pending_Saves(giSession_Number, gsSession_Platform); // what still failed is lost now
         if (!bGroup_Saved)
             return false; // the working copy stays, so the next start resumes the session
-        std::error_code ec;
+        auto ec = std::make_shared<std::error_code>();
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
-        std::filesystem::remove(sPath, ec);
-        if (ec) {
-            mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec.message());
+        EngineError error;
+        if (!gbAsk_Data_Folder(sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
+            mPublic_Error("gbClose_Session_Files", error.iNumber,
+                          "Could not delete " + sPath + ": " + error.sDescription);
+            return false;
+        }
+        if (*ec) {
+            mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec->message());
             return false;
         }
         return bOK;

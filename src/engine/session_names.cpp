@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "engine/data_folder_checks.h"
@@ -26,14 +27,24 @@ std::string gsData_Folder_File(const std::string& sName) {
 bool gbPath_In_Data_Folder(const std::string& sPath) {
     if (gsData_Folder.empty())
         return false;
-    std::error_code ec;
-    // Resolved only when the folder can be read now, as the station's bounded look says: a disk or
-    // share that went or does not answer would hold the save here, before the write check that
-    // refuses it.
+    // Resolved only when the folder can be read now and its file system answers at once: a disk or
+    // share that went, does not answer or answers slowly would hold the save here.
     EngineError unreadable{};
-    const bool bGone = !gbData_Folder_May_Be_Read(sPath, unreadable);
-    fs::path folder = bGone ? fs::path() : fs::weakly_canonical(fs::path(gsData_Folder), ec);
-    if (bGone || ec) {
+    struct Resolved {
+        std::error_code ec;
+        fs::path folder, file;
+    };
+    auto resolved = std::make_shared<Resolved>();
+    const bool bGone = !gbData_Folder_May_Be_Read(sPath, unreadable) ||
+                       !gbAsk_Data_Folder(
+                           sPath,
+                           [resolved, sPath, sFolder = gsData_Folder] {
+                               resolved->folder = fs::weakly_canonical(fs::path(sFolder), resolved->ec);
+                               if (!resolved->ec)
+                                   resolved->file = fs::weakly_canonical(fs::path(sPath), resolved->ec);
+                           },
+                           unreadable, false);
+    if (bGone || (resolved->ec && resolved->folder.empty())) {
         // A data folder reached through its descriptor and removed meanwhile has no path left to
         // resolve: a name directly in it still lies inside it (its saves then fail as not found,
         // or at the write check).
@@ -42,11 +53,10 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
         return file.parent_path() == fs::path(gsData_Folder) && !sName.empty() && sName != "." &&
                sName != "..";
     }
-    fs::path file = fs::weakly_canonical(fs::path(sPath), ec);
-    if (ec)
+    if (resolved->ec)
         return false;
-    std::string sName = file.filename().string();
-    return !sName.empty() && sName != "." && sName != ".." && file.parent_path() == folder;
+    std::string sName = resolved->file.filename().string();
+    return !sName.empty() && sName != "." && sName != ".." && resolved->file.parent_path() == resolved->folder;
 }
 
 bool gbValid_Session_Name_Text(long lSession, const std::string& sPlatform, std::string& sWhy) {

@@ -1,13 +1,16 @@
 #include "engine/session_status.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
+#include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
@@ -61,22 +64,41 @@ void gReAccess_Session_Status_All() {
     if (gbDemo_Mode || gsData_Folder.empty() || !gbData_Folder_Reachable())
         return;
     try {
-        std::vector<std::string> paths;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(gsData_Folder, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            // Whatever bears a session file's name is listed, a link, a FIFO or a device as a
-            // damaged session (the reader never opens one), so the operator sees why it does not open.
-            std::error_code ec_type;
-            if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
-                mbIs_Session_File_Name(it->path().filename().string()))
-                paths.push_back(it->path().string());
-        }
-        if (ec) {
-            gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,
-                          "Path not found: " + gsData_Folder + " (" + ec.message() + ")");
+        struct Listing {
+            std::vector<std::string> paths;
+            std::error_code ec;
+        };
+        auto listing = std::make_shared<Listing>();
+        EngineError error;
+        if (!gbAsk_Data_Folder(gsData_Folder, [listing, sFolder = gsData_Folder] {
+                std::error_code& ec = listing->ec;
+                for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
+                     it.increment(ec)) {
+                    // Whatever bears a session file's name is listed, a link, a FIFO or a device as
+                    // a damaged session (the reader never opens one), so the operator sees why it
+                    // does not open.
+                    std::error_code ec_type;
+                    if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
+                        mbIs_Session_File_Name(it->path().filename().string()))
+                        listing->paths.push_back(it->path().string());
+                }
+            }, error))
+            return;
+        if (listing->ec) {
+            // A disk or share that fails is told as the folder that cannot be read, with what to do.
+            const int iError = listing->ec.value();
+            if (iError == EIO || gbDevice_Unavailable(iError))
+                gShow_Error_Box(kData_Folder_Not_Read_Title,
+                                gsData_Folder_Not_Read_Text(
+                                    iError == EIO ? EngineError{57, "Device I/O error"}
+                                                  : EngineError{68, "Device unavailable (" + listing->ec.message() + ")"}),
+                                CompetitionMessage::None);
+            else
+                gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,
+                              "Path not found: " + gsData_Folder + " (" + listing->ec.message() + ")");
             return;
         }
+        std::vector<std::string> paths = std::move(listing->paths);
         // Name order, so the list does not depend on the file system's order.
         std::sort(paths.begin(), paths.end());
 

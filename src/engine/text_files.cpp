@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +20,14 @@
 namespace ty {
 
 namespace {
+
+void (*gpAnswered)() = nullptr;
+
+// One call to the file system has answered.
+void mAnswered() {
+    if (gpAnswered)
+        gpAnswered();
+}
 
 std::string mFolder_of(const std::string& sPath) {
     size_t slash = sPath.find_last_of('/');
@@ -52,6 +61,7 @@ EngineError mError_from_Errno(int err, const std::string& sPath, bool bReading) 
 bool mbWrite_All(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
+        mAnswered();
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -130,20 +140,48 @@ bool gbDevice_Unavailable(int iErrno) {
 }
 
 std::string gsNot_Regular_File(const std::string& sPath) {
-    struct stat st {};
-    if (::lstat(sPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    // Not looked at in time: the reader that follows asks again, and says why it could not.
+    auto mode = std::make_shared<mode_t>(S_IFDIR);
+    EngineError error;
+    if (!gbAsk_Data_Folder(sPath, [mode, sPath] {
+            struct stat st {};
+            if (::lstat(sPath.c_str(), &st) == 0)
+                *mode = st.st_mode;
+            mAnswered();
+        }, error))
         return {};
-    return msKind_Refused(st.st_mode);
+    return S_ISDIR(*mode) ? std::string() : msKind_Refused(*mode);
 }
 
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error) {
     data.clear();
     if (!gbData_Folder_May_Be_Read(sPath, error))
         return false;
+    struct Read {
+        bool bRead = false;
+        std::string data;
+        EngineError error;
+    };
+    auto read = std::make_shared<Read>();
+    if (!gbAsk_Data_Folder(sPath, [read, sPath] { read->bRead = gbRead_File_Here(sPath, read->data, read->error); },
+                           error))
+        return false;
+    if (!read->bRead) {
+        error = read->error;
+        return false;
+    }
+    data = std::move(read->data);
+    return true;
+}
+
+bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& error) {
+    data.clear();
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device may
     // do what the device does on an open; a link may lead anywhere.
     struct stat named {};
-    if (::lstat(sPath.c_str(), &named) != 0) {
+    const int iNamed = ::lstat(sPath.c_str(), &named);
+    mAnswered();
+    if (iNamed != 0) {
         error = mError_from_Errno(errno, sPath, true);
         return false;
     }
@@ -154,6 +192,7 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
     // What was looked at may be replaced before the open: the open neither follows a link nor
     // waits, and what it opened must be the very file looked at.
     const int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    mAnswered();
     if (fd < 0) {
         const int err = errno;
         error = err == ELOOP ? EngineError{75, sPath + " is a symbolic link"}
@@ -170,6 +209,7 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
+        mAnswered();
         if (n == 0)
             break;
         if (n < 0) {
@@ -270,8 +310,12 @@ TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher
     return previous;
 }
 
+void gSet_File_Calls_Answered(void (*fAnswered)()) {
+    gpAnswered = fAnswered;
+}
+
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
-                        const FileRenamed& fRenamed) {
+                        const FileRenamed& fRenamed, const FileFailed& fFailed) {
     std::string data;
     size_t total = 0;
     for (const std::string& line : lines)
@@ -281,15 +325,30 @@ bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>
         data += line;
         data += "\r\n";
     }
-    return gbWrite_File_Bytes(sPath, data, error, fRenamed);
+    return gbWrite_File_Bytes(sPath, data, error, fRenamed, fFailed);
 }
 
 bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
-                        const FileRenamed& fRenamed) {
+                        const FileRenamed& fRenamed, const FileFailed& fFailed) {
     if (write_watcher())
         write_watcher()(sPath);
+    switch (gHand_Over_Save(sPath, data, fRenamed, fFailed, error)) {
+    case SaveHandOver::Taken:
+        return true;
+    case SaveHandOver::Refused:
+        return false;
+    case SaveHandOver::Here:
+        break;
+    }
     if (!gbData_Folder_May_Be_Written(sPath, error))
         return false;
+    return gbWrite_File_Here(sPath, data, error, fRenamed, false);
+}
+
+bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
+                       const FileRenamed& fRenamed, bool bWatched, const std::function<bool()>& fStill_Wanted) {
+    if (bWatched && write_watcher())
+        write_watcher()(sPath);
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);
@@ -298,6 +357,7 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         sTemp = sPrefix + msTemporary_Name(sName, ::getpid(), attempt);
         fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        mAnswered();
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -310,13 +370,22 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
     struct stat old {};
     if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
+    mAnswered();
 
     bool bOk = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     int err = errno;
+    mAnswered();
     if (::close(fd) != 0 && bOk)
         bOk = false, err = errno;
+    mAnswered();
+    if (bOk && fStill_Wanted && !fStill_Wanted()) {
+        ::unlink(sTemp.c_str());
+        error = {75, "Path/File access error (" + sPath + ": not wanted any more)"};
+        return false;
+    }
     if (bOk && ::rename(sTemp.c_str(), sPath.c_str()) != 0)
         bOk = false, err = errno;
+    mAnswered();
     if (!bOk) {
         ::unlink(sTemp.c_str());
         error = mError_from_Errno(err, sPath, false);
@@ -329,9 +398,11 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
 
     // Make the rename itself durable; the file is already complete either way.
     int dir = ::open(mFolder_of(sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    mAnswered();
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+        mAnswered();
     }
     return true;
 }
@@ -346,16 +417,29 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         dot = sPath.size();
     const std::string sBase = sPath.substr(0, dot) + sStamp, sExtension = sPath.substr(dot);
-    std::string sKept = sBase + sExtension;
-    std::error_code ec;
-    for (int i = 2; std::filesystem::exists(sKept, ec) && i < 1000; ++i)
-        sKept = sBase + "_" + std::to_string(i) + sExtension;
-    std::filesystem::rename(sPath, sKept, ec);
-    if (ec) {
-        sWhy = ec.message();
+    struct Kept {
+        std::string sKept;
+        std::string sWhy;
+    };
+    auto kept = std::make_shared<Kept>();
+    EngineError error;
+    if (!gbAsk_Data_Folder(sPath, [kept, sPath, sBase, sExtension] {
+            std::string sKept = sBase + sExtension;
+            std::error_code ec;
+            for (int i = 2; std::filesystem::exists(sKept, ec) && i < 1000; ++i)
+                sKept = sBase + "_" + std::to_string(i) + sExtension;
+            std::filesystem::rename(sPath, sKept, ec);
+            mAnswered();
+            if (ec)
+                kept->sWhy = ec.message();
+            else
+                kept->sKept = sKept;
+        }, error)) {
+        sWhy = error.sDescription;
         return {};
     }
-    return sKept;
+    sWhy = kept->sWhy;
+    return kept->sKept;
 }
 
 std::string gsSet_Damaged_File_Aside(const std::string& sPath) {
@@ -367,24 +451,30 @@ std::string gsSet_Damaged_File_Aside(const std::string& sPath) {
 }
 
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {
-    std::vector<std::string> removed;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(sFolder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string sName = it->path().filename().string();
-        long lOwner = mlTemporary_Owner(sName);
-        std::error_code ec_type;
-        // Saves run to their end within one call, so none of this process is in flight now: a
-        // name with its own number was left by an earlier run that had the same number.
-        if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
-            !it->is_regular_file(ec_type))
-            continue;
-        std::error_code ec_remove;
-        if (std::filesystem::remove(it->path(), ec_remove))
-            removed.push_back(sName);
-    }
-    std::sort(removed.begin(), removed.end());
-    return removed;
+    auto removed = std::make_shared<std::vector<std::string>>();
+    EngineError error;
+    if (!gbAsk_Data_Folder(sFolder, [removed, sFolder] {
+            std::error_code ec;
+            std::filesystem::directory_iterator it(sFolder, ec), end;
+            for (; !ec && it != end; it.increment(ec)) {
+                mAnswered();
+                std::string sName = it->path().filename().string();
+                long lOwner = mlTemporary_Owner(sName);
+                std::error_code ec_type;
+                // This process's saves to the folder run one after another where this runs, so none
+                // is in flight now: a name with its own number was left by an earlier run that had
+                // the same number.
+                if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
+                    !it->is_regular_file(ec_type))
+                    continue;
+                std::error_code ec_remove;
+                if (std::filesystem::remove(it->path(), ec_remove))
+                    removed->push_back(sName);
+            }
+        }, error))
+        return {};
+    std::sort(removed->begin(), removed->end());
+    return *removed;
 }
 
 } // namespace ty

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
 
 namespace ty {
@@ -46,27 +47,44 @@ std::string gsScan_Lines(const std::string& data, const LineCheck& fLine, bool b
 // none. Bytes from 0x80 up are letters and signs of the 8-bit text, never control bytes.
 std::string gsControl_Byte(const std::string& sText);
 
-// Called the moment the new file has replaced the target, before the folder is flushed.
-using FileRenamed = std::function<void()>;
-
 // The error says that the disk or share holding a file is gone or does not answer (a share
 // unmounted or unreachable, a disk pulled), not that the file may not be written.
 bool gbDevice_Unavailable(int iErrno);
 
 // Writes the lines, each ended by CR LF, replacing the file atomically (gbWrite_File_Bytes).
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
-                        const FileRenamed& fRenamed = {});
+                        const FileRenamed& fRenamed = {}, const FileFailed& fFailed = {});
 
 // The program's one atomic write: the bytes go to a temporary file beside the target, which is
 // flushed to disk and renamed over the target, and then the folder is flushed so that the rename
 // itself survives a power cut. The target is either the old file or the whole new one. False
 // with the error (76 path not found, 75 access, 61 disk full, 57 I/O, 68 the disk or share holding
 // it does not answer) when it could not; the old file is then untouched and no temporary file is
-// left behind. A file in the data folder is written only when its write check lets it
-// (data_folder_checks.h). fRenamed is called once the target holds the new bytes, before the
-// folder's flush: the file is saved from then on.
+// left behind. fRenamed is called once the target holds the new bytes, before the folder's flush:
+// the file is saved from then on.
+// A file in the data folder goes to the station first (gHand_Over_Save): written here only when its
+// write check lets it; or taken over, to be written in its turn apart from the caller's thread:
+// then true at once, and the outcome comes later, on the caller's thread, through fRenamed or
+// fFailed (so a caller that must hear of a failure gives fFailed); or refused with its error.
 bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, EngineError& error,
-                        const FileRenamed& fRenamed = {});
+                        const FileRenamed& fRenamed = {}, const FileFailed& fFailed = {});
+
+// The write itself, here, with neither hand-over nor check: for the thread the station's saves to
+// the data folder run on. The write's watcher (below) sees it unless bWatched is false (a save
+// gbWrite_File_Bytes has shown it already).
+// fStill_Wanted, when given, is asked just before the rename, the write's last step: false leaves
+// the target as it was (error 75, "not wanted any more").
+bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
+                       const FileRenamed& fRenamed = {}, bool bWatched = true,
+                       const std::function<bool()>& fStill_Wanted = {});
+
+// The read of gbRead_File_Bytes itself, here, with no check: for the thread that reads the data
+// folder for the station.
+bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& error);
+
+// Each call the routines here make to a file system tells fAnswered once it has answered, on the
+// thread that made it: a watcher tells a file system that answers slowly from one that stopped.
+void gSet_File_Calls_Answered(void (*fAnswered)());
 
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,22 +82,26 @@ bool gbFile_Exists(const std::string& sPath) {
         return false;
     // Never opened: a FIFO would hold the caller until a writer came, and a device may act on an
     // open. The reader that follows refuses what is not a regular file, and says so.
-    struct stat st {};
-    int err = 0;
-    if (::stat(sPath.c_str(), &st) != 0)
-        err = errno;
-    else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) == 0)
+    auto err = std::make_shared<int>(0);
+    EngineError error;
+    if (!gbAsk_Data_Folder(sPath, [err, sPath] {
+            struct stat st {};
+            if (::stat(sPath.c_str(), &st) != 0)
+                *err = errno;
+            else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
+                *err = errno;
+        }, error))
+        return false;
+    switch (*err) {
+    case 0:
         return true;
-    else
-        err = errno;
-    switch (err) {
     case ENOENT:  // file or folder not found
     case ENOTDIR: // a part of the path is no folder
     case EACCES:  // may not be read
     case ENAMETOOLONG:
         return false;
     default:
-        gReport_Error("General: gbFile_Exists", err, std::strerror(err), "Path\\File:  " + sPath);
+        gReport_Error("General: gbFile_Exists", *err, std::strerror(*err), "Path\\File:  " + sPath);
         return false;
     }
 }

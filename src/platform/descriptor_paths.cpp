@@ -240,13 +240,31 @@ bool mbDetached(const TakenAt* pTaken) {
 // Whether the path still leads to the file st describes; false when its file system does not answer.
 bool mbStill_At(const std::string& sPath, const struct stat& st) {
     auto there = std::make_shared<std::optional<struct stat>>();
-    if (!gbAsk_File_System(gsFile_System_at(sPath), [there, sPath] {
-            struct stat at {};
-            if (::lstat(sPath.c_str(), &at) == 0)
-                *there = at;
-        }))
+    if (gAsk_File_System({gsFile_System_at(sPath),
+                          [there, sPath] {
+                              struct stat at {};
+                              if (::lstat(sPath.c_str(), &at) == 0)
+                                  *there = at;
+                          }},
+                         FileSystemWait::Patience()) != Asked::Answered)
         return false;
     return there->has_value() && (*there)->st_dev == st.st_dev && (*there)->st_ino == st.st_ino;
+}
+
+// The attributes of the file open at iFd, asked of its file system within the patience: its error
+// (ETIMEDOUT when it did not answer in time, or was not asked), or 0 and st filled.
+int miStat_Bounded(int iFd, struct stat& st) {
+    struct Answer {
+        int iError = ETIMEDOUT;
+        struct stat st {};
+    };
+    auto answer = std::make_shared<Answer>();
+    if (gAsk_File_System({gsFile_System_of(iFd),
+                          [answer, iFd] { answer->iError = ::fstat(iFd, &answer->st) == 0 ? 0 : errno; }},
+                         FileSystemWait::Patience()) != Asked::Answered)
+        return ETIMEDOUT;
+    st = answer->st;
+    return answer->iError;
 }
 
 // Mount point sMount_Point lies at sPath or above it.
@@ -283,7 +301,10 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     if (!bAsk_File_System && !bMarked_Deleted)
         return place;
     struct stat st {};
-    const int iStat = giStat_Bounded(gsFile_System_of(iFd), iFd, st);
+    // A share is not asked for a name alone: its answer may be long in coming. Only the file system
+    // asked on purpose, or one that answers at once, tells removed from failing.
+    const std::string sFile_System = gsFile_System_of(iFd);
+    const int iStat = bAsk_File_System || gbAnswers_At_Once(sFile_System) ? miStat_Bounded(iFd, st) : ETIMEDOUT;
     if (iStat != 0) {
         place.reach = Reach::Not_Answering;
         place.iError = iStat;
@@ -369,12 +390,61 @@ std::vector<int> gMounts_Over(std::string_view sPath) {
 }
 
 std::string gsFile_System_at(std::string_view sPath) {
+    // A path through a descriptor leads into the file open there.
+    if (sPath.starts_with(kThrough_Descriptor)) {
+        const std::string_view sRest = sPath.substr(kThrough_Descriptor.size());
+        int iFd = -1;
+        const auto [pEnd, ec] = std::from_chars(sRest.data(), sRest.data() + sRest.size(), iFd);
+        if (ec == std::errc() && iFd >= 0 && (pEnd == sRest.data() + sRest.size() || *pEnd == '/'))
+            return gsFile_System_of(iFd);
+    }
     std::lock_guard lock(mMutex());
+    if (!mbTable_Now())
+        return "path " + std::string(sPath);
+    // Links are followed as far as they lie on the computer's own disks, which answer a readlink
+    // from memory: a link into a share leads to the share. What lies on a share is that share's.
+    std::string sTo_Do(sPath), sDone;
     const MountListed* pInto = nullptr;
-    if (mbTable_Now())
+    for (int iLinks = 0; !sTo_Do.empty();) {
+        const std::size_t iStart = sTo_Do.find_first_not_of('/');
+        if (iStart == std::string::npos)
+            break;
+        const std::size_t iEnd = sTo_Do.find('/', iStart);
+        const std::string sName = sTo_Do.substr(iStart, iEnd - iStart);
+        sTo_Do.erase(0, iEnd == std::string::npos ? sTo_Do.size() : iEnd);
+        if (sName == ".")
+            continue;
+        if (sName == "..") {
+            sDone.erase(std::min(sDone.size(), sDone.rfind('/') == std::string::npos ? 0 : sDone.rfind('/')));
+            continue;
+        }
+        const std::string sNext = sDone + "/" + sName;
+        pInto = nullptr;
         for (const MountListed& m : mTable().mounts)
-            if (mbOver(m.sMount_Point, sPath))
+            if (mbOver(m.sMount_Point, sNext))
                 pInto = &m;
+        if (!pInto || !gbLocal_File_System(pInto->sType) || iLinks >= 40) {
+            sDone = sNext;
+            break;
+        }
+        char sTarget[PATH_MAX];
+        const ssize_t n = ::readlink(sNext.c_str(), sTarget, sizeof sTarget);
+        if (n <= 0) {
+            sDone = sNext;
+            continue;
+        }
+        ++iLinks;
+        const std::string sLink(sTarget, static_cast<std::size_t>(n));
+        sTo_Do = sLink + "/" + sTo_Do;
+        if (sLink.front() == '/')
+            sDone.clear();
+    }
+    if (sDone.empty())
+        sDone = "/";
+    pInto = nullptr;
+    for (const MountListed& m : mTable().mounts)
+        if (mbOver(m.sMount_Point, sDone))
+            pInto = &m;
     return pInto ? gsFile_System_Named(*pInto) : "path " + std::string(sPath);
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,6 +21,7 @@
 
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
 #include "platform/standard_error.h"
 
 namespace ty {
@@ -69,6 +72,10 @@ struct Log {
     std::int64_t lSize = 0;  // the file's size as last seen
     QString sNot_Regular;    // what the path names instead of a regular file, as last seen
     Close_Call pClose = ::close;
+    // The file system the file is on, and whether it is asked apart from the program's thread (a
+    // share, or a FUSE file system).
+    std::string sFile_System;
+    bool bThere = false;
     // Since the queue was last empty.
     std::unordered_map<std::uint64_t, Seen> seen;
     std::vector<Repeat> repeats;
@@ -223,10 +230,10 @@ QString msKind(mode_t mode) {
     return QStringLiteral("something else");
 }
 
-// Less than the reserve would be left free once nBytes are written.
-bool mbDisk_Short(const Log& g, qsizetype nBytes) {
+// Less than the reserve would be left free in folder once nBytes are written.
+bool mbDisk_Short(const QByteArray& folder, qsizetype nBytes) {
     struct statvfs disk {};
-    return ::statvfs(g.folder.constData(), &disk) == 0 &&
+    return ::statvfs(folder.constData(), &disk) == 0 &&
            static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
                kDropped_Message_Log_Reserve + nBytes;
 }
@@ -234,7 +241,8 @@ bool mbDisk_Short(const Log& g, qsizetype nBytes) {
 // Whether the file takes new entries, seen once a batch before any entry is made for it, so that
 // refusing them costs no more than writing them. A file deleted meanwhile starts afresh.
 Why mWhy_Not_Now(Log& g) {
-    if (g.sPath.isEmpty())
+    // On a share nothing is asked here: the append asks, apart from the program's thread.
+    if (g.sPath.isEmpty() || g.bThere)
         return kIn_File;
     struct stat st {};
     if (::lstat(g.path.constData(), &st) == 0) {
@@ -246,7 +254,7 @@ Why mWhy_Not_Now(Log& g) {
     } else if (errno == ENOENT) {
         g.lSize = 0;
     }
-    return mbDisk_Short(g, 0) ? kDisk : kIn_File;
+    return mbDisk_Short(g.folder, 0) ? kDisk : kIn_File;
 }
 
 struct Appended {
@@ -254,31 +262,45 @@ struct Appended {
     Why why = kIn_File;       // of the others
 };
 
+// What an append found and did, where it was made.
+struct AppendDone {
+    Appended a;
+    std::int64_t lSize = -1; // the file's size after it; -1 when not seen
+    QString sError;
+    QString sNot_Regular;
+};
+
 // Entries ending at the given offsets of bytes, appended in one write as far as the file may grow
 // (up to lLimit), unless the disk is nearly full. A crash cuts only this batch. Only a regular file
 // is written: a link is not followed (to a session file, or out of the data folder), and a named
-// pipe or a device is never waited for.
-Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit) {
+// pipe or a device is never waited for. Works on its arguments alone: it may run where the data
+// folder's file system is asked.
+AppendDone mAppend_Here(const QByteArray& path, const QByteArray& folder, const QByteArray& bytes,
+                        const std::vector<qsizetype>& ends, std::int64_t lLimit, Close_Call pClose) {
+    AppendDone done;
     if (ends.empty())
-        return {};
-    if (mbDisk_Short(g, bytes.size()))
-        return {0, kDisk};
-    auto failed = [&g](std::size_t nWritten) {
-        g.sError = QString::fromLocal8Bit(std::strerror(errno));
-        return Appended{nWritten, kError};
+        return done;
+    if (mbDisk_Short(folder, bytes.size())) {
+        done.a = {0, kDisk};
+        return done;
+    }
+    auto failed = [&done](std::size_t nWritten) {
+        done.sError = QString::fromLocal8Bit(std::strerror(errno));
+        done.a = Appended{nWritten, kError};
+        return done;
     };
-    auto not_regular = [&g](mode_t mode) {
-        g.sNot_Regular = msKind(mode);
-        return Appended{0, kNot_Regular};
+    auto not_regular = [&done](mode_t mode) {
+        done.sNot_Regular = msKind(mode);
+        done.a = Appended{0, kNot_Regular};
+        return done;
     };
-    const int fd =
-        ::open(g.path.constData(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd = ::open(path.constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     struct stat st {};
     if (fd < 0) {
         // A link (ELOOP), a pipe nobody reads (ENXIO), a folder (EISDIR): told by what it is.
         const int iError = errno;
-        if (::lstat(g.path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
             return not_regular(st.st_mode);
         errno = iError;
         return failed(0);
@@ -286,30 +308,76 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
     const bool bStat = ::fstat(fd, &st) == 0;
     if (!bStat || !S_ISREG(st.st_mode)) {
         const int iError = errno;
-        g.pClose(fd);
+        pClose(fd);
         if (bStat)
             return not_regular(st.st_mode);
         errno = iError;
         return failed(0);
     }
-    g.lSize = st.st_size;
+    done.lSize = st.st_size;
     std::size_t nFit = 0;
-    while (nFit < ends.size() && g.lSize + ends[nFit] <= lLimit)
+    while (nFit < ends.size() && done.lSize + ends[nFit] <= lLimit)
         ++nFit;
     qsizetype iDone = 0;
     const bool bWritten = nFit == 0 || mbWrite_All(fd, bytes.constData(), ends[nFit - 1], iDone);
-    g.lSize += iDone;
+    done.lSize += iDone;
     std::size_t nWhole = 0;
     while (nWhole < nFit && ends[nWhole] <= iDone)
         ++nWhole;
     if (!bWritten) {
-        Appended a = failed(nWhole);
-        g.pClose(fd);
-        return a;
+        failed(nWhole);
+        pClose(fd);
+        return done;
     }
     // What the write took is in the file whatever close says: the descriptor is gone either way.
-    g.pClose(fd);
-    return {nFit, nFit < ends.size() ? kCap : kIn_File};
+    pClose(fd);
+    done.a = {nFit, nFit < ends.size() ? kCap : kIn_File};
+    return done;
+}
+
+void mApply(Log& g, const AppendDone& done) {
+    if (done.lSize >= 0)
+        g.lSize = done.lSize;
+    if (!done.sError.isEmpty())
+        g.sError = done.sError;
+    if (!done.sNot_Regular.isEmpty())
+        g.sNot_Regular = done.sNot_Regular;
+}
+
+// The entries appended to the log's file: at once where its file system answers at once (a disk of
+// the computer's own); on a share apart from the program's thread, in the turn of the data folder's
+// other calls, counted as written until it answers otherwise: the entries it could not take are then
+// counted by their messages (counts: each entry's) and told.
+Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit,
+                 std::vector<std::size_t> counts = {}) {
+    if (ends.empty())
+        return {};
+    if (!g.bThere) {
+        const AppendDone done = mAppend_Here(g.path, g.folder, bytes, ends, lLimit, g.pClose);
+        mApply(g, done);
+        return done.a;
+    }
+    auto done = std::make_shared<AppendDone>();
+    const Asked asked = gAsk_File_System(
+        {g.sFile_System,
+         [done, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
+             *done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
+         },
+         [done, counts = std::move(counts), sPath = g.sPath] {
+             Log& l = log();
+             if (l.sPath != sPath)
+                 return;
+             mApply(l, *done);
+             for (std::size_t i = done->a.nEntries; i < counts.size(); ++i)
+                 l.nNot_Written[done->a.why] += counts[i];
+             if (done->a.nEntries < counts.size())
+                 mTell(l, done->a.why);
+         },
+         true},
+        FileSystemWait::None());
+    if (asked == Asked::Not_Asked)
+        return {0, kError};
+    return {ends.size(), kIn_File};
 }
 
 void mFlush(Log& g) {
@@ -318,6 +386,7 @@ void mFlush(Log& g) {
     QByteArray err, file;
     std::vector<qsizetype> ends;
     std::vector<Entry*> to_file;
+    std::vector<std::size_t> counts;
     for (Entry& e : g.batch) {
         mAdd_Stderr_Line(g, err,
                          mStderr_Line(e.nMore
@@ -331,10 +400,11 @@ void mFlush(Log& g) {
             file += mEntry_Bytes(g.sStamp, e.sTitle, e.sText, e.nMore ? msMore(e.nMore) : QString());
             ends.push_back(file.size());
             to_file.push_back(&e);
+            counts.push_back(1 + e.nMore);
         }
     }
     mTo_Stderr(err);
-    const Appended a = mAppend(g, file, ends, kEntries_Limit);
+    const Appended a = mAppend(g, file, ends, kEntries_Limit, std::move(counts));
     for (std::size_t i = a.nEntries; i < to_file.size(); ++i)
         to_file[i]->why = a.why;
     for (Entry& e : g.batch) {
@@ -360,6 +430,7 @@ void mWrite_Repeats(Log& g) {
     QByteArray err, file;
     std::vector<qsizetype> ends;
     std::vector<const Repeat*> to_file;
+    std::vector<std::size_t> counts;
     for (const Repeat& r : g.repeats) {
         mAdd_Stderr_Line(g, err,
                          mStderr_Line(QStringLiteral("Message box dropped %1 more times, too many waiting: ")
@@ -372,10 +443,11 @@ void mWrite_Repeats(Log& g) {
                              msMore(r.nMore) + QStringLiteral(", dropped after its first entry was written"));
             ends.push_back(file.size());
             to_file.push_back(&r);
+            counts.push_back(r.nMore);
         }
     }
     mTo_Stderr(err);
-    const Appended a = mAppend(g, file, ends, kDropped_Message_Log_Cap);
+    const Appended a = mAppend(g, file, ends, kDropped_Message_Log_Cap, std::move(counts));
     for (std::size_t i = a.nEntries; i < to_file.size(); ++i)
         g.nNot_Written[a.why] += to_file[i]->nMore;
     mTell(g, a.nEntries < to_file.size() ? a.why : kIn_File);
@@ -485,9 +557,13 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     g.sPath = sPath;
     g.path = QFile::encodeName(sPath);
     g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
+    g.sFile_System = sPath.isEmpty() ? std::string() : gsFile_System_at(g.folder.toStdString());
+    g.bThere = !sPath.isEmpty() && !gbAnswers_At_Once(g.sFile_System);
     struct stat st {};
-    g.lSize =
-        !sPath.isEmpty() && ::lstat(g.path.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    // On a share its size is seen by its first append.
+    g.lSize = !sPath.isEmpty() && !g.bThere && ::lstat(g.path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+                  ? st.st_size
+                  : 0;
 }
 
 void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size_t nMessages) {

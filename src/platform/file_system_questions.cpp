@@ -1,54 +1,60 @@
 #include "platform/file_system_questions.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/event_handlers.h"
+#include "platform/precise_timer.h"
 
 namespace ty {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = FileSystemClock;
 
-// Set on the threads that run questions for the program's thread.
-thread_local bool tbQuestion_Thread = false;
-
-struct Question {
-    std::string sFile_System;
-    std::function<void()> fQuestion;
-    std::function<void(bool)> fAnswered; // asked without waiting
-    Clock::time_point deadline;
+struct Job {
+    explicit Job(FileSystemQuestion&& question) : q(std::move(question)) {}
+    FileSystemQuestion q;
     bool bDone = false;
-    bool bGiven_Up = false; // the program's thread stopped waiting for it
+    bool bLate = false;     // its asker stopped waiting: its fLater runs once it has run
+    bool bGiven_Up = false; // its asker waited for it, and not long enough
+};
+
+// The questions to one file system, asked one after another by a thread of its own while any wait.
+struct Lane {
+    std::string sName;
+    std::deque<std::shared_ptr<Job>> queue;
+    std::shared_ptr<Job> running;
+    bool bServed = false; // a thread serves it now
+    bool bSilent = false; // its listeners were told it fell silent
+    // When the question under way began, or one of its calls last answered (nanoseconds of Clock).
+    std::atomic<Clock::rep> lastAnswer{0};
 };
 
 struct Asker {
     std::mutex mutex;
-    std::condition_variable work;
     std::condition_variable answered;
-    std::deque<std::shared_ptr<Question>> queue;
-    std::size_t iIdle = 0;
-    std::set<std::string> unanswered;
-    std::set<std::string> slow;
+    std::map<std::string, std::shared_ptr<Lane>> lanes;
     // Takes the answers to the program's thread; null once the application is gone.
     QObject* pReceiver = nullptr;
-    LateAnswer fLate;
+    QTimer* pWatch = nullptr;
+    std::map<int, FileSystemChanged> listeners;
+    int iNext_Listener = 0;
 };
 
 // Never destroyed: a thread still waiting on a file system uses it until the process ends. A child
@@ -64,31 +70,37 @@ Asker& mAsker() {
     return *asker;
 }
 
+// The lane whose question this thread runs.
+thread_local Lane* tpLane = nullptr;
+
 bool mbOn_Program_Thread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-// A file system of this computer's own disks: asked at once, where the caller is.
-bool mbAnswers_At_Once(const std::string& sFile_System) {
+bool mbAt_Once(const std::string& sFile_System) {
     return sFile_System.starts_with("disk ");
 }
 
-// Made on the program's thread, at its first question.
-void mMake_Receiver() {
-    Asker& a = mAsker();
-    {
-        std::lock_guard lock(a.mutex);
-        if (a.pReceiver)
-            return;
-    }
-    auto* receiver = new QObject(QCoreApplication::instance());
-    QObject::connect(receiver, &QObject::destroyed, [] {
-        std::lock_guard lock(mAsker().mutex);
-        mAsker().pReceiver = nullptr;
-    });
-    std::lock_guard lock(a.mutex);
-    a.pReceiver = receiver;
+Clock::rep mNow() {
+    return Clock::now().time_since_epoch().count();
+}
+
+// Under the asker's lock.
+bool mbSilent(const Lane& lane) {
+    return lane.bSilent || (lane.running && mNow() - lane.lastAnswer.load() >=
+                                                std::chrono::duration_cast<Clock::duration>(kFile_System_Silence)
+                                                    .count());
+}
+
+// Under the asker's lock: a question given up on waits there, unanswered.
+bool mbGiven_Up_Waits(const Lane& lane) {
+    return (lane.running && lane.running->bGiven_Up) ||
+           std::any_of(lane.queue.begin(), lane.queue.end(), [](const auto& job) { return job->bGiven_Up; });
+}
+
+bool mbBusy(const Lane& lane) {
+    return lane.running || !lane.queue.empty();
 }
 
 // Under the asker's lock: fWork runs on the program's thread, as a handler (it may not open a box).
@@ -103,196 +115,224 @@ void mPost(Asker& a, std::function<void()> fWork) {
             Qt::QueuedConnection);
 }
 
-void mServe() {
-    tbQuestion_Thread = true;
-    Asker& a = mAsker();
-    std::unique_lock lock(a.mutex);
-    for (;;) {
-        ++a.iIdle;
-        a.work.wait(lock, [&a] { return !a.queue.empty(); });
-        --a.iIdle;
-        const std::shared_ptr<Question> q = std::move(a.queue.front());
-        a.queue.pop_front();
-        lock.unlock();
-        q->fQuestion();
-        // What it captured goes here, whatever it holds.
-        q->fQuestion = nullptr;
-        lock.lock();
-        q->bDone = true;
-        const bool bIn_Time = Clock::now() <= q->deadline && !q->bGiven_Up;
-        a.unanswered.erase(q->sFile_System);
-        if (bIn_Time)
-            a.slow.erase(q->sFile_System);
-        else
-            a.slow.insert(q->sFile_System);
-        a.answered.notify_all();
-        if (q->fAnswered)
-            mPost(a, [fAnswered = std::move(q->fAnswered), bIn_Time] { fAnswered(bIn_Time); });
-        else if (q->bGiven_Up && a.fLate)
-            mPost(a, [fLate = a.fLate, sFile_System = q->sFile_System] { fLate(sFile_System); });
-    }
+// Under the asker's lock: every listener hears that the file system fell silent or answers again.
+void mTell(Asker& a, const std::string& sName, bool bAnswering) {
+    for (const auto& [i, fChanged] : a.listeners)
+        mPost(a, [iListener = i, sName, bAnswering] {
+            FileSystemChanged fNow;
+            {
+                std::lock_guard lock(mAsker().mutex);
+                const auto it = mAsker().listeners.find(iListener);
+                if (it == mAsker().listeners.end())
+                    return;
+                fNow = it->second;
+            }
+            fNow(sName, bAnswering);
+        });
 }
 
-// Under the asker's lock: hands the question to a thread, started when none is free. False when
-// no thread can be started.
-bool mbHand_Over(Asker& a, std::shared_ptr<Question> q) {
-    a.queue.push_back(q);
-    if (a.queue.size() > a.iIdle) {
-        try {
-            std::thread(mServe).detach();
-        } catch (const std::system_error&) {
-            a.queue.pop_back();
-            return false;
+// On the program's thread, while any question waits: a file system that has answered nothing for
+// the silence is told silent.
+void mWatch_Silence() {
+    Asker& a = mAsker();
+    std::lock_guard lock(a.mutex);
+    bool bAny_Busy = false;
+    for (auto& [sName, lane] : a.lanes) {
+        bAny_Busy = bAny_Busy || mbBusy(*lane);
+        if (!lane->bSilent && mbSilent(*lane)) {
+            lane->bSilent = true;
+            mTell(a, sName, false);
         }
     }
-    a.unanswered.insert(q->sFile_System);
-    a.work.notify_one();
-    return true;
+    if (!bAny_Busy && a.pWatch)
+        a.pWatch->stop();
+}
+
+// Made on the program's thread, at its first question.
+void mMake_Receiver() {
+    Asker& a = mAsker();
+    {
+        std::lock_guard lock(a.mutex);
+        if (a.pReceiver)
+            return;
+    }
+    auto* receiver = new QObject(QCoreApplication::instance());
+    QTimer* watch = gNew_Timer(receiver);
+    watch->setInterval(250);
+    gOn_Timeout(watch, receiver, [] { mWatch_Silence(); });
+    QObject::connect(receiver, &QObject::destroyed, [] {
+        std::lock_guard lock(mAsker().mutex);
+        mAsker().pReceiver = nullptr;
+        mAsker().pWatch = nullptr;
+    });
+    std::lock_guard lock(a.mutex);
+    a.pReceiver = receiver;
+    a.pWatch = watch;
+}
+
+void mServe(std::shared_ptr<Lane> lane) {
+    tpLane = lane.get();
+    Asker& a = mAsker();
+    std::unique_lock lock(a.mutex);
+    while (!lane->queue.empty()) {
+        std::shared_ptr<Job> job = std::move(lane->queue.front());
+        lane->queue.pop_front();
+        lane->running = job;
+        lane->lastAnswer = mNow();
+        std::function<void()> fQuestion = std::move(job->q.fQuestion);
+        lock.unlock();
+        fQuestion();
+        // What it captured goes here, whatever it holds.
+        fQuestion = nullptr;
+        lock.lock();
+        job->bDone = true;
+        lane->running.reset();
+        lane->lastAnswer = mNow();
+        if (job->bLate && job->q.fLater)
+            mPost(a, std::move(job->q.fLater));
+        job->q.fLater = nullptr;
+        if (lane->bSilent) {
+            lane->bSilent = false;
+            mTell(a, lane->sName, true);
+        }
+        a.answered.notify_all();
+    }
+    lane->bServed = false;
+    // A lane with nothing to ask is forgotten: Browse asks each of many volumes once.
+    if (const auto it = a.lanes.find(lane->sName); it != a.lanes.end() && it->second == lane)
+        a.lanes.erase(it);
+    a.answered.notify_all();
+    tpLane = nullptr;
+}
+
+// Under the asker's lock: queues the question on its lane, the lane's thread started when none
+// serves it. Null when no thread can be started.
+std::shared_ptr<Job> mQueue(Asker& a, FileSystemQuestion&& q) {
+    std::shared_ptr<Lane>& lane = a.lanes[q.sFile_System];
+    if (!lane) {
+        lane = std::make_shared<Lane>();
+        lane->sName = q.sFile_System;
+    }
+    auto job = std::make_shared<Job>(std::move(q));
+    lane->queue.push_back(job);
+    if (!lane->bServed) {
+        try {
+            std::thread(mServe, lane).detach();
+            lane->bServed = true;
+        } catch (const std::system_error&) {
+            lane->queue.pop_back();
+            if (lane->queue.empty() && !lane->running)
+                a.lanes.erase(job->q.sFile_System);
+            return nullptr;
+        }
+    }
+    if (a.pWatch && !a.pWatch->isActive())
+        a.pWatch->start();
+    return job;
 }
 
 } // namespace
 
-std::vector<bool>
-gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>>>& questions,
-                  std::chrono::milliseconds patience) {
-    std::vector<bool> answered(questions.size(), false);
-    const bool bOff_Program_Thread = !mbOn_Program_Thread();
-    bool bAll_Asked = true;
+std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, FileSystemWait wait) {
+    std::vector<Asked> asked(questions.size(), Asked::Not_Asked);
+    const bool bHere = !mbOn_Program_Thread();
+    if (!bHere)
+        mMake_Receiver();
+    Asker& a = mAsker();
+    std::vector<std::shared_ptr<Job>> jobs(questions.size());
+    {
+        std::lock_guard lock(a.mutex);
+        for (std::size_t i = 0; i < questions.size(); ++i) {
+            FileSystemQuestion& q = questions[i];
+            if (bHere || mbAt_Once(q.sFile_System))
+                continue;
+            const auto it = a.lanes.find(q.sFile_System);
+            if (it != a.lanes.end() && !q.bWaits_Its_Turn &&
+                (mbSilent(*it->second) || mbGiven_Up_Waits(*it->second)))
+                continue;
+            jobs[i] = mQueue(a, std::move(q));
+            if (jobs[i])
+                asked[i] = Asked::Late;
+        }
+    }
     for (std::size_t i = 0; i < questions.size(); ++i)
-        if (bOff_Program_Thread || mbAnswers_At_Once(questions[i].first)) {
-            questions[i].second();
-            answered[i] = true;
-        } else {
-            bAll_Asked = false;
+        if (bHere || mbAt_Once(questions[i].sFile_System)) {
+            questions[i].fQuestion();
+            asked[i] = Asked::Answered;
         }
-    if (bAll_Asked)
-        return answered;
-    mMake_Receiver();
-    Asker& a = mAsker();
     std::unique_lock lock(a.mutex);
-    const Clock::time_point deadline = Clock::now() + patience;
-    std::vector<std::shared_ptr<Question>> asked(questions.size());
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const std::string& sFile_System = questions[i].first;
-        if (answered[i] || a.unanswered.count(sFile_System) || a.slow.count(sFile_System))
+    a.answered.wait_until(lock, wait.until, [&jobs] {
+        return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return !job || job->bDone; });
+    });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i])
             continue;
-        auto q = std::make_shared<Question>();
-        q->sFile_System = sFile_System;
-        q->fQuestion = questions[i].second;
-        q->deadline = deadline;
-        if (mbHand_Over(a, q))
-            asked[i] = std::move(q);
-    }
-    const auto all_done = [&asked] {
-        return std::all_of(asked.begin(), asked.end(), [](const auto& q) { return !q || q->bDone; });
-    };
-    a.answered.wait_until(lock, deadline, all_done);
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        if (!asked[i] || answered[i])
-            continue;
-        answered[i] = asked[i]->bDone;
-        if (!asked[i]->bDone) {
-            asked[i]->bGiven_Up = true;
-            a.slow.insert(asked[i]->sFile_System);
+        if (jobs[i]->bDone) {
+            asked[i] = Asked::Answered;
+        } else {
+            jobs[i]->bLate = true;
+            jobs[i]->bGiven_Up = wait.until != FileSystemWait::None().until;
         }
     }
-    return answered;
+    return asked;
 }
 
-bool gbAsk_File_System(const std::string& sFile_System, std::function<void()> fQuestion,
-                       std::chrono::milliseconds patience) {
-    if (mbAnswers_At_Once(sFile_System) || !mbOn_Program_Thread()) {
-        fQuestion();
-        return true;
-    }
-    return gAsk_File_Systems({{sFile_System, std::move(fQuestion)}}, patience).front();
-}
-
-bool gbAsk_File_System_Later(const std::string& sFile_System, std::function<void()> fQuestion,
-                             std::function<void(bool bIn_Time)> fAnswered) {
-    if (!mbOn_Program_Thread() || mbAnswers_At_Once(sFile_System)) {
-        fQuestion();
-        fAnswered(true);
-        return true;
-    }
-    mMake_Receiver();
-    Asker& a = mAsker();
-    std::lock_guard lock(a.mutex);
-    if (a.unanswered.count(sFile_System))
-        return false;
-    auto q = std::make_shared<Question>();
-    q->sFile_System = sFile_System;
-    q->fQuestion = std::move(fQuestion);
-    q->fAnswered = std::move(fAnswered);
-    q->deadline = Clock::now() + kFile_System_Patience;
-    return mbHand_Over(a, q);
+Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait) {
+    std::vector<FileSystemQuestion> questions;
+    questions.push_back(std::move(question));
+    return gAsk_File_Systems(std::move(questions), wait).front();
 }
 
 bool gbAnswers_At_Once(const std::string& sFile_System) {
-    return mbAnswers_At_Once(sFile_System) || !mbOn_Program_Thread();
+    return mbAt_Once(sFile_System) || !mbOn_Program_Thread();
 }
 
-bool gbFile_System_Unanswered(const std::string& sFile_System) {
+bool gbFile_System_Silent(const std::string& sFile_System) {
     std::lock_guard lock(mAsker().mutex);
-    return mAsker().unanswered.count(sFile_System) > 0;
+    const auto it = mAsker().lanes.find(sFile_System);
+    return it != mAsker().lanes.end() && mbSilent(*it->second);
 }
 
-bool gbFile_System_Slow(const std::string& sFile_System) {
+bool gbFile_System_Busy(const std::string& sFile_System) {
     std::lock_guard lock(mAsker().mutex);
-    return mAsker().slow.count(sFile_System) > 0;
+    const auto it = mAsker().lanes.find(sFile_System);
+    return it != mAsker().lanes.end() && mbBusy(*it->second);
 }
 
-LateAnswer gOn_Late_Answer(LateAnswer fLate) {
+void gFile_System_Call_Answered() {
+    if (tpLane)
+        tpLane->lastAnswer = mNow();
+}
+
+int giOn_File_System_Changed(FileSystemChanged fChanged) {
     std::lock_guard lock(mAsker().mutex);
-    return std::exchange(mAsker().fLate, std::move(fLate));
+    const int i = ++mAsker().iNext_Listener;
+    mAsker().listeners[i] = std::move(fChanged);
+    return i;
 }
 
-QuestionDescriptor::QuestionDescriptor(int iFd, const std::string& sFile_System) : mOwn(iFd) {
-    if (iFd < 0 || !mbOn_Program_Thread() || mbAnswers_At_Once(sFile_System))
-        return;
-    if (const int fd = ::fcntl(iFd, F_DUPFD_CLOEXEC, 0); fd >= 0)
-        mDuplicate = std::shared_ptr<const int>(new int(fd), [](const int* p) {
-            ::close(*p);
-            delete p;
-        });
+void gStop_Hearing_File_System(int iListener) {
+    std::lock_guard lock(mAsker().mutex);
+    mAsker().listeners.erase(iListener);
 }
 
-int QuestionDescriptor::fd() const {
-    if (tbQuestion_Thread)
-        return mDuplicate ? *mDuplicate : -1;
-    return mOwn;
-}
-
-int giStat_Bounded(const std::string& sFile_System, int iFd, struct stat& st) {
-    struct Answer {
-        int iError = ETIMEDOUT;
-        struct stat st {};
-    };
-    const QuestionDescriptor fd(iFd, sFile_System);
-    auto answer = std::make_shared<Answer>();
-    if (!gbAsk_File_System(sFile_System,
-                           [answer, fd] { answer->iError = ::fstat(fd.fd(), &answer->st) == 0 ? 0 : errno; }))
-        return ETIMEDOUT;
-    st = answer->st;
-    return answer->iError;
-}
-
-void gClose_Apart(const std::string& sFile_System, int iFd) {
-    if (iFd < 0)
-        return;
-    if (gbAnswers_At_Once(sFile_System)) {
-        ::close(iFd);
-        return;
+void gTake_File_System_Answers_Now() {
+    QObject* pReceiver = nullptr;
+    {
+        std::lock_guard lock(mAsker().mutex);
+        pReceiver = mAsker().pReceiver;
     }
-    try {
-        std::thread([iFd] { ::close(iFd); }).detach();
-    } catch (const std::system_error&) {
-    }
+    if (pReceiver && mbOn_Program_Thread())
+        QCoreApplication::sendPostedEvents(pReceiver, QEvent::MetaCall);
 }
 
-void gForget_Slow_File_Systems() {
-    std::lock_guard lock(mAsker().mutex);
-    mAsker().slow.clear();
+bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_point until) {
+    Asker& a = mAsker();
+    std::unique_lock lock(a.mutex);
+    return a.answered.wait_until(lock, until, [&a, &sFile_System] {
+        const auto it = a.lanes.find(sFile_System);
+        return it == a.lanes.end() || !mbBusy(*it->second);
+    });
 }
 
 } // namespace ty

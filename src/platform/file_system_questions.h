@@ -1,96 +1,102 @@
 #pragma once
 // Questions to a file system that may not answer. A call to a share whose server went (a hard
 // mounted NFS or SMB share) or to a FUSE file system that stopped waits in the kernel until it
-// answers, and nothing can end that wait. Asked on the program's thread, it would freeze every
-// window and every station's link with it. So such a question runs on a thread of its own, and the
-// program's thread waits for it only so long: past that, the file system counts as not answering.
+// answers, and nothing can end that wait; a slow one may take seconds a call. Asked on the
+// program's thread, it would freeze every window and every station's link with it. So every
+// question to such a file system runs on that file system's own thread, one after another in the
+// order asked, and the program's thread waits for an answer only as long as the asker chose.
 //
-// One question at a time goes to each file system: while one is unanswered, nothing more is asked
-// of it. One that did not answer in time is "slow" until a question answers in time again: the
-// program's thread no longer waits for it (gbAsk_File_System answers false at once), and only
-// questions not waited for (gbAsk_File_System_Later) ask it again.
+// One question at a time goes to each file system: a question asked while another waits is queued
+// behind it. A file system that has answered nothing for kFile_System_Silence while a question
+// waits counts as not answering, and so does one whose question the program's thread gave up
+// waiting for and that has not answered yet: nothing more is asked of it then (Not_Asked) but what
+// must wait its turn (a save, a close), and the listeners hear when it falls silent and when it
+// answers again. A question that answers, however late, counts as an answer: a slow file system is
+// still asked.
 //
-// A question works only on what it captured: copies, and descriptors of its own (dup), which it
-// closes itself, since the program may close or reuse its own while the question still waits.
+// A question works only on what it captured (copies, and descriptors the program closes only by a
+// question queued after it), since the program's thread may have stopped waiting for it.
 //
 // A file system named "disk ..." (descriptor_paths.h: one of this computer's own disks, which the
 // kernel answers from memory) is asked at once, on the calling thread, at no more cost than the
-// call itself: only shares and the like are asked on a thread of their own.
+// call itself, and so is any file system asked off the program's thread (a test's own thread).
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct stat;
-
 namespace ty {
 
-// How long the program's thread waits for an answer.
-inline constexpr std::chrono::milliseconds kFile_System_Patience{1000};
+using FileSystemClock = std::chrono::steady_clock;
 
-// Whether a question to sFile_System is asked at once, where the caller is: one of this computer's
+// How long the program's thread waits for a read.
+inline constexpr std::chrono::milliseconds kFile_System_Patience{1000};
+// How long a file system may answer nothing while a question waits before it counts as not
+// answering.
+inline constexpr std::chrono::milliseconds kFile_System_Silence{5000};
+
+// How long the asker waits for the answer: not at all, the patience, or until a time of its own
+// (questions asked together, each within what is left of one wait).
+struct FileSystemWait {
+    FileSystemClock::time_point until;
+    static FileSystemWait None() { return {FileSystemClock::time_point::min()}; }
+    static FileSystemWait Patience() { return {FileSystemClock::now() + kFile_System_Patience}; }
+};
+
+// What came of a question: it ran whole within the wait (Answered), or it was queued and has not
+// run whole yet (Late: its fLater runs on the program's thread once it has), or nothing was asked
+// (Not_Asked: the file system does not answer, or no thread could be had).
+enum class Asked { Answered, Late, Not_Asked };
+
+struct FileSystemQuestion {
+    FileSystemQuestion(std::string sFile_System_, std::function<void()> fQuestion_,
+                       std::function<void()> fLater_ = {}, bool bWaits_Its_Turn_ = false)
+        : sFile_System(std::move(sFile_System_)), fQuestion(std::move(fQuestion_)), fLater(std::move(fLater_)),
+          bWaits_Its_Turn(bWaits_Its_Turn_) {}
+
+    std::string sFile_System;
+    // Runs on the file system's thread (or at once, see above).
+    std::function<void()> fQuestion;
+    // Runs on the program's thread, as a handler (it may not open a box), once a question that was
+    // Late has run; never for one Answered or Not_Asked.
+    std::function<void()> fLater;
+    // Queued even while the file system does not answer, to run in its turn once it does: a save,
+    // the close of a descriptor there.
+    bool bWaits_Its_Turn = false;
+};
+
+// The one way to ask: each question to its file system, all queued at once, then waited for
+// together until wait.until at most. The answer of each, in the order given.
+std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, FileSystemWait wait);
+Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
+
+// Whether questions to sFile_System are asked at once, where the caller is: one of this computer's
 // own disks, or any file system asked off the program's thread.
 bool gbAnswers_At_Once(const std::string& sFile_System);
 
-// Runs fQuestion on a thread of its own and waits for it at most the patience: true once it has
-// run whole. False, having asked nothing, while a question to sFile_System is still unanswered or
-// that file system is slow; false too when fQuestion did not end in time (it goes on on its own
-// thread, and the file system is slow from then on). Off the program's thread (a thread that may
-// wait: a test's own) the question runs there, at once, and true is returned.
-bool gbAsk_File_System(const std::string& sFile_System, std::function<void()> fQuestion,
-                       std::chrono::milliseconds patience = kFile_System_Patience);
+// sFile_System has answered nothing for kFile_System_Silence while a question waits.
+bool gbFile_System_Silent(const std::string& sFile_System);
+// Questions to sFile_System are queued or under way.
+bool gbFile_System_Busy(const std::string& sFile_System);
 
-// Several questions, each to the file system named with it, asked together and waited for
-// together at most the patience: for each, whether it ran whole in time (false, as above, for one
-// not asked).
-std::vector<bool>
-gAsk_File_Systems(const std::vector<std::pair<std::string, std::function<void()>>>& questions,
-                  std::chrono::milliseconds patience = kFile_System_Patience);
+// Called from inside a question, on its file system's thread, each time one of its calls answered:
+// a question of many slow calls is not silent while its calls answer one by one.
+void gFile_System_Call_Answered();
 
-// Runs fQuestion on a thread of its own without waiting: fAnswered(bIn_Time) runs on the program's
-// thread once it has run, bIn_Time telling whether it ended within the patience. False, having
-// asked nothing, while a question to sFile_System is still unanswered.
-bool gbAsk_File_System_Later(const std::string& sFile_System, std::function<void()> fQuestion,
-                             std::function<void(bool bIn_Time)> fAnswered);
+// fChanged(sFile_System, bAnswering) runs on the program's thread, as a handler, when a file system
+// falls silent (false) and when it answers again (true). Returns a number that takes it off.
+using FileSystemChanged = std::function<void(const std::string& sFile_System, bool bAnswering)>;
+int giOn_File_System_Changed(FileSystemChanged fChanged);
+void gStop_Hearing_File_System(int iListener);
 
-// A question to sFile_System is still unanswered.
-bool gbFile_System_Unanswered(const std::string& sFile_System);
-// sFile_System did not answer the last question in time.
-bool gbFile_System_Slow(const std::string& sFile_System);
+// The fLater of the questions answered by now run now, on the program's thread, rather than when
+// the event loop turns: for a wait that must hear their outcomes before it goes on.
+void gTake_File_System_Answers_Now();
 
-// fLate runs on the program's thread each time a question the program's thread gave up waiting for
-// has answered after all (its file system answers again). One listener; returns the one before.
-using LateAnswer = std::function<void(const std::string& sFile_System)>;
-LateAnswer gOn_Late_Answer(LateAnswer fLate);
-
-// One of the program's descriptors, for a question to sFile_System to use. On a question's own
-// thread it is a duplicate, closed when its last copy goes (the question has run, or was dropped
-// unasked): the program may close or reuse its own meanwhile. A question run at once, where the
-// caller waits for it, uses the program's own, and nothing is duplicated for it. -1 when iFd is -1
-// or could not be duplicated.
-class QuestionDescriptor {
-public:
-    QuestionDescriptor(int iFd, const std::string& sFile_System);
-    int fd() const;
-
-private:
-    int mOwn = -1;
-    std::shared_ptr<const int> mDuplicate;
-};
-
-// The attributes of the file open at iFd, as fstat gives them, asked of sFile_System as above: its
-// error (ETIMEDOUT when it did not answer in time, or was not asked), or 0 and st filled.
-int giStat_Bounded(const std::string& sFile_System, int iFd, struct stat& st);
-
-// Closes iFd, open on sFile_System, where a close that waits on that file system (a FUSE share
-// flushes at each close) holds no window: at once where questions to it are (gbAnswers_At_Once),
-// else on a thread of its own. Left open when no thread can be had.
-void gClose_Apart(const std::string& sFile_System, int iFd);
-
-// For tests: forgets which file systems were slow (their unanswered questions still count).
-void gForget_Slow_File_Systems();
+// Waits on the calling thread, at most until the time given, for every question to sFile_System
+// queued now to have run: true when none is left. For a program that stops, and for tests.
+bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_point until);
 
 } // namespace ty

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/event_handlers.h"
+#include "platform/precise_timer.h"
 
 namespace ty {
 
@@ -22,7 +25,15 @@ struct Listener {
 struct Watch {
     QPointer<QSocketNotifier> notifier;
     std::vector<Listener> listeners;
+    // Changes that come close together are heard once the settle has passed since the last time
+    // they were heard: each hearing reads the whole table, which on a computer of thousands of mounts
+    // changing many times a second would cost a good part of a core. A change after a quiet while is
+    // heard at once.
+    QPointer<QTimer> settle;
+    std::chrono::steady_clock::time_point last{};
 };
+
+constexpr std::chrono::milliseconds kSettle{500};
 
 Watch& mWatch() {
     static Watch watch;
@@ -39,6 +50,20 @@ void mChanged() {
             l.fChanged();
 }
 
+// A change: heard now, or once the settle since the last hearing has passed.
+void mChange_Seen() {
+    Watch& w = mWatch();
+    if (w.settle && w.settle->isActive())
+        return;
+    const auto since = std::chrono::steady_clock::now() - w.last;
+    if (since >= kSettle || !w.settle) {
+        w.last = std::chrono::steady_clock::now();
+        mChanged();
+        return;
+    }
+    w.settle->start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle - since).count()));
+}
+
 void mStart() {
     Watch& w = mWatch();
     if (w.notifier || !QCoreApplication::instance())
@@ -48,8 +73,15 @@ void mStart() {
         return; // without /proc nothing is watched: the looks find a change at their next turn
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Exception, QCoreApplication::instance());
     QObject::connect(notifier, &QObject::destroyed, [fd] { ::close(fd); });
-    gOn_Event(notifier, &QSocketNotifier::activated, notifier, [] { mChanged(); });
+    gOn_Event(notifier, &QSocketNotifier::activated, notifier, [] { mChange_Seen(); });
     w.notifier = notifier;
+    QTimer* settle = gNew_Timer(notifier);
+    settle->setSingleShot(true);
+    gOn_Timeout(settle, notifier, [] {
+        mWatch().last = std::chrono::steady_clock::now();
+        mChanged();
+    });
+    w.settle = settle;
 }
 
 } // namespace

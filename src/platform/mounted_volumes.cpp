@@ -35,7 +35,7 @@ QStringList gsMounted_Volume_Roots() {
     std::vector<MountListed> volumes = gMounts_Listed();
     std::erase_if(volumes, mbPseudo);
     std::vector<std::shared_ptr<bool>> holds_space;
-    std::vector<std::pair<std::string, std::function<void()>>> questions;
+    std::vector<FileSystemQuestion> questions;
     for (const MountListed& v : volumes) {
         auto bHolds = std::make_shared<bool>(false);
         holds_space.push_back(bHolds);
@@ -44,11 +44,14 @@ QStringList gsMounted_Volume_Roots() {
                                  *bHolds = ::statvfs(sRoot.c_str(), &st) == 0 && st.f_blocks > 0;
                              }});
     }
-    const std::vector<bool> answered = gAsk_File_Systems(questions);
+    // Half the patience: the list comes up while the operator waits, and a volume that answers at
+    // all answers a statvfs in far less.
+    const std::vector<Asked> answered =
+        gAsk_File_Systems(std::move(questions), {FileSystemClock::now() + kFile_System_Patience / 2});
     QStringList roots{QStringLiteral("/")};
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const QString sRoot = QFile::decodeName(QByteArray::fromStdString(volumes[i].sMount_Point));
-        if (answered[i] && *holds_space[i] && !roots.contains(sRoot))
+        if (answered[i] == Asked::Answered && *holds_space[i] && !roots.contains(sRoot))
             roots.push_back(sRoot);
     }
     roots.sort();

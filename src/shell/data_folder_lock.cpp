@@ -2,12 +2,10 @@
 
 #include <QFile>
 #include <QString>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "platform/message_box.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_reach.h"
+#include "shell/data_folder_room.h"
 #include "shell/folder_passed_over.h"
 #include "shell/held_data_folder.h"
 #include "shell/lock_file.h"
@@ -58,12 +57,38 @@ void mRefuse(const char* sTitle, const std::string& sText) {
 // Takes sFolder's lock into taken, or tells the operator why not and returns false. The search has
 // just had the folder answer.
 bool mbLock(const std::string& sFolder, HeldFolder& taken) {
-    taken.fdFolder = ::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (taken.fdFolder < 0) {
-        mRefuse(kCannot_Be_Written_Title, gsCannot_Be_Written_Text(sFolder, errno));
+    struct Taking {
+        int fdFolder = -1;
+        int iError = ETIMEDOUT;
+        LockTry t;
+    };
+    auto taking = std::make_shared<Taking>();
+    const std::string sFile_System = gsFile_System_at(sFolder);
+    const bool bAnswered = gbAsk_There(sFile_System, [taking, sFolder] {
+        taking->fdFolder = ::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        taking->iError = taking->fdFolder < 0 ? errno : 0;
+        if (taking->fdFolder >= 0)
+            taking->t = gTry_Lock(taking->fdFolder, sFolder);
+    });
+    if (!bAnswered) {
+        // What it opens and takes late is let go there, in its turn.
+        gAsk_File_System({sFile_System,
+                          [taking] {
+                              gLet_Go_of_Lock(taking->fdFolder, taking->t.fdLock, kLock_File_Name);
+                              if (taking->fdFolder >= 0)
+                                  ::close(taking->fdFolder);
+                          },
+                          {}, true},
+                         FileSystemWait::None());
+        mRefuse(kCannot_Be_Written_Title, gsCannot_Be_Written_Text(sFolder, ETIMEDOUT));
         return false;
     }
-    LockTry t = gTry_Lock(taken.fdFolder, sFolder);
+    taken.fdFolder = taking->fdFolder;
+    if (taken.fdFolder < 0) {
+        mRefuse(kCannot_Be_Written_Title, gsCannot_Be_Written_Text(sFolder, taking->iError));
+        return false;
+    }
+    LockTry t = std::move(taking->t);
     if (t.fdLock < 0) {
         mRefuse(t.sTitle, t.sText);
         return false;
@@ -75,39 +100,20 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
 }
 
 // Lets go of the folder's lock, removing its lock file when it is this program's own, and closes
-// both: on the folder's own file system, which may not answer. The question owns the two
-// descriptors from now on; one that is not answered in time lets them go once it is.
+// both, on the folder's own file system, after every call queued there before: it may not answer.
 void mLet_Go(int fdFolder, int fdLock) {
     if (fdFolder < 0 && fdLock < 0)
         return;
-    struct Held {
-        int fdFolder = -1;
-        int fdLock = -1;
-        std::atomic<bool> bTaken{false}; // the descriptors are someone's to close
+    const auto let_go = [fdFolder, fdLock]() mutable {
+        gLet_Go_of_Lock(fdFolder, fdLock, kLock_File_Name);
+        if (fdFolder >= 0)
+            ::close(fdFolder);
     };
-    auto held = std::make_shared<Held>();
-    held->fdFolder = fdFolder;
-    held->fdLock = fdLock;
-    const auto let_go = [held] {
-        if (held->bTaken.exchange(true))
-            return;
-        gLet_Go_of_Lock(held->fdFolder, held->fdLock, kLock_File_Name);
-        if (held->fdFolder >= 0)
-            ::close(held->fdFolder);
-    };
-    if (gbAsk_File_System(gsFile_System_of(fdFolder), let_go))
-        return;
-    // Not asked at all (a question to it is still unanswered), or not begun yet: the hold goes with
-    // the descriptors, whose closing may wait on that file system too; the lock file stays, and no
-    // program holds it.
-    std::thread([held] {
-        if (held->bTaken.exchange(true))
-            return;
-        if (held->fdLock >= 0)
-            ::close(held->fdLock);
-        if (held->fdFolder >= 0)
-            ::close(held->fdFolder);
-    }).detach();
+    const std::string sFile_System = gsFile_System_of(fdFolder >= 0 ? fdFolder : fdLock);
+    if (gAsk_File_System({sFile_System, let_go, {}, true}, FileSystemWait::None()) == Asked::Not_Asked) {
+        // No thread to be had: the hold goes with the descriptors, left open; no program holds the
+        // lock file left.
+    }
 }
 
 void mRelease(HeldFolder& h) {
@@ -183,11 +189,15 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const bool bWas_Lost = h.fdLock < 0;
     const std::string sFolder = gsWhere_Held_Now(h);
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
-    LockTry t = gTry_Lock(h.fdFolder, sFolder);
+    const std::string sFile_System = gsHeld_Folder_File_System();
+    auto tried = std::make_shared<LockTry>();
+    // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
+    if (!gbAsk_There(sFile_System, [tried, fdFolder = h.fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); }))
+        return true;
+    LockTry& t = *tried;
     if (t.fdLock >= 0) {
         // The hold on the old lock goes only now that a new one is held.
-        if (h.fdLock >= 0)
-            ::close(h.fdLock);
+        gClose_There(sFile_System, h.fdLock);
         h.fdLock = t.fdLock;
         h.sHolder_Told.clear();
         if (bWas_Lost)
@@ -218,10 +228,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
         return true;
     // Another program's lock at its place is never removed: only the hold on ours goes, which
     // keeps no one out any more.
-    if (h.fdLock >= 0) {
-        ::close(h.fdLock);
-        h.fdLock = -1;
-    }
+    gClose_There(sFile_System, h.fdLock);
+    h.fdLock = -1;
     // Nothing more is written into a folder that another program may be using: the dropped boxes'
     // log goes to standard error only until the lock is this program's again.
     if (!bWas_Lost)

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
+#include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
@@ -23,6 +27,7 @@
 #include "platform/precise_timer.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
+#include "shell/data_folder_room.h"
 #include "shell/held_data_folder.h"
 #include "shell/shell_hooks.h"
 
@@ -69,6 +74,12 @@ std::string msHeld_File_System(const HeldFolder& h) {
     return sFile_System;
 }
 
+// A file system of the computer's own disks, whose questions are answered at once: the held folder
+// is checked before each write, as its disk answers from memory.
+bool mbHeld_At_Once(const HeldFolder& h) {
+    return gbAnswers_At_Once(msHeld_File_System(h));
+}
+
 // What the held folder's file system answers of the folder open at fdFolder, and of this
 // program's lock (held at fdLock, -1 when none is) when bLook_at_Lock.
 void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_at_Lock, HeldAnswer& answer) {
@@ -83,34 +94,15 @@ void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_a
     answer.bLock_Looked = true;
 }
 
-// The held folder's file system may be asked now (sFile_System: its name). Nothing is asked of one
-// that has not answered (file_system_questions.h), and the lock's descriptor is not even duplicated
-// for it: the duplicate's close would wait on it too (a FUSE share flushes at each close).
-bool mbMay_Ask(const std::string& sFile_System) {
-    return gbAnswers_At_Once(sFile_System) ||
-           (!gbFile_System_Unanswered(sFile_System) && !gbFile_System_Slow(sFile_System));
-}
-
 // Asks the held folder's file system about the folder, and about this program's lock file in it
-// when bLook_at_Lock, in one question. A disk of this computer's own is asked at once, at the cost of
-// the calls alone: each write asks it.
+// when bLook_at_Lock, in one question, within the patience. A disk of this computer's own is asked
+// at once, at the cost of the calls alone: each write asks it.
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
     const std::string sFile_System = msHeld_File_System(h);
-    if (!mbMay_Ask(sFile_System))
-        return {};
-    const Held_Folder_Stat pStat = mpFolder_Stat();
-    if (gbAnswers_At_Once(sFile_System)) {
-        HeldAnswer answer;
-        mAnswer_Held(h.fdFolder, h.fdLock, pStat, bLook_at_Lock, answer);
-        answer.bAnswered = true;
-        return answer;
-    }
     auto answer = std::make_shared<HeldAnswer>();
-    const QuestionDescriptor fdFolder(h.fdFolder, sFile_System);
-    const QuestionDescriptor fdLock(h.fdLock, sFile_System);
-    const bool bHolds_Lock = h.fdLock >= 0;
-    if (!gbAsk_File_System(sFile_System, [answer, fdFolder, fdLock, bHolds_Lock, pStat, bLook_at_Lock] {
-            mAnswer_Held(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, pStat, bLook_at_Lock, *answer);
+    const int fdFolder = h.fdFolder, fdLock = h.fdLock;
+    if (!gbAsk_There(sFile_System, [answer, fdFolder, fdLock, pStat = mpFolder_Stat(), bLook_at_Lock] {
+            mAnswer_Held(fdFolder, fdLock, pStat, bLook_at_Lock, *answer);
         }))
         return {};
     answer->bAnswered = true;
@@ -128,7 +120,7 @@ struct PathAnswer {
 
 PathAnswer mAsk_Path(const std::string& sFolder) {
     auto answer = std::make_shared<PathAnswer>();
-    if (!gbAsk_File_System(gsFile_System_at(sFolder), [answer, sFolder] {
+    if (!gbAsk_There(gsFile_System_at(sFolder), [answer, sFolder] {
             answer->fdThere = mOpened_Here(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (!answer->fdThere)
                 return;
@@ -153,12 +145,33 @@ bool mbPath_Changed(const HeldFolder& h) {
     return !h.mounts_Looked || gMounts_Over(h.sFolder) != *h.mounts_Looked;
 }
 
+// Why the held folder could not be reached when it was last found so.
+struct WhyGone {
+    Unreachable why = Unreachable::No;
+    int iError = 0;
+};
+WhyGone gLast_Why;
+
 // Whether the held folder can be reached now: the kernel's tables are asked before its file
 // system, which may not answer for long on a share that hangs.
-Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock) {
+Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
+                         const HeldAnswer* pAnswered) {
     if (mbDetached(h))
         return Unreachable::Detached;
-    held = mAsk_Held(h, bLook_at_Lock);
+    // A share that does not answer is asked only by its look, without waiting.
+    if (!pAnswered && h.reach == HeldReach::Not_Answering && !mbHeld_At_Once(h)) {
+        iError = gLast_Why.iError;
+        return Unreachable::Not_Answering;
+    }
+    held = pAnswered ? *pAnswered : mAsk_Held(h, bLook_at_Lock);
+    if (!held.bAnswered && !mbHeld_At_Once(h)) {
+        // A share that answers slowly is not one that does not answer: only its silence says so
+        // (file_system_questions.h), and a call that failed. One that did not answer stays so.
+        if (h.reach == HeldReach::Reachable && !gbFile_System_Silent(msHeld_File_System(h)))
+            return Unreachable::No;
+        iError = h.reach == HeldReach::Not_Answering ? gLast_Why.iError : ETIMEDOUT;
+        return Unreachable::Not_Answering;
+    }
     if (!held.bAnswered || held.iError != 0) {
         iError = held.bAnswered ? held.iError : ETIMEDOUT;
         return Unreachable::Not_Answering;
@@ -224,19 +237,23 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
         bSame = held.bAnswered && held.iError == 0 && held.st.st_dev == there.st.st_dev &&
                 held.st.st_ino == there.st.st_ino;
     }
+    const std::string sThere_File_System = gsFile_System_at(h.sFolder);
     int fdLock = -1;
     if (!bSame) {
         NotTakenBack not_taken = gNot_Own_Folder(h.sFolder, there.look);
         // The program's own lock was never held by anyone but the program itself, through the disk
         // that went: on the disk come back no one holds it.
         if (there.look.state == LockState::Free && gbNames_This_Program(there.look)) {
-            LockTry t = gTry_Lock(fdThere, h.sFolder);
-            fdLock = t.fdLock;
-            // The folder's own, back on a disk that cannot be written (a write-protect switch, a
-            // disk mounted read-only): why its lock cannot be made there.
-            if (fdLock < 0)
-                not_taken = mbNot_Writable(t.taken) ? gOwn_Folder_Not_Writable(h.sFolder, t.taken.iError)
-                                                    : gLock_Not_Taken(h.sFolder, t.sWho);
+            auto t = std::make_shared<LockTry>();
+            if (gbAsk_There(sThere_File_System,
+                            [t, fdThere, sFolder = h.sFolder] { *t = gTry_Lock(fdThere, sFolder); })) {
+                fdLock = t->fdLock;
+                // The folder's own, back on a disk that cannot be written (a write-protect switch, a
+                // disk mounted read-only): why its lock cannot be made there.
+                if (fdLock < 0)
+                    not_taken = mbNot_Writable(t->taken) ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError)
+                                                         : gLock_Not_Taken(h.sFolder, t->sWho);
+            }
         }
         if (fdLock < 0) {
             h.not_Taken = not_taken;
@@ -252,8 +269,16 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             return false;
         }
     }
+    const std::string sLeft_File_System = msHeld_File_System(h);
     if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
-        gLet_Go_of_Lock(fdThere, fdLock, kLock_File_Name);
+        gAsk_File_System({sThere_File_System,
+                          [fdThere = ::fcntl(fdThere, F_DUPFD_CLOEXEC, 0), fdLock]() mutable {
+                              gLet_Go_of_Lock(fdThere, fdLock, kLock_File_Name);
+                              if (fdThere >= 0)
+                                  ::close(fdThere);
+                          },
+                          {}, true},
+                         FileSystemWait::None());
         return false;
     }
     // Another mount now, perhaps another folder: looked up afresh.
@@ -262,15 +287,14 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     h.not_Taken = {};
     if (bSame)
         return true; // the same folder, reached again through a mount of its path
-    // The lock on the disk that went is let go only now that the new one is held, and apart: that
+    // The lock on the disk that went is let go only now that the new one is held, and there: that
     // disk may be a share that does not answer, mounted over.
-    if (h.fdLock >= 0)
-        gClose_Apart(gsFile_System_of(h.fdLock), h.fdLock);
+    gClose_There(sLeft_File_System, h.fdLock);
     h.fdLock = fdLock;
     h.sHolder_Told.clear();
     h.seen = {};
     // Also after a lock lost to another program before the disk went, which set the log aside.
-    h.bUnreachable = false;
+    h.reach = HeldReach::Reachable;
     gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
     gData_Folder_Back(gsFolder_Back_Note(h.sFolder));
     return true;
@@ -300,112 +324,11 @@ void mStart_Looking() {
     });
 }
 
-// The held folder cannot be reached (why): the dropped boxes' log goes to standard error only, its
-// path is looked at every few seconds, whether or not a file waits to be saved, and a disk that
-// went is noted, so that the search makes no data folder at its path. Nothing is told here.
-void mGone(HeldFolder& h, Unreachable why) {
-    if (!h.bUnreachable) {
-        h.bUnreachable = true;
-        h.sSession_When_Gone = giSession_Number > 0
-                                   ? std::to_string(giSession_Number) + " " + gsSession_Platform
-                                   : std::string();
-        if (h.fdLock >= 0)
-            gSet_Dropped_Message_Log({});
-    }
-    std::vector<std::string>& gone = gData_Folders_Gone;
-    if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
-        gone.push_back(h.sFolder);
-    mStart_Looking();
+bool mbUnreachable(const HeldFolder& h) {
+    return h.reach != HeldReach::Reachable;
 }
 
-// The held folder can be reached again, or was never lost (bWas_Taken_Back: found again at its
-// path, or reached again through its own descriptor after it could not be).
-void mReached(HeldFolder& h, bool bWas_Lost) {
-    gStop_Looking();
-    h.mounts_Looked.reset();
-    if (h.bUnreachable) {
-        h.bUnreachable = false;
-        if (h.fdLock >= 0)
-            gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
-    }
-    if (!bWas_Lost)
-        return;
-    std::erase(gData_Folders_Gone, h.sFolder);
-    h.sSession_When_Gone.clear();
-    // Not in the middle of the write or read that reached it.
-    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
-}
 
-// Whether the held folder can be reached now, taken back first when the folder at its path is its
-// own come back: Unreachable::No when it can. held is what its file system answered, with the look
-// at this program's lock when bLook_at_Lock (none after a take-back: that looked at another folder).
-Unreachable mReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock) {
-    const bool bWas_Unreachable = h.bUnreachable;
-    const Unreachable why = mUnreachable(h, iError, held, bLook_at_Lock);
-    if (why == Unreachable::No) {
-        mReached(h, bWas_Unreachable);
-        return why;
-    }
-    held.bLock_Looked = false;
-    if (!mbTake_Back(h, why, iError)) {
-        mGone(h, why);
-        return why;
-    }
-    mReached(h, true);
-    return Unreachable::No;
-}
-
-// The look at the held folder while it cannot be reached: the file system the look needs (the
-// folder's own, or the one at its path when its disk went or a mount on the way changed) is asked
-// first without waiting, and the look runs once it has answered in time. The look raises no box
-// itself. One question at a time goes to each file system; a late answer brings the next look.
-void mLook_Again() {
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h)) {
-        gStop_Looking();
-        return;
-    }
-    std::string sFile_System;
-    std::function<void()> fQuestion;
-    if (mbDetached(h) || (!mbBy_Path(h) && mbPath_Changed(h))) {
-        sFile_System = gsFile_System_at(h.sFolder);
-        fQuestion = [sFolder = h.sFolder] {
-            struct stat st {};
-            ::stat(sFolder.c_str(), &st);
-        };
-    } else {
-        sFile_System = msHeld_File_System(h);
-        fQuestion = [fdFolder = QuestionDescriptor(h.fdFolder, sFile_System), pStat = mpFolder_Stat()] {
-            struct stat st {};
-            pStat(fdFolder.fd(), &st);
-        };
-    }
-    gbAsk_File_System_Later(sFile_System, std::move(fQuestion), [](bool bIn_Time) {
-        HeldFolder& h = gHeld_Folder();
-        if (!bIn_Time || !gbIn_Use(h) || !h.bUnreachable)
-            return;
-        int iError = 0;
-        HeldAnswer held;
-        mReach(h, iError, held, false);
-    });
-}
-
-// The mount table changed: a disk or share that went while nothing was written or read is seen now
-// (no box: nothing waits), and a disk or share mounted on the way to the folder's path is looked
-// at at once.
-void mMount_Table_Changed() {
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h))
-        return;
-    if (!h.bUnreachable) {
-        if (!mbDetached(h))
-            return;
-        // Pulled and put back may come in one change: the path is looked at at once too.
-        mGone(h, Unreachable::Detached);
-    }
-    if (mbPath_Changed(h))
-        mLook_Again();
-}
 
 // What the writes and reads of the data folder fail with while it cannot be reached (why).
 EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
@@ -425,7 +348,142 @@ EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError)
     return {0, {}};
 }
 
-// The engine's check before each write in the data folder.
+// The held folder cannot be reached (why): the dropped boxes' log goes to standard error only, its
+// path is looked at every few seconds, whether or not a file waits to be saved, and a disk that
+// went is noted, so that the search makes no data folder at its path. Nothing is told here.
+void mGone(HeldFolder& h, Unreachable why, int iError) {
+    if (!mbUnreachable(h)) {
+        h.sSession_When_Gone = giSession_Number > 0
+                                   ? std::to_string(giSession_Number) + " " + gsSession_Platform
+                                   : std::string();
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log({});
+    }
+    h.reach = why == Unreachable::Not_Answering ? HeldReach::Not_Answering : HeldReach::Gone;
+    h.unreachable_Error = mUnreachable_Error(h, why, iError);
+    gLast_Why = {why, iError};
+    std::vector<std::string>& gone = gData_Folders_Gone;
+    if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
+        gone.push_back(h.sFolder);
+    mStart_Looking();
+}
+
+// The held folder can be reached again, or was never lost (bWas_Lost: found again at its path, or
+// reached again through its own descriptor after it could not be).
+void mReached(HeldFolder& h, bool bWas_Lost) {
+    gStop_Looking();
+    h.mounts_Looked.reset();
+    if (mbUnreachable(h)) {
+        h.reach = HeldReach::Reachable;
+        if (h.fdLock >= 0)
+            gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
+    }
+    if (!bWas_Lost)
+        return;
+    std::erase(gData_Folders_Gone, h.sFolder);
+    h.sSession_When_Gone.clear();
+    // Not in the middle of the write or read that reached it.
+    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+}
+
+// Whether the held folder can be reached now, taken back first when the folder at its path is its
+// own come back: Unreachable::No when it can. held is what its file system answered, with the look
+// at this program's lock when bLook_at_Lock (none after a take-back: that looked at another folder).
+Unreachable mReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
+                   const HeldAnswer* pAnswered = nullptr) {
+    const bool bWas_Unreachable = mbUnreachable(h);
+    const Unreachable why = mUnreachable(h, iError, held, bLook_at_Lock, pAnswered);
+    if (why == Unreachable::No) {
+        mReached(h, bWas_Unreachable);
+        return why;
+    }
+    held.bLock_Looked = false;
+    if (!mbTake_Back(h, why, iError)) {
+        mGone(h, why, iError);
+        return why;
+    }
+    mReached(h, true);
+    return Unreachable::No;
+}
+
+// The look at the held folder while it cannot be reached: the file system the look needs (the
+// folder's own, or the one at its path when its disk went or a mount on the way changed) is asked
+// first without waiting, and the look runs once it has answered. The look raises no box itself.
+// Nothing more is asked of a file system while a look waits there; its answer brings the next look.
+void mLook_Again() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h)) {
+        gStop_Looking();
+        return;
+    }
+    std::string sFile_System;
+    std::function<void()> fQuestion;
+    // What the folder's own file system answered, when it was the one asked: the look goes on from
+    // that answer rather than asking it again.
+    auto answered = std::make_shared<std::optional<HeldAnswer>>();
+    if (mbDetached(h) || (!mbBy_Path(h) && mbPath_Changed(h))) {
+        sFile_System = gsFile_System_at(h.sFolder);
+        fQuestion = [sFolder = h.sFolder] {
+            struct stat st {};
+            ::stat(sFolder.c_str(), &st);
+        };
+    } else {
+        sFile_System = msHeld_File_System(h);
+        fQuestion = [answered, fdFolder = h.fdFolder, fdLock = h.fdLock, pStat = mpFolder_Stat()] {
+            HeldAnswer answer;
+            mAnswer_Held(fdFolder, fdLock, pStat, false, answer);
+            answer.bAnswered = true;
+            *answered = answer;
+        };
+    }
+    const auto look = [answered] {
+        HeldFolder& h = gHeld_Folder();
+        if (!gbIn_Use(h) || !mbUnreachable(h))
+            return;
+        int iError = 0;
+        HeldAnswer held;
+        mReach(h, iError, held, false, answered->has_value() ? &**answered : nullptr);
+    };
+    if (gbFile_System_Busy(sFile_System) && !gbAnswers_At_Once(sFile_System))
+        return;
+    if (gAsk_File_System({sFile_System, std::move(fQuestion), look}, FileSystemWait::None()) == Asked::Answered)
+        look();
+}
+
+// The mount table changed: a disk or share that went while nothing was written or read is seen now
+// (no box: nothing waits), and a disk or share mounted on the way to the folder's path is looked
+// at at once.
+void mMount_Table_Changed() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return;
+    if (!mbUnreachable(h)) {
+        if (!mbDetached(h))
+            return;
+        // Pulled and put back may come in one change: the path is looked at at once too.
+        mGone(h, Unreachable::Detached, 0);
+    }
+    if (mbPath_Changed(h))
+        mLook_Again();
+}
+
+// The held folder's file system fell silent (bAnswering false) or answers again.
+void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h) || sFile_System != msHeld_File_System(h))
+        return;
+    if (bAnswering) {
+        if (mbUnreachable(h))
+            mLook_Again();
+        return;
+    }
+    if (!mbUnreachable(h))
+        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
+    // The saves waiting there are told failed as any failed save is, and written once it answers.
+    gFail_Saves_Waiting(h.unreachable_Error);
+}
+
+// The engine's check before each write in the data folder, where it is written at once.
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
@@ -446,12 +504,172 @@ bool mbMay_Write(EngineError& error) {
     return false;
 }
 
+// What the question of a save taken over found before it wrote, and what the write did.
+struct SaveAnswer {
+    int iFolder_Error = 0; // the folder could not be looked at
+    bool bElsewhere = false; // reached by its path, which leads to another folder now
+    OwnLock own = OwnLock::NotLooked;
+    bool bWritten = false;
+    EngineError error;
+};
+
+// The save's write there: the folder and this program's lock looked at first, as a write here is
+// checked; nothing written when the lock is seen gone or replaced.
+// The last look at the folder and its lock that found them as they should be, made by a save's
+// question: the saves that follow within a few seconds (the files of one decision, those of the
+// next) are not checked again, each check being a few calls more on a share that may answer slowly.
+struct LastCheck {
+    std::mutex mutex;
+    int fdFolder = -1, fdLock = -1;
+    std::chrono::steady_clock::time_point when{};
+};
+
+LastCheck& mLast_Check() {
+    static auto* last = new LastCheck;
+    return *last;
+}
+
+constexpr std::chrono::seconds kCheck_Again_After{5};
+
+void mWrite_There(const std::string& sPath, const std::string& data, int fdFolder, int fdLock,
+                  Held_Folder_Stat pStat, const std::string& sBy_Path, const std::atomic<bool>& bDropped,
+                  SaveAnswer& answer) {
+    LastCheck& last = mLast_Check();
+    bool bChecked = false;
+    {
+        std::lock_guard lock(last.mutex);
+        bChecked = last.fdFolder == fdFolder && last.fdLock == fdLock && sBy_Path.empty() &&
+                   std::chrono::steady_clock::now() - last.when < kCheck_Again_After;
+    }
+    if (bChecked) {
+        if (!bDropped)
+            answer.bWritten =
+                gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
+        return;
+    }
+    struct stat st {};
+    if (pStat(fdFolder, &st) != 0) {
+        answer.iFolder_Error = errno;
+        return;
+    }
+    gFile_System_Call_Answered();
+    // Without /proc the folder is reached by its path, which must still lead to it.
+    if (!sBy_Path.empty()) {
+        struct stat there {};
+        if (::stat(sBy_Path.c_str(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
+            answer.bElsewhere = true;
+            return;
+        }
+    }
+    int iError = 0;
+    answer.own = gLook_at_Own_Lock(fdFolder, fdLock, kLock_File_Name, iError);
+    gFile_System_Call_Answered();
+    // Given up meanwhile (the operator closed the master, losing it): the file keeps what it held.
+    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced || bDropped)
+        return;
+    if (answer.own == OwnLock::InPlace && st.st_nlink > 0) {
+        std::lock_guard lock(last.mutex);
+        last.fdFolder = fdFolder;
+        last.fdLock = fdLock;
+        last.when = std::chrono::steady_clock::now();
+    }
+    answer.bWritten =
+        gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
+}
+
+bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                  const FileFailed& fFailed, bool bLock_Taken_Again);
+
+// On the program's thread, once the save's question has run.
+void mSave_Answered(const std::string& sPath, const std::string& data, const SaveAnswer& answer,
+                    const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
+    HeldFolder& h = gHeld_Folder();
+    if (answer.iFolder_Error != 0 || answer.bElsewhere) {
+        const Unreachable why = answer.bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
+        if (gbIn_Use(h))
+            mGone(h, why, answer.iFolder_Error);
+        if (fFailed)
+            fFailed(mUnreachable_Error(h, why, answer.iFolder_Error));
+        return;
+    }
+    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
+        // Taken again, or another program holds the folder now: told as a write here tells it.
+        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own) &&
+            mbQueue_Save(h, sPath, data, fRenamed, fFailed, true))
+            return;
+        if (fFailed)
+            fFailed(gLock_Write_Error(h.seen));
+        return;
+    }
+    if (!answer.bWritten) {
+        // A share gone or failing fails its calls: the folder cannot be reached from now on.
+        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68))
+            mGone(h, Unreachable::Not_Answering, answer.error.iNumber == 57 ? EIO : ENOTCONN);
+        if (fFailed)
+            fFailed(answer.error);
+        return;
+    }
+    if (gbIn_Use(h) && mbUnreachable(h) && h.reach == HeldReach::Not_Answering)
+        mReached(h, true);
+    if (fRenamed)
+        fRenamed();
+}
+
+bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                  const FileFailed& fFailed, bool bLock_Taken_Again) {
+    auto answer = std::make_shared<SaveAnswer>();
+    gQueue_Save(
+        msHeld_File_System(h), sPath,
+        [answer, sPath, data, fdFolder = h.fdFolder, fdLock = h.fdLock, pStat = mpFolder_Stat(),
+         sBy_Path = mbBy_Path(h) ? h.sFolder : std::string()](const std::atomic<bool>& bDropped) {
+            mWrite_There(sPath, data, fdFolder, fdLock, pStat, sBy_Path, bDropped, *answer);
+        },
+        [answer, sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
+            mSave_Answered(sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
+        },
+        fFailed);
+    return true;
+}
+
+// The engine's hand-over of a save in the data folder: on a share or FUSE file system it is taken
+// over and written apart from the program's thread; on a disk of the computer's own, here.
+SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                        const FileFailed& fFailed, EngineError& error) {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h) || mbHeld_At_Once(h))
+        return SaveHandOver::Here;
+    // The kernel's tables first: a disk or share no longer mounted is refused at once.
+    if (mbDetached(h) && !mbUnreachable(h))
+        mGone(h, Unreachable::Detached, 0);
+    if (mbUnreachable(h)) {
+        error = h.unreachable_Error;
+        return SaveHandOver::Refused;
+    }
+    mbQueue_Save(h, sPath, data, fRenamed, fFailed, false);
+    return SaveHandOver::Taken;
+}
+
 // Why the held folder in use cannot be read now: No when it can, or when none is in use. A removed
-// folder's read fails on its own: the file is not found.
-Unreachable mWhy_Not_Read(int& iError) {
+// folder's read fails on its own: the file is not found. On a share the file reads themselves ask,
+// apart from the program's thread, and only an act's check (bFor_Act) asks the folder first; one
+// that does not answer is not asked here at all: its look asks it, without waiting, and takes it
+// back, as a look or a save that still waits there will.
+Unreachable mWhy_Not_Read(int& iError, bool bFor_Act) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return Unreachable::No;
+    if (!mbHeld_At_Once(h)) {
+        if (mbDetached(h) && !mbUnreachable(h))
+            mGone(h, Unreachable::Detached, 0);
+        // A save or read under way there tells soon enough whether it answers.
+        if (!mbUnreachable(h) && (!bFor_Act || gbFile_System_Busy(msHeld_File_System(h))))
+            return Unreachable::No;
+        if (h.reach == HeldReach::Not_Answering ||
+            (mbUnreachable(h) && gbFile_System_Busy(msHeld_File_System(h)) && !mbDetached(h))) {
+            iError = gLast_Why.iError;
+            return gLast_Why.why == Unreachable::Removed ? Unreachable::No : gLast_Why.why;
+        }
+    }
     HeldAnswer held;
     const Unreachable why = mReach(h, iError, held, false);
     return why == Unreachable::Removed ? Unreachable::No : why;
@@ -460,11 +678,25 @@ Unreachable mWhy_Not_Read(int& iError) {
 // The engine's check before each file of the data folder is read: nothing is told here.
 bool mbMay_Read_File(EngineError& error) {
     int iError = 0;
-    const Unreachable why = mWhy_Not_Read(iError);
+    const Unreachable why = mWhy_Not_Read(iError, false);
     if (why == Unreachable::No)
         return true;
     error = mUnreachable_Error(gHeld_Folder(), why, iError);
     return false;
+}
+
+// The box of a read refused, once for all the reads of one act of the operator's: one posted and not
+// shown yet takes no other.
+void mPost_Not_Read(const std::string& sText) {
+    static bool bPosted = false;
+    if (bPosted)
+        return;
+    bPosted = true;
+    gAfter_Handlers(nullptr, [sText] {
+        gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
+                MsgBoxOrigin::Own_Message);
+        bPosted = false;
+    });
 }
 
 // The engine's check before the data folder is read for an act: while the folder cannot be
@@ -472,25 +704,15 @@ bool mbMay_Read_File(EngineError& error) {
 // operator's.
 bool mbMay_Read() {
     int iError = 0;
-    const Unreachable why = mWhy_Not_Read(iError);
+    const Unreachable why = mWhy_Not_Read(iError, true);
     if (why == Unreachable::No)
         return true;
     const HeldFolder& h = gHeld_Folder();
-    static bool bPosted = false;
-    if (!bPosted) {
-        bPosted = true;
-        // A folder back at the path of one whose disk went, but not taken again, is told as such,
-        // not as gone.
-        const std::string sText =
-            h.not_Taken.sWhy.empty() || why != Unreachable::Detached
-                ? gsData_Folder_Not_Read_Text(mUnreachable_Error(h, why, iError))
-                : gsFolder_Not_Taken_Read_Text(h.sFolder, h.not_Taken, gbSaves_Pending());
-        gAfter_Handlers(nullptr, [sText] {
-            gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
-                    MsgBoxOrigin::Own_Message);
-            bPosted = false;
-        });
-    }
+    // A folder back at the path of one whose disk went, but not taken again, is told as such, not
+    // as gone.
+    mPost_Not_Read(h.not_Taken.sWhy.empty() || why != Unreachable::Detached
+                       ? gsData_Folder_Not_Read_Text(mUnreachable_Error(h, why, iError))
+                       : gsFolder_Not_Taken_Read_Text(h.sFolder, h.not_Taken, gbSaves_Pending()));
     return false;
 }
 
@@ -500,16 +722,18 @@ void gInstall_Data_Folder_Checks() {
     gSet_Data_Folder_Write_Check(mbMay_Write);
     gSet_Data_Folder_Read_Check(mbMay_Read_File);
     gSet_Data_Folder_Reach_Check(mbMay_Read);
+    gSet_Data_Folder_Save_Hand_Over(mHand_Over);
+    gInstall_Data_Folder_Room();
     static bool bWatched = false;
     if (!bWatched && QCoreApplication::instance()) {
         bWatched = true;
         gWatch_Mount_Table(QCoreApplication::instance(), mMount_Table_Changed);
-        // A question given up on that answers at last: the folder may answer again.
-        gOn_Late_Answer([](const std::string&) {
-            if (gHeld_Folder().bUnreachable)
-                mLook_Again();
-        });
+        giOn_File_System_Changed(mFile_System_Changed);
     }
+}
+
+void gTell_Not_Read(const EngineError& error) {
+    mPost_Not_Read(gsData_Folder_Not_Read_Text(error));
 }
 
 int giStat_Held(const HeldFolder& h, struct stat& st) {
@@ -521,16 +745,10 @@ int giStat_Held(const HeldFolder& h, struct stat& st) {
 }
 
 std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
-    const std::string sFile_System = msHeld_File_System(h);
-    if (!mbMay_Ask(sFile_System))
-        return std::nullopt;
     auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
-    const QuestionDescriptor fdFolder(h.fdFolder, sFile_System);
-    const QuestionDescriptor fdLock(h.fdLock, sFile_System);
-    const bool bHolds_Lock = h.fdLock >= 0;
-    if (!gbAsk_File_System(sFile_System, [own, fdFolder, fdLock, bHolds_Lock] {
+    if (!gbAsk_There(msHeld_File_System(h), [own, fdFolder = h.fdFolder, fdLock = h.fdLock] {
             int iError = 0;
-            *own = gLook_at_Own_Lock(fdFolder.fd(), bHolds_Lock ? fdLock.fd() : -1, kLock_File_Name, iError);
+            *own = gLook_at_Own_Lock(fdFolder, fdLock, kLock_File_Name, iError);
         }))
         return std::nullopt;
     return *own;
@@ -561,7 +779,8 @@ void gStop_Looking() {
 }
 
 std::string gsHeld_Folder_File_System() {
-    return msHeld_File_System(gHeld_Folder());
+    const HeldFolder& h = gHeld_Folder();
+    return h.fdFolder < 0 ? std::string() : msHeld_File_System(h);
 }
 
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {

@@ -16,6 +16,8 @@
 // path is looked at at once.
 
 #include <string>
+
+#include "engine/error_report.h"
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,6 +32,10 @@ void gInstall_Data_Folder_Checks();
 // be made on this computer's own disk, in the mount point left empty, and the session left open on
 // the disk that went would seem lost. A folder taken again at its path is taken off.
 inline std::vector<std::string> gData_Folders_Gone;
+
+// A read of the data folder did not answer in time, or its share does not answer (error): the box
+// that says so, once for all the reads of one act of the operator's.
+void gTell_Not_Read(const EngineError& error);
 
 // For tests: the call that asks the held folder's file system about the folder, as fstat does
 // (null: ::fstat), so that a share that does not answer can be played; it runs where the file

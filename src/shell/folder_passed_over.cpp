@@ -17,6 +17,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_room.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -245,9 +246,9 @@ FolderLeft gLook_at_Folder_Left(int fdFolder) {
         return left;
     auto bOpen = std::make_shared<bool>(false);
     const std::string sFile_System = gsFile_System_of(fdFolder);
-    if (gbAsk_File_System(sFile_System, [bOpen, fd = QuestionDescriptor(fdFolder, sFile_System)] {
+    if (gbAsk_There(sFile_System, [bOpen, fdFolder] {
             struct stat st {};
-            *bOpen = ::fstatat(fd.fd(), gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            *bOpen = ::fstatat(fdFolder, gsCURRENT_FILE_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
         }))
         left.bSession_Open = *bOpen;
     return left;

@@ -9,10 +9,24 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "engine/error_report.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/lock_file.h"
 
 namespace ty {
+
+// Where the held folder stands, as far as this program knows, and how it moves:
+// - Reachable: its file system answers. Saves go to it, and on a share or FUSE file system they are
+//   written apart from the program's thread, in order (data_folder_room.h); a share that answers
+//   slowly stays Reachable, its saves only take long.
+// - Not_Answering: a call there failed (an I/O error, a share gone), or its file system answered
+//   nothing for kFile_System_Silence while a call waited. Its writes and reads are refused, the
+//   results stay in memory, and its path is looked at every few seconds; once its file system
+//   answers again it is Reachable, or taken back.
+// - Gone: its disk or share is no longer mounted, it was removed, or (without /proc) its path leads
+//   elsewhere. Looked at as above; this program's own folder come back at its path is taken back
+//   (Reachable again), anything else there is told once and never written.
+enum class HeldReach { Reachable, Not_Answering, Gone };
 
 struct HeldFolder {
     std::string sFolder;
@@ -34,9 +48,11 @@ struct HeldFolder {
     // Why the folder found at its path was not taken back, while it is not (sWhy empty: nothing
     // was found there); said again by the box of a read refused meanwhile.
     NotTakenBack not_Taken;
-    // The folder could not be reached at the last look: the dropped boxes' log goes to standard
-    // error only, rather than into a mount that is gone, until it can be reached again.
-    bool bUnreachable = false;
+    // Where it stands. While it cannot be reached (Not_Answering, Gone) the dropped boxes' log goes
+    // to standard error only, rather than into a mount that is gone, until it can be reached again.
+    HeldReach reach = HeldReach::Reachable;
+    // What its writes and reads fail with while it cannot be reached.
+    EngineError unreachable_Error;
     // The session open when the folder was first found unreachable ("5 MAIN"), whose working copy
     // stays there: told from memory, as nothing on a disk that went can be read.
     std::string sSession_When_Gone;

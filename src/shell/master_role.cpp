@@ -12,6 +12,7 @@
 #include "engine/session_status.h"
 #include "platform/program_windows.h"
 #include "platform/stop_requests.h"
+#include "shell/data_folder_room.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"
@@ -19,6 +20,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -64,6 +66,7 @@ void mFinish_Start() {
 
 void gStart_TallyMaster() {
     gTrap("TallyMaster: gStart_TallyMaster", [] {
+        const ShareWaitAct act(QStringLiteral("the master's start"));
         mStart_Master_Window();
         if (gbSession_Already_Open()) {
             gRead_Current();
@@ -85,6 +88,7 @@ void gStart_TallyMaster_Demo() {
 
 void gStop_TallyMaster() {
     gTrap("TallyMaster: gStop_TallyMaster", [] {
+        const ShareWaitAct act(QStringLiteral("the master's close"));
         gSave_TaskWindow_Coordinates();
         gSave_Task_Parameters();
         std::vector<FileNotWritten> not_written;
@@ -100,6 +104,8 @@ void gStop_TallyMaster() {
         gStop_Pending_Saves(gbStop_Requested() ? "The program stops"
                                                : "The master's role stops (the station selection comes back)",
                             not_written);
+        // What the share has not confirmed by now was told lost: it is not written after all.
+        gDrop_Saves_Waiting();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
         gClose_Session_on_Clients();
         gCall(gShell_Hooks.gTLY_Deactivate_Network);

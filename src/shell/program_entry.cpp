@@ -7,6 +7,7 @@
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
 #include "shell/program_stop.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -18,6 +19,7 @@ void Main() {
     // session's end asks first where results would be lost.
     gWatch_Stop_Requests(gStop_on_Request, 1, gLast_Try_at_Exit, gbMay_End_Session);
     // Before any window, so that a program refused its folder starts no role there.
+    const ShareWaitAct act(QStringLiteral("the program's start"));
     if (!gbTake_Data_Folder()) {
         gExit_Program();
         return;

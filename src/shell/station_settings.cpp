@@ -28,6 +28,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/file_system_questions.h"
 #include "shell/data_folder_reach.h"
+#include "shell/data_folder_room.h"
 #include "shell/shared_utilities.h"
 
 namespace ty {
@@ -506,7 +507,7 @@ std::string gsSearch_Data_Folder() {
                 // Asked on the folder's own file system, which may not answer (a share whose server
                 // went): a folder that does not answer in time is passed over.
                 auto tested = std::make_shared<PassedOverFolder>(passed);
-                if (gbAsk_File_System(gsFile_System_at(sData_Folder), [tested, sData_Folder, bGone] {
+                if (gbAsk_There(gsFile_System_at(sData_Folder), [tested, sData_Folder, bGone] {
                         struct stat st {};
                         if (bGone && ::stat(sData_Folder.c_str(), &st) != 0) {
                             tested->sData_Folder = sData_Folder;
@@ -617,8 +618,12 @@ void gWrite_Admin_File() {
     if (gsAdmin_File.empty())
         return;
     EngineError error{};
-    if (!gbWrite_Text_Lines(gsAdmin_File, msAdmin_Lines(), error))
-        gReport_Write_Error(kWrite_Where, error, "Admin File Name", gsAdmin_File);
+    // On a share the save is written apart, and a failure told when it comes.
+    const auto failed = [sPath = gsAdmin_File](const EngineError& e) {
+        gReport_Write_Error(kWrite_Where, e, "Admin File Name", sPath);
+    };
+    if (!gbWrite_Text_Lines(gsAdmin_File, msAdmin_Lines(), error, {}, failed))
+        failed(error);
 }
 
 void gClear_TaskWindow_Coordinates() {

@@ -71,6 +71,7 @@
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
 #include "platform/shape_circle.h"
+#include "platform/share_wait.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_error.h"
 #include "platform/stop_requests.h"
@@ -530,9 +531,45 @@ class ControlPipe : public QObject {
 public:
     ControlPipe() : mNotifier(giControl_In, QSocketNotifier::Read) {
         connect(&mNotifier, &QSocketNotifier::activated, this, [this] { mRead(); });
+        connect(&mDrain, &QTimer::timeout, this, [this] { mDrain_Deferred(); });
     }
 
 private:
+    // What the operator does waits while the program waits for its data folder's share, as a real
+    // operator's clicks and keys wait in the window system's queue (the wait's own window aside):
+    // those commands run, in order, once it is over; questions about what the windows show run at
+    // once.
+    static bool mbWaits_Its_Turn(const std::string& sLine) {
+        const auto words = mWords(sLine, 3);
+        if (words.size() < 2)
+            return false;
+        static const char* const kActs[] = {"click", "dblclick", "hover", "set",  "key",
+                                            "cell",  "dblcell",  "menu",  "quit", "close"};
+        const bool bAct = std::find_if(std::begin(kActs), std::end(kActs),
+                                       [&](const char* s) { return words[1] == s; }) != std::end(kActs);
+        return bAct && !(words.size() > 2 && words[2].rfind("frmShareWait", 0) == 0);
+    }
+
+    void mRun(const std::string& sLine) {
+        if (mbWaits_Its_Turn(sLine) && (ty::gbShare_Wait_Under_Way() || !mDeferred.empty())) {
+            mDeferred.push_back(sLine);
+            if (!mDrain.isActive())
+                mDrain.start(10);
+            return;
+        }
+        mCommand(sLine);
+    }
+
+    void mDrain_Deferred() {
+        while (!mDeferred.empty() && !ty::gbShare_Wait_Under_Way()) {
+            const std::string sLine = mDeferred.front();
+            mDeferred.pop_front();
+            mCommand(sLine);
+        }
+        if (mDeferred.empty())
+            mDrain.stop();
+    }
+
     void mRead() {
         char buf[4096];
         ssize_t n = ::read(giControl_In, buf, sizeof buf);
@@ -550,12 +587,14 @@ private:
             if (!sLine.empty() && sLine.back() == '\r')
                 sLine.pop_back();
             if (!sLine.empty())
-                mCommand(sLine);
+                mRun(sLine);
         }
     }
 
     QSocketNotifier mNotifier;
     std::string mBuffer;
+    std::deque<std::string> mDeferred;
+    QTimer mDrain;
 };
 
 const char* msKind(ty::MsgBoxKind kind) {

@@ -285,13 +285,20 @@ private:
 
 // How the share stops answering.
 enum class Fault {
-    Hangs,          // every call holds (a hard-mounted share whose server went)
-    Fails_After_3s, // every call answers an error after 3 s (a soft mount, sshfs)
+    Hangs,               // every call holds (a hard-mounted share whose server went)
+    Fails_After_3s,      // every call answers an error after 3 s (a soft mount, sshfs)
+    Data_Hangs,          // the calls on data hold, those on attributes answer (an NFS or SMB client
+                         // answering a stat from what it keeps for a while after its server went)
+    Hangs_Cached,        // every call holds, the kernel keeping the attributes it was told for a
+                         // second (sshfs and the like), the decision 0.2 s after
+    Data_Fails_After_3s, // the calls on data answer an error after 3 s, those on attributes answer
+    Save_Under_Way,      // the writes of a save hold once it has begun
 };
 // What the master has waiting to be saved while it does not answer.
 enum class Waiting { Result, Nothing };
 
-const char* const kFault_Names[] = {"Hangs", "FailsAfter3s"};
+const char* const kFault_Names[] = {"Hangs",           "FailsAfter3s",     "DataHangs",
+                                    "HangsCached",     "DataFailsAfter3s", "SaveUnderWay"};
 const char* const kWaiting_Names[] = {"ResultWaiting", "NothingWaiting"};
 
 void PrintTo(Fault fault, std::ostream* os) {
@@ -303,16 +310,47 @@ void PrintTo(Waiting waiting, std::ostream* os) {
 }
 
 void mStop_Answering(HeldFileSystem& share, Fault fault) {
-    if (fault == Fault::Hangs)
+    switch (fault) {
+    case Fault::Hangs:
         share.gHold_Everything();
-    else
+        break;
+    case Fault::Fails_After_3s:
         share.gFail(EIO, 3s);
+        break;
+    case Fault::Data_Hangs:
+        share.gHold_Data();
+        break;
+    case Fault::Hangs_Cached:
+        share.gHold_Everything();
+        std::this_thread::sleep_for(200ms);
+        break;
+    case Fault::Data_Fails_After_3s:
+        share.gFail_Data(EIO, 3s);
+        break;
+    case Fault::Save_Under_Way:
+        // The temporary file every save writes first.
+        share.gHold(".~");
+        break;
+    }
+}
+
+// Its calls hold: nothing more reaches it while they do.
+bool mbHolds(Fault fault) {
+    return fault != Fault::Fails_After_3s && fault != Fault::Data_Fails_After_3s;
+}
+
+// It answers the questions about attributes (a volume's statistics among them).
+bool mbAttributes_Answer(Fault fault) {
+    return fault == Fault::Data_Hangs || fault == Fault::Data_Fails_After_3s || fault == Fault::Save_Under_Way;
 }
 
 // The master's data folder on a share of the test's own; another share beside it, and one that
 // answers, all mounted before the master starts, so that its mount namespace has them.
-class MasterOnAShareThatDoesNotAnswer : public ::testing::TestWithParam<std::tuple<Fault, Waiting>> {
+class ShareOfTheMaster : public ::testing::Test {
 protected:
+    // The kernel keeps the share's attributes for a while.
+    virtual bool mbAttribute_Cache() const { return false; }
+
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tyanswer-" + std::to_string(::getpid()));
         fs::remove_all(mRoot);
@@ -320,7 +358,8 @@ protected:
              {"share", "master", "other-share", "other", "answering-share", "answering", "home", "tmp"})
             fs::create_directories(mRoot / sFolder);
         gWrite_Open_Session(mRoot / "share" / "Ax_TY");
-        mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string());
+        mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string(),
+                                                  mbAttribute_Cache());
         if (!mShare->gbMounted())
             GTEST_SKIP() << "the share cannot be made here: " << mShare->gsWhy();
         mOther =
@@ -354,9 +393,11 @@ protected:
 
     fs::path mBacking_Data() const { return mRoot / "share" / "Ax_TY"; }
 
-    void mStart_Master() {
+    // The master starts in sStart (the share's mount point unless named): its data folder is the
+    // Ax_TY there.
+    void mStart_Master(const fs::path& start = {}) {
         mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
-                                                   (mRoot / "master").string(),
+                                                   (start.empty() ? mRoot / "master" : start).string(),
                                                    (mRoot / "master.log").string(), gTest_Home(mRoot));
         mMaster->gStart();
         // What the shares do is done to the master alone: the other programs on this computer that
@@ -402,6 +443,9 @@ protected:
 
     // Browse in the session manager: its list of volumes.
     std::vector<std::string> mBrowse() {
+        // The session manager comes up once what it read (or could not) is known.
+        if (!gbWait_Text(*mMaster, "visible", "frmTransfer:cmdBrowse", "1"))
+            return {};
         mMaster->gDo("click frmTransfer:cmdBrowse");
         if (!gbWait_Text(*mMaster, "visible", "frmTransfer:drvSourceFolder", "1"))
             return {};
@@ -422,6 +466,16 @@ protected:
     std::unique_ptr<Liveness> mLive;
 };
 
+class MasterOnAShareThatDoesNotAnswer : public ShareOfTheMaster,
+                                        public ::testing::WithParamInterface<std::tuple<Fault, Waiting>> {
+protected:
+    bool mbAttribute_Cache() const override {
+        // A fixture of the plain tests too, which have no parameter.
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return info && info->value_param() && std::get<0>(GetParam()) == Fault::Hangs_Cached;
+    }
+};
+
 TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswers) {
     const auto [fault, waiting] = GetParam();
     const std::string sFolder = (mRoot / "master" / "Ax_TY").string();
@@ -438,7 +492,8 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         mMaster->gDo("menu frmTallyMaster Close Session");
         ASSERT_TRUE(gbWait_Until(
             [&] { return mList("frmTransfer:lstAvailable") == std::vector<std::string>{"5 MAIN"}; }, 60s));
-        // Browse while another share does not answer: it is left out, the others are listed.
+        // Browse while another share does not answer: it is left out (unless it still answers
+        // what Browse asks, its statistics), the others are listed.
         mStop_Answering(*mOther, fault);
         mLive->gPhase("Browse, another share not answering", true);
         const std::vector<std::string> volumes = mBrowse();
@@ -448,8 +503,10 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
             << ::testing::PrintToString(volumes);
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), (mRoot / "master").string()), volumes.end())
             << ::testing::PrintToString(volumes);
-        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
-            << ::testing::PrintToString(volumes);
+        if (!mbAttributes_Answer(fault)) {
+            EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
+                << ::testing::PrintToString(volumes);
+        }
         mLive->gExpect_Answered();
         mMaster->gDo("click frmTransfer:cmdCancel");
         ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"));
@@ -473,7 +530,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         EXPECT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
         mLive->gExpect_Answered();
         EXPECT_TRUE(gbResults_In(mBacking_Data(), 1));
-        if (fault == Fault::Hangs) {
+        if (mbHolds(fault)) {
             EXPECT_EQ(mShare->giCalls(), iCalls) << "the share was asked again while it held a question";
         }
 
@@ -502,7 +559,8 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
         ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 2));
         mLive->gExpect_Answered();
-        mLive->gPhase("the master's close, the results lost", true);
+        // Its role ends with the close: a station connecting meanwhile may find it gone.
+        mLive->gPhase("the master's close, the results lost", false);
         mClose_Answering("Close the master and lose them");
         ASSERT_TRUE(mbWait_Boxes(kQuestion, 2));
         EXPECT_TRUE(mbWait_Boxes("The master's role stops", 1));
@@ -522,15 +580,18 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         EXPECT_EQ(mList("frmTransfer:lstAvailable"), std::vector<std::string>{});
         mLive->gExpect_Answered();
 
-        // Browse: neither the data folder's share nor the other one is listed.
+        // Browse: neither the data folder's share nor the other one is listed (the other one is
+        // when it still answers its statistics).
         mLive->gPhase("Browse, both shares not answering", true);
         const std::vector<std::string> volumes = mBrowse();
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
             << ::testing::PrintToString(volumes);
-        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), (mRoot / "master").string()), volumes.end())
-            << ::testing::PrintToString(volumes);
-        EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
-            << ::testing::PrintToString(volumes);
+        if (!mbAttributes_Answer(fault)) {
+            EXPECT_EQ(std::find(volumes.begin(), volumes.end(), (mRoot / "master").string()), volumes.end())
+                << ::testing::PrintToString(volumes);
+            EXPECT_EQ(std::find(volumes.begin(), volumes.end(), sOther), volumes.end())
+                << ::testing::PrintToString(volumes);
+        }
         mMaster->gDo("click frmTransfer:cmdCancel");
         ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"));
         mLive->gExpect_Answered();
@@ -560,25 +621,160 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
     mLive->gStop();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
-    if (waiting == Waiting::Result)
-        EXPECT_TRUE(gbResults_In(mBacking_Data(), 2));
-    else
+    if (waiting == Waiting::Nothing)
         EXPECT_EQ(giResults(mBacking_Data(), "SESS05MAIN_D.txt"), 1);
+    else if (fault == Fault::Save_Under_Way)
+        // The save of the lift given up had begun its writes, which no one can take back: the file
+        // is whole, with it or without it.
+        EXPECT_GE(giResults(mBacking_Data(), "SESS05MAIN_D.txt"), 2);
+    else
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), 2));
+}
+
+std::string msFault_Row(const ::testing::TestParamInfo<std::tuple<Fault, Waiting>>& info) {
+    return std::string(kFault_Names[static_cast<int>(std::get<0>(info.param))]) +
+           kWaiting_Names[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MasterOnAShareThatDoesNotAnswer,
-                         ::testing::Combine(::testing::Values(Fault::Hangs, Fault::Fails_After_3s),
+                         ::testing::Combine(::testing::Values(Fault::Hangs, Fault::Fails_After_3s, Fault::Data_Hangs,
+                                                              Fault::Hangs_Cached, Fault::Data_Fails_After_3s),
                                             ::testing::Values(Waiting::Result, Waiting::Nothing)),
-                         [](const ::testing::TestParamInfo<std::tuple<Fault, Waiting>>& info) {
-                             return std::string(kFault_Names[static_cast<int>(std::get<0>(info.param))]) +
-                                    kWaiting_Names[static_cast<int>(std::get<1>(info.param))];
+                         msFault_Row);
+// A save under way: only with a result waiting, since nothing else is saved between sessions.
+INSTANTIATE_TEST_SUITE_P(UnderWay, MasterOnAShareThatDoesNotAnswer,
+                         ::testing::Values(std::make_tuple(Fault::Save_Under_Way, Waiting::Result)), msFault_Row);
+
+// The share works but answers every call late: the master is written to while it is slow, the
+// program's thread waiting on none of it, and says nothing of results not saved; a result still
+// waiting when the master closes is asked about within 3 s, in words that say the share answers
+// slowly; the master's start reads the session there, however slowly.
+class MasterOnASlowShare : public ShareOfTheMaster, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
+    const std::chrono::milliseconds late(GetParam());
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the master's role, its share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s)) << "the first lift not saved";
+    mLive->gExpect_Answered();
+
+    mShare->gLate(late);
+    mLive->gPhase("lifts, the share answering slowly", true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        std::this_thread::sleep_for(2500ms);
+    }
+    const Clock::time_point last_lift = Clock::now();
+    EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 4); }, 40s))
+        << "the results are not on the share within 40 s of the last lift";
+    std::printf("On a share %ld ms late a call, the last lift was saved %ld ms after it.\n",
+                static_cast<long>(late.count()), mlMilliseconds(Clock::now() - last_lift));
+    mLive->gExpect_Answered();
+
+    // A lift, and the master closed at once: while its save waits the close asks.
+    mLive->gPhase("the master's close, a save waiting on the share", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    const Clock::time_point close = Clock::now();
+    mClose_Answering("Keep the master open");
+    const bool bAsked = gbWait_Until([&] { return mBoxes_With(kQuestion) > 0; }, 3s);
+    if (bAsked) {
+        const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+        EXPECT_NE(sQuestion.find("answers slowly"), std::string::npos) << sQuestion;
+        std::printf("The close asked %ld ms after it was asked for.\n", mlMilliseconds(Clock::now() - close));
+        EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 10s));
+        EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 5); }, 40s))
+            << "the result waiting at the close is not on the share";
+        mLive->gExpect_Answered();
+        mLive->gPhase("the master's close, nothing waiting", false);
+        mMaster->gDo("close frmTallyMaster");
+    } else {
+        // Saved before the close came: nothing to ask.
+        mLive->gPhase("the master's close, nothing waiting", false);
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), 5));
+    }
+    mExpect_Selection_Up();
+    mLive->gExpect_Answered();
+
+    // The master's start reads the open session from the share, however slowly.
+    mLive->gPhase("the master's start, the share answering slowly", false);
+    mMaster->gDo("click frmAdmin:optTask_0");
+    mMaster->gDo("click frmAdmin:cmdOK");
+    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 180s));
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            int iResults = 0;
+            for (const std::string& line : mMaster->gCall("dump").lines)
+                if (line.rfind("ATH ", 0) == 0) {
+                    AthleteRecord a;
+                    gExtract_Athlete_Data_from_String(line.substr(4), a);
+                    iResults += (a.sngSN_Result_1 != 0) + (a.sngSN_Result_2 != 0) + (a.sngSN_Result_3 != 0) +
+                                (a.sngCJ_Result_1 != 0) + (a.sngCJ_Result_2 != 0) + (a.sngCJ_Result_3 != 0);
+                }
+            return iResults == 5;
+        },
+        120s))
+        << "the master's start did not read the session's five results";
+    mLive->gExpect_Answered();
+
+    // Nothing said a result was not saved, nor that the folder could not be read.
+    EXPECT_EQ(mBoxes_With(kNot_Saved), 0u);
+    EXPECT_EQ(mBoxes_With(kNot_Read), 0u);
+    EXPECT_EQ(mBoxes_With("does not answer"), 0u);
+    mShare->gRelease();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    EXPECT_TRUE(gbResults_In(mBacking_Data(), 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Late, MasterOnASlowShare, ::testing::Values(50, 300, 1200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Late" + std::to_string(info.param) + "ms";
                          });
+
+// The data folder reached through a link on the computer's own disk into the share: it is asked as
+// the share it is, apart from the program's thread, by the look at its path and by the station
+// selection's search as well.
+TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
+    const fs::path linked = mRoot / "linked";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(mRoot / "master" / "Ax_TY", linked / "Ax_TY");
+    ASSERT_NO_FATAL_FAILURE(mStart_Master(linked));
+    mLive->gPhase("the master's role, its share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s)) << "the first lift not saved";
+    mLive->gExpect_Answered();
+
+    mStop_Answering(*mShare, Fault::Hangs);
+    mLive->gPhase("a lift, the share not answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
+    const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
+    EXPECT_NE(sBox.find("in the data folder " + (linked / "Ax_TY").string() + ":"), std::string::npos) << sBox;
+    mLive->gPhase("the look, the share not answering", true);
+    std::this_thread::sleep_for(6s);
+    mLive->gExpect_Answered();
+
+    // The close, the results given up: the station selection searches again, through the link too.
+    mLive->gPhase("the master's close and the station selection", false);
+    mClose_Answering("Close the master and lose them");
+    ASSERT_TRUE(mbWait_Boxes(kQuestion, 1));
+    mExpect_Selection_Up();
+    mLive->gExpect_Answered();
+
+    mShare->gRelease();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    EXPECT_TRUE(gbResults_In(mBacking_Data(), 1));
+}
 
 // The share stops answering with a result waiting, and the operator mounts it again at its path
 // (over the one that does not answer, which stays mounted beneath). The master takes the folder
 // there back and lets go of its lock on the share beneath, whose close would hold as every call
 // there does: it stays live all the while, and saves the result on the share mounted again.
-TEST_F(MasterOnAShareThatDoesNotAnswer, AShareMountedAgainOverItIsTakenWithoutWaitingOnTheOneBeneath) {
+TEST_F(ShareOfTheMaster, AShareMountedAgainOverItIsTakenWithoutWaitingOnTheOneBeneath) {
     if (std::system("command -v nsenter >/dev/null") != 0)
         GTEST_SKIP() << "a share cannot be mounted again in the master's mount namespace here (no nsenter)";
     const fs::path again = mRoot / "mounted-again";

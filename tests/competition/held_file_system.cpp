@@ -57,8 +57,11 @@ pid_t mProcess_of(pid_t iThread) {
 }
 
 void* mInit(fuse_conn_info*, fuse_config* cfg) {
-    // Every operation reaches the backing folder as it comes: nothing kept in the kernel between.
+    // Every operation reaches the backing folder as it comes: nothing kept in the kernel between,
+    // unless the attributes are kept for a while, as a share's client does.
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
+    if (static_cast<HeldFileSystem*>(fuse_get_context()->private_data)->gbAttribute_Cache())
+        cfg->entry_timeout = cfg->attr_timeout = 1.0;
     // A removed file that is still open goes at once, as on a plain folder (no hidden copies).
     cfg->hard_remove = 1;
     cfg->nullpath_ok = 1;
@@ -215,10 +218,10 @@ int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
 
 // An operation that holds while everything holds, and answers the error the test set instead while
 // the file system fails.
-template <auto pOperation> struct OrFailing;
-template <class... Args, int (*pOperation)(Args...)> struct OrFailing<pOperation> {
+template <auto pOperation, bool bData = true> struct OrFailing;
+template <class... Args, int (*pOperation)(Args...), bool bData> struct OrFailing<pOperation, bData> {
     static int mCall(Args... args) {
-        if (const int r = mThis().miCall(fuse_get_context()->pid); r != 0)
+        if (const int r = mThis().miCall(fuse_get_context()->pid, bData); r != 0)
             return r;
         return pOperation(args...);
     }
@@ -227,9 +230,9 @@ template <class... Args, int (*pOperation)(Args...)> struct OrFailing<pOperation
 fuse_operations mOperations() {
     fuse_operations ops{};
     ops.init = mInit;
-    ops.getattr = OrFailing<mGetattr>::mCall;
-    ops.access = OrFailing<mAccess>::mCall;
-    ops.readlink = OrFailing<mReadlink>::mCall;
+    ops.getattr = OrFailing<mGetattr, false>::mCall;
+    ops.access = OrFailing<mAccess, false>::mCall;
+    ops.readlink = OrFailing<mReadlink, false>::mCall;
     ops.opendir = OrFailing<mOpendir>::mCall;
     ops.readdir = OrFailing<mReaddir>::mCall;
     ops.releasedir = mReleasedir;
@@ -248,7 +251,7 @@ fuse_operations mOperations() {
     ops.open = OrFailing<mOpen>::mCall;
     ops.read = OrFailing<mRead>::mCall;
     ops.write = OrFailing<mWrite>::mCall;
-    ops.statfs = OrFailing<mStatfs>::mCall;
+    ops.statfs = OrFailing<mStatfs, false>::mCall;
     ops.flush = OrFailing<mFlush>::mCall;
     ops.release = mRelease;
     ops.fsync = OrFailing<mFsync>::mCall;
@@ -258,8 +261,8 @@ fuse_operations mOperations() {
 
 } // namespace
 
-HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point)
-    : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)) {
+HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache)
+    : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)), mbAttribute_Cache(bAttribute_Cache) {
     const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         mWhy = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
@@ -344,6 +347,24 @@ void HeldFileSystem::gFail(int iError, std::chrono::milliseconds after) {
     mFail_After = after;
 }
 
+void HeldFileSystem::gHold_Data() {
+    std::lock_guard lock(mMutex);
+    mbHold_Everything = true;
+    mbData_Only = true;
+}
+
+void HeldFileSystem::gFail_Data(int iError, std::chrono::milliseconds after) {
+    std::lock_guard lock(mMutex);
+    miFail = iError;
+    mFail_After = after;
+    mbData_Only = true;
+}
+
+void HeldFileSystem::gLate(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mMutex);
+    mLate = delay;
+}
+
 void HeldFileSystem::gOnly_For(pid_t iProcess) {
     std::lock_guard lock(mMutex);
     miOnly_For = iProcess;
@@ -360,8 +381,10 @@ void HeldFileSystem::gRelease() {
     mHold_Rename.clear();
     mHold_Attributes.clear();
     mbHold_Everything = false;
+    mbData_Only = false;
     miFail = 0;
     mFail_After = {};
+    mLate = {};
     mChanged.notify_all();
 }
 
@@ -369,11 +392,19 @@ bool HeldFileSystem::mbFor(pid_t iCaller) const {
     return miOnly_For == 0 || mProcess_of(iCaller) == miOnly_For;
 }
 
-int HeldFileSystem::miCall(pid_t iCaller) {
+int HeldFileSystem::miCall(pid_t iCaller, bool bData) {
     std::unique_lock lock(mMutex);
     if (!mbFor(iCaller))
         return 0;
     ++miCalls;
+    if (mLate > std::chrono::milliseconds(0)) {
+        const int r = miWait(
+            lock, [this] { return mLate > std::chrono::milliseconds(0); }, iCaller, Clock::now() + mLate);
+        if (r < 0)
+            return r;
+    }
+    if (mbData_Only && !bData)
+        return 0;
     if (mbHold_Everything)
         return miWait(
             lock, [this] { return mbHold_Everything; }, iCaller);

@@ -30,12 +30,15 @@ namespace ty::competition {
 class HeldFileSystem {
 public:
     // Mounts it on sMount_Point (an empty folder) over sBacking; gbMounted() tells whether it is.
-    HeldFileSystem(std::string sBacking, std::string sMount_Point);
+    // With bAttribute_Cache the kernel keeps what it was told of a file's attributes for a second, as
+    // sshfs and the like do by default; without, every question reaches the file system.
+    HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache = false);
     ~HeldFileSystem();
     HeldFileSystem(const HeldFileSystem&) = delete;
     HeldFileSystem& operator=(const HeldFileSystem&) = delete;
 
     bool gbMounted() const { return mFuse != nullptr; }
+    bool gbAttribute_Cache() const { return mbAttribute_Cache; }
     // Why it could not be mounted.
     const std::string& gsWhy() const { return mWhy; }
 
@@ -54,6 +57,14 @@ public:
     // each call answers only once it has waited that long; one still waiting when the file system
     // is released goes on as usual.
     void gFail(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
+    // The same for the calls on data alone (opens, reads, writes, renames, removals, listings,
+    // flushes), while the questions about attributes (a stat, a lookup, the file system's
+    // statistics) answer: an NFS or SMB client answers those from what it keeps for a while after
+    // its server went.
+    void gHold_Data();
+    void gFail_Data(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
+    // Every call answers, rightly, only after the delay: a share that works, slowly.
+    void gLate(std::chrono::milliseconds delay);
     // The holds and failures above, and the count of calls, for the calls of process iProcess
     // only (0: every process, as at first): its mount is seen by every process on this computer,
     // and another one that lists the mounted volumes is not the one under test.
@@ -78,7 +89,8 @@ public:
     int miHold_Attributes(const char* sPath, pid_t iCaller);
     // What a call of iCaller answers before it is made: 0 to go on with it, or the error it
     // answers (the one set by gFail, -EINTR when its caller is being killed while it holds).
-    int miCall(pid_t iCaller);
+    // bData: the call works on data, not on attributes.
+    int miCall(pid_t iCaller, bool bData);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -97,7 +109,10 @@ private:
     std::condition_variable mChanged;
     std::string mHold, mHold_Rename, mHold_Attributes;
     bool mbHold_Everything = false;
+    bool mbData_Only = false; // the holds and failures apply to data calls alone
+    bool mbAttribute_Cache = false;
     std::chrono::milliseconds mFail_After{0};
+    std::chrono::milliseconds mLate{0};
     int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;
     pid_t miOnly_For = 0;
 };

@@ -947,6 +947,12 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
     giHeld_Stat_Error = EIO;
     giHeld_Stat_Calls = 0;
     EngineError error{};
+    // Handed over at once; its failure comes once the share has answered.
+    std::vector<EngineError> failed;
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error, {},
+                                   [&failed](const EngineError& e) { failed.push_back(e); }));
+    ASSERT_TRUE(QTest::qWaitFor([&failed] { return !failed.empty(); }, kPatience_ms));
+    EXPECT_EQ(failed.front().iNumber, 57);
     EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error));
     EXPECT_EQ(error.iNumber, 57);
     EXPECT_EQ(giHeld_Stat_Calls, 1) << "the folder that did not answer was asked again";
@@ -1048,11 +1054,10 @@ protected:
         const std::string sFile_System = gsHeld_Folder_File_System();
         mRelease();
         // The question it held answers now: the next test finds its file system free.
-        EXPECT_TRUE(QTest::qWaitFor([&sFile_System] { return !gbFile_System_Unanswered(sFile_System); },
-                                    kPatience_ms));
+        EXPECT_TRUE(QTest::qWaitFor([&sFile_System] { return !gbFile_System_Busy(sFile_System); }, kPatience_ms));
+        QCoreApplication::processEvents();
         gSet_Held_Folder_Stat(nullptr);
         gpShare().reset();
-        gForget_Slow_File_Systems();
         gForget_Pending_Saves();
         FolderMoveTest::TearDown();
     }
@@ -1067,11 +1072,11 @@ protected:
     }
 };
 
-// A share that hangs: the first write waits for it at most the patience and is refused as the
-// share not answering; nothing more is asked of it while that question is unanswered, so the
-// writes and reads after it are refused at once; once it answers, the program finds the folder by
-// itself and the write goes through.
-TEST_F(FolderThatHangs, TheFirstWriteWaitsOnlyThePatienceAndNothingMoreIsAskedUntilItAnswers) {
+// A share that hangs: the save is handed over at once, the program's thread waits for nothing;
+// once the share has answered nothing for the silence the save is told failed (the share does not
+// answer) and later writes are refused at once, nothing more asked of it; once it answers, the save
+// handed over is written after all, the program finds the folder by itself, and writes go through.
+TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingTheProgram) {
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
     int iRead_Again = 0;
@@ -1079,50 +1084,66 @@ TEST_F(FolderThatHangs, TheFirstWriteWaitsOnlyThePatienceAndNothingMoreIsAskedUn
     gSet_Held_Folder_Stat(mHanging_Stat);
     const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
     EngineError error{};
+    std::vector<EngineError> failed;
+    int iRenamed = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(gbWrite_File_Bytes(sFile, "the results\r\n", error));
+    EXPECT_TRUE(gbWrite_File_Bytes(
+        sFile, "the results\r\n", error, [&iRenamed] { ++iRenamed; },
+        [&failed](const EngineError& e) { failed.push_back(e); }));
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(error.iNumber, 68);
-    EXPECT_EQ(error.sDescription, "Device unavailable (" + std::string(std::strerror(ETIMEDOUT)) + ")");
-    // Only a guard against waiting for the share: the patience is a second.
-    EXPECT_LT(waited, std::chrono::seconds(10)) << "the write waited for the share";
+    // A guard well inside the patience: the save waits for nothing at all.
+    EXPECT_LT(waited, kFile_System_Patience / 4) << "the save waited for the share";
+    ASSERT_TRUE(QTest::qWaitFor([&failed] { return !failed.empty(); }, 20000)) << "the silence was not told";
+    EXPECT_EQ(failed.front().iNumber, 68);
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_EQ(iRenamed, 0);
     EXPECT_EQ(gpShare()->iAsked, 1);
 
     for (int i = 0; i < 3; ++i) {
         const auto again = std::chrono::steady_clock::now();
-        EXPECT_FALSE(gbWrite_File_Bytes(sFile, "the results\r\n", error));
+        EXPECT_FALSE(gbWrite_File_Bytes(sFile, "later results\r\n", error));
+        EXPECT_EQ(error.iNumber, 68);
         EXPECT_FALSE(gbData_Folder_Reachable());
-        EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500))
+        EXPECT_LT(std::chrono::steady_clock::now() - again, kFile_System_Patience / 4)
             << "a share that did not answer was waited for again";
     }
     EXPECT_EQ(gpShare()->iAsked, 1) << "a share whose question is unanswered was asked again";
     EXPECT_FALSE(std::filesystem::exists(gsFolder() + "/Ax_TY/CURRENT_D.txt"));
 
     mRelease();
+    EXPECT_TRUE(QTest::qWaitFor([&iRenamed] { return iRenamed == 1; }, kPatience_ms))
+        << "the save handed over was not written once the share answered";
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the results\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
         << "the share answering again was not found";
-    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "the results\r\n", error)) << error.sDescription;
-    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the results\r\n");
+    bool bSaved = false;
+    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "the next results\r\n", error, [&bSaved] { bSaved = true; }))
+        << error.sDescription;
+    EXPECT_TRUE(QTest::qWaitFor([&bSaved] { return bSaved; }, kPatience_ms));
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
 }
 
 // A share whose every answer is an error that comes only after 3 seconds (a soft mount whose server
 // went), while writes are tried again and again (a lift, the retry of the files not saved) and its
-// path is looked at every 5 seconds: the program's thread never waits for it more than the
-// patience, and no two questions go to it at once.
-TEST_F(FolderThatHangs, AShareThatFailsSlowlyHoldsTheProgramNoLongerThanThePatience) {
+// path is looked at every 5 seconds: the program's thread is never held by it, and no two
+// questions go to it at once.
+TEST_F(FolderThatHangs, AShareThatFailsSlowlyNeverHoldsTheProgram) {
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
     gpShare()->iDelay_ms = 3000;
     gpShare()->iError = EIO;
     gSet_Held_Folder_Stat(mHanging_Stat);
     const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
-    int iWritten = 0;
+    int iTaken_After_Failure = 0, iFailed = 0;
     const Holds holds = mHolds([&](const std::function<void()>& fTurned) {
         // Three of the looks at the folder, each every 5 seconds, and a write and a read between.
         for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(16);
              std::chrono::steady_clock::now() < until;) {
             EngineError error{};
-            iWritten += gbWrite_File_Bytes(sFile, "the results\r\n", error);
+            const bool bFailed_Before = iFailed > 0;
+            const bool bTaken = gbWrite_File_Bytes(sFile, "the results\r\n", error, {},
+                                                   [&iFailed](const EngineError&) { ++iFailed; });
+            iTaken_After_Failure += bFailed_Before && bTaken;
             fTurned();
             gbData_Folder_Reachable();
             fTurned();
@@ -1130,11 +1151,13 @@ TEST_F(FolderThatHangs, AShareThatFailsSlowlyHoldsTheProgramNoLongerThanThePatie
             fTurned();
         }
     });
-    // Only guards: what the share may hold the program's thread for, and how often: once, at the
-    // first write, after which the share is asked only without waiting.
-    EXPECT_LT(holds.longest, std::chrono::milliseconds(1500)) << "the program's thread waited for the share";
-    EXPECT_EQ(holds.nLong, 1) << "the program's thread waited for the share again and again";
-    EXPECT_EQ(iWritten, 0);
+    // Only guards: the program's thread is not held by the share at all.
+    EXPECT_LT(holds.longest, kFile_System_Patience / 2) << "the program's thread waited for the share";
+    EXPECT_EQ(holds.nLong, 0) << "the program's thread waited for the share";
+    // The saves are handed over until the share answers its error; from then on they are refused
+    // at once.
+    EXPECT_GE(iFailed, 1);
+    EXPECT_EQ(iTaken_After_Failure, 0);
     // A question of 3 seconds at a time at most, and the looks went on.
     EXPECT_LE(gpShare()->iAsked, 16 / 3 + 2);
     EXPECT_GE(gpShare()->iAsked, 3);

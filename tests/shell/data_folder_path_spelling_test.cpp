@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <QTest>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 
 #include "app/wiring.h"
+#include "shell/shell_hooks.h"
 #include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/data_folder_checks.h"
@@ -83,8 +86,9 @@ TEST_F(DataFolderPathSpelling, EveryBoxSpellsThePathAsTheFileSystemHoldsIt) {
     // The disk fails: the working copy is not saved, its box says what to do.
     gSet_Held_Folder_Stat(mHeld_Stat);
     gbHeld_Folder_Fails = true;
-    EXPECT_FALSE(gWrite_Current());
-    ASSERT_TRUE(gbSaves_Pending());
+    // Handed over at once, as on a share; it fails once the disk has answered.
+    EXPECT_TRUE(gWrite_Current());
+    ASSERT_TRUE(QTest::qWaitFor([] { return gbSaves_Pending(); }, 10000));
     gReport_Pending_Saves();
     // The master's close asks first (no is answered).
     EXPECT_FALSE(gbMay_Drop_Unsaved_Files(SavesDropped::Role_Stop, nullptr));
@@ -99,8 +103,14 @@ TEST_F(DataFolderPathSpelling, EveryBoxSpellsThePathAsTheFileSystemHoldsIt) {
     fs::remove_all(sData_Folder);
     fs::rename(sCopy, sData_Folder);
     gbHeld_Folder_Fails = false;
+    // The look at its path takes it back, as it looks at a share that failed; the retry then saves
+    // there.
+    int iReached = 0;
+    gShell_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
+    ASSERT_TRUE(QTest::qWaitFor([&iReached] { return iReached > 0; }, 20000));
+    gShell_Hooks.gData_Folder_Reached_Again = nullptr;
     gRetry_Pending_Saves();
-    EXPECT_FALSE(gbSaves_Pending());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !gbSaves_Pending() && gHanded_Over_Files().empty(); }, 10000));
     gReport_Pending_Saves();
     QCoreApplication::processEvents();
     // Once more with nothing waiting to be saved: a read takes it again, and a notice of its own

@@ -1,0 +1,122 @@
+#include "platform/share_wait.h"
+
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
+#include "platform/precise_timer.h"
+
+namespace ty {
+
+namespace {
+
+struct Act {
+    QString sWhat; // empty: none under way
+    bool bCancelled = false;
+    int nWaits = 0; // waits under way
+};
+
+Act& mAct() {
+    static Act act;
+    return act;
+}
+
+ShareWaitShown& mShown() {
+    static ShareWaitShown f;
+    return f;
+}
+
+} // namespace
+
+ShareWaitAct::ShareWaitAct(const QString& sWhat)
+    : mBefore(std::exchange(mAct().sWhat, sWhat)), mbCancelled_Before(std::exchange(mAct().bCancelled, false)) {}
+
+ShareWaitAct::~ShareWaitAct() {
+    mAct().sWhat = mBefore;
+    mAct().bCancelled = mbCancelled_Before;
+}
+
+bool gbAct_Waits() {
+    return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler();
+}
+
+bool gbWait_Within_Act(const std::function<bool()>& bDone) {
+    if (bDone())
+        return true;
+    if (!gbAct_Waits())
+        return false;
+    struct Waiting {
+        Waiting() { ++mAct().nWaits; }
+        ~Waiting() { --mAct().nWaits; }
+    } waiting;
+    {
+        // Within the patience no window comes: the stations are answered meanwhile, and what the
+        // operator does waits.
+        QEventLoop loop;
+        const QDeadlineTimer patience(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
+        QTimer* poll = gNew_Timer(&loop);
+        poll->setInterval(10);
+        gOn_Timeout(poll, &loop, [&loop, &bDone, &patience] {
+            if (bDone() || patience.hasExpired())
+                loop.quit();
+        });
+        poll->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (bDone())
+        return true;
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmShareWait"));
+    window.setWindowTitle(kShare_Wait_Title);
+    auto* layout = new QVBoxLayout(&window);
+    auto* text = new QLabel(QStringLiteral("The disk or share holding the data folder answers slowly: %1 waits "
+                                           "for it.\n\nThe stations are answered meanwhile. Cancel gives up "
+                                           "the wait: what was not read stays unread, and what waits to be "
+                                           "saved is saved as soon as the share answers.")
+                                .arg(mAct().sWhat),
+                            &window);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* bar = new QProgressBar(&window);
+    bar->setRange(0, 0);
+    layout->addWidget(bar);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    layout->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    QTimer* poll = gNew_Timer(&window);
+    poll->setInterval(20);
+    gOn_Timeout(poll, &window, [&window, &bDone] {
+        if (bDone())
+            window.accept();
+    });
+    poll->start();
+    if (mShown())
+        QTimer::singleShot(0, &window, [&window] {
+            if (mShown())
+                mShown()(window);
+        });
+    gExec_Modal(window);
+    if (bDone())
+        return true;
+    mAct().bCancelled = true;
+    return false;
+}
+
+bool gbShare_Wait_Under_Way() {
+    return mAct().nWaits > 0;
+}
+
+ShareWaitShown gSet_Share_Wait_Shown(ShareWaitShown fShown) {
+    return std::exchange(mShown(), std::move(fShown));
+}
+
+} // namespace ty

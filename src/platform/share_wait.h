@@ -1,0 +1,47 @@
+#pragma once
+// An act of the operator's that reads the data folder (Open Session, the session manager's lists,
+// the station selection's OK) may need longer than the patience a read is given on a share that
+// answers slowly. Inside such an act, and outside every handler, a read that did not answer within
+// the patience is waited for with a window that says the share is being read and offers Cancel;
+// the event loop runs meanwhile, so stations are answered. Outside an act, or inside a handler,
+// nothing waits longer than the patience.
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace ty {
+
+// The act under way for its lifetime; sWhat names it for the window ("Open Session").
+class ShareWaitAct {
+public:
+    explicit ShareWaitAct(const QString& sWhat);
+    ~ShareWaitAct();
+    ShareWaitAct(const ShareWaitAct&) = delete;
+    ShareWaitAct& operator=(const ShareWaitAct&) = delete;
+
+private:
+    QString mBefore;
+    bool mbCancelled_Before = false;
+};
+
+// An act is under way, and no handler is on the stack: a wait may turn the event loop.
+bool gbAct_Waits();
+
+// Inside an act and outside every handler: turns the event loop (taking no input from the operator)
+// until bDone() (asked every few milliseconds); past the patience, shows the window until bDone() or
+// the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
+// returns false at once. Outside an act, or inside a handler: false at once.
+bool gbWait_Within_Act(const std::function<bool()>& bDone);
+
+// A wait of gbWait_Within_Act is under way: what the operator does waits for it.
+bool gbShare_Wait_Under_Way();
+
+inline const char* const kShare_Wait_Title = "TallyMaster: data folder being read";
+
+// For tests: called with the window once it is up (nullptr: nothing). Returns the one before.
+using ShareWaitShown = std::function<void(QDialog& window)>;
+ShareWaitShown gSet_Share_Wait_Shown(ShareWaitShown fShown);
+
+} // namespace ty

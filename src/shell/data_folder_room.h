@@ -1,0 +1,59 @@
+#pragma once
+// Every call to the data folder's file system goes through here: the saves, queued in order on
+// that file system's own thread (file_system_questions.h), the reads, waited for within the patience
+// (or, inside an act of the operator's, for as long as the operator lets them: share_wait.h), the
+// listings and removals, and the closes of descriptors there. On a disk of the computer's own, each
+// runs at once where it is asked, at the cost of the call itself; on a share or FUSE file system
+// nothing of it runs on the program's thread, which hands a save over and goes on.
+//
+// A save taken over is written in its turn; a newer content of the same file replaces one whose
+// save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
+// A share that answers slowly is written while it is slow: a result not on it
+// kSlow_Save_Notice_After after it was handed over is told once, in a notice that says saving goes
+// on. One that falls silent (data_folder_reach.h) has its saves waiting told failed, as any failed
+// save is, while they stay queued: they are written once it answers, and their marks go then.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/data_folder_checks.h"
+#include "engine/error_report.h"
+
+namespace ty {
+
+inline constexpr std::chrono::seconds kSlow_Save_Notice_After{30};
+
+// Installs the engine's runner of the data folder's calls and its wait for the saves taken over.
+void gInstall_Data_Folder_Room();
+
+// Queues the save of sPath on sFile_System: fWrite writes it there (on that file system's thread;
+// it writes nothing once bDropped is set), fAnswered runs on the program's thread once it has run. A
+// save of sPath queued and not begun yet takes this one's fWrite and fAnswered instead, and no other
+// is queued. fFailed is how the save is told failed meanwhile, should its file system fall silent.
+using SaveWrite = std::function<void(const std::atomic<bool>& bDropped)>;
+void gQueue_Save(const std::string& sFile_System, const std::string& sPath, SaveWrite fWrite,
+                 std::function<void()> fAnswered, FileFailed fFailed);
+
+// The operator gave up the saves waiting (the master closed, losing them): none of them writes from
+// now on, and none is waited for.
+void gDrop_Saves_Waiting();
+
+// Every save waiting to be answered is told failed now with error, once each: its file system fell
+// silent. Each stays queued.
+void gFail_Saves_Waiting(const EngineError& error);
+
+// The saves taken over and not answered yet.
+bool gbSaves_Waiting();
+
+// Asks sFile_System, the data folder's, fQuestion within the patience, or within an act of the
+// operator's for as long as the operator waits (share_wait.h): true when it ran whole in time. At
+// once on a disk of the computer's own.
+bool gbAsk_There(const std::string& sFile_System, std::function<void()> fQuestion);
+
+// Closes fd, open on sFile_System, after every call queued there before it: a close there may wait
+// on the file system (a FUSE share flushes at each close).
+void gClose_There(const std::string& sFile_System, int fd);
+
+} // namespace ty
