@@ -51,8 +51,8 @@ std::chrono::milliseconds ShareWatchdog::gWaited_On(std::thread::id thread) {
 }
 
 ShareWatchdog::ShareWatchdog(std::chrono::seconds bound, std::function<void()> fRelease,
-                             std::source_location where)
-    : mBound(bound), mRelease(std::move(fRelease)), mWhere(where),
+                             std::chrono::seconds grace, std::source_location where)
+    : mBound(bound), mGrace(grace), mRelease(std::move(fRelease)), mWhere(where),
       mProgram_Thread(std::this_thread::get_id()), mTest(msRunning_Test()), mWatcher([this] { mWatch(); }) {}
 
 ShareWatchdog::~ShareWatchdog() {
@@ -90,7 +90,7 @@ void ShareWatchdog::mWatch() {
         mRelease();
     {
         std::unique_lock lock(mMutex);
-        if (mLet_Go.wait_for(lock, kGrace, [this] { return mbLet_Go; }))
+        if (mLet_Go.wait_for(lock, mGrace, [this] { return mbLet_Go; }))
             return;
     }
     // The test still waits: no one ends it but this.
@@ -100,9 +100,10 @@ void ShareWatchdog::mWatch() {
         stdout,
         "%s:%u: Failure\nThe test had not ended %lld s after its bound of %lld s, when the share was let "
         "answer: %s. The program ends here.\n[  FAILED  ] %s (ended by its share watchdog)\n",
-        mWhere.file_name(), static_cast<unsigned>(mWhere.line()), static_cast<long long>(kGrace.count()),
+        mWhere.file_name(), static_cast<unsigned>(mWhere.line()), static_cast<long long>(mGrace.count()),
         static_cast<long long>(mBound.count()), sWhy.c_str(), mTest.c_str());
     std::fflush(stdout);
+    std::fprintf(stderr, "share watchdog: %s; %s ended by it\n", sWhy.c_str(), mTest.c_str());
     std::fflush(stderr);
     ::_exit(1);
 }

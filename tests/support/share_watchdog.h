@@ -12,7 +12,8 @@
 // that the test goes on to its own failures and ends. Should the test still not have let it go
 // after a grace longer than any bounded wait of a test (kGrace), it writes the failure as
 // GoogleTest does, with the test's name and whether the program's thread still waits on the
-// share, and ends the program with status 1.
+// share, on standard output and in one line on standard error, and ends the program with
+// status 1.
 //
 // The bound is a guard, never a measure: well above what the test needs on a loaded machine. The
 // test program's own limit in CTest must leave room for the bound and the grace.
@@ -29,9 +30,15 @@ namespace ty::test {
 
 class ShareWatchdog {
 public:
+    // The time the test is given to end once the share was let answer, before the program ends:
+    // longer than the tests' own bounded waits (two minutes at most), which end it themselves.
+    static constexpr std::chrono::seconds kGrace{150};
+
     // fRelease lets every call waiting in the share answer, and none wait from then on; it is
-    // called at most once, from another thread than the test's.
+    // called at most once, from another thread than the test's. where: the test's place the
+    // failure names, by default where the watchdog is made.
     ShareWatchdog(std::chrono::seconds bound, std::function<void()> fRelease,
+                  std::chrono::seconds grace = kGrace,
                   std::source_location where = std::source_location::current());
     // Lets it go: what it has not done by now it never does.
     ~ShareWatchdog();
@@ -54,16 +61,12 @@ public:
     // How long a call on the given thread has waited in the share so far; zero when none waits.
     static std::chrono::milliseconds gWaited_On(std::thread::id thread);
 
-    // The time the test is given to end once the share was let answer, before the program ends:
-    // longer than the tests' own bounded waits (two minutes at most), which end it themselves.
-    static constexpr std::chrono::seconds kGrace{150};
-
 private:
     void mWatch();
     // Why the test still runs: whether the program's thread waits on the share, and how long.
     std::string msWhy() const;
 
-    const std::chrono::seconds mBound;
+    const std::chrono::seconds mBound, mGrace;
     const std::function<void()> mRelease;
     const std::source_location mWhere;
     const std::thread::id mProgram_Thread;
