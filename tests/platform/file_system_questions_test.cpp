@@ -22,6 +22,7 @@
 
 #include <dirent.h>
 
+#include "support/share_watchdog.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -38,17 +39,12 @@ public:
     std::function<void()> gQuestion() {
         return [state = mState] {
             ++state->iAsked;
+            const test::ShareWatchdog::Waiting waiting;
             std::unique_lock lock(state->mutex);
             state->released.wait(lock, [&state] { return state->bReleased; });
         };
     }
-    void gRelease() {
-        {
-            std::lock_guard lock(mState->mutex);
-            mState->bReleased = true;
-        }
-        mState->released.notify_all();
-    }
+    void gRelease() { mRelease(mState); }
     int giAsked() const { return mState->iAsked; }
 
 private:
@@ -58,7 +54,16 @@ private:
         bool bReleased = false;
         std::atomic<int> iAsked{0};
     };
+    static void mRelease(const std::shared_ptr<State>& state) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->bReleased = true;
+        }
+        state->released.notify_all();
+    }
     std::shared_ptr<State> mState = std::make_shared<State>();
+    // A question asked on the program's thread holds the test there until this lets it answer.
+    test::ShareWatchdog mWatchdog{std::chrono::seconds(60), [state = mState] { mRelease(state); }};
 };
 
 // Each test names its file systems afresh: what one test left slow or unanswered is not another's.

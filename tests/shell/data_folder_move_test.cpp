@@ -44,6 +44,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "support/failing_system_calls.h"
+#include "support/share_watchdog.h"
 
 namespace ty {
 
@@ -1005,6 +1006,7 @@ int mHanging_Stat(int fdFolder, struct stat* st) {
     const std::shared_ptr<HangingShare> share = gpShare();
     if (share && mbHeld_Folder(fdFolder)) {
         ++share->iAsked;
+        const test::ShareWatchdog::Waiting waiting;
         std::unique_lock lock(share->mutex);
         if (share->iDelay_ms < 0)
             share->released.wait(lock, [&share] { return share->bReleased; });
@@ -1050,6 +1052,8 @@ protected:
         FolderMoveTest::SetUp();
         gpShare() = std::make_shared<HangingShare>();
     }
+    // A share asked on the program's thread holds the test there until this lets it answer.
+    test::ShareWatchdog watchdog{std::chrono::seconds(60), [this] { mRelease(); }};
     void TearDown() override {
         const std::string sFile_System = gsHeld_Folder_File_System();
         mRelease();
