@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 
@@ -230,6 +231,8 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             return fail(e.iNumber,
                         e.sDescription + "; the file was copied to " + sTo + " and is now in both folders.");
         }
+        if (kind.bMoved)
+            gNote_Removed_File(sFrom);
         report.sMoved.push_back(sName);
     }
     return true;

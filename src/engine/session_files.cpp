@@ -19,6 +19,7 @@
 #include "engine/lift_sequence.h"
 #include "engine/officials_roster.h"
 #include "engine/pending_saves.h"
+#include "engine/saved_contents.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
@@ -952,6 +953,8 @@ bool gbClose_Session_Files() {
         std::error_code ec;
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
         std::filesystem::remove(sPath, ec);
+        if (!ec)
+            gNote_Removed_File(sPath);
         if (ec) {
             mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec.message());
             return false;

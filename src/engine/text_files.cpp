@@ -15,6 +15,7 @@
 #include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 
 namespace ty {
 
@@ -322,6 +323,7 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
         error = mError_from_Errno(err, sPath, false);
         return false;
     }
+    gNote_Saved_File(sPath, data);
     if (fRenamed)
         fRenamed();
     if (renamed_watcher())
@@ -355,6 +357,7 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
         sWhy = ec.message();
         return {};
     }
+    gNote_Removed_File(sPath);
     return sKept;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/lift_order.h"
+#include "engine/saved_contents.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
 #include "engine/session_status.h"
@@ -490,6 +491,8 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
             fs::remove(sPath, ec);
             if (ec)
                 gReport_Error(sProcedure, 75, "Could not delete " + sPath + ": " + ec.message());
+            else
+                gNote_Removed_File(sPath);
         }
     });
 }
