@@ -12,6 +12,7 @@
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 
@@ -75,12 +76,14 @@ bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error
 
 // The bytes are written by the program's one atomic write, so the target is either the old file
 // or the whole new one, and the rename is flushed to disk with the folder.
-bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError& error) {
+bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError& error, SavedFile& copied) {
     std::string data;
     if (!mbRead_File(sFrom, data, error))
         return false;
-    if (gbWrite_File_Here(sTo, data, error))
+    if (gbWrite_File_Here(sTo, data, error)) {
+        copied = {data.size(), glContent_Hash(data)};
         return true;
+    }
     error.sDescription += ": " + sTo;
     return false;
 }
@@ -167,11 +170,17 @@ bool gbSession_Athlete_File_Name(const std::string& sName, int16_t& iSession, st
 
 namespace {
 
+// What a move did to the data folder's files, noted on the program's thread once it is over.
+struct MovedHere {
+    std::vector<std::string> removed;
+    std::vector<std::pair<std::string, SavedFile>> saved;
+};
+
 // The move itself, where the data folder's file system is asked (sData_Folder: the data folder's
 // route; the open session's number and platform).
 bool mbMove_There(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
                   const std::string& sTarget, SessionMoveReport& report, const std::string& sData_Folder,
-                  int16_t iOpen_Session, const std::string& sOpen_Platform) {
+                  int16_t iOpen_Session, const std::string& sOpen_Platform, MovedHere& here) {
     report = SessionMoveReport{};
     auto fail = [&](int iNumber, const std::string& sDescription) {
         report.error = EngineError{iNumber, sDescription};
@@ -232,13 +241,18 @@ bool mbMove_There(int16_t iSession, const std::string& sPlatform, const std::str
             continue;
         }
         EngineError error{0, {}};
-        if (!mbCopy_Whole(sFrom, sTo, error))
+        SavedFile copied;
+        if (!mbCopy_Whole(sFrom, sTo, error, copied))
             return fail(error.iNumber, error.sDescription);
+        if (bTarget_Is_Data)
+            here.saved.emplace_back(sTo, copied);
         if (kind.bMoved && ::unlink(sFrom.c_str()) != 0) {
             EngineError e = mError_from_Errno(errno, sFrom);
             return fail(e.iNumber,
                         e.sDescription + "; the file was copied to " + sTo + " and is now in both folders.");
         }
+        if (kind.bMoved && !bTarget_Is_Data)
+            here.removed.push_back(sFrom);
         report.sMoved.push_back(sName);
     }
     return true;
@@ -254,6 +268,7 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
     struct Moved {
         bool bMoved = false;
         SessionMoveReport report;
+        MovedHere here;
     };
     auto moved = std::make_shared<Moved>();
     EngineError error;
@@ -262,13 +277,17 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             sData_Folder.empty() ? sOrigin : sData_Folder,
             [moved, iSession, sPlatform, sOrigin, sTarget, sData_Folder, iOpen = giSession_Number,
              sOpen = gsSession_Platform] {
-                moved->bMoved =
-                    mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report, sData_Folder, iOpen, sOpen);
+                moved->bMoved = mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report, sData_Folder,
+                                             iOpen, sOpen, moved->here);
             },
             error)) {
         report.error = error;
         return false;
     }
+    for (const std::string& sRemoved : moved->here.removed)
+        gNote_Removed_File(sRemoved);
+    for (const auto& [sSaved, saved] : moved->here.saved)
+        gNote_Saved_File(sSaved, saved);
     report = moved->report;
     return moved->bMoved;
 }

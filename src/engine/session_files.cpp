@@ -20,6 +20,7 @@
 #include "engine/lift_sequence.h"
 #include "engine/officials_roster.h"
 #include "engine/pending_saves.h"
+#include "engine/saved_contents.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
@@ -975,6 +976,8 @@ bool gbClose_Session_Files() {
                           "Could not delete " + sPath + ": " + error.sDescription);
             return false;
         }
+        if (!*ec)
+            gNote_Removed_File(sPath);
         if (*ec) {
             mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec->message());
             return false;

@@ -24,6 +24,30 @@ std::string gsData_Folder_File(const std::string& sName) {
     return gsData_Folder + "/" + sName;
 }
 
+bool gbIs_Session_File_Name(const std::string& sName) {
+    if (sName == gsCURRENT_FILE_NAME || sName == gsOFFICIALS_FILE_NAME)
+        return true;
+    const std::string sHead = "SESS", sTail = ".txt";
+    if (sName.size() < sHead.size() + 2 + 2 + sTail.size() || sName.compare(0, sHead.size(), sHead) != 0 ||
+        !sName.ends_with(sTail))
+        return false;
+    const std::string sSuffix = sName.substr(sName.size() - sTail.size() - 2, 2);
+    if (sSuffix != "_D" && sSuffix != "_B" && sSuffix != "_R" && sSuffix != "_J" && sSuffix != "_U" &&
+        sSuffix != "_T")
+        return false;
+    // Between "SESS" and the suffix: the number, then the platform, which may begin with a digit.
+    const std::string sStem = sName.substr(sHead.size(), sName.size() - sHead.size() - sTail.size() - 2);
+    std::string sWhy;
+    for (std::size_t n = 1; n <= 5 && n <= sStem.size() && sStem[n - 1] >= '0' && sStem[n - 1] <= '9'; ++n) {
+        const long lSession = std::stol(sStem.substr(0, n));
+        const std::string sPlatform = sStem.substr(n);
+        if (gbValid_Session_Name_Text(lSession, sPlatform, sWhy) &&
+            gsSession_FileName(static_cast<int16_t>(lSession), sPlatform, "", sSuffix) == "/" + sName)
+            return true;
+    }
+    return false;
+}
+
 bool gbPath_In_Data_Folder(const std::string& sPath) {
     if (gsData_Folder.empty())
         return false;

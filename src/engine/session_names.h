@@ -17,6 +17,11 @@ inline constexpr std::size_t giMAX_PLATFORM_LENGTH = 40;
 std::string gsSession_FileName(int16_t iSession, const std::string& sPlatform, const std::string& sFolder,
                                const std::string& sSuffix);
 
+// sName (a name within the data folder) is one of the session files: the working copy, the
+// officials file, or a session's file of any kind ("SESS05RED_D.txt", "_B", "_R", "_J", "_U",
+// "_T"). Settings, colour, lock, temporary and log files are not, nor a damaged file set aside.
+bool gbIs_Session_File_Name(const std::string& sName);
+
 // A file of the data folder under a fixed name.
 std::string gsData_Folder_File(const std::string& sName);
 

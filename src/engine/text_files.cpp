@@ -16,6 +16,7 @@
 #include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 
 namespace ty {
 
@@ -342,7 +343,15 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
     }
     if (!gbData_Folder_May_Be_Written(sPath, error))
         return false;
-    return gbWrite_File_Here(sPath, data, error, fRenamed, false);
+    // Noted on the station's thread, before fRenamed tells anyone the file is saved.
+    return gbWrite_File_Here(
+        sPath, data, error,
+        [&sPath, &data, &fRenamed] {
+            gNote_Saved_File(sPath, data);
+            if (fRenamed)
+                fRenamed();
+        },
+        false);
 }
 
 bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
@@ -439,6 +448,8 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
         return {};
     }
     sWhy = kept->sWhy;
+    if (!kept->sKept.empty())
+        gNote_Removed_File(sPath);
     return kept->sKept;
 }
 

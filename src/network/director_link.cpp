@@ -1,6 +1,7 @@
 #include "network/director_link.h"
 
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/lift_order.h"
+#include "engine/saved_contents.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
 #include "engine/session_status.h"
@@ -81,8 +83,14 @@ int16_t miClamp16(std::size_t n) {
 }
 
 bool mbExists(const std::string& sPath) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(sPath, ec));
+    auto bExists = std::make_shared<bool>(false);
+    EngineError error;
+    if (!gbAsk_Data_Folder(sPath, [bExists, sPath] {
+            std::error_code ec;
+            *bExists = fs::exists(fs::symlink_status(sPath, ec));
+        }, error))
+        return false;
+    return *bExists;
 }
 
 // The open group's athletes only: nameless rows out, one blank row when none is left.
@@ -478,18 +486,40 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
         }
         for (const char* sSuffix : {"_D", "_B", "_R", "_J", "_U", "_T"}) {
             const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, sSuffix);
-            std::error_code ec;
-            const fs::file_status status = fs::symlink_status(sPath, ec);
-            if (ec || !fs::exists(status))
+            // Asked where the data folder's file system is asked: apart from this thread on a share.
+            struct Removal {
+                bool bThere = false, bRegular = false, bRemoved = false;
+                std::string sWhy;
+            };
+            auto removal = std::make_shared<Removal>();
+            EngineError error;
+            if (!gbAsk_Data_Folder(sPath, [removal, sPath] {
+                    std::error_code ec;
+                    const fs::file_status status = fs::symlink_status(sPath, ec);
+                    removal->bThere = !ec && fs::exists(status);
+                    removal->bRegular = removal->bThere && fs::is_regular_file(status);
+                }, error)) {
+                gReport_Error(sProcedure, error.iNumber, "Could not delete " + sPath + ": " + error.sDescription);
                 continue;
-            if (!fs::is_regular_file(status) || !gbPath_In_Data_Folder(sPath)) {
+            }
+            if (!removal->bThere)
+                continue;
+            if (!removal->bRegular || !gbPath_In_Data_Folder(sPath)) {
                 gReport_Error(sProcedure, 75,
                               sPath + " is not a session file of the data folder; it was kept.");
                 continue;
             }
-            fs::remove(sPath, ec);
-            if (ec)
-                gReport_Error(sProcedure, 75, "Could not delete " + sPath + ": " + ec.message());
+            if (!gbAsk_Data_Folder(sPath, [removal, sPath] {
+                    std::error_code ec;
+                    fs::remove(sPath, ec);
+                    removal->bRemoved = !ec;
+                    removal->sWhy = ec.message();
+                }, error))
+                removal->sWhy = error.sDescription;
+            if (!removal->bRemoved)
+                gReport_Error(sProcedure, 75, "Could not delete " + sPath + ": " + removal->sWhy);
+            else
+                gNote_Removed_File(sPath);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "network/director_officials.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -55,8 +56,13 @@ void mPatch_Stored_Roster(const DutyRecord& entry) {
     if (!gbData_Folder_Reachable())
         return;
     const std::string sPath = gsSession_FileName(entry.iSession, entry.sPlatform, gsData_Folder, "_J");
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(sPath, ec))) {
+    auto bExists = std::make_shared<bool>(false);
+    EngineError asked;
+    gbAsk_Data_Folder(sPath, [bExists, sPath] {
+        std::error_code ec;
+        *bExists = std::filesystem::exists(std::filesystem::symlink_status(sPath, ec));
+    }, asked);
+    if (!*bExists) {
         gReport_Error(sProcedure, 53, "File not found: " + sPath);
         return;
     }

@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/pending_saves.h"
 #include "shell/station_settings.h"
@@ -330,23 +332,184 @@ std::string msNot_Own_Folder_What(const LockLook& look) {
     return "its lock file names another program, " + sProcess + ", which does not hold it";
 }
 
+// What the lock file of a folder come back says of it (lock: as judged).
+std::string msThere_Lock(ThereLock lock, const LockLook& look) {
+    const std::string sProcess = msProcess(look.lProcess, look.sProgram);
+    switch (lock) {
+    case ThereLock::None:
+        return "it has no lock file";
+    case ThereLock::Ended:
+        if (!look.bNamed)
+            return "its lock file names no program, and no program holds it";
+        return "its lock file names another program, " + sProcess +
+               (gbOf_An_Earlier_Start(look) ? ", which ran before this computer last started"
+                                            : ", which has ended") +
+               ", and no program holds it";
+    case ThereLock::Running:
+        return "its lock file names another program, " + sProcess + ", which still runs on this computer";
+    case ThereLock::Starting:
+        return "another Tally Master program is just starting on it (its lock file is not written yet)";
+    case ThereLock::Unjudged:
+        if (look.state != LockState::NotAFile)
+            return "its lock file cannot be read or tested" +
+                   (look.iError != 0 ? " (" + std::string(std::strerror(look.iError)) + ")" : std::string()) +
+                   ", so whether another program uses it cannot be told";
+        break;
+    case ThereLock::Own:
+    case ThereLock::Held:
+    case ThereLock::OtherComputer:
+        break;
+    }
+    return msNot_Own_Folder_What(look);
+}
+
+// The lock stands in the way of a take-back while a program may use the folder.
+bool mbLock_in_the_Way(ThereLock lock) {
+    return lock != ThereLock::Own && lock != ThereLock::None && lock != ThereLock::Ended;
+}
+
+// What lets this program take its folder back at sFolder when the lock in its way goes, said
+// without a full stop.
+std::string msEnd_Holder(ThereLock lock, const LockLook& look, const std::string& sFolder) {
+    const std::string sLock_File = sFolder + "/" + kLock_File_Name;
+    const std::string sThen =
+        "; this program then takes the folder again by itself, if its session files are "
+        "still as this program last saved them";
+    switch (lock) {
+    case ThereLock::Held:
+    case ThereLock::Running:
+        return "end that program (it may still run after its windows were closed)" + sThen;
+    case ThereLock::OtherComputer: {
+        const std::string sHost = look.sHost.toStdString();
+        const std::string sThere =
+            sHost.empty() || look.sHost == QSysInfo::machineHostName() ? std::string("that computer") : sHost;
+        return "end that program on " + sThere + "; then, only when no Tally Master program on " + sThere +
+               " runs on this folder any more, remove the file " + sLock_File + sThen;
+    }
+    case ThereLock::Starting:
+        return "end the program that is starting on it" + sThen;
+    case ThereLock::Own:
+    case ThereLock::None:
+    case ThereLock::Ended:
+    case ThereLock::Unjudged:
+        break;
+    }
+    return "when no Tally Master program runs on this folder, remove what stands at " + sLock_File + sThen;
+}
+
+// The first few names of files, and how many more.
+std::string msNames(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 6;
+    std::string s;
+    const std::size_t iShown = names.size() > kShown + 1 ? kShown : names.size();
+    for (std::size_t i = 0; i < iShown; ++i)
+        s += (i == 0 ? "" : i + 1 == iShown && iShown == names.size() ? " and " : ", ") + names[i];
+    if (iShown < names.size())
+        s += " and " + std::to_string(names.size() - iShown) + " more";
+    return s;
+}
+
+// Which session files are not as this program left them, and how.
+std::string msChanged_Files(const std::vector<ChangedFile>& changed) {
+    std::vector<std::string> differ, gone, since;
+    std::string sUnreadable;
+    for (const ChangedFile& file : changed)
+        switch (file.how) {
+        case ChangedFile::How::Differs:
+            differ.push_back(file.sName);
+            break;
+        case ChangedFile::How::Missing:
+            gone.push_back(file.sName);
+            break;
+        case ChangedFile::How::WrittenSince:
+            since.push_back(file.sName);
+            break;
+        case ChangedFile::How::Unreadable:
+            sUnreadable += (sUnreadable.empty() ? "" : "; ") + file.sName + " could not be read (" +
+                           std::strerror(file.iError) + ")";
+            break;
+        }
+    std::string s;
+    const auto add = [&s](const std::string& sPart) { s += (s.empty() ? "" : "; ") + sPart; };
+    if (!differ.empty())
+        add(msNames(differ) + (differ.size() == 1 ? " does" : " do") +
+            " not hold what this program last saved there");
+    if (!gone.empty())
+        add(msNames(gone) + ", which this program saved there, " + (gone.size() == 1 ? "is" : "are") +
+            " gone");
+    if (!since.empty())
+        add(msNames(since) + (since.size() == 1 ? " was" : " were") +
+            " written after this program's last save "
+            "there");
+    if (!sUnreadable.empty())
+        add(sUnreadable);
+    return "its session files are not as this program left them: " + s;
+}
+
+const char* const kChanged_by_Another =
+    "If it is this program's data folder, another program wrote in it after this program's last save "
+    "there, and this program does not write over that. To go on from the files as they are now, close this "
+    "program and start it again on this folder: the results it has not saved are then lost, so note them "
+    "from its windows first and enter them again.";
+
 } // namespace
 
-NotTakenBack gNot_Own_Folder(const std::string& sFolder, const LockLook& look) {
-    return gLock_Not_Taken(sFolder, msNot_Own_Folder_What(look));
+NotTakenBack gNot_Taken_Back(const std::string& sFolder, const ComeBack& back, const LockLook& look) {
+    NotTakenBack not_taken;
+    const std::string sLock = msThere_Lock(back.lock, look);
+    const std::string sBring_Back =
+        "if it is not this program's data folder, bring this program's own back to " + sFolder +
+        " (put back the disk or share that holds it, if it went)";
+    if (back.bCompared && !back.changed.empty()) {
+        not_taken.sWhat = sLock + ", and " + msChanged_Files(back.changed);
+        not_taken.sWhy =
+            "the folder now at " + sFolder + " is not the data folder this program holds: " + not_taken.sWhat;
+        not_taken.sWhat_to_Do = sBring_Back;
+        not_taken.sOtherwise = kChanged_by_Another;
+        return not_taken;
+    }
+    if (back.bAs_Saved && mbLock_in_the_Way(back.lock)) {
+        not_taken.sWhat = sLock;
+        not_taken.sWhy = "this program's data folder is back at " + sFolder +
+                         ", as this program last saved it, but " + sLock;
+        not_taken.sWhat_to_Do = msEnd_Holder(back.lock, look, sFolder);
+        not_taken.bComplete = true;
+        return not_taken;
+    }
+    not_taken.sWhat = sLock;
+    if (!back.bCompared)
+        not_taken.sWhat +=
+            ", and its session files could not be compared with what this program saved there (" +
+            std::string(std::strerror(back.iError)) + ")";
+    not_taken.sWhy =
+        "the folder now at " + sFolder + " is not the data folder this program holds: " + not_taken.sWhat;
+    if (mbLock_in_the_Way(back.lock)) {
+        not_taken.sWhat_to_Do = sBring_Back;
+        not_taken.sOtherwise =
+            "If it is this program's data folder, " + msEnd_Holder(back.lock, look, sFolder) + ".";
+    } else {
+        not_taken.sWhat_to_Do =
+            "check that disk or share: once its session files can be read and are as this "
+            "program left them, this program takes the folder again by itself";
+        not_taken.bComplete = true;
+    }
+    return not_taken;
 }
 
 NotTakenBack gLock_Not_Taken(const std::string& sFolder, const std::string& sWho) {
     NotTakenBack not_taken;
     not_taken.sWhat = sWho.empty() ? std::string("its lock cannot be taken") : sWho;
-    not_taken.sWhy =
-        "the folder now at " + sFolder + " is not the data folder this program holds: " + not_taken.sWhat;
-    not_taken.sWhat_to_Do = "bring this program's data folder back to " + sFolder +
-                            " (put back the disk or share that holds it, if it went)";
+    not_taken.sWhy = "this program's data folder is back at " + sFolder +
+                     ", but its lock cannot be taken there: " + not_taken.sWhat;
+    not_taken.sWhat_to_Do =
+        "end the other Tally Master program that uses it (or, when none does, remove what "
+        "stands at its lock file's place, " +
+        sFolder + "/" + kLock_File_Name + "); this program then takes the folder again by itself";
+    not_taken.bComplete = true;
     return not_taken;
 }
 
-NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError) {
+NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError, bool bBy_Its_Lock) {
     std::string sWhy = "files cannot be made in it";
     std::string sWhat_Now = "check that disk or share";
     if (iError == EROFS) {
@@ -364,11 +527,10 @@ NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError) {
     }
     NotTakenBack not_taken;
     not_taken.sWhat = sWhy + (iError != 0 ? " (" + std::string(std::strerror(iError)) + ")" : std::string());
-    not_taken.sWhy =
-        "the folder back at " + sFolder +
-        " is this program's data folder (its lock file there names this program), but it cannot be "
-        "written: " +
-        not_taken.sWhat;
+    not_taken.sOwn = bBy_Its_Lock ? "its lock file there names this program"
+                                  : "its session files there are as this program last saved them";
+    not_taken.sWhy = "the folder back at " + sFolder + " is this program's data folder (" + not_taken.sOwn +
+                     "), but it cannot be written: " + not_taken.sWhat;
     not_taken.sWhat_to_Do = sWhat_Now;
     not_taken.bNot_Writable = true;
     not_taken.iError = iError;
@@ -387,37 +549,48 @@ LockBox gNot_Taken_Back_Box(const std::string& sFolder, const std::string& sWhy_
     if (not_taken.bNot_Writable)
         return {
             kCannot_Be_Written_Title,
-            "The data folder " + sFolder +
-                " that this program holds is back at its path: its lock file there names this program. But "
-                "the folder cannot be written: " +
-                not_taken.sWhat +
+            "The data folder " + sFolder + " that this program holds is back at its path: " + not_taken.sOwn +
+                ". But the folder cannot be written: " + not_taken.sWhat +
                 ". So this program cannot take its lock there again, and writes nothing there meanwhile: " +
                 sMeanwhile + " It looks at the folder again every " + sEvery + "\n\nWhat to do: " +
                 not_taken.sWhat_to_Do + "; the program then takes the folder again" + sThen};
-    return {
-        kNot_Own_Folder_Title,
-        "The data folder " + sFolder + " that this program holds cannot be reached: " + sWhy_Gone +
-            ". The folder now at " + sFolder +
-            " is not the data folder this program holds: " + not_taken.sWhat +
-            ".\n\nSo that no other competition's files are overwritten, this program writes nothing there: " +
-            sMeanwhile + " It tries again every " + sEvery + "\n\nWhat to do: " + not_taken.sWhat_to_Do +
-            "; the program then " +
-            (bFiles_Wait ? "saves there by itself." + std::string(kDo_Not_Close_Note)
-                         : std::string("takes it again by itself."))};
+    std::string sWhy = not_taken.sWhy;
+    if (!sWhy.empty())
+        sWhy[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sWhy[0])));
+    const std::string sAfter =
+        not_taken.bComplete
+            ? "." + (bFiles_Wait
+                         ? " It then saves there the results not saved." + std::string(kDo_Not_Close_Note)
+                         : std::string())
+            : "; the program then " + (bFiles_Wait
+                                           ? "saves there by itself." + std::string(kDo_Not_Close_Note)
+                                           : std::string("takes it again by itself."));
+    return {kNot_Own_Folder_Title,
+            "The data folder " + sFolder + " that this program holds cannot be reached: " + sWhy_Gone + ". " +
+                sWhy +
+                ".\n\nSo that no other competition's or program's files are overwritten, this program writes "
+                "nothing there: " +
+                sMeanwhile + " It tries again every " + sEvery + "\n\nWhat to do: " + not_taken.sWhat_to_Do +
+                sAfter + (not_taken.sOtherwise.empty() ? std::string() : "\n\n" + not_taken.sOtherwise)};
 }
 
 std::string gsFolder_Not_Taken_Read_Text(const std::string& sFolder, const NotTakenBack& not_taken,
                                          bool bFiles_Wait) {
+    const std::string sLooks = "the program looks at that path every " +
+                               std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds";
     return "The data folder " + sFolder +
            " cannot be read now: a folder is back at that path, but this program has not taken it again, "
            "since " +
            not_taken.sWhy +
            ". The list of stored sessions stays empty, and no session is opened, moved, deleted, sent to the "
            "Director or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
-           not_taken.sWhat_to_Do + "; the program looks at that path every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
-           " seconds and takes the folder again by itself; then do again what could not be done." +
-           (bFiles_Wait ? kDo_Not_Close_Note : "");
+           not_taken.sWhat_to_Do +
+           (not_taken.bComplete ? "; " + sLooks + ". Then do again what could not be done."
+                                : "; " + sLooks +
+                                      " and takes the folder again by itself; then do again what "
+                                      "could not be done.") +
+           (bFiles_Wait ? kDo_Not_Close_Note : "") +
+           (not_taken.sOtherwise.empty() ? std::string() : "\r\n\r\n" + not_taken.sOtherwise);
 }
 
 std::string gsFolder_Back_Note(const std::string& sFolder) {

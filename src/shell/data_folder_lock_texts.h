@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/error_report.h"
+#include "shell/folder_come_back.h"
 #include "shell/lock_file.h"
 
 namespace ty {
@@ -47,27 +48,39 @@ LockBox gFolder_Taken_Box(const LockTaking& seen, const std::string& sFolder, co
 EngineError gLock_Write_Error(const LockTaking& seen);
 
 // The data folder this program holds cannot be reached, and the folder now at its path was not
-// taken back in its place: why (sWhy, a clause: "its lock file names another program ..."), and
-// what brings it back (sWhat_to_Do). Nothing is written there meanwhile. bNot_Writable: it is this
-// program's own folder, back on a disk that cannot be written (iError: why; 0 when not known).
+// taken back in its place: why (sWhy, a clause: "the folder now at ... is not the data folder this
+// program holds: its lock file names another program ..."), and what brings it back (sWhat_to_Do,
+// a clause; with bComplete it says what the program does then itself). sOtherwise: sentences
+// of what to do when the folder there is this program's after all, or "". Nothing is written there
+// meanwhile. bNot_Writable: it is this program's own folder, back on a disk that cannot be written
+// (iError: why; 0 when not known).
 struct NotTakenBack {
     std::string sWhy;
     std::string sWhat_to_Do;
+    bool bComplete = false;
+    std::string sOtherwise;
     bool bNot_Writable = false;
     int iError = 0;
     // What stands there ("its lock file names another program ..."), or why the folder cannot be
     // written ("its disk is read-only ..."), as the box says it.
     std::string sWhat;
+    // bNot_Writable: what shows the folder is this program's ("its lock file there names this
+    // program").
+    std::string sOwn;
 };
-// The folder at the path sFolder is not this program's: what it is, as its lock file (look) says.
-NotTakenBack gNot_Own_Folder(const std::string& sFolder, const LockLook& look);
-// It is this program's own (its lock file names this program), but its lock could not be taken:
-// sWho says what stands in the way ("" when not known).
+// The folder at the path sFolder, judged as a folder come back (back; look: what its lock file
+// says), is not taken: what it is (another program's folder, or this program's changed since its
+// last save there, and which files; this program's folder as it left it, but another program holds
+// it), and what to do.
+NotTakenBack gNot_Taken_Back(const std::string& sFolder, const ComeBack& back, const LockLook& look);
+// It is this program's own (its lock file names this program, or it is as this program left it),
+// but its lock could not be taken: sWho says what stands in the way ("" when not known).
 NotTakenBack gLock_Not_Taken(const std::string& sFolder, const std::string& sWho);
-// It is this program's own, but no lock can be made there because it cannot be written (iError: a
-// disk mounted read-only, a write-protect switch, a full disk; 0 when not known). It is taken back
-// once it can be written.
-NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError);
+// It is this program's own (bBy_Its_Lock: its lock file names this program; else its session files
+// are as this program left them), but no lock can be made there because it cannot be written
+// (iError: a disk mounted read-only, a write-protect switch, a full disk; 0 when not known). It is
+// taken back once it can be written.
+NotTakenBack gOwn_Folder_Not_Writable(const std::string& sFolder, int iError, bool bBy_Its_Lock = true);
 // The box that tells it, once: the folder sFolder this program holds cannot be reached (sWhy_Gone:
 // "the disk or share holding it is no longer mounted", say), and why the folder at its path was not
 // taken back. What is said of the results not saved is said only while files wait (bFiles_Wait).

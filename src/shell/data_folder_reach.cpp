@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
+#include "engine/saved_contents.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
@@ -28,6 +30,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
+#include "shell/folder_come_back.h"
 #include "shell/held_data_folder.h"
 #include "shell/shell_hooks.h"
 
@@ -109,23 +112,27 @@ HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
     return *answer;
 }
 
-// What stands at the held folder's path: the folder there, opened, and its lock file.
+// What stands at the held folder's path: the folder there, opened, and its lock file; and, when
+// asked with what this program saved, whether it is this program's folder come back.
 struct PathAnswer {
     bool bAnswered = false; // in time
     OpenedHere fdThere;     // null: no folder there
     bool bStat = false;
     struct stat st {};
     LockLook look;
+    ComeBack back;
 };
 
-PathAnswer mAsk_Path(const std::string& sFolder) {
+PathAnswer mAsk_Path(const std::string& sFolder, std::optional<SavedContents> saved = std::nullopt) {
     auto answer = std::make_shared<PathAnswer>();
-    if (!gbAsk_There(gsFile_System_at(sFolder), [answer, sFolder] {
+    if (!gbAsk_There(gsFile_System_at(sFolder), [answer, sFolder, saved] {
             answer->fdThere = mOpened_Here(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (!answer->fdThere)
                 return;
             answer->bStat = ::fstat(*answer->fdThere, &answer->st) == 0;
             answer->look = gLook_at_Lock(*answer->fdThere, kLock_File_Name);
+            if (saved)
+                answer->back = gLook_at_Come_Back(*answer->fdThere, answer->look, *saved);
         }))
         return {};
     answer->bAnswered = true;
@@ -213,15 +220,16 @@ bool mbNot_Writable(const LockTaking& taken) {
 }
 
 // The folder held cannot be reached: when the folder at its path is the program's own come back
-// (its disk or share put back), that one is taken, its lock first, and reached through the same
-// descriptor number, so that every path made from the data folder's route, and every file named
-// as not saved, leads there now; true then. Anything else there is never written, and told once.
+// (its disk or share put back, folder_come_back.h), that one is taken, its lock first, and reached
+// through the same descriptor number, so that every path made from the data folder's route, and
+// every file named as not saved, leads there now; true then. Anything else there is never
+// written, and told once.
 // A folder that does not answer is looked for there only when a mount on the way changed.
 bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h))
         return false;
     h.mounts_Looked = gMounts_Over(h.sFolder);
-    const PathAnswer there = mAsk_Path(h.sFolder);
+    const PathAnswer there = mAsk_Path(h.sFolder, gSaved_Contents());
     if (!there.bAnswered)
         return false;
     if (!there.fdThere) {
@@ -240,10 +248,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     const std::string sThere_File_System = gsFile_System_at(h.sFolder);
     int fdLock = -1;
     if (!bSame) {
-        NotTakenBack not_taken = gNot_Own_Folder(h.sFolder, there.look);
-        // The program's own lock was never held by anyone but the program itself, through the disk
-        // that went: on the disk come back no one holds it.
-        if (there.look.state == LockState::Free && gbNames_This_Program(there.look)) {
+        NotTakenBack not_taken = gNot_Taken_Back(h.sFolder, there.back, there.look);
+        if (there.back.bTake) {
             auto t = std::make_shared<LockTry>();
             if (gbAsk_There(sThere_File_System,
                             [t, fdThere, sFolder = h.sFolder] { *t = gTry_Lock(fdThere, sFolder); })) {
@@ -251,8 +257,10 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
                 // The folder's own, back on a disk that cannot be written (a write-protect switch, a
                 // disk mounted read-only): why its lock cannot be made there.
                 if (fdLock < 0)
-                    not_taken = mbNot_Writable(t->taken) ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError)
-                                                         : gLock_Not_Taken(h.sFolder, t->sWho);
+                    not_taken = mbNot_Writable(t->taken)
+                                    ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError,
+                                                               there.back.lock == ThereLock::Own)
+                                    : gLock_Not_Taken(h.sFolder, t->sWho);
             }
         }
         if (fdLock < 0) {
@@ -611,6 +619,7 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
     }
     if (gbIn_Use(h) && mbUnreachable(h) && h.reach == HeldReach::Not_Answering)
         mReached(h, true);
+    gNote_Saved_File(sPath, data);
     if (fRenamed)
         fRenamed();
 }

@@ -22,6 +22,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
+#include "engine/saved_contents.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
 #include "platform/descriptor_paths.h"
@@ -540,6 +541,9 @@ std::string gsSearch_Data_Folder() {
 }
 
 void gUse_Data_Folder(const std::string& sFolder) {
+    // What was saved in the folder left says nothing of the one used now.
+    if (sFolder != gsData_Folder)
+        gForget_Saved_Contents();
     gsData_Folder = sFolder;
     gsData_Folder_Path = sFolder;
     gsAdmin_File = sFolder.empty() ? std::string() : sFolder + "/" + kAdmin_File_Name;

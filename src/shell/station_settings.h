@@ -92,7 +92,8 @@ std::string gsSearch_Data_Folder();
 // Makes sFolder the data folder: gsData_Folder, gsAdmin_File and the message boxes' log of
 // dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at
 // the file system's root. Only for a folder whose lock this program holds, by the path its lock
-// is held through (data_folder_lock.h).
+// is held through (data_folder_lock.h). Another folder than the one in use forgets what this
+// program saved in that one (saved_contents.h).
 void gUse_Data_Folder(const std::string& sFolder);
 // The search, and the folder it finds used, without taking its lock (tests, tools); the program
 // takes its folder through gbTake_Data_Folder, which holds the lock first.

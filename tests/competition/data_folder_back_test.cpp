@@ -285,14 +285,19 @@ TEST_P(DataFolderBack, TheResultsReachOnlyTheMastersOwnFolderPutBack) {
                       std::string::npos)
                 << boxes.back();
         } else {
-            // The retry looks at what is at the path, and says what it is.
-            ASSERT_TRUE(gbWait_Box(*mMaster, "is not the data folder this program holds"));
-            const std::string sBox = gsBox_With(*mMaster, "is not the data folder this program holds");
-            EXPECT_NE(sBox.find(back == Back::Another_Program ? "another Tally Master program holds it"
-                                                              : "its lock file names another program"),
+            // The retry looks at what is at the path, and says what it is: another competition's
+            // folder, or the master's own as it left it, which another program holds now.
+            const char* const sWhat =
+                back == Back::Another_Program
+                    ? "as this program last saved it, but another Tally Master program holds it"
+                    : "is not the data folder this program holds: its lock file names another program";
+            ASSERT_TRUE(gbWait_Box(*mMaster, sWhat));
+            const std::string sBox = gsBox_With(*mMaster, sWhat);
+            EXPECT_NE(sBox.find("Do not close the master"), std::string::npos) << sBox;
+            EXPECT_EQ(sBox.find(back == Back::Another_Program ? "bring this program"
+                                                              : "This program's data folder"),
                       std::string::npos)
                 << sBox;
-            EXPECT_NE(sBox.find("Do not close the master"), std::string::npos) << sBox;
         }
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
         EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
@@ -477,6 +482,152 @@ INSTANTIATE_TEST_SUITE_P(Table, DataFolderTakenBack,
                                            Unasked::Read_Only_Between),
                          [](const ::testing::TestParamInfo<Unasked>& info) {
                              return std::string(kUnasked_Names[static_cast<int>(info.param)]);
+                         });
+
+// The disk put back first at another path (a desktop's automounter gives it another name), a
+// second program started on it there, which takes the folder over (the lock it finds names the
+// master, which holds none there), then the disk moved back to its own path. Once no program can
+// be using it and its session files are as the master last saved them, the master takes it back
+// and saves there what waited; a session file the second program changed keeps it out, and so
+// does the second program while it runs. What the master says never sends the operator to bring
+// back a folder that stands as the master left it at its path.
+enum class Second {
+    Ended,   // the second program ended as programs do, its lock file gone with it
+    Killed,  // the second program killed, its lock file left naming it
+    Changed, // the second program, a master too, recorded a lift in the session's files, and ended
+    Runs,    // the second program still runs when the disk is moved back, and ends later
+};
+
+const char* const kSecond_Names[] = {"EndedThere", "KilledThere", "ChangedASessionFile", "StillRunsThere"};
+
+void PrintTo(Second second, std::ostream* os) {
+    *os << kSecond_Names[static_cast<int>(second)];
+}
+
+class DataFolderMovedBack : public DiskOfTheMaster, public ::testing::WithParamInterface<Second> {};
+
+TEST_P(DataFolderMovedBack, TheDiskMovedBackIsTakenOnlyAsTheMasterLeftItAndWithNoProgramOnIt) {
+    const Second second = GetParam();
+    const fs::path disk = mRoot / "disk", media = mRoot / "media", elsewhere = mRoot / "media-1";
+    const fs::path back_disk = mRoot / "disk-back", back_data = back_disk / "Ax_TY";
+    const std::string sFolder = (media / "Ax_TY").string();
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(disk / "Ax_TY", 1); }, 60s))
+        << "the first lift not saved";
+
+    // The disk pulled; a lift waits to be saved.
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount -l " + media.string()));
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Box(*mMaster, "TallyMaster: session files not saved"));
+
+    // Put back at another path: the same disk, its files with their times, under a new mount.
+    ASSERT_TRUE(gbRun("cp -a " + disk.string() + " " + back_disk.string()));
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + elsewhere.string()));
+    mOther = std::make_unique<StationProcess>("other", TY_STATION_PROGRAM, mNet->gsNamespace(2),
+                                              back_disk.string(), (mRoot / "other.log").string(),
+                                              gTest_Home(mRoot));
+    mOther->gStart();
+    ASSERT_TRUE(gbWait_Text(*mOther, "visible", "frmSplash:cmdGO", "1", 60s));
+    const std::string sOther_Process = "process " + std::to_string(mOther->gPid()) + " (";
+    ASSERT_EQ(gsRead_Bytes(back_data / "TallyMaster.lock").rfind(std::to_string(mOther->gPid()) + "\n", 0),
+              0u)
+        << "the second program did not take the folder";
+    if (second == Second::Changed) {
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mOther, 60s));
+        ASSERT_TRUE(gbWait_Text(*mOther, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mOther->gDo("click frmTallyMaster:cmdGoodLift");
+        ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, 2); }, 60s))
+            << "the second program's lift not saved";
+    }
+    if (second == Second::Killed) {
+        mOther->gKill();
+    } else if (second != Second::Runs) {
+        ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+        ASSERT_NE(mOther->giWait_Exit(60s), -1) << "the second program did not end";
+    }
+    const std::map<std::string, std::string> left_there = gFolder_Files(back_data);
+    if (second == Second::Killed) {
+        ASSERT_TRUE(left_there.contains("TallyMaster.lock")) << "the killed program's lock file is gone";
+    }
+
+    // Moved back to its own path.
+    const std::size_t iBoxes_Before = mMaster->gBoxes().size();
+    ASSERT_TRUE(mbIn_Masters_Namespace("umount " + elsewhere.string()));
+    ASSERT_TRUE(mbIn_Masters_Namespace("mount --bind " + back_disk.string() + " " + media.string()));
+    const char* const kNot_Taken = "is not the data folder this program holds";
+    if (second == Second::Changed) {
+        ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Taken));
+        const std::string sBox = gsBox_With(*mMaster, kNot_Taken);
+        for (const std::string& sPart :
+             {std::string("it has no lock file, and its session files are not as this program left them: "),
+              std::string(
+                  "CURRENT_D.txt and SESS05MAIN_D.txt do not hold what this program last saved there"),
+              "if it is not this program's data folder, bring this program's own back to " + sFolder,
+              std::string(
+                  "If it is this program's data folder, another program wrote in it after this program's "
+                  "last save there, and this program does not write over that"),
+              std::string("close this program and start it again on this folder")})
+            EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+        // Looked at again at each retry, and never written.
+        ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
+        EXPECT_EQ(gFolder_Files(back_data), left_there) << "the folder another program changed was written";
+        EXPECT_EQ(mBoxes_With(kNot_Taken), 1u);
+    } else {
+        if (second == Second::Runs) {
+            const char* const kHeld =
+                "as this program last saved it, but another Tally Master program holds it";
+            ASSERT_TRUE(gbWait_Box(*mMaster, kHeld));
+            const std::string sBox = gsBox_With(*mMaster, kHeld);
+            for (const std::string& sPart : {"This program's data folder is back at " + sFolder + ",",
+                                             sOther_Process, std::string("What to do: end that program")})
+                EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
+            ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 2));
+            EXPECT_EQ(gFolder_Files(back_data), left_there) << "the folder another program holds was written";
+            EXPECT_EQ(mBoxes_With(kHeld), 1u);
+            // That program ends: the master takes its folder back by itself.
+            ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+            ASSERT_NE(mOther->giWait_Exit(60s), -1) << "the second program did not end";
+        }
+        EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, 2); }, 30s))
+            << "the results are not in the folder moved back";
+        ASSERT_TRUE(gbWait_Box(*mMaster, "saved now in the data folder " + sFolder + ":"));
+        EXPECT_NE(gsBox_With(*mMaster, "saved now in the data folder " + sFolder + ":")
+                      .find("The data folder " + sFolder + " can be reached again"),
+                  std::string::npos);
+        EXPECT_EQ(
+            gsRead_Bytes(back_data / "TallyMaster.lock").rfind(std::to_string(mMaster->gPid()) + "\n", 0), 0u)
+            << "the master does not hold the folder it took back";
+        // A new lift goes there too.
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(back_data, 3); }, 30s));
+        EXPECT_EQ(mBoxes_With(kNot_Taken), 0u);
+    }
+    const std::vector<std::string> boxes = mMaster->gBoxes();
+    for (std::size_t i = iBoxes_Before; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i].find("bring this program's data folder back to " + sFolder), std::string::npos)
+            << boxes[i];
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end";
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    if (second == Second::Changed) {
+        EXPECT_NE(sErr.find("these files could not be saved in the data folder " + sFolder),
+                  std::string::npos)
+            << sErr;
+        EXPECT_EQ(gFolder_Files(back_data), left_there) << "the folder another program changed was written";
+    } else {
+        EXPECT_EQ(sErr.find("these files could not be saved"), std::string::npos) << sErr;
+    }
+    for (const std::string& box : mMaster->gBoxes())
+        mExpect_Paths_Found(box, "a box");
+    mExpect_Paths_Found(sErr, "standard error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataFolderMovedBack,
+                         ::testing::Values(Second::Ended, Second::Killed, Second::Changed, Second::Runs),
+                         [](const ::testing::TestParamInfo<Second>& info) {
+                             return std::string(kSecond_Names[static_cast<int>(info.param)]);
                          });
 
 // The master's close while results are not saved on a disk that went asks first: answered No, the

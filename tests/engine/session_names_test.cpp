@@ -28,6 +28,21 @@ TEST(SessionNames, FileNameHasAtLeastTwoDigitsAndThePlatformAsItStands) {
         EXPECT_EQ(gsSession_FileName(c.iSession, c.sPlatform, "F", c.sSuffix), c.sName) << c.sName;
 }
 
+// The files a session's work writes, and nothing else the data folder holds.
+TEST(SessionNames, SessionFilesAreTheWorkingCopyTheOfficialsAndEachKindOfASessionsFile) {
+    for (const char* sName :
+         {"CURRENT_D.txt", "Technical_Officials.txt", "SESS05RED_D.txt", "SESS05RED_B.txt", "SESS05RED_R.txt",
+          "SESS05RED_J.txt", "SESS05RED_U.txt", "SESS05RED_T.txt", "SESS05_D.txt", "SESS123RED_D.txt",
+          "SESS32767X_U.txt", "SESS052A_D.txt", "SESS07Platform A_T.txt", "SESS0512345678_D.txt"})
+        EXPECT_TRUE(gbIs_Session_File_Name(sName)) << sName;
+    for (const char* sName : {"TY_Admin.txt", "Colors_TYM.txt", "Dropped_Messages.txt", "TallyMaster.lock",
+                              "TallyMaster.lock.rmlock", ".~CURRENT_D.txt.123.0.tmp", "SESS05RED_X.txt",
+                              "SESS5RED_D.txt", "SESS00RED_D.txt", "SESSRED_D.txt", "SESS05RED_D.txt.bak",
+                              "SESS05RED_D_damaged_20261214_100000.txt",
+                              "CURRENT_D_damaged_20261214_100000.txt", "sess05RED_D.txt", "SESS05RED_d.txt"})
+        EXPECT_FALSE(gbIs_Session_File_Name(sName)) << sName;
+}
+
 class SessionNameCheck : public DataFolderTest {};
 
 TEST_F(SessionNameCheck, AcceptsOrdinaryNames) {

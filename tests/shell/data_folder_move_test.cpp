@@ -26,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -792,14 +793,20 @@ TEST_F(FolderMoveTest, TheRefusalIsShownBeforeTheProgramEnds) {
 
 // What the data folder's path leads to once the folder was removed: a copy of it, its lock file
 // as this program wrote it, or saying this program's process on another start of the computer, or
-// on another computer of the same name.
-enum class CopyLock { AsWritten, OtherBoot, OtherMachine };
+// on another computer of the same name, or naming a program that ran here and ended.
+enum class CopyLock { AsWritten, OtherBoot, OtherMachine, Ended };
+// Its session file: written beside this program (by hand, say), saved by this program, or saved
+// by this program and then changed in the copy, its size kept.
+enum class CopyFile { Written_Beside, Saved, Saved_Then_Changed };
 
 struct TakeBackCase {
     const char* sName;
     CopyLock lock;
     // What the box says stands at the path; nullptr when the copy is taken back.
     const char* sWhat;
+    CopyFile file = CopyFile::Written_Beside;
+    // What else the box says, when not nullptr.
+    const char* sAlso = nullptr;
 };
 
 void PrintTo(const TakeBackCase& c, std::ostream* os) {
@@ -833,8 +840,16 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
     ASSERT_EQ(mNamed(sLock), ::getpid());
     const int fdHeld = miHeld_Descriptor();
     ASSERT_GE(fdHeld, 0);
-    gWrite_File(sData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n");
+    if (c.file == CopyFile::Written_Beside) {
+        gWrite_File(sData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n");
+    } else {
+        EngineError saved{};
+        ASSERT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n", saved))
+            << saved.sDescription;
+    }
     fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    if (c.file == CopyFile::Saved_Then_Changed)
+        gWrite_File(sCopy + "/SESS01A_D.txt", "1\r\nsessioN\r\n");
     // Its lines: process, program, host name, machine identity, boot identity.
     QList<QByteArray> lines =
         QByteArray::fromStdString(gsRead_File(sCopy + "/" + kLock_File_Name)).split('\n');
@@ -847,6 +862,13 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
     if (c.lock == CopyLock::OtherMachine)
         lines[3] = lines[3] == "0123456789abcdef0123456789abcdef" ? "fedcba9876543210fedcba9876543210"
                                                                   : "0123456789abcdef0123456789abcdef";
+    if (c.lock == CopyLock::Ended) {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        lines[0] = QByteArray::number(ended);
+    }
     gWrite_File(sCopy + "/" + kLock_File_Name, lines.join('\n').toStdString());
     fs::remove_all(sData_Folder);
     boxes.clear();
@@ -874,6 +896,9 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
         EXPECT_NE(sBox.find(std::string("is not the data folder this program holds: ") + c.sWhat),
                   std::string::npos)
             << sBox;
+        if (c.sAlso) {
+            EXPECT_NE(sBox.find(c.sAlso), std::string::npos) << sBox;
+        }
         return;
     }
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
@@ -899,7 +924,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeBackCase{"ItsLockOfAnotherStartOfTheComputer", CopyLock::OtherBoot,
                                    "its lock file names another program"},
                       TakeBackCase{"ItsLockOfAnotherComputerOfTheSameName", CopyLock::OtherMachine,
-                                   "its lock file names a Tally Master program on another computer"}),
+                                   "its lock file names a Tally Master program on another computer"},
+                      TakeBackCase{"ItsLockOfAProgramThatEndedItsFilesAsSaved", CopyLock::Ended, nullptr,
+                                   CopyFile::Saved},
+                      TakeBackCase{"ItsLockOfAProgramThatEndedAFileChanged", CopyLock::Ended,
+                                   "its lock file names another program", CopyFile::Saved_Then_Changed,
+                                   "SESS01A_D.txt does not hold what this program last saved there"}),
     [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.sName); });
 
 // The held folder's file system answers with an error (a share that does not answer), played for

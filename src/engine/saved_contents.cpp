@@ -1,0 +1,87 @@
+#include "engine/saved_contents.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "engine/data_folder_checks.h"
+#include "engine/engine_state.h"
+
+namespace ty {
+
+namespace {
+
+struct Record {
+    std::mutex mutex;
+    SavedContents contents;
+};
+
+Record& mRecord() {
+    static Record record;
+    return record;
+}
+
+std::int64_t mlNow_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The file's name in the data folder, or "" when sPath does not lie directly in it.
+std::string msName_In_Data_Folder(const std::string& sPath) {
+    if (!gbIn_Data_Folder(sPath))
+        return {};
+    std::string sName = sPath.substr(gsData_Folder.size() + 1);
+    if (sName.find('/') != std::string::npos || sName == "." || sName == "..")
+        return {};
+    return sName;
+}
+
+} // namespace
+
+std::uint64_t glContent_Hash(std::string_view data) {
+    // FNV-1a, 64 bits.
+    std::uint64_t lHash = 14695981039346656037ull;
+    for (unsigned char c : data) {
+        lHash ^= c;
+        lHash *= 1099511628211ull;
+    }
+    return lHash;
+}
+
+void gNote_Saved_File(const std::string& sPath, std::string_view data) {
+    gNote_Saved_File(sPath, SavedFile{data.size(), glContent_Hash(data)});
+}
+
+void gNote_Saved_File(const std::string& sPath, const SavedFile& saved) {
+    const std::string sName = msName_In_Data_Folder(sPath);
+    if (sName.empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.contents.files[sName] = saved;
+    r.contents.lSince_ns = mlNow_ns();
+}
+
+void gNote_Removed_File(const std::string& sPath) {
+    const std::string sName = msName_In_Data_Folder(sPath);
+    if (sName.empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.contents.files.erase(sName);
+}
+
+void gForget_Saved_Contents() {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.contents.files.clear();
+    r.contents.lSince_ns = mlNow_ns();
+}
+
+SavedContents gSaved_Contents() {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    return r.contents;
+}
+
+} // namespace ty

@@ -1,0 +1,45 @@
+#pragma once
+// What this program last saved in the data folder, file by file: the size and a hash of the bytes
+// each save left there, noted the moment its rename succeeded. A folder found again at the data
+// folder's path after its disk went, which another program may have used elsewhere meanwhile, is
+// compared with it before it is taken back. Saves may run on another thread than the look that
+// compares: the record is kept under a lock of its own.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace ty {
+
+struct SavedFile {
+    std::uint64_t lSize = 0;
+    std::uint64_t lHash = 0; // glContent_Hash of the bytes
+};
+
+struct SavedContents {
+    // By the file's name within the data folder.
+    std::map<std::string, SavedFile> files;
+    // The moment this program took the data folder, or made its last save there if later: no one
+    // else wrote in the folder before it while this program held it (nanoseconds of the wall
+    // clock since 1970, as file times are kept).
+    std::int64_t lSince_ns = 0;
+};
+
+// A hash of the bytes, the same for the same bytes in every run: two files are told apart by it
+// and by their size.
+std::uint64_t glContent_Hash(std::string_view data);
+
+// sPath was saved with these bytes, its rename done: noted when it lies directly in the data
+// folder in use, and the moment of the save with it.
+void gNote_Saved_File(const std::string& sPath, std::string_view data);
+void gNote_Saved_File(const std::string& sPath, const SavedFile& saved);
+// This program removed sPath: when it lies directly in the data folder, it is no longer one of
+// the files this program saved there.
+void gNote_Removed_File(const std::string& sPath);
+// The data folder changed: nothing is known of the new one but the moment it was taken, now.
+void gForget_Saved_Contents();
+// The record as it stands.
+SavedContents gSaved_Contents();
+
+} // namespace ty
