@@ -119,6 +119,24 @@ std::string msKind_Refused(mode_t mode) {
     return std::string("is ") + sKind + ", not a regular file";
 }
 
+// The process's file mode creation mask, read once without changing it (umask() would, for every
+// thread at once): a new file's mode is 0666 less it.
+mode_t mUmask() {
+    static const mode_t mask = [] {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        unsigned int u = 022;
+        if (f) {
+            char sLine[256];
+            while (std::fgets(sLine, sizeof sLine, f))
+                if (std::sscanf(sLine, "Umask: %o", &u) == 1)
+                    break;
+            std::fclose(f);
+        }
+        return static_cast<mode_t>(u);
+    }();
+    return mask;
+}
+
 bool mbProcess_Running(long lProcess) {
     return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
 }
@@ -377,7 +395,8 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
 
     // The target's own mode, never that of what a link there points to: the rename replaces a link.
     struct stat old {};
-    if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    // Asked only when it differs from the new file's: one call less on a share that answers slowly.
+    if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != (0666 & ~mUmask()))
         ::fchmod(fd, old.st_mode & 07777);
     mAnswered();
 

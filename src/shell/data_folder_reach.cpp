@@ -524,8 +524,9 @@ struct SaveAnswer {
 // The save's write there: the folder and this program's lock looked at first, as a write here is
 // checked; nothing written when the lock is seen gone or replaced.
 // The last look at the folder and its lock that found them as they should be, made by a save's
-// question: the saves that follow within a few seconds (the files of one decision, those of the
-// next) are not checked again, each check being a few calls more on a share that may answer slowly.
+// question, or the last save that went through there: the saves that follow within a few seconds
+// (the files of one decision, those of the next) are not checked again, each check being a few
+// calls more on a share that may answer slowly.
 struct LastCheck {
     std::mutex mutex;
     int fdFolder = -1, fdLock = -1;
@@ -549,10 +550,20 @@ void mWrite_There(const std::string& sPath, const std::string& data, int fdFolde
         bChecked = last.fdFolder == fdFolder && last.fdLock == fdLock && sBy_Path.empty() &&
                    std::chrono::steady_clock::now() - last.when < kCheck_Again_After;
     }
+    const auto write = [&] {
+        answer.bWritten =
+            gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
+        // A save that went through vouches for the folder as a check does.
+        if (answer.bWritten) {
+            std::lock_guard lock(last.mutex);
+            last.fdFolder = fdFolder;
+            last.fdLock = fdLock;
+            last.when = std::chrono::steady_clock::now();
+        }
+    };
     if (bChecked) {
         if (!bDropped)
-            answer.bWritten =
-                gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
+            write();
         return;
     }
     struct stat st {};
@@ -581,8 +592,7 @@ void mWrite_There(const std::string& sPath, const std::string& data, int fdFolde
         last.fdLock = fdLock;
         last.when = std::chrono::steady_clock::now();
     }
-    answer.bWritten =
-        gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
+    write();
 }
 
 bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,

@@ -164,8 +164,10 @@ bool mbSaves_Done() {
     const std::string sFile_System = msFile_System();
     if (gbStop_Requested())
         // The program stops: its stop's own bound (stop_requests.h) ends it, naming what is not
-        // saved, should the share not answer before.
-        gbFile_System_Done(sFile_System, Clock::time_point::max());
+        // saved then, should the share not answer before; each save done meanwhile is heard at once,
+        // so that it is not named.
+        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
+            gTake_File_System_Answers_Now();
     else if (!gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience))
         gbWait_Within_Act(
             [sFile_System] { return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System); });

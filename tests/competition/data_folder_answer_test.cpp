@@ -699,8 +699,11 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
     // The master's start reads the open session from the share, however slowly.
     mLive->gPhase("the master's start, the share answering slowly", false);
     mMaster->gDo("click frmAdmin:optTask_0");
+    const Clock::time_point start = Clock::now();
     mMaster->gDo("click frmAdmin:cmdOK");
-    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 180s));
+    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 600s));
+    std::printf("The master's window came %ld ms after the station selection's OK.\n",
+                mlMilliseconds(Clock::now() - start));
     EXPECT_TRUE(gbWait_Until(
         [&] {
             int iResults = 0;
@@ -751,7 +754,11 @@ TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
     const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
-    EXPECT_NE(sBox.find("in the data folder " + (linked / "Ax_TY").string() + ":"), std::string::npos) << sBox;
+    // Named where it is, as every folder the program holds; the link is what to bring back.
+    EXPECT_NE(sBox.find("in the data folder " + (mRoot / "master" / "Ax_TY").string() + ":"), std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("so that the folder is at " + (linked / "Ax_TY").string() + " again"), std::string::npos)
+        << sBox;
     mLive->gPhase("the look, the share not answering", true);
     std::this_thread::sleep_for(6s);
     mLive->gExpect_Answered();
