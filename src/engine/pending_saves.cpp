@@ -333,7 +333,7 @@ void gReport_Pending_Saves() {
 std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
     return "The data folder " + gsData_Folder +
            " cannot be read now: the list of stored sessions stays empty, and no session is opened, moved, "
-           "deleted, sent to the Director or stored from it until the folder can be reached "
+           "deleted, sent to the Zuviduvarez Uziruraz or stored from it until the folder can be reached "
            "again.\r\n\r\nWhy: " +
            msWhy(error) + ".\r\n\r\n" +
            msPut_Back(

@@ -413,7 +413,7 @@ std::string gsFolder_Not_Taken_Read_Text(const std::string& sFolder, const NotTa
            "since " +
            not_taken.sWhy +
            ". The list of stored sessions stays empty, and no session is opened, moved, deleted, sent to the "
-           "Director or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
+           "Zuviduvarez Uziruraz or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
            not_taken.sWhat_to_Do + "; the program looks at that path every " +
            std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
            " seconds and takes the folder again by itself; then do again what could not be done." +
