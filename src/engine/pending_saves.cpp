@@ -298,6 +298,10 @@ bool gbSaves_Pending() {
     return !mSaves.marked.empty();
 }
 
+bool gbFiles_Wait_to_Be_Saved() {
+    return !msUnsaved().empty();
+}
+
 std::vector<std::string> gPending_Save_Files() {
     std::vector<std::string> paths;
     for (const PendingSave& p : mSaves.marked)

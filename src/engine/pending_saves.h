@@ -65,6 +65,9 @@ private:
 };
 
 bool gbSaves_Pending();
+// Files wait to be saved: marked, or of a save under way (named from before its first byte on), as
+// the station is told them (gUnsaved_Files_Changed).
+bool gbFiles_Wait_to_Be_Saved();
 // The marked files, in the order they are written again.
 std::vector<std::string> gPending_Save_Files();
 
