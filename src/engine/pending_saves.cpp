@@ -441,14 +441,33 @@ void gForget_Pending_Saves() {
     mTell_Unsaved();
 }
 
-std::string gsPending_Saves_Question(SavesDropped act) {
+namespace {
+
+// The marked files an act would lose now.
+std::vector<PendingSave> mDropped(SavesDropped act) {
+    if (gbDemo_Mode)
+        return {};
     const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
     std::vector<PendingSave> dropped;
     for (const PendingSave& p : mSaves.marked)
         if (act == SavesDropped::Role_Stop ||
             (mbOf_Session(p, giSession_Number, gsSession_Platform) && mbLost_at_Close(p, bGroup_Marked)))
             dropped.push_back(p);
-    if (dropped.empty() || gbDemo_Mode)
+    return dropped;
+}
+
+} // namespace
+
+std::vector<std::string> gPending_Saves_Dropped(SavesDropped act) {
+    std::vector<std::string> paths;
+    for (const PendingSave& p : mDropped(act))
+        paths.push_back(p.sPath);
+    return paths;
+}
+
+std::string gsPending_Saves_Question(SavesDropped act) {
+    const std::vector<PendingSave> dropped = mDropped(act);
+    if (dropped.empty())
         return {};
     std::string sLoses;
     switch (act) {

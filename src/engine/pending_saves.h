@@ -116,5 +116,7 @@ enum class SavesDropped {
 // not saved: what the act would lose (the folder, each file, why), that the program saves them by
 // itself meanwhile, and what brings a folder that went back. Empty when the act loses nothing.
 std::string gsPending_Saves_Question(SavesDropped act);
+// The files that question names: those the act would lose now, in the order it names them.
+std::vector<std::string> gPending_Saves_Dropped(SavesDropped act);
 
 } // namespace ty
