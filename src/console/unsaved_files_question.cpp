@@ -1,7 +1,10 @@
 #include "console/unsaved_files_question.h"
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "platform/shown_text.h"
@@ -9,18 +12,11 @@
 
 namespace ty {
 
-bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
-    if (gbStop_Requested() || gsPending_Saves_Question(act).empty())
-        return true;
-    // Tried once more first: files the folder takes by now are lost by nothing, and not asked about.
-    // Their notice comes at once, as the act may end the window that would show it later.
-    gRetry_Pending_Saves();
-    const std::string sText = gsPending_Saves_Question(act);
-    if (sText.empty()) {
-        if (!gbSaves_Pending())
-            gReport_Pending_Saves();
-        return true;
-    }
+namespace {
+
+// The question before the act, with its buttons.
+MsgBoxAnswer mAsk(SavesDropped act, const std::string& sText, QWidget* parent,
+                  std::function<bool()> fStill_True) {
     QString sYes, sNo;
     switch (act) {
     case SavesDropped::Role_Stop:
@@ -34,7 +30,35 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
     }
     // It quotes no file, only the data folder's paths and its files' names: the file system's bytes.
     return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"), gsShown_Text(sText), sYes, sNo,
-                       parent) == MsgBoxAnswer::Yes;
+                       parent, std::move(fStill_True));
+}
+
+} // namespace
+
+bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
+    if (gbStop_Requested() || gsPending_Saves_Question(act).empty())
+        return true;
+    // Tried once more first: files the folder takes by now are lost by nothing, and not asked about.
+    gRetry_Pending_Saves();
+    for (;;) {
+        if (gbStop_Requested())
+            return true;
+        const std::string sText = gsPending_Saves_Question(act);
+        if (sText.empty()) {
+            // Their notice comes at once, as the act may end the window that would show it later.
+            if (!gbSaves_Pending())
+                gReport_Pending_Saves();
+            return true;
+        }
+        // The retry goes on while the question is up: once the files it names are no longer those
+        // the act would lose (saved meanwhile, or others failed), it goes by itself, and the act
+        // goes on as if it had found nothing waiting, or asks of what waits now.
+        const std::vector<std::string> named = gPending_Saves_Dropped(act);
+        const MsgBoxAnswer answer =
+            mAsk(act, sText, parent, [act, named] { return gPending_Saves_Dropped(act) == named; });
+        if (answer != MsgBoxAnswer::Withdrawn)
+            return answer == MsgBoxAnswer::Yes;
+    }
 }
 
 } // namespace ty

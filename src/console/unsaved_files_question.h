@@ -2,7 +2,9 @@
 // The operator's acts on the master that would drop session files not saved from memory (the
 // master's close, the session's close) ask first, in one question naming the files and why they
 // are not saved. Only the explicit choice lets the act go ahead; the default button and Escape keep
-// what is open, and the program goes on trying to save them. A logout asks the same where the
+// what is open, and the program goes on trying to save them. The question stays true while it is
+// up: once the files it names are saved meanwhile, it goes and the act goes ahead as if nothing had
+// waited (or, when others wait now, asks of those). A logout asks the same where the
 // desktop's session manager lets the program ask. Ends that cannot ask (a stop requested by a
 // signal or by the session manager's last word) go ahead without a question.
 
@@ -13,8 +15,8 @@ class QWidget;
 namespace ty {
 
 // True when the act may go ahead: it would lose nothing (the files it would lose are tried once
-// more first), a stop is under way, or the operator chose to lose them. parent: the window the act
-// came from.
+// more first, and go on being tried while the question is up), a stop is under way, or the operator
+// chose to lose them. parent: the window the act came from.
 bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent);
 
 } // namespace ty

@@ -338,6 +338,10 @@ bool gbSaves_Pending() {
     return !mSaves.marked.empty();
 }
 
+bool gbFiles_Wait_to_Be_Saved() {
+    return !msUnsaved().empty();
+}
+
 std::vector<std::string> gPending_Save_Files() {
     std::vector<std::string> paths;
     for (const PendingSave& p : mSaves.marked)
@@ -373,7 +377,7 @@ void gReport_Pending_Saves() {
 std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
     return "The data folder " + gsData_Folder +
            " cannot be read now: the list of stored sessions stays empty, and no session is opened, moved, "
-           "deleted, sent to the Director or stored from it until the folder can be reached "
+           "deleted, sent to the Zuviduvarez Uziruraz or stored from it until the folder can be reached "
            "again.\r\n\r\nWhy: " +
            msWhy(error) + ".\r\n\r\n" +
            msPut_Back(
@@ -485,7 +489,12 @@ void gForget_Pending_Saves() {
     mTell_Unsaved();
 }
 
-std::string gsPending_Saves_Question(SavesDropped act) {
+namespace {
+
+// The marked files an act would lose now.
+std::vector<PendingSave> mDropped(SavesDropped act) {
+    if (gbDemo_Mode)
+        return {};
     const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
     std::vector<PendingSave> dropped;
     std::vector<PendingSave> waiting = mSaves.marked;
@@ -496,7 +505,21 @@ std::string gsPending_Saves_Question(SavesDropped act) {
         if (act == SavesDropped::Role_Stop ||
             (mbOf_Session(p, giSession_Number, gsSession_Platform) && mbLost_at_Close(p, bGroup_Marked)))
             dropped.push_back(p);
-    if (dropped.empty() || gbDemo_Mode)
+    return dropped;
+}
+
+} // namespace
+
+std::vector<std::string> gPending_Saves_Dropped(SavesDropped act) {
+    std::vector<std::string> paths;
+    for (const PendingSave& p : mDropped(act))
+        paths.push_back(p.sPath);
+    return paths;
+}
+
+std::string gsPending_Saves_Question(SavesDropped act) {
+    const std::vector<PendingSave> dropped = mDropped(act);
+    if (dropped.empty())
         return {};
     std::string sLoses;
     switch (act) {

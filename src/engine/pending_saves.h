@@ -75,6 +75,9 @@ std::vector<std::string> gHanded_Over_Files();
 bool gbFile_Not_Saved(const std::string& sPath);
 
 bool gbSaves_Pending();
+// Files wait to be saved: marked, or of a save under way (named from before its first byte on), as
+// the station is told them (gUnsaved_Files_Changed).
+bool gbFiles_Wait_to_Be_Saved();
 // The marked files, in the order they are written again.
 std::vector<std::string> gPending_Save_Files();
 
@@ -123,5 +126,7 @@ enum class SavesDropped {
 // not saved: what the act would lose (the folder, each file, why), that the program saves them by
 // itself meanwhile, and what brings a folder that went back. Empty when the act loses nothing.
 std::string gsPending_Saves_Question(SavesDropped act);
+// The files that question names: those the act would lose now, in the order it names them.
+std::vector<std::string> gPending_Saves_Dropped(SavesDropped act);
 
 } // namespace ty

@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
 #include "engine/lift_order.h"
+#include "engine/pending_saves.h"
 #include "engine/saved_contents.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
@@ -152,10 +153,20 @@ void mAdd_Status_Row(int16_t iSession, const std::string& sPlatform, bool bCompl
                             [](const SessionStatus& row) { return row.iSession < 1; });
 }
 
-// The group completed last found the data folder out of reach, at its own look or at its main
-// group's: the station has said so once for the upload, and the list is not built again after it,
-// which would ask the folder once more.
-bool mbFolder_Not_Reached = false;
+// The list of stored sessions is not built again after the group completed last: that group found
+// the data folder out of reach, at its own look or at an earlier part's (the station has said so
+// once for the upload), or it is the open session's and its file was not saved (the box of files
+// not saved tells the upload, and the folder's list would not show it). Built again, the list would
+// ask the folder once more, and a folder out of reach would be told a second time.
+bool mbList_Kept = false;
+
+// The open session's group file (bCompanion: its companion group's) waits to be saved.
+bool mbOpen_Group_Not_Saved(bool bCompanion) {
+    const std::vector<std::string> pending = gPending_Save_Files();
+    return std::find(pending.begin(), pending.end(),
+                     gsSession_FileName(giSession_Number, gsSession_Platform, gsData_Folder,
+                                        bCompanion ? "_B" : "_D")) != pending.end();
+}
 
 void mComplete_Main_Group() {
     const int16_t iSession = giPending_Session_Number;
@@ -163,6 +174,11 @@ void mComplete_Main_Group() {
     const std::string sProcedure = kFrm + "mProcess_Pending_Session";
     if (iSession == 0)
         return;
+    // Its duty roster found the folder out of reach first: nothing of the upload is stored.
+    if (gPending_Upload_Fate == UploadFate::Not_Reached) {
+        mbList_Kept = true;
+        return;
+    }
     // Refused until stored: a failure on the way keeps the companion group out as well.
     gPending_Upload_Fate = UploadFate::Refused;
     if (giPending_Refused_Rows > 0) {
@@ -182,15 +198,15 @@ void mComplete_Main_Group() {
             mUpdate_Session_Information(gPENDING, gCURRENT, false);
             mPrepare_Open_Session();
             mPublish_Open_Session(false);
+            mbList_Kept = mbOpen_Group_Not_Saved(false);
         }
         gPending_Upload_Fate = UploadFate::Stored;
         return;
     }
     // Stored by a folder whose disk went, the upload would land where no one finds it, or over a
     // session not seen; the station has said why it is not stored.
-    if (!gbData_Folder_Reachable()) {
-        gPending_Upload_Fate = UploadFate::Not_Reached;
-        mbFolder_Not_Reached = true;
+    if (!gbUpload_Reaches_Data_Folder()) {
+        mbList_Kept = true;
         return;
     }
     const std::string sPath = gsSession_FileName(iSession, sPlatform, gsData_Folder, "_D");
@@ -229,7 +245,7 @@ void mComplete_Companion_Group() {
     // The box of the main group has said that nothing of this upload is stored: the folder is
     // neither asked again nor written, even when it came back meanwhile.
     if (gPending_Upload_Fate == UploadFate::Not_Reached) {
-        mbFolder_Not_Reached = true;
+        mbList_Kept = true;
         return;
     }
     if (giPending_B_Refused_Rows > 0) {
@@ -245,7 +261,7 @@ void mComplete_Companion_Group() {
         return;
     if (!gbHeader_Names_Open_Session()) {
         if (!gbData_Folder_Reachable()) {
-            mbFolder_Not_Reached = true;
+            mbList_Kept = true;
             return;
         }
         gWrite_Session(iSession, sPlatform, true, true);
@@ -258,6 +274,7 @@ void mComplete_Companion_Group() {
     gbB_Session_Present = !gSESSION_B[0].sFamily_Name.empty() || gSESSION_B.size() > 1;
     mPrepare_Open_Session();
     mPublish_Open_Session(true);
+    mbList_Kept = mbOpen_Group_Not_Saved(true);
 }
 
 void mSend_Session_Request(int16_t iSlot, std::string& sPayload) {
@@ -289,7 +306,7 @@ void mUpload_Athlete(int16_t, std::string& sPayload) {
 
 void mUpload_Complete(int16_t, std::string&) {
     mProcess_Pending_Session();
-    if (!mbFolder_Not_Reached)
+    if (!mbList_Kept)
         mRefresh_Session_List();
     gTLY_Transmit_Session_Status();
 }
@@ -300,7 +317,7 @@ void mUpload_Companion_Athlete(int16_t, std::string& sPayload) {
 
 void mUpload_Companion_Complete(int16_t, std::string&) {
     mProcess_Pending_B_Session();
-    if (!mbFolder_Not_Reached)
+    if (!mbList_Kept)
         mRefresh_Session_List();
 }
 
@@ -355,6 +372,15 @@ bool gbHeader_Names_Open_Session() {
            gsPending_Session_Platform == gsSession_Platform;
 }
 
+bool gbUpload_Reaches_Data_Folder() {
+    if (gPending_Upload_Fate == UploadFate::Not_Reached)
+        return false;
+    if (gbData_Folder_Reachable())
+        return true;
+    gPending_Upload_Fate = UploadFate::Not_Reached;
+    return false;
+}
+
 void mTake_Upload_Header(std::string& sPayload) {
     if (giPending_Session_Number != 0)
         return;
@@ -400,14 +426,14 @@ void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion) {
 }
 
 void mProcess_Pending_Session() {
-    mbFolder_Not_Reached = false;
+    mbList_Kept = false;
     gNet_Trap(kFrm + "mProcess_Pending_Session", [] { mComplete_Main_Group(); });
     gEmpty_Array(gPENDING);
     giPending_Refused_Rows = 0;
 }
 
 void mProcess_Pending_B_Session() {
-    mbFolder_Not_Reached = false;
+    mbList_Kept = false;
     gNet_Trap(kFrm + "mProcess_Pending_B_Session", [] { mComplete_Companion_Group(); });
     giPending_Session_Number = 0;
     gsPending_Session_Platform.clear();

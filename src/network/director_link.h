@@ -25,7 +25,9 @@ inline int16_t giPending_B_Refused_Rows = 0;
 
 // What became of the upload in hand at its main group. Decided once, at "[ASC]", and carried to
 // its companion group at "[BSC]", whatever became of the data folder between the two: a companion
-// group is stored only beside a main group that was, or in an upload that carries none (None).
+// group is stored only beside a main group that was, or in an upload that carries none (None). A
+// duty roster of a session not open that found the data folder out of reach, before or after the
+// main group, makes it Not_Reached too: the upload is told once.
 enum class UploadFate {
     None,        // no main group completed yet
     Stored,      // stored, or merged into the open session
@@ -51,6 +53,11 @@ void gTLY_Transmit_Session_Status();
 void mTake_Upload_Header(std::string& sPayload);
 // True while the header names the session open on this master.
 bool gbHeader_Names_Open_Session();
+// Whether a part of the upload in hand that only the data folder keeps (a group or roster of a
+// session not open) may be stored: false, with nothing asked, once the upload found the folder out
+// of reach; false too when the folder cannot be reached now, which the station's look tells once and
+// which ends what the upload stores.
+bool gbUpload_Reaches_Data_Folder();
 
 void mAdd_Athlete_to_Pending(const std::string& sData, bool bCompanion);
 void mProcess_Pending_Session();

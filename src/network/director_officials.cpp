@@ -180,6 +180,10 @@ void mProcess_Pending_Duty_Roster() {
             gReport_Error(sProcedure, 5, "The duty roster names no session; it was not stored.");
             return;
         }
+        // A session not open keeps its roster in its file only: with the data folder out of reach,
+        // the station's look has told the upload not stored, and the write would be a second box.
+        if (!gbHeader_Names_Open_Session() && !gbUpload_Reaches_Data_Folder())
+            return;
         gWrite_Duty_Roster(iSession, sPlatform, true, false);
         if (gbHeader_Names_Open_Session()) {
             gDuty_Roster = gDuty_Roster_Received;

@@ -15,6 +15,7 @@
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
+#include "platform/precise_timer.h"
 #include "platform/standard_error.h"
 
 namespace ty {
@@ -245,26 +246,44 @@ void mOpen_Notice(QueuedBox box) {
     window->show();
 }
 
-// The question of gMsgBox_Ask: anything but a click on its Yes button answers No.
-MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent) {
+// How often a question that may stop being true asks whether it still is.
+constexpr int kStill_True_Look_ms = 200;
+
+// The question of gMsgBox_Ask: anything but a click on its Yes button answers No, unless it went by
+// itself once fStill_True answered false.
+MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<bool()>& fStill_True) {
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Question, r.sTitle, r.sText, QMessageBox::NoButton, parent);
     QPushButton* yes = box->addButton(r.sYes, QMessageBox::DestructiveRole);
     QPushButton* no = box->addButton(r.sNo, QMessageBox::RejectRole);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
+    bool bWithdrawn = false;
+    if (fStill_True) {
+        QTimer* look = gNew_Timer(box);
+        look->setInterval(kStill_True_Look_ms);
+        gOn_Timeout(look, box.data(), [&bWithdrawn, fStill_True, pBox = box.data()] {
+            if (!bWithdrawn && !fStill_True()) {
+                bWithdrawn = true;
+                pBox->reject();
+            }
+        });
+        look->start();
+    }
     box->exec();
     // A parent deleted while the box is up takes the box with it.
-    const bool bYes = box && box->clickedButton() == yes;
+    const bool bYes = box && !bWithdrawn && box->clickedButton() == yes;
     delete box.data();
+    if (bWithdrawn)
+        return MsgBoxAnswer::Withdrawn;
     return bYes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
 }
 
-MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent) {
+MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent, const std::function<bool()>& fStill_True = {}) {
     if (handler())
         return handler()(r);
     if (r.kind == MsgBoxKind::Question && !r.sYes.isEmpty())
-        return mAsk(r, parent);
+        return mAsk(r, parent, fStill_True);
     if (r.kind == MsgBoxKind::Question)
         return QMessageBox::question(parent, r.sTitle, r.sText) == QMessageBox::Yes ? MsgBoxAnswer::Yes
                                                                                     : MsgBoxAnswer::No;
@@ -441,13 +460,13 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 }
 
 MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
-                         QWidget* parent) {
+                         QWidget* parent, std::function<bool()> fStill_True) {
     if (gbInside_Handler())
         return MsgBoxAnswer::No;
     MsgBoxRequest r{MsgBoxKind::Question, gsWhere_Now(sTitle), gsWhere_Now(sText)};
     r.sYes = sYes;
     r.sNo = sNo;
-    return mShow(r, parent);
+    return mShow(r, parent, fStill_True);
 }
 
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {

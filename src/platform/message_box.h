@@ -26,7 +26,8 @@ class QWidget;
 namespace ty {
 
 enum class MsgBoxKind { Information, Warning, Critical, Question };
-enum class MsgBoxAnswer { Ok, Yes, No };
+// Withdrawn: a question that stopped being true while it was up went by itself (gMsgBox_Ask).
+enum class MsgBoxAnswer { Ok, Yes, No, Withdrawn };
 
 enum class MsgBoxStanding { Keeps_Place, Gives_Way };
 
@@ -62,9 +63,11 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 // A question whose Yes gives something up: each button says what it does (sYes, sNo), and No is
 // the default button and the answer to Escape and to the box's close button, so that only a
 // deliberate choice of the Yes button answers Yes. Inside a handler it is answered No, without a
-// box, as any question.
+// box, as any question. With fStill_True, a question whose subject may change while it is up (the
+// timers and sockets go on): it is asked every few tenths of a second, and once it answers false
+// the box goes by itself, answered Withdrawn. A test's handler answers in its stead as before.
 MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, std::function<bool()> fStill_True = {});
 
 // An information box that blocks no window: one that comes unasked while the operator works (a
 // timer's news) must not take the clicks meant for the window under it. It stays above every

@@ -583,7 +583,7 @@ std::string gsFolder_Not_Taken_Read_Text(const std::string& sFolder, const NotTa
            "since " +
            not_taken.sWhy +
            ". The list of stored sessions stays empty, and no session is opened, moved, deleted, sent to the "
-           "Director or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
+           "Zuviduvarez Uziruraz or stored from it until the folder is taken again.\r\n\r\nWhat to do: " +
            not_taken.sWhat_to_Do +
            (not_taken.bComplete ? "; " + sLooks + ". Then do again what could not be done."
                                 : "; " + sLooks +

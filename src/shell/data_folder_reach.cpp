@@ -229,6 +229,12 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h))
         return false;
     h.mounts_Looked = gMounts_Over(h.sFolder);
+    // The path leads into the very file system that fails (a share whose calls fail, a disk with
+    // I/O errors): what stands there is this program's own folder failing, and what its lock says
+    // cannot be read from it meanwhile. Nothing there is judged; the box of the files not saved
+    // tells the failure.
+    if (why == Unreachable::Not_Answering && gsFile_System_at(h.sFolder) == gsFile_System_of(h.fdFolder))
+        return false;
     const PathAnswer there = mAsk_Path(h.sFolder, gSaved_Contents());
     if (!there.bAnswered)
         return false;
@@ -267,8 +273,9 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             h.not_Taken = not_taken;
             if (not_taken.sWhy != h.sThere_Told) {
                 h.sThere_Told = not_taken.sWhy;
-                const LockBox box =
-                    gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken, gbSaves_Pending());
+                // A save under way (a lift's, whose check this is) waits as much as a marked one.
+                const LockBox box = gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken,
+                                                        gbFiles_Wait_to_Be_Saved());
                 gAfter_Handlers(nullptr, [box] {
                     gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
                             MsgBoxOrigin::Own_Message);

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -270,6 +271,49 @@ INSTANTIATE_TEST_SUITE_P(EveryAct, QuestionBeforeResultsAreLost,
                              return std::string(std::get<0>(info.param).sName) +
                                     std::get<1>(info.param).sName;
                          });
+
+// The folder takes the files while the question is up (the retry goes on under it): the question
+// no longer holds, so it goes by itself, and the act goes ahead as if nothing had waited: nothing is
+// told lost, the files hold the results, and the notice says they are saved.
+class SavedWhileAsked : public UnsavedFilesQuestion, public ::testing::WithParamInterface<DropAct> {};
+
+TEST_P(SavedWhileAsked, TheQuestionGoesAndTheActGoesAhead) {
+    const DropAct& act = GetParam();
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const QPointer<frmTallyMaster> master = m;
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
+    const std::string sResults = msGroup_from_Memory();
+    // The operator reads the question, and answers nothing; meanwhile the folder can be written
+    // again and the retry comes.
+    const std::vector<test::BoxSeen> shown = mAct([&] { act.act(m); }, act,
+                                                  [&](QMessageBox&) {
+                                                      folder.release();
+                                                      if (master)
+                                                          master->tmrSave_Retry->setInterval(10);
+                                                  });
+    test::gSettle(20);
+    gProcess_Deletes();
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no question")
+                                                  : shown.back().sTitle.toStdString() + ": " +
+                                                        shown.back().sText.toStdString());
+    EXPECT_EQ(shown[0].sTitle, kTitle);
+    EXPECT_EQ(giSession_Number, 0) << "the act did not go ahead";
+    EXPECT_EQ(master.isNull(), act.bRole_Stops);
+    EXPECT_FALSE(gbSaves_Pending());
+    for (const std::string& sBox : fake.errors)
+        EXPECT_EQ(sBox.find("are lost"), std::string::npos) << sBox;
+    EXPECT_TRUE(std::any_of(fake.calls.begin(), fake.calls.end(), [](const std::string& s) {
+        return s.find("are saved now") != std::string::npos;
+    })) << testing::PrintToString(fake.calls);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sResults);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAct, SavedWhileAsked,
+                         ::testing::Values(kMasters_Close, kMenu_Close_Session, kManager_Close),
+                         [](const auto& info) { return std::string(info.param.sName); });
 
 // Nothing would be lost: the act goes ahead at once, with no question.
 class NothingToLose : public UnsavedFilesQuestion, public ::testing::WithParamInterface<DropAct> {};

@@ -25,6 +25,13 @@ using test::gbWait_Until;
 
 class DirectorLink : public DirectorNet {
 protected:
+    static std::vector<std::string> mTitles_in_Memory() {
+        std::vector<std::string> out;
+        for (const DutyRecord& d : gDuty_Roster)
+            if (!d.sTitle.empty())
+                out.push_back(d.sTitle + "=" + std::to_string(d.lOfficial_ID));
+        return out;
+    }
     std::vector<std::string> mUpload(const std::string& sTag, const std::vector<AthleteRecord>& rows) {
         std::vector<std::string> items;
         for (const AthleteRecord& a : rows)
@@ -771,6 +778,99 @@ TEST_F(DirectorLink, AnUploadWhileTheFolderIsOutIsToldOnceAndItsCompanionFollows
         EXPECT_EQ(giPending_Session_Number, 0) << "the companion group ends the upload";
         mExpect_No_Temporary_Files();
     }
+}
+
+// A whole upload (main group, duty roster and companion group, the roster before or after the
+// main group) while the data folder's disk is out, or pulled part-way: one box tells the upload,
+// never an error in a procedure, and nothing of it is stored from the part that found the folder out
+// on. An upload of the open session is kept in memory: one box names its files not saved.
+TEST_F(DirectorLink, AWholeUploadWhileTheFolderIsOutIsToldInOneBox) {
+    struct Case {
+        const char* sName;
+        bool bRoster_First;
+        bool bOpen;            // the upload names the open session
+        bool bOut_at_Main;     // the folder out while the main group comes
+        bool bOut_from_Roster; // out from the roster on, to the end
+        bool bMain_Stored;     // in its file
+        const char* sBox;      // the one box's title; nullptr: none
+    };
+    const Case cases[] = {
+        {"out throughout", false, false, true, true, false, kData_Folder_Not_Read_Title},
+        {"out throughout, the roster first", true, false, true, true, false, kData_Folder_Not_Read_Title},
+        {"pulled after the main group", false, false, false, true, true, kData_Folder_Not_Read_Title},
+        {"reached throughout", false, false, false, false, true, nullptr},
+        {"the open session, out throughout", false, true, true, true, false,
+         "TallyMaster: session files not saved"},
+    };
+    const std::string sDuty = "19:5:A:Referee 1:0:1:R1";
+    FakeStation& dir = mDirector();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        gForget_Pending_Saves();
+        gInitialize_Session();
+        std::error_code ec;
+        for (const char* sSuffix : {"_D", "_B", "_J"})
+            std::filesystem::remove(mPath(5, "A", sSuffix), ec);
+        mStore(5, "A", "_D", {mAthlete(5, "A", 21, "Old")});
+        mStore(5, "A", "_B", {mAthlete(5, "A", 31, "OldB")});
+        mStore_Lines(mPath(5, "A", "_J"), {"17:5:A:Referee 1:0:1:R1"});
+        if (c.bOpen) {
+            ASSERT_TRUE(gRead_Session(5, "A"));
+            gTidy_and_Sort_CURRENT();
+        }
+        std::map<std::string, std::string> before;
+        for (const char* sSuffix : {"_D", "_B", "_J"})
+            before[sSuffix] = mBytes(mPath(5, "A", sSuffix));
+        FolderGone gone;
+        gone.bGone = false;
+        fake.clear();
+
+        const auto main_group = [&] {
+            gone.bGone = c.bOut_at_Main;
+            for (const std::string& s :
+                 std::vector<std::string>{"[SNW]5:A", "[AIN]" + mLine(mAthlete(5, "A", 21, "New")), "[ASC]"})
+                mSend(dir, {s});
+        };
+        const auto roster = [&] {
+            gone.bGone = c.bOut_from_Roster;
+            for (const std::string& s : std::vector<std::string>{"[DRN]5:A", "[DUN]" + sDuty, "[DRC]"})
+                mSend(dir, {s});
+        };
+        if (c.bRoster_First) {
+            roster();
+            main_group();
+        } else {
+            main_group();
+            roster();
+        }
+        for (const std::string& s :
+             std::vector<std::string>{"[BSN]5:A", "[BAI]" + mLine(mAthlete(5, "A", 31, "NewB")), "[BSC]"})
+            mSend(dir, {s});
+        gone.bGone = false;
+
+        EXPECT_EQ(mBox_Titles(), c.sBox ? std::vector<std::string>{c.sBox} : std::vector<std::string>{})
+            << testing::PrintToString(fake.errors);
+        EXPECT_FALSE(mbError_Has("ERROR in procedure")) << testing::PrintToString(fake.errors);
+        if (c.bMain_Stored)
+            EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_D"))), std::vector<std::string>{"New"});
+        else
+            EXPECT_EQ(mBytes(mPath(5, "A", "_D")), before["_D"]);
+        const bool bAll_Stored = c.sBox == nullptr;
+        if (bAll_Stored) {
+            EXPECT_EQ(mLines(mPath(5, "A", "_J")), std::vector<std::string>{sDuty});
+            EXPECT_EQ(mFamilies(mGroup_File(mPath(5, "A", "_B"))), std::vector<std::string>{"NewB"});
+        } else {
+            EXPECT_EQ(mBytes(mPath(5, "A", "_J")), before["_J"]);
+            EXPECT_EQ(mBytes(mPath(5, "A", "_B")), before["_B"]);
+        }
+        if (c.bOpen) {
+            EXPECT_TRUE(mbHas(mTitles_in_Memory(), "Referee 1=19")) << "the open session's roster is kept";
+            EXPECT_TRUE(gbSaves_Pending());
+        }
+        EXPECT_EQ(giPending_Session_Number, 0) << "the companion group ends the upload";
+        mExpect_No_Temporary_Files();
+    }
+    gForget_Pending_Saves();
 }
 
 TEST_F(DirectorLink, DeletionRefusesTheOpenSessionBadNamesAndWhatIsNotAPlainFile) {

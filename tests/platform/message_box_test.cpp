@@ -584,6 +584,33 @@ INSTANTIATE_TEST_SUITE_P(
                   MsgBoxAnswer::Yes}),
     [](const auto& info) { return std::string(info.param.sName); });
 
+// A question whose subject changes while it is up: once it is no longer true it goes by itself,
+// answered Withdrawn, though the operator answered nothing; while it stays true the operator's
+// answer stands.
+TEST(MessageBox, AQuestionNoLongerTrueGoesByItself) {
+    auto previous = gSet_MsgBox_Handler({});
+    const QString sTitle = QStringLiteral("TallyMaster: results not saved");
+    bool bTrue = true;
+    int nUp = 0;
+    test::BoxOperator operator_(sTitle, {kYes, kNo}, [&](QMessageBox& box) {
+        if (++nUp == 1)
+            bTrue = false; // the files it names are saved meanwhile
+        else
+            QTest::mouseClick(mButton(box, kYes), Qt::LeftButton);
+    });
+    const auto fStill_True = [&bTrue] { return bTrue; };
+    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fStill_True),
+              MsgBoxAnswer::Withdrawn);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    bTrue = true;
+    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fStill_True),
+              MsgBoxAnswer::Yes);
+    operator_.gStop();
+    gSet_MsgBox_Handler(previous);
+    EXPECT_EQ(nUp, 2);
+    EXPECT_EQ(operator_.gSeen().size(), 2u);
+}
+
 // A test's handler is told the buttons' captions; inside a socket's or a timer's handler the
 // question is answered No without a box, as the operator cannot be asked there.
 TEST(MessageBox, AQuestionWithCaptionsGoesToTheHandlerAndIsAnsweredNoInsideAHandler) {

@@ -879,11 +879,20 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
     EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the first results\r\n", error));
     fs::rename(sCopy, sData_Folder);
     const std::map<std::string, std::string> copy_files = mFiles(sData_Folder);
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
     for (int iTry = 0; iTry < 3; ++iTry) {
-        const bool bSaved = gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error);
+        // A lift's save, its file named as not saved from before the write's check on, as the
+        // session's writer names it.
+        gSaves_Begin({{SaveTarget::Working_Copy, 0, "", sCurrent}});
+        const bool bSaved = gbWrite_File_Bytes(sCurrent, "the results\r\n", error);
+        if (bSaved)
+            gSave_Succeeded(sCurrent);
+        else
+            gSave_Failed(SaveTarget::Working_Copy, 0, "", sCurrent, error);
         QCoreApplication::processEvents();
         EXPECT_EQ(bSaved, c.sWhat == nullptr) << "try " << iTry << ": " << error.sDescription;
     }
+    gForget_Pending_Saves();
     // Whatever it reaches, the folder's descriptor is not handed to a program started from this one.
     EXPECT_NE(::fcntl(fdHeld, F_GETFD) & FD_CLOEXEC, 0);
     if (c.sWhat) {
@@ -899,6 +908,11 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
         if (c.sAlso) {
             EXPECT_NE(sBox.find(c.sAlso), std::string::npos) << sBox;
         }
+        // Told at the lift's save, whose results wait in memory.
+        EXPECT_NE(sBox.find("the results are kept in memory, and the session files not saved are named."),
+                  std::string::npos)
+            << sBox;
+        EXPECT_EQ(sBox.find("nothing waits"), std::string::npos) << sBox;
         return;
     }
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
@@ -963,6 +977,35 @@ protected:
         FolderMoveTest::TearDown();
     }
 };
+
+// The held folder's disk or share fails every call with an I/O error while its path still leads to
+// it, as a FUSE share that fails does: the program's own folder fails, and nothing else stands at its
+// path. A lift's save fails as the disk failing, and the one box of the files not saved tells it; no
+// box calls the folder at the path another than this program's, and none says that nothing waits.
+TEST_F(FolderNotAnswering, AFolderThatFailsIsToldAsItsOwnDiskFailing) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    boxes.clear();
+    fake.clear();
+    gSet_Held_Folder_Stat(mHeld_Stat);
+    giHeld_Stat_Error = EIO;
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    for (int iLift = 0; iLift < 2; ++iLift) {
+        gSaves_Begin({{SaveTarget::Working_Copy, 0, "", sCurrent}});
+        EngineError error{};
+        EXPECT_FALSE(gbWrite_File_Bytes(sCurrent, "the results\r\n", error));
+        EXPECT_EQ(error.iNumber, 57);
+        gSave_Failed(SaveTarget::Working_Copy, 0, "", sCurrent, error);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
+    ASSERT_EQ(fake.errors.size(), 1u) << testing::PrintToString(fake.errors);
+    EXPECT_NE(fake.errors[0].find("Why: the disk failed to write (error 57: Device I/O error)."),
+              std::string::npos)
+        << fake.errors[0];
+    gForget_Pending_Saves();
+    giHeld_Stat_Error = 0;
+}
 
 // A share that does not answer may not answer for long: each check asks it once, and the look at
 // its path does not ask it again. Meanwhile the reads are refused, told in one box for all the

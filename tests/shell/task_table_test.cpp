@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/pending_saves.h"
+#include "shell/data_folder_lock_texts.h"
+
 namespace ty {
 
 TEST(TaskTable, NamesAndCodesByNumber) {
@@ -38,6 +41,27 @@ TEST(TaskTable, UnknownNumbersAndCodes) {
     EXPECT_EQ(gsTask_Number_to_Code(-1), "");
     for (const char* s : {"tly", " TLY", "TLY ", "", "XYZ"})
         EXPECT_EQ(giTask_ID_to_Number(s), -1) << '"' << s << '"';
+}
+
+// The boxes that tell what a data folder out of reach leaves undone name the session-delivery
+// program as every screen does, by the task table's name for it.
+TEST(TaskTable, BoxesNameTheDirectorAsTheScreensDo) {
+    const std::string sName = gsTask_Number_to_Name(12);
+    const NotTakenBack not_taken = gLock_Not_Taken("/media/stick/Ax_TY", "another program holds it");
+    const struct {
+        const char* sBox;
+        std::string sText;
+    } boxes[] = {
+        {"a read refused while the folder is gone", gsData_Folder_Not_Read_Text({68, "Device unavailable"})},
+        {"a read refused while the folder back is not taken",
+         gsFolder_Not_Taken_Read_Text("/media/stick/Ax_TY", not_taken, false)},
+    };
+    for (const auto& box : boxes) {
+        EXPECT_NE(box.sText.find("deleted, sent to the " + sName + " or stored from it"), std::string::npos)
+            << box.sBox << ":\n"
+            << box.sText;
+        EXPECT_EQ(box.sText.find("Director"), std::string::npos) << box.sBox << ":\n" << box.sText;
+    }
 }
 
 } // namespace ty
