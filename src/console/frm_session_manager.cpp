@@ -27,12 +27,12 @@
 #include "platform/message_box.h"
 #include "platform/mounted_volumes.h"
 #include "platform/program_windows.h"
+#include "platform/share_wait.h"
 #include "shell/error_trap.h"
 #include "shell/shared_utilities.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
-#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -663,7 +663,8 @@ void frmTransfer::lstSource_OLEDragDrop(const QMimeData* data) {
 void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& sPlatform,
                                           const std::string& sOrigin, const std::string& sTarget) {
     gTrap("frmTransfer: mMove_Session_to_Folder", [&] {
-        const ShareWaitAct act(QStringLiteral("the move of session %1").arg(mQ(gsSession_Item_Text(iSession, sPlatform))));
+        const ShareWaitAct act(
+            QStringLiteral("the move of session %1").arg(mQ(gsSession_Item_Text(iSession, sPlatform))));
         // Every move takes files out of the data folder or puts them in.
         if (!gbData_Folder_Reachable() || !gbValid_Folder(sTarget))
             return;

@@ -277,8 +277,8 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             sData_Folder.empty() ? sOrigin : sData_Folder,
             [moved, iSession, sPlatform, sOrigin, sTarget, sData_Folder, iOpen = giSession_Number,
              sOpen = gsSession_Platform] {
-                moved->bMoved = mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report, sData_Folder,
-                                             iOpen, sOpen, moved->here);
+                moved->bMoved = mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report,
+                                             sData_Folder, iOpen, sOpen, moved->here);
             },
             error)) {
         report.error = error;

@@ -13,10 +13,10 @@
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
 #include "platform/event_handlers.h"
+#include "platform/share_wait.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
 #include "shell/tally_master_state.h"
-#include "platform/share_wait.h"
 
 namespace ty {
 

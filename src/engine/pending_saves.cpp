@@ -236,7 +236,8 @@ void mTake_Off_Writing(const std::string& sPath) {
 std::vector<PendingSave> mUnconfirmed() {
     std::vector<PendingSave> unconfirmed = mSaves.handed;
     for (PendingSave& p : unconfirmed)
-        p.error = {71, "Disk not ready (the save was handed to the disk or share, which has not confirmed it)"};
+        p.error = {71,
+                   "Disk not ready (the save was handed to the disk or share, which has not confirmed it)"};
     return unconfirmed;
 }
 

@@ -971,7 +971,8 @@ bool gbClose_Session_Files() {
         auto ec = std::make_shared<std::error_code>();
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
         EngineError error;
-        if (!gbAsk_Data_Folder(sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
+        if (!gbAsk_Data_Folder(
+                sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
             mPublic_Error("gbClose_Session_Files", error.iNumber,
                           "Could not delete " + sPath + ": " + error.sDescription);
             return false;

@@ -80,7 +80,8 @@ bool gbPath_In_Data_Folder(const std::string& sPath) {
     if (resolved->ec)
         return false;
     std::string sName = resolved->file.filename().string();
-    return !sName.empty() && sName != "." && sName != ".." && resolved->file.parent_path() == resolved->folder;
+    return !sName.empty() && sName != "." && sName != ".." &&
+           resolved->file.parent_path() == resolved->folder;
 }
 
 bool gbValid_Session_Name_Text(long lSession, const std::string& sPlatform, std::string& sWhy) {

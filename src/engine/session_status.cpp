@@ -70,19 +70,22 @@ void gReAccess_Session_Status_All() {
         };
         auto listing = std::make_shared<Listing>();
         EngineError error;
-        if (!gbAsk_Data_Folder(gsData_Folder, [listing, sFolder = gsData_Folder] {
-                std::error_code& ec = listing->ec;
-                for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
-                     it.increment(ec)) {
-                    // Whatever bears a session file's name is listed, a link, a FIFO or a device as
-                    // a damaged session (the reader never opens one), so the operator sees why it
-                    // does not open.
-                    std::error_code ec_type;
-                    if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
-                        mbIs_Session_File_Name(it->path().filename().string()))
-                        listing->paths.push_back(it->path().string());
-                }
-            }, error))
+        if (!gbAsk_Data_Folder(
+                gsData_Folder,
+                [listing, sFolder = gsData_Folder] {
+                    std::error_code& ec = listing->ec;
+                    for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
+                         it.increment(ec)) {
+                        // Whatever bears a session file's name is listed, a link, a FIFO or a device as
+                        // a damaged session (the reader never opens one), so the operator sees why it
+                        // does not open.
+                        std::error_code ec_type;
+                        if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
+                            mbIs_Session_File_Name(it->path().filename().string()))
+                            listing->paths.push_back(it->path().string());
+                    }
+                },
+                error))
             return;
         if (listing->ec) {
             // A disk or share that fails is told as the folder that cannot be read, with what to do.
@@ -91,7 +94,8 @@ void gReAccess_Session_Status_All() {
                 gShow_Error_Box(kData_Folder_Not_Read_Title,
                                 gsData_Folder_Not_Read_Text(
                                     iError == EIO ? EngineError{57, "Device I/O error"}
-                                                  : EngineError{68, "Device unavailable (" + listing->ec.message() + ")"}),
+                                                  : EngineError{68, "Device unavailable (" +
+                                                                        listing->ec.message() + ")"}),
                                 CompetitionMessage::None);
             else
                 gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,

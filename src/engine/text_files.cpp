@@ -162,12 +162,15 @@ std::string gsNot_Regular_File(const std::string& sPath) {
     // Not looked at in time: the reader that follows asks again, and says why it could not.
     auto mode = std::make_shared<mode_t>(S_IFDIR);
     EngineError error;
-    if (!gbAsk_Data_Folder(sPath, [mode, sPath] {
-            struct stat st {};
-            if (::lstat(sPath.c_str(), &st) == 0)
-                *mode = st.st_mode;
-            mAnswered();
-        }, error))
+    if (!gbAsk_Data_Folder(
+            sPath,
+            [mode, sPath] {
+                struct stat st {};
+                if (::lstat(sPath.c_str(), &st) == 0)
+                    *mode = st.st_mode;
+                mAnswered();
+            },
+            error))
         return {};
     return S_ISDIR(*mode) ? std::string() : msKind_Refused(*mode);
 }
@@ -182,8 +185,8 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
         EngineError error;
     };
     auto read = std::make_shared<Read>();
-    if (!gbAsk_Data_Folder(sPath, [read, sPath] { read->bRead = gbRead_File_Here(sPath, read->data, read->error); },
-                           error))
+    if (!gbAsk_Data_Folder(
+            sPath, [read, sPath] { read->bRead = gbRead_File_Here(sPath, read->data, read->error); }, error))
         return false;
     if (!read->bRead) {
         error = read->error;
@@ -373,7 +376,8 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
 }
 
 bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
-                       const FileRenamed& fRenamed, bool bWatched, const std::function<bool()>& fStill_Wanted) {
+                       const FileRenamed& fRenamed, bool bWatched,
+                       const std::function<bool()>& fStill_Wanted) {
     if (bWatched && write_watcher())
         write_watcher()(sPath);
     size_t slash = sPath.find_last_of('/');
@@ -396,7 +400,8 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
     // The target's own mode, never that of what a link there points to: the rename replaces a link.
     struct stat old {};
     // Asked only when it differs from the new file's: one call less on a share that answers slowly.
-    if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != (0666 & ~mUmask()))
+    if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        (old.st_mode & 07777) != (0666 & ~mUmask()))
         ::fchmod(fd, old.st_mode & 07777);
     mAnswered();
 
@@ -451,18 +456,21 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy) {
     };
     auto kept = std::make_shared<Kept>();
     EngineError error;
-    if (!gbAsk_Data_Folder(sPath, [kept, sPath, sBase, sExtension] {
-            std::string sKept = sBase + sExtension;
-            std::error_code ec;
-            for (int i = 2; std::filesystem::exists(sKept, ec) && i < 1000; ++i)
-                sKept = sBase + "_" + std::to_string(i) + sExtension;
-            std::filesystem::rename(sPath, sKept, ec);
-            mAnswered();
-            if (ec)
-                kept->sWhy = ec.message();
-            else
-                kept->sKept = sKept;
-        }, error)) {
+    if (!gbAsk_Data_Folder(
+            sPath,
+            [kept, sPath, sBase, sExtension] {
+                std::string sKept = sBase + sExtension;
+                std::error_code ec;
+                for (int i = 2; std::filesystem::exists(sKept, ec) && i < 1000; ++i)
+                    sKept = sBase + "_" + std::to_string(i) + sExtension;
+                std::filesystem::rename(sPath, sKept, ec);
+                mAnswered();
+                if (ec)
+                    kept->sWhy = ec.message();
+                else
+                    kept->sKept = sKept;
+            },
+            error)) {
         sWhy = error.sDescription;
         return {};
     }
@@ -483,25 +491,28 @@ std::string gsSet_Damaged_File_Aside(const std::string& sPath) {
 std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {
     auto removed = std::make_shared<std::vector<std::string>>();
     EngineError error;
-    if (!gbAsk_Data_Folder(sFolder, [removed, sFolder] {
-            std::error_code ec;
-            std::filesystem::directory_iterator it(sFolder, ec), end;
-            for (; !ec && it != end; it.increment(ec)) {
-                mAnswered();
-                std::string sName = it->path().filename().string();
-                long lOwner = mlTemporary_Owner(sName);
-                std::error_code ec_type;
-                // This process's saves to the folder run one after another where this runs, so none
-                // is in flight now: a name with its own number was left by an earlier run that had
-                // the same number.
-                if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
-                    !it->is_regular_file(ec_type))
-                    continue;
-                std::error_code ec_remove;
-                if (std::filesystem::remove(it->path(), ec_remove))
-                    removed->push_back(sName);
-            }
-        }, error))
+    if (!gbAsk_Data_Folder(
+            sFolder,
+            [removed, sFolder] {
+                std::error_code ec;
+                std::filesystem::directory_iterator it(sFolder, ec), end;
+                for (; !ec && it != end; it.increment(ec)) {
+                    mAnswered();
+                    std::string sName = it->path().filename().string();
+                    long lOwner = mlTemporary_Owner(sName);
+                    std::error_code ec_type;
+                    // This process's saves to the folder run one after another where this runs, so none
+                    // is in flight now: a name with its own number was left by an earlier run that had
+                    // the same number.
+                    if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
+                        !it->is_regular_file(ec_type))
+                        continue;
+                    std::error_code ec_remove;
+                    if (std::filesystem::remove(it->path(), ec_remove))
+                        removed->push_back(sName);
+                }
+            },
+            error))
         return {};
     std::sort(removed->begin(), removed->end());
     return *removed;

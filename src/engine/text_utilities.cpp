@@ -84,13 +84,16 @@ bool gbFile_Exists(const std::string& sPath) {
     // open. The reader that follows refuses what is not a regular file, and says so.
     auto err = std::make_shared<int>(0);
     EngineError error;
-    if (!gbAsk_Data_Folder(sPath, [err, sPath] {
-            struct stat st {};
-            if (::stat(sPath.c_str(), &st) != 0)
-                *err = errno;
-            else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
-                *err = errno;
-        }, error))
+    if (!gbAsk_Data_Folder(
+            sPath,
+            [err, sPath] {
+                struct stat st {};
+                if (::stat(sPath.c_str(), &st) != 0)
+                    *err = errno;
+                else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
+                    *err = errno;
+            },
+            error))
         return false;
     switch (*err) {
     case 0:

@@ -1,8 +1,8 @@
 #include "network/director_link.h"
 
 #include <algorithm>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "console/frm_session_manager.h"
@@ -86,10 +86,13 @@ int16_t miClamp16(std::size_t n) {
 bool mbExists(const std::string& sPath) {
     auto bExists = std::make_shared<bool>(false);
     EngineError error;
-    if (!gbAsk_Data_Folder(sPath, [bExists, sPath] {
-            std::error_code ec;
-            *bExists = fs::exists(fs::symlink_status(sPath, ec));
-        }, error))
+    if (!gbAsk_Data_Folder(
+            sPath,
+            [bExists, sPath] {
+                std::error_code ec;
+                *bExists = fs::exists(fs::symlink_status(sPath, ec));
+            },
+            error))
         return false;
     return *bExists;
 }
@@ -519,13 +522,17 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
             };
             auto removal = std::make_shared<Removal>();
             EngineError error;
-            if (!gbAsk_Data_Folder(sPath, [removal, sPath] {
-                    std::error_code ec;
-                    const fs::file_status status = fs::symlink_status(sPath, ec);
-                    removal->bThere = !ec && fs::exists(status);
-                    removal->bRegular = removal->bThere && fs::is_regular_file(status);
-                }, error)) {
-                gReport_Error(sProcedure, error.iNumber, "Could not delete " + sPath + ": " + error.sDescription);
+            if (!gbAsk_Data_Folder(
+                    sPath,
+                    [removal, sPath] {
+                        std::error_code ec;
+                        const fs::file_status status = fs::symlink_status(sPath, ec);
+                        removal->bThere = !ec && fs::exists(status);
+                        removal->bRegular = removal->bThere && fs::is_regular_file(status);
+                    },
+                    error)) {
+                gReport_Error(sProcedure, error.iNumber,
+                              "Could not delete " + sPath + ": " + error.sDescription);
                 continue;
             }
             if (!removal->bThere)
@@ -535,12 +542,15 @@ void mRemove_Session_Files(int16_t iSession, const std::string& sPlatform) {
                               sPath + " is not a session file of the data folder; it was kept.");
                 continue;
             }
-            if (!gbAsk_Data_Folder(sPath, [removal, sPath] {
-                    std::error_code ec;
-                    fs::remove(sPath, ec);
-                    removal->bRemoved = !ec;
-                    removal->sWhy = ec.message();
-                }, error))
+            if (!gbAsk_Data_Folder(
+                    sPath,
+                    [removal, sPath] {
+                        std::error_code ec;
+                        fs::remove(sPath, ec);
+                        removal->bRemoved = !ec;
+                        removal->sWhy = ec.message();
+                    },
+                    error))
                 removal->sWhy = error.sDescription;
             if (!removal->bRemoved)
                 gReport_Error(sProcedure, 75, "Could not delete " + sPath + ": " + removal->sWhy);

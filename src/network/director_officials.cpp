@@ -58,10 +58,13 @@ void mPatch_Stored_Roster(const DutyRecord& entry) {
     const std::string sPath = gsSession_FileName(entry.iSession, entry.sPlatform, gsData_Folder, "_J");
     auto bExists = std::make_shared<bool>(false);
     EngineError asked;
-    gbAsk_Data_Folder(sPath, [bExists, sPath] {
-        std::error_code ec;
-        *bExists = std::filesystem::exists(std::filesystem::symlink_status(sPath, ec));
-    }, asked);
+    gbAsk_Data_Folder(
+        sPath,
+        [bExists, sPath] {
+            std::error_code ec;
+            *bExists = std::filesystem::exists(std::filesystem::symlink_status(sPath, ec));
+        },
+        asked);
     if (!*bExists) {
         gReport_Error(sProcedure, 53, "File not found: " + sPath);
         return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_system_questions.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -240,13 +241,11 @@ bool mbDetached(const TakenAt* pTaken) {
 // Whether the path still leads to the file st describes; false when its file system does not answer.
 bool mbStill_At(const std::string& sPath, const struct stat& st) {
     auto there = std::make_shared<std::optional<struct stat>>();
-    if (gAsk_File_System({gsFile_System_at(sPath),
-                          [there, sPath] {
-                              struct stat at {};
-                              if (::lstat(sPath.c_str(), &at) == 0)
-                                  *there = at;
-                          }},
-                         FileSystemWait::Patience()) != Asked::Answered)
+    if (!gbAsk_And_Wait(gsFile_System_at(sPath), [there, sPath] {
+            struct stat at {};
+            if (::lstat(sPath.c_str(), &at) == 0)
+                *there = at;
+        }))
         return false;
     return there->has_value() && (*there)->st_dev == st.st_dev && (*there)->st_ino == st.st_ino;
 }
@@ -259,9 +258,8 @@ int miStat_Bounded(int iFd, struct stat& st) {
         struct stat st {};
     };
     auto answer = std::make_shared<Answer>();
-    if (gAsk_File_System({gsFile_System_of(iFd),
-                          [answer, iFd] { answer->iError = ::fstat(iFd, &answer->st) == 0 ? 0 : errno; }},
-                         FileSystemWait::Patience()) != Asked::Answered)
+    if (!gbAsk_And_Wait(gsFile_System_of(iFd),
+                        [answer, iFd] { answer->iError = ::fstat(iFd, &answer->st) == 0 ? 0 : errno; }))
         return ETIMEDOUT;
     st = answer->st;
     return answer->iError;
@@ -304,7 +302,8 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     // A share is not asked for a name alone: its answer may be long in coming. Only the file system
     // asked on purpose, or one that answers at once, tells removed from failing.
     const std::string sFile_System = gsFile_System_of(iFd);
-    const int iStat = bAsk_File_System || gbAnswers_At_Once(sFile_System) ? miStat_Bounded(iFd, st) : ETIMEDOUT;
+    const int iStat =
+        bAsk_File_System || gbAnswers_At_Once(sFile_System) ? miStat_Bounded(iFd, st) : ETIMEDOUT;
     if (iStat != 0) {
         place.reach = Reach::Not_Answering;
         place.iError = iStat;

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -294,8 +294,9 @@ AppendDone mAppend_Here(const QByteArray& path, const QByteArray& folder, const 
         done.a = Appended{0, kNot_Regular};
         return done;
     };
-    const int fd = ::open(path.constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path.constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     struct stat st {};
     if (fd < 0) {
         // A link (ELOOP), a pipe nobody reads (ENXIO), a folder (EISDIR): told by what it is.
@@ -358,23 +359,23 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
         return done.a;
     }
     auto done = std::make_shared<AppendDone>();
-    const Asked asked = gAsk_File_System(
-        {g.sFile_System,
-         [done, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
-             *done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
-         },
-         [done, counts = std::move(counts), sPath = g.sPath] {
-             Log& l = log();
-             if (l.sPath != sPath)
-                 return;
-             mApply(l, *done);
-             for (std::size_t i = done->a.nEntries; i < counts.size(); ++i)
-                 l.nNot_Written[done->a.why] += counts[i];
-             if (done->a.nEntries < counts.size())
-                 mTell(l, done->a.why);
-         },
-         true},
-        FileSystemWait::None());
+    const Asked asked =
+        gAsk_File_System({g.sFile_System,
+                          [done, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
+                              *done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
+                          },
+                          [done, counts = std::move(counts), sPath = g.sPath] {
+                              Log& l = log();
+                              if (l.sPath != sPath)
+                                  return;
+                              mApply(l, *done);
+                              for (std::size_t i = done->a.nEntries; i < counts.size(); ++i)
+                                  l.nNot_Written[done->a.why] += counts[i];
+                              if (done->a.nEntries < counts.size())
+                                  mTell(l, done->a.why);
+                          },
+                          true},
+                         FileSystemWait::None());
     if (asked == Asked::Not_Asked)
         return {0, kError};
     return {ends.size(), kIn_File};

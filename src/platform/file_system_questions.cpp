@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -44,7 +45,29 @@ struct Lane {
     bool bSilent = false; // its listeners were told it fell silent
     // When the question under way began, or one of its calls last answered (nanoseconds of Clock).
     std::atomic<Clock::rep> lastAnswer{0};
+    // The thread that serves it, and how many times it had slept and woken by the last look: each
+    // call that waits on the file system sleeps until it answers, so a count that moved tells that
+    // a call answered, whatever made it.
+    std::atomic<pid_t> iThread{0};
+    long lWakes = -1;
 };
+
+// How many times thread iThread of this process went to sleep of its own accord
+// (voluntary_ctxt_switches); -1 when it cannot be read.
+long mlWakes(pid_t iThread) {
+    char sPath[64];
+    std::snprintf(sPath, sizeof sPath, "/proc/self/task/%d/status", static_cast<int>(iThread));
+    std::FILE* f = std::fopen(sPath, "r");
+    if (!f)
+        return -1;
+    long n = -1;
+    char sLine[256];
+    while (std::fgets(sLine, sizeof sLine, f))
+        if (std::sscanf(sLine, "voluntary_ctxt_switches: %ld", &n) == 1)
+            break;
+    std::fclose(f);
+    return n;
+}
 
 struct Asker {
     std::mutex mutex;
@@ -88,9 +111,9 @@ Clock::rep mNow() {
 
 // Under the asker's lock.
 bool mbSilent(const Lane& lane) {
-    return lane.bSilent || (lane.running && mNow() - lane.lastAnswer.load() >=
-                                                std::chrono::duration_cast<Clock::duration>(kFile_System_Silence)
-                                                    .count());
+    return lane.bSilent ||
+           (lane.running && mNow() - lane.lastAnswer.load() >=
+                                std::chrono::duration_cast<Clock::duration>(kFile_System_Silence).count());
 }
 
 // Under the asker's lock: a question given up on waits there, unanswered.
@@ -139,6 +162,14 @@ void mWatch_Silence() {
     bool bAny_Busy = false;
     for (auto& [sName, lane] : a.lanes) {
         bAny_Busy = bAny_Busy || mbBusy(*lane);
+        if (lane->running && lane->iThread != 0) {
+            const long lWakes = mlWakes(lane->iThread);
+            if (lWakes >= 0 && lWakes != lane->lWakes) {
+                if (lane->lWakes >= 0)
+                    lane->lastAnswer = mNow();
+                lane->lWakes = lWakes;
+            }
+        }
         if (!lane->bSilent && mbSilent(*lane)) {
             lane->bSilent = true;
             mTell(a, sName, false);
@@ -174,6 +205,8 @@ void mServe(std::shared_ptr<Lane> lane) {
     tpLane = lane.get();
     Asker& a = mAsker();
     std::unique_lock lock(a.mutex);
+    lane->iThread = static_cast<pid_t>(::gettid());
+    lane->lWakes = -1;
     while (!lane->queue.empty()) {
         std::shared_ptr<Job> job = std::move(lane->queue.front());
         lane->queue.pop_front();

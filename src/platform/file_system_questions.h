@@ -53,8 +53,8 @@ enum class Asked { Answered, Late, Not_Asked };
 struct FileSystemQuestion {
     FileSystemQuestion(std::string sFile_System_, std::function<void()> fQuestion_,
                        std::function<void()> fLater_ = {}, bool bWaits_Its_Turn_ = false)
-        : sFile_System(std::move(sFile_System_)), fQuestion(std::move(fQuestion_)), fLater(std::move(fLater_)),
-          bWaits_Its_Turn(bWaits_Its_Turn_) {}
+        : sFile_System(std::move(sFile_System_)), fQuestion(std::move(fQuestion_)),
+          fLater(std::move(fLater_)), bWaits_Its_Turn(bWaits_Its_Turn_) {}
 
     std::string sFile_System;
     // Runs on the file system's thread (or at once, see above).

@@ -61,7 +61,8 @@ void mChange_Seen() {
         mChanged();
         return;
     }
-    w.settle->start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle - since).count()));
+    w.settle->start(
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle - since).count()));
 }
 
 void mStart() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 #include "platform/event_handlers.h"
@@ -37,7 +38,8 @@ ShareWaitShown& mShown() {
 } // namespace
 
 ShareWaitAct::ShareWaitAct(const QString& sWhat)
-    : mBefore(std::exchange(mAct().sWhat, sWhat)), mbCancelled_Before(std::exchange(mAct().bCancelled, false)) {}
+    : mBefore(std::exchange(mAct().sWhat, sWhat)),
+      mbCancelled_Before(std::exchange(mAct().bCancelled, false)) {}
 
 ShareWaitAct::~ShareWaitAct() {
     mAct().sWhat = mBefore;
@@ -61,7 +63,8 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
         // Within the patience no window comes: the stations are answered meanwhile, and what the
         // operator does waits.
         QEventLoop loop;
-        const QDeadlineTimer patience(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
+        const QDeadlineTimer patience(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
         QTimer* poll = gNew_Timer(&loop);
         poll->setInterval(10);
         gOn_Timeout(poll, &loop, [&loop, &bDone, &patience] {
@@ -77,12 +80,13 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
     window.setObjectName(QStringLiteral("frmShareWait"));
     window.setWindowTitle(kShare_Wait_Title);
     auto* layout = new QVBoxLayout(&window);
-    auto* text = new QLabel(QStringLiteral("The disk or share holding the data folder answers slowly: %1 waits "
-                                           "for it.\n\nThe stations are answered meanwhile. Cancel gives up "
-                                           "the wait: what was not read stays unread, and what waits to be "
-                                           "saved is saved as soon as the share answers.")
-                                .arg(mAct().sWhat),
-                            &window);
+    auto* text =
+        new QLabel(QStringLiteral("The disk or share holding the data folder answers slowly: %1 waits "
+                                  "for it.\n\nThe stations are answered meanwhile. Cancel gives up "
+                                  "the wait: what was not read stays unread, and what waits to be "
+                                  "saved is saved as soon as the share answers.")
+                       .arg(mAct().sWhat),
+                   &window);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* bar = new QProgressBar(&window);
@@ -109,6 +113,26 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
         return true;
     mAct().bCancelled = true;
     return false;
+}
+
+bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQuestion) {
+    auto bDone = std::make_shared<bool>(false);
+    const bool bAct = gbAct_Waits() && !gbAnswers_At_Once(sFile_System);
+    if (bAct && gbFile_System_Silent(sFile_System))
+        return false;
+    // Within an act a slow file system is waited for in its turn, though a question given up on
+    // elsewhere still waits there; one that falls silent does not answer.
+    switch (gAsk_File_System({sFile_System, std::move(fQuestion), [bDone] { *bDone = true; }, bAct},
+                             bAct ? FileSystemWait::None() : FileSystemWait::Patience())) {
+    case Asked::Answered:
+        return true;
+    case Asked::Not_Asked:
+        return false;
+    case Asked::Late:
+        break;
+    }
+    gbWait_Within_Act([bDone, sFile_System] { return *bDone || gbFile_System_Silent(sFile_System); });
+    return *bDone;
 }
 
 bool gbShare_Wait_Under_Way() {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QDialog;
 
@@ -34,6 +35,12 @@ bool gbAct_Waits();
 // the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
 // returns false at once. Outside an act, or inside a handler: false at once.
 bool gbWait_Within_Act(const std::function<bool()>& bDone);
+
+// Asks sFile_System fQuestion (file_system_questions.h) and waits for it: within an act (see above)
+// for as long as it answers, however slowly, the event loop turning, and behind any question asked
+// before; elsewhere the patience at most, the program's thread waiting. True when it ran whole in
+// time; at once, where the caller is, on a disk of the computer's own.
+bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQuestion);
 
 // A wait of gbWait_Within_Act is under way: what the operator does waits for it.
 bool gbShare_Wait_Under_Way();

@@ -78,7 +78,8 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
                               if (taking->fdFolder >= 0)
                                   ::close(taking->fdFolder);
                           },
-                          {}, true},
+                          {},
+                          true},
                          FileSystemWait::None());
         mRefuse(kCannot_Be_Written_Title, gsCannot_Be_Written_Text(sFolder, ETIMEDOUT));
         return false;
@@ -192,7 +193,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const std::string sFile_System = gsHeld_Folder_File_System();
     auto tried = std::make_shared<LockTry>();
     // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
-    if (!gbAsk_There(sFile_System, [tried, fdFolder = h.fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); }))
+    if (!gbAsk_There(sFile_System,
+                     [tried, fdFolder = h.fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); }))
         return true;
     LockTry& t = *tried;
     if (t.fdLock >= 0) {

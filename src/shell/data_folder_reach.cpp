@@ -4,13 +4,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <mutex>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -292,7 +292,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
                               if (fdThere >= 0)
                                   ::close(fdThere);
                           },
-                          {}, true},
+                          {},
+                          true},
                          FileSystemWait::None());
         return false;
     }
@@ -342,8 +343,6 @@ void mStart_Looking() {
 bool mbUnreachable(const HeldFolder& h) {
     return h.reach != HeldReach::Reachable;
 }
-
-
 
 // What the writes and reads of the data folder fail with while it cannot be reached (why).
 EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
@@ -461,7 +460,8 @@ void mLook_Again() {
     };
     if (gbFile_System_Busy(sFile_System) && !gbAnswers_At_Once(sFile_System))
         return;
-    if (gAsk_File_System({sFile_System, std::move(fQuestion), look}, FileSystemWait::None()) == Asked::Answered)
+    if (gAsk_File_System({sFile_System, std::move(fQuestion), look}, FileSystemWait::None()) ==
+        Asked::Answered)
         look();
 }
 
@@ -521,7 +521,7 @@ bool mbMay_Write(EngineError& error) {
 
 // What the question of a save taken over found before it wrote, and what the write did.
 struct SaveAnswer {
-    int iFolder_Error = 0; // the folder could not be looked at
+    int iFolder_Error = 0;   // the folder could not be looked at
     bool bElsewhere = false; // reached by its path, which leads to another folder now
     OwnLock own = OwnLock::NotLooked;
     bool bWritten = false;
@@ -602,8 +602,8 @@ void mWrite_There(const std::string& sPath, const std::string& data, int fdFolde
     write();
 }
 
-bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
-                  const FileFailed& fFailed, bool bLock_Taken_Again);
+bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
 
 // On the program's thread, once the save's question has run.
 void mSave_Answered(const std::string& sPath, const std::string& data, const SaveAnswer& answer,
@@ -641,8 +641,8 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
         fRenamed();
 }
 
-bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
-                  const FileFailed& fFailed, bool bLock_Taken_Again) {
+bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
     auto answer = std::make_shared<SaveAnswer>();
     gQueue_Save(
         msHeld_File_System(h), sPath,

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QTimer>
 #include <map>
-#include <vector>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
@@ -42,7 +42,7 @@ struct SaveSlot {
 struct Waiting {
     std::shared_ptr<SaveSlot> pLast; // the last one queued
     int nQueued = 0;
-    Clock::time_point handed;        // when the oldest of them was handed over
+    Clock::time_point handed; // when the oldest of them was handed over
     FileFailed fFailed;
     bool bTold_Failed = false;
 };
@@ -59,7 +59,8 @@ Room& mRoom() {
     return room;
 }
 
-const EngineError kNot_Answering{68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+const EngineError kNot_Answering{
+    68, "Device unavailable (the disk or share holding the data folder does not answer)"};
 const EngineError kNot_In_Time{
     71, "Disk not ready (the disk or share holding the data folder answers slowly: it was not read in time)"};
 
@@ -99,14 +100,15 @@ void mSlow_Look() {
     if (waited < kSlow_Save_Notice_After)
         return;
     r.bSlow_Told = true;
-    gShow_Notice(QStringLiteral("TallyMaster: data folder answers slowly"),
-                 QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
-                                "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
-                                "order of the results; nothing is lost while the program runs. Keep the program "
-                                "open until they are saved.")
-                     .arg(QString::fromStdString(gsData_Folder_Path))
-                     .arg(waited.count()),
-                 MsgBoxOrigin::Own_Message);
+    gShow_Notice(
+        QStringLiteral("TallyMaster: data folder answers slowly"),
+        QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
+                       "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
+                       "order of the results; nothing is lost while the program runs. Keep the program "
+                       "open until they are saved.")
+            .arg(QString::fromStdString(gsData_Folder_Path))
+            .arg(waited.count()),
+        MsgBoxOrigin::Own_Message);
 }
 
 void mAnswered(const std::string& sPath, const std::shared_ptr<SaveSlot>& slot) {
@@ -169,8 +171,9 @@ bool mbSaves_Done() {
         while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
             gTake_File_System_Answers_Now();
     else if (!gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience))
-        gbWait_Within_Act(
-            [sFile_System] { return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System); });
+        gbWait_Within_Act([sFile_System] {
+            return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
+        });
     gTake_File_System_Answers_Now();
     return mRoom().waiting.empty();
 }
@@ -262,22 +265,7 @@ bool gbSaves_Waiting() {
 }
 
 bool gbAsk_There(const std::string& sFile_System, std::function<void()> fQuestion) {
-    auto bDone = std::make_shared<bool>(false);
-    // Within an act the event loop turns while it waits, the stations answered; elsewhere the
-    // program's thread waits the patience at most.
-    switch (gAsk_File_System({sFile_System, std::move(fQuestion), [bDone] { *bDone = true; }},
-                             gbAct_Waits() && !gbAnswers_At_Once(sFile_System) ? FileSystemWait::None()
-                                                                              : FileSystemWait::Patience())) {
-    case Asked::Answered:
-        return true;
-    case Asked::Not_Asked:
-        return false;
-    case Asked::Late:
-        break;
-    }
-    // Waited for while it answers, however slowly: one that falls silent does not answer.
-    gbWait_Within_Act([bDone, sFile_System] { return *bDone || gbFile_System_Silent(sFile_System); });
-    return *bDone;
+    return gbAsk_And_Wait(sFile_System, std::move(fQuestion));
 }
 
 void gClose_There(const std::string& sFile_System, int fd) {

@@ -16,6 +16,7 @@
 #include "platform/mount_table_watch.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
+#include "platform/share_wait.h"
 #include "platform/twips.h"
 #include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
@@ -26,7 +27,6 @@
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "shell/task_table.h"
-#include "platform/share_wait.h"
 
 namespace ty {
 

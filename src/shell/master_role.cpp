@@ -11,6 +11,7 @@
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
 #include "platform/program_windows.h"
+#include "platform/share_wait.h"
 #include "platform/stop_requests.h"
 #include "shell/data_folder_room.h"
 #include "shell/error_trap.h"
@@ -20,7 +21,6 @@
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
-#include "platform/share_wait.h"
 
 namespace ty {
 

@@ -297,8 +297,8 @@ enum class Fault {
 // What the master has waiting to be saved while it does not answer.
 enum class Waiting { Result, Nothing };
 
-const char* const kFault_Names[] = {"Hangs",           "FailsAfter3s",     "DataHangs",
-                                    "HangsCached",     "DataFailsAfter3s", "SaveUnderWay"};
+const char* const kFault_Names[] = {"Hangs",       "FailsAfter3s",     "DataHangs",
+                                    "HangsCached", "DataFailsAfter3s", "SaveUnderWay"};
 const char* const kWaiting_Names[] = {"ResultWaiting", "NothingWaiting"};
 
 void PrintTo(Fault fault, std::ostream* os) {
@@ -341,7 +341,8 @@ bool mbHolds(Fault fault) {
 
 // It answers the questions about attributes (a volume's statistics among them).
 bool mbAttributes_Answer(Fault fault) {
-    return fault == Fault::Data_Hangs || fault == Fault::Data_Fails_After_3s || fault == Fault::Save_Under_Way;
+    return fault == Fault::Data_Hangs || fault == Fault::Data_Fails_After_3s ||
+           fault == Fault::Save_Under_Way;
 }
 
 // The master's data folder on a share of the test's own; another share beside it, and one that
@@ -637,13 +638,15 @@ std::string msFault_Row(const ::testing::TestParamInfo<std::tuple<Fault, Waiting
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MasterOnAShareThatDoesNotAnswer,
-                         ::testing::Combine(::testing::Values(Fault::Hangs, Fault::Fails_After_3s, Fault::Data_Hangs,
-                                                              Fault::Hangs_Cached, Fault::Data_Fails_After_3s),
+                         ::testing::Combine(::testing::Values(Fault::Hangs, Fault::Fails_After_3s,
+                                                              Fault::Data_Hangs, Fault::Hangs_Cached,
+                                                              Fault::Data_Fails_After_3s),
                                             ::testing::Values(Waiting::Result, Waiting::Nothing)),
                          msFault_Row);
 // A save under way: only with a result waiting, since nothing else is saved between sessions.
 INSTANTIATE_TEST_SUITE_P(UnderWay, MasterOnAShareThatDoesNotAnswer,
-                         ::testing::Values(std::make_tuple(Fault::Save_Under_Way, Waiting::Result)), msFault_Row);
+                         ::testing::Values(std::make_tuple(Fault::Save_Under_Way, Waiting::Result)),
+                         msFault_Row);
 
 // The share works but answers every call late: the master is written to while it is slow, the
 // program's thread waiting on none of it, and says nothing of results not saved; a result still
@@ -656,7 +659,8 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     mLive->gPhase("the master's role, its share answering", true);
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s)) << "the first lift not saved";
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
     mLive->gExpect_Answered();
 
     mShare->gLate(late);
@@ -686,8 +690,14 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
         EXPECT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 5); }, 40s))
             << "the result waiting at the close is not on the share";
         mLive->gExpect_Answered();
+        // On the share, the files are confirmed only once the folder's flush after their rename
+        // has answered: until then the close asks again, and the master is kept open.
         mLive->gPhase("the master's close, nothing waiting", false);
-        mMaster->gDo("close frmTallyMaster");
+        for (int i = 0; i < 30; ++i) {
+            mClose_Answering("Keep the master open");
+            if (gbWait_Until([&] { return mMaster->gCall("enabled frmAdmin:cmdOK").sText == "1"; }, 5s))
+                break;
+        }
     } else {
         // Saved before the close came: nothing to ask.
         mLive->gPhase("the master's close, nothing waiting", false);
@@ -746,7 +756,8 @@ TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
     ASSERT_NO_FATAL_FAILURE(mStart_Master(linked));
     mLive->gPhase("the master's role, its share answering", true);
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s)) << "the first lift not saved";
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
     mLive->gExpect_Answered();
 
     mStop_Answering(*mShare, Fault::Hangs);
@@ -755,9 +766,11 @@ TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
     ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
     const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
     // Named where it is, as every folder the program holds; the link is what to bring back.
-    EXPECT_NE(sBox.find("in the data folder " + (mRoot / "master" / "Ax_TY").string() + ":"), std::string::npos)
+    EXPECT_NE(sBox.find("in the data folder " + (mRoot / "master" / "Ax_TY").string() + ":"),
+              std::string::npos)
         << sBox;
-    EXPECT_NE(sBox.find("so that the folder is at " + (linked / "Ax_TY").string() + " again"), std::string::npos)
+    EXPECT_NE(sBox.find("so that the folder is at " + (linked / "Ax_TY").string() + " again"),
+              std::string::npos)
         << sBox;
     mLive->gPhase("the look, the share not answering", true);
     std::this_thread::sleep_for(6s);

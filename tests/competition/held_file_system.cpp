@@ -262,7 +262,8 @@ fuse_operations mOperations() {
 } // namespace
 
 HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache)
-    : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)), mbAttribute_Cache(bAttribute_Cache) {
+    : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)),
+      mbAttribute_Cache(bAttribute_Cache) {
     const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         mWhy = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);

@@ -133,29 +133,35 @@ TEST(FileSystemQuestions, OneThatDoesNotAnswerIsGivenUpOnAndAskedAgainOnceItAnsw
     Hanging hanging;
     std::vector<std::string> heard;
     const auto start = FileSystemClock::now();
-    EXPECT_EQ(gAsk_File_System({sHung, hanging.gQuestion(), [&heard] { heard.push_back("hung"); }}, mWait(kShort)),
-              Asked::Late);
+    EXPECT_EQ(
+        gAsk_File_System({sHung, hanging.gQuestion(), [&heard] { heard.push_back("hung"); }}, mWait(kShort)),
+        Asked::Late);
     const auto waited = FileSystemClock::now() - start;
     EXPECT_GE(waited, kShort);
     EXPECT_LT(waited, kShort + 500ms) << "the wait went on well past what the asker chose";
 
     int iAsked = 0;
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()), Asked::Not_Asked);
+    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
+              Asked::Not_Asked);
     EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::None()), Asked::Not_Asked);
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { iAsked += 10; }, [&heard] { heard.push_back("turn"); }, true},
-                               FileSystemWait::None()),
-              Asked::Late);
-    EXPECT_EQ(gAsk_File_System({sOther, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()), Asked::Answered);
+    EXPECT_EQ(
+        gAsk_File_System({sHung, [&iAsked] { iAsked += 10; }, [&heard] { heard.push_back("turn"); }, true},
+                         FileSystemWait::None()),
+        Asked::Late);
+    EXPECT_EQ(gAsk_File_System({sOther, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
+              Asked::Answered);
     EXPECT_EQ(iAsked, 1) << "a file system whose question is unanswered was asked again";
     EXPECT_TRUE(gbFile_System_Busy(sHung));
     EXPECT_EQ(hanging.giAsked(), 1);
 
     hanging.gRelease();
-    ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.size() == 2; }, 10000)) << "the late answers were not heard";
+    ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.size() == 2; }, 10000))
+        << "the late answers were not heard";
     EXPECT_EQ(heard, (std::vector<std::string>{"hung", "turn"}));
     EXPECT_EQ(iAsked, 11);
     EXPECT_FALSE(gbFile_System_Busy(sHung));
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()), Asked::Answered);
+    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
+              Asked::Answered);
     EXPECT_EQ(iAsked, 12);
 }
 
@@ -181,8 +187,9 @@ TEST(FileSystemQuestions, QuestionsNotWaitedForGoOneAtATimeInOrder) {
     };
     int iHeard = 0;
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(gAsk_File_System({sShare, question(i, i == 0 ? hanging.gQuestion() : nullptr), [&iHeard] { ++iHeard; }},
-                                   FileSystemWait::None()),
+        EXPECT_EQ(gAsk_File_System(
+                      {sShare, question(i, i == 0 ? hanging.gQuestion() : nullptr), [&iHeard] { ++iHeard; }},
+                      FileSystemWait::None()),
                   Asked::Late);
     test::gSettle(100);
     {
@@ -250,7 +257,8 @@ TEST(FileSystemQuestions, SilenceIsToldAndASlowOneIsNotSilent) {
 TEST(FileSystemQuestions, AnswersDoneAreHeardNowOnRequest) {
     const std::string sShare = msFile_System("now");
     bool bHeard = false;
-    ASSERT_EQ(gAsk_File_System({sShare, [] {}, [&bHeard] { bHeard = true; }}, FileSystemWait::None()), Asked::Late);
+    ASSERT_EQ(gAsk_File_System({sShare, [] {}, [&bHeard] { bHeard = true; }}, FileSystemWait::None()),
+              Asked::Late);
     ASSERT_TRUE(gbFile_System_Done(sShare, FileSystemClock::now() + 10s));
     EXPECT_FALSE(bHeard);
     gTake_File_System_Answers_Now();
@@ -262,9 +270,10 @@ TEST(FileSystemQuestions, OffTheProgramsThreadTheQuestionRunsThere) {
     std::thread::id caller, asked_on;
     std::thread([&] {
         caller = std::this_thread::get_id();
-        EXPECT_EQ(gAsk_File_System({msFile_System("other thread"), [&] { asked_on = std::this_thread::get_id(); }},
-                                   FileSystemWait::None()),
-                  Asked::Answered);
+        EXPECT_EQ(
+            gAsk_File_System({msFile_System("other thread"), [&] { asked_on = std::this_thread::get_id(); }},
+                             FileSystemWait::None()),
+            Asked::Answered);
     }).join();
     EXPECT_EQ(asked_on, caller);
 }

@@ -1131,7 +1131,8 @@ protected:
         const std::string sFile_System = gsHeld_Folder_File_System();
         mRelease();
         // The question it held answers now: the next test finds its file system free.
-        EXPECT_TRUE(QTest::qWaitFor([&sFile_System] { return !gbFile_System_Busy(sFile_System); }, kPatience_ms));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&sFile_System] { return !gbFile_System_Busy(sFile_System); }, kPatience_ms));
         QCoreApplication::processEvents();
         gSet_Held_Folder_Stat(nullptr);
         gpShare().reset();

@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 
 #include "app/wiring.h"
-#include "shell/shell_hooks.h"
 #include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/data_folder_checks.h"
@@ -27,6 +26,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/shell_fixture.h"
+#include "shell/shell_hooks.h"
 
 namespace ty {
 namespace {
