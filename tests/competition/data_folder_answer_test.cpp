@@ -411,6 +411,17 @@ protected:
                                            PrivateNetwork::gsAddress(2));
     }
 
+    // The master started (in start, as mStart_Master), its first lift saved on the share while it
+    // answers.
+    void mStart_With_A_Saved_Lift(const fs::path& start = {}) {
+        ASSERT_NO_FATAL_FAILURE(mStart_Master(start));
+        mLive->gPhase("the master's role, its share answering", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+            << "the first lift not saved";
+        mLive->gExpect_Answered();
+    }
+
     void mGood_Lift() {
         ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
@@ -481,12 +492,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
     const auto [fault, waiting] = GetParam();
     const std::string sFolder = (mRoot / "master" / "Ax_TY").string();
     const std::string sOther = (mRoot / "other").string(), sAnswering = (mRoot / "answering").string();
-    ASSERT_NO_FATAL_FAILURE(mStart_Master());
-    mLive->gPhase("the master's role, its share answering", true);
-    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
-        << "the first lift not saved";
-    mLive->gExpect_Answered();
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift());
 
     if (waiting == Waiting::Nothing) {
         // Between sessions, the session manager up: nothing waits to be saved.
@@ -656,12 +662,7 @@ class MasterOnASlowShare : public ShareOfTheMaster, public ::testing::WithParamI
 
 TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
     const std::chrono::milliseconds late(GetParam());
-    ASSERT_NO_FATAL_FAILURE(mStart_Master());
-    mLive->gPhase("the master's role, its share answering", true);
-    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
-        << "the first lift not saved";
-    mLive->gExpect_Answered();
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift());
 
     mShare->gLate(late);
     mLive->gPhase("lifts, the share answering slowly", true);
@@ -708,9 +709,10 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
 
     // The master's start reads the open session from the share, however slowly.
     mLive->gPhase("the master's start, the share answering slowly", false);
-    mMaster->gDo("click frmAdmin:optTask_0");
+    // What the operator does waits while the selection reads the slow share.
+    EXPECT_TRUE(mMaster->gCall("click frmAdmin:optTask_0", 600s).bOK);
     const Clock::time_point start = Clock::now();
-    mMaster->gDo("click frmAdmin:cmdOK");
+    EXPECT_TRUE(mMaster->gCall("click frmAdmin:cmdOK", 600s).bOK);
     EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 600s));
     std::printf("The master's window came %ld ms after the station selection's OK.\n",
                 mlMilliseconds(Clock::now() - start));
@@ -753,12 +755,7 @@ TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
     const fs::path linked = mRoot / "linked";
     fs::create_directories(linked);
     fs::create_directory_symlink(mRoot / "master" / "Ax_TY", linked / "Ax_TY");
-    ASSERT_NO_FATAL_FAILURE(mStart_Master(linked));
-    mLive->gPhase("the master's role, its share answering", true);
-    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
-        << "the first lift not saved";
-    mLive->gExpect_Answered();
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift(linked));
 
     mStop_Answering(*mShare, Fault::Hangs);
     mLive->gPhase("a lift, the share not answering", true);
@@ -798,11 +795,7 @@ TEST_F(ShareOfTheMaster, AShareMountedAgainOverItIsTakenWithoutWaitingOnTheOneBe
     if (std::system("command -v nsenter >/dev/null") != 0)
         GTEST_SKIP() << "a share cannot be mounted again in the master's mount namespace here (no nsenter)";
     const fs::path again = mRoot / "mounted-again";
-    ASSERT_NO_FATAL_FAILURE(mStart_Master());
-    mLive->gPhase("the master's role, its share answering", true);
-    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
-        << "the first lift not saved";
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift());
 
     mStop_Answering(*mShare, Fault::Hangs);
     mLive->gPhase("a lift, the share not answering", true);

@@ -993,9 +993,17 @@ TEST_F(FolderNotAnswering, AFolderThatFailsIsToldAsItsOwnDiskFailing) {
     for (int iLift = 0; iLift < 2; ++iLift) {
         gSaves_Begin({{SaveTarget::Working_Copy, 0, "", sCurrent}});
         EngineError error{};
-        EXPECT_FALSE(gbWrite_File_Bytes(sCurrent, "the results\r\n", error));
-        EXPECT_EQ(error.iNumber, 57);
-        gSave_Failed(SaveTarget::Working_Copy, 0, "", sCurrent, error);
+        // The first is handed over, as on a share, and fails once the disk has answered; the next
+        // is refused at once.
+        bool bFailed = false;
+        const auto failed = [&](const EngineError& e) {
+            EXPECT_EQ(e.iNumber, 57);
+            gSave_Failed(SaveTarget::Working_Copy, 0, "", sCurrent, e);
+            bFailed = true;
+        };
+        if (!gbWrite_File_Bytes(sCurrent, "the results\r\n", error, {}, failed))
+            failed(error);
+        ASSERT_TRUE(QTest::qWaitFor([&bFailed] { return bFailed; }, kPatience_ms));
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();

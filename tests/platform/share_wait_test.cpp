@@ -1,0 +1,114 @@
+// An act of the operator's waits for a share that answers slowly with the event loop turning: no
+// window within the patience, then one that says so and offers Cancel; a cancelled act waits no
+// more; outside an act, or inside a handler, nothing waits at all.
+#include "platform/share_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
+#include "platform/precise_timer.h"
+
+using namespace std::chrono_literals;
+
+namespace ty {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ShareWait : public ::testing::Test {
+protected:
+    void TearDown() override { gSet_Share_Wait_Shown(nullptr); }
+};
+
+// A timer of the program's own fires while the act waits: stations are answered meanwhile.
+TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) {
+    const ShareWaitAct act(QStringLiteral("Open Session"));
+    int iShown = 0;
+    QString sText;
+    gSet_Share_Wait_Shown([&](QDialog& window) {
+        ++iShown;
+        if (auto* label = window.findChild<QLabel*>())
+            sText = label->text();
+    });
+    int iTicks = 0;
+    QObject owner;
+    QTimer* tick = gNew_Timer(&owner);
+    tick->setInterval(20);
+    gOn_Timeout(tick, &owner, [&iTicks] { ++iTicks; });
+    tick->start();
+
+    // Done within the patience: no window.
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - start > 300ms; }));
+    EXPECT_EQ(iShown, 0);
+    EXPECT_GT(iTicks, 5) << "the event loop did not turn while the act waited";
+
+    // Done well past it: the window came, naming the act, and went by itself.
+    const Clock::time_point later = Clock::now();
+    EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - later > kFile_System_Patience + 500ms; }));
+    EXPECT_EQ(iShown, 1);
+    EXPECT_TRUE(sText.contains(QStringLiteral("Open Session"))) << sText.toStdString();
+    EXPECT_TRUE(sText.contains(QStringLiteral("answers slowly"))) << sText.toStdString();
+}
+
+// Cancel gives the wait up, and every later wait of the act as well; a new act waits again.
+TEST_F(ShareWait, CancelGivesUpTheActsWaits) {
+    {
+        const ShareWaitAct act(QStringLiteral("the list of stored sessions"));
+        gSet_Share_Wait_Shown([](QDialog& window) {
+            if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+                cancel->click();
+        });
+        EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+        EXPECT_LT(Clock::now() - start, kFile_System_Patience / 2) << "a cancelled act waited again";
+        EXPECT_FALSE(gbShare_Wait_Under_Way());
+    }
+    const ShareWaitAct act(QStringLiteral("Open Session"));
+    EXPECT_TRUE(gbAct_Waits());
+    EXPECT_TRUE(gbWait_Within_Act([] { return true; }));
+}
+
+// Outside an act, and inside a handler, nothing waits.
+TEST_F(ShareWait, NothingWaitsOutsideAnActOrInsideAHandler) {
+    EXPECT_FALSE(gbAct_Waits());
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+    const ShareWaitAct act(QStringLiteral("Open Session"));
+    {
+        HandlerScope handler;
+        EXPECT_FALSE(gbAct_Waits());
+        EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+    }
+    EXPECT_LT(Clock::now() - start, kFile_System_Patience / 2);
+}
+
+// The one ask: within an act a question that answers late is waited for in its turn; elsewhere the
+// program's thread waits the patience at most.
+TEST_F(ShareWait, AnAskWaitsAsLongAsTheActWaitsAndThePatienceElsewhere) {
+    const auto slow = [] { std::this_thread::sleep_for(kFile_System_Patience + 300ms); };
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(gbAsk_And_Wait("share slow outside", slow));
+    EXPECT_LT(Clock::now() - start, kFile_System_Patience + 250ms);
+    const ShareWaitAct act(QStringLiteral("Open Session"));
+    bool bRan = false;
+    EXPECT_TRUE(gbAsk_And_Wait("share slow in an act", [&bRan, slow] {
+        slow();
+        bRan = true;
+    }));
+    EXPECT_TRUE(bRan);
+    EXPECT_TRUE(gbAsk_And_Wait("disk 1", [] {}));
+}
+
+} // namespace
+} // namespace ty
