@@ -732,10 +732,13 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
         << "the master's start did not read the session's five results";
     mLive->gExpect_Answered();
 
-    // A result not on the share 30 s after it was handed over was told once, and only then; nothing
-    // said a result was not saved, nor that the folder could not be read.
-    EXPECT_EQ(mBoxes_With("TallyMaster: data folder answers slowly"), late >= 1200ms ? 1u : 0u);
-    if (late >= 1200ms) {
+    // A result not on the share 30 s after it was handed over was told (once a wait: the lifts'
+    // saves, perhaps the close's), and only then; nothing said a result was not saved, nor that the
+    // folder could not be read.
+    if (late < 1200ms) {
+        EXPECT_EQ(mBoxes_With("TallyMaster: data folder answers slowly"), 0u);
+    } else {
+        EXPECT_GE(mBoxes_With("TallyMaster: data folder answers slowly"), 1u);
         EXPECT_NE(
             gsBox_With(*mMaster, "TallyMaster: data folder answers slowly").find("Saving goes on by itself"),
             std::string::npos);
