@@ -715,7 +715,7 @@ TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
     mShare->gHold(".~CURRENT_D.txt.");
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the working copy's write did not reach the share";
-    // The main thread waits on the share now: no thread but the signals' own may take a signal.
+    // The share's thread waits now: no thread but the signals' own may take a signal.
     mExpect_Stop_Signals_Blocked();
     const auto first = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
@@ -753,6 +753,11 @@ TEST_P(MasterOnAShareThatStopsAnswering, NamesAFileWhoseRenameIsMadeButNotAnswer
     mShare->gHold_Rename("SESS05MAIN_D.txt");
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the group file's rename did not reach the share";
+    // CURRENT_D.txt's save went through before; its answer reaches the program's thread in a turn
+    // of its event loop, which two commands answered make sure of. Without it the program rightly
+    // names that file too, not having heard it was saved.
+    mMaster->gDo("ping");
+    mMaster->gDo("ping");
     const auto first = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kWATCHDOG + 25s);
