@@ -33,7 +33,7 @@ struct Watch {
     std::chrono::steady_clock::time_point last{};
 };
 
-constexpr std::chrono::milliseconds kSettle{500};
+constexpr std::chrono::milliseconds kSettle{1000};
 
 Watch& mWatch() {
     static Watch watch;
