@@ -330,6 +330,7 @@ int HeldFileSystem::giGave_Up() {
 void HeldFileSystem::gHold_Rename(const std::string& sName_Start) {
     std::lock_guard lock(mMutex);
     mHold_Rename = sName_Start;
+    mChanged.notify_all();
 }
 
 void HeldFileSystem::gHold_Attributes(const std::string& sName_Start) {
@@ -440,8 +441,13 @@ int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath
     const std::string& sHold = this->*pHold;
     if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0 || !mbFor(iCaller))
         return 0;
+    // A hold moved to another name lets this call go on.
     return miWait(
-        lock, [&sHold] { return !sHold.empty(); }, iCaller);
+        lock,
+        [&sHold, sHeld = std::string(sName)] {
+            return !sHold.empty() && std::strncmp(sHeld.c_str(), sHold.c_str(), sHold.size()) == 0;
+        },
+        iCaller);
 }
 
 int HeldFileSystem::miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds,

@@ -44,7 +44,8 @@ public:
 
     // The writes of files whose name begins with sName_Start hold from now on.
     void gHold(const std::string& sName_Start);
-    // The answers to renames to such a name hold from now on, each once its rename is made.
+    // The answers to renames to such a name hold from now on, each once its rename is made; one held
+    // to a name that no longer begins so answers then.
     void gHold_Rename(const std::string& sName_Start);
     // The answers to every question about the file or folder named sName_Start... (its attributes,
     // as a stat or the lookup of its path asks them) hold from now on.

@@ -772,6 +772,25 @@ TEST_P(MasterOnAShareThatStopsAnswering, NamesAFileWhoseRenameIsMadeButNotAnswer
     EXPECT_EQ(mShare->giGave_Up(), 1);
 }
 
+// The stop waits for the saves handed over: one the share confirms meanwhile is heard then, and not
+// named with the one it still holds when the watchdog ends the program.
+TEST_F(MasterOnAShare, HearsASaveConfirmedWhileItStops) {
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mShare->gHold_Rename("CURRENT_D.txt");
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the current file's rename did not reach the share";
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
+    // The current file's rename answers; the group file's, after it, holds.
+    mShare->gHold_Rename("SESS05MAIN_D.txt");
+    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight,
+                                                  kWATCHDOG + 25s, {"SESS05MAIN_D.txt"}));
+    EXPECT_EQ(mShare->giGave_Up(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,
                          ::testing::Values(ShareCase{"Watchdog", false}, ShareCase{"SecondSignal", true}),
                          [](const ::testing::TestParamInfo<ShareCase>& info) {
