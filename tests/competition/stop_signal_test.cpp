@@ -31,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -784,7 +785,9 @@ TEST_F(MasterOnAShare, HearsASaveConfirmedWhileItStops) {
     ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the current file's rename did not reach the share";
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
-    // The current file's rename answers; the group file's, after it, holds.
+    // Once the stop waits for the saves handed over (well before its watchdog), the current file's
+    // rename answers; the group file's, after it, holds.
+    std::this_thread::sleep_for(kWATCHDOG / 3);
     mShare->gHold_Rename("SESS05MAIN_D.txt");
     ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight,
                                                   kWATCHDOG + 25s, {"SESS05MAIN_D.txt"}));
