@@ -528,8 +528,6 @@ struct SaveAnswer {
     EngineError error;
 };
 
-// The save's write there: the folder and this program's lock looked at first, as a write here is
-// checked; nothing written when the lock is seen gone or replaced.
 // The last look at the folder and its lock that found them as they should be, made by a save's
 // question, or the last save that went through there: the saves that follow within a few seconds
 // (the files of one decision, those of the next) are not checked again, each check being a few
@@ -545,8 +543,19 @@ LastCheck& mLast_Check() {
     return *last;
 }
 
+// The folder and lock found as they should be now.
+void mVouch(int fdFolder, int fdLock) {
+    LastCheck& last = mLast_Check();
+    std::lock_guard lock(last.mutex);
+    last.fdFolder = fdFolder;
+    last.fdLock = fdLock;
+    last.when = std::chrono::steady_clock::now();
+}
+
 constexpr std::chrono::seconds kCheck_Again_After{5};
 
+// The save's write there: the folder and this program's lock looked at first, as a write here is
+// checked; nothing written when the lock is seen gone or replaced.
 void mWrite_There(const std::string& sPath, const std::string& data, int fdFolder, int fdLock,
                   Held_Folder_Stat pStat, const std::string& sBy_Path, const std::atomic<bool>& bDropped,
                   SaveAnswer& answer) {
@@ -561,12 +570,8 @@ void mWrite_There(const std::string& sPath, const std::string& data, int fdFolde
         answer.bWritten =
             gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
         // A save that went through vouches for the folder as a check does.
-        if (answer.bWritten) {
-            std::lock_guard lock(last.mutex);
-            last.fdFolder = fdFolder;
-            last.fdLock = fdLock;
-            last.when = std::chrono::steady_clock::now();
-        }
+        if (answer.bWritten)
+            mVouch(fdFolder, fdLock);
     };
     if (bChecked) {
         if (!bDropped)
@@ -593,17 +598,13 @@ void mWrite_There(const std::string& sPath, const std::string& data, int fdFolde
     // Given up meanwhile (the operator closed the master, losing it): the file keeps what it held.
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced || bDropped)
         return;
-    if (answer.own == OwnLock::InPlace && st.st_nlink > 0) {
-        std::lock_guard lock(last.mutex);
-        last.fdFolder = fdFolder;
-        last.fdLock = fdLock;
-        last.when = std::chrono::steady_clock::now();
-    }
+    if (answer.own == OwnLock::InPlace && st.st_nlink > 0)
+        mVouch(fdFolder, fdLock);
     write();
 }
 
-bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
+void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
 
 // On the program's thread, once the save's question has run.
 void mSave_Answered(const std::string& sPath, const std::string& data, const SaveAnswer& answer,
@@ -619,9 +620,10 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
     }
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
         // Taken again, or another program holds the folder now: told as a write here tells it.
-        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own) &&
-            mbQueue_Save(h, sPath, data, fRenamed, fFailed, true))
+        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
+            mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
             return;
+        }
         if (fFailed)
             fFailed(gLock_Write_Error(h.seen));
         return;
@@ -641,8 +643,8 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
         fRenamed();
 }
 
-bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
+void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
     auto answer = std::make_shared<SaveAnswer>();
     gQueue_Save(
         msHeld_File_System(h), sPath,
@@ -654,7 +656,6 @@ bool mbQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& da
             mSave_Answered(sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
         },
         fFailed);
-    return true;
 }
 
 // The engine's hand-over of a save in the data folder: on a share or FUSE file system it is taken
@@ -671,7 +672,7 @@ SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const
         error = h.unreachable_Error;
         return SaveHandOver::Refused;
     }
-    mbQueue_Save(h, sPath, data, fRenamed, fFailed, false);
+    mQueue_Save(h, sPath, data, fRenamed, fFailed, false);
     return SaveHandOver::Taken;
 }
 

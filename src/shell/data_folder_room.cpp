@@ -250,10 +250,7 @@ void gFail_Saves_Waiting(const EngineError& error) {
 
 void gDrop_Saves_Waiting() {
     Room& r = mRoom();
-    for (auto& [sPath, w] : r.waiting)
-        if (w.pLast)
-            w.pLast->bDropped = true;
-    // Those begun before have their own flag through the slot each question holds.
+    // Begun or not, each question holds its slot and its flag.
     for (const std::shared_ptr<SaveSlot>& slot : r.queued)
         slot->bDropped = true;
     r.queued.clear();
