@@ -60,8 +60,8 @@ DataFolderSavesDone gSet_Data_Folder_Saves_Done(DataFolderSavesDone done) {
     return std::exchange(mSaves_Done(), std::move(done));
 }
 
-bool gbData_Folder_Saves_Done() {
-    return !mSaves_Done() || mSaves_Done()();
+bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest) {
+    return !mSaves_Done() || mSaves_Done()(bGive_Up_The_Rest);
 }
 
 DataFolderCalls gSet_Data_Folder_Calls(DataFolderCalls calls) {

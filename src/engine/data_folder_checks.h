@@ -34,10 +34,12 @@ SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, 
                              const FileFailed& fFailed, EngineError& error);
 
 // Waits, as the station decides, for every save it took over to be done, their outcomes told by
-// then (fRenamed, fFailed): true when none is left. True at once when none is installed.
-using DataFolderSavesDone = std::function<bool()>;
+// then (fRenamed, fFailed): true when none is left. With bGive_Up_The_Rest, those still not done
+// then are given up: none of them writes its file afterwards, so that they can be told lost. True
+// at once when none is installed.
+using DataFolderSavesDone = std::function<bool(bool bGive_Up_The_Rest)>;
 DataFolderSavesDone gSet_Data_Folder_Saves_Done(DataFolderSavesDone done);
-bool gbData_Folder_Saves_Done();
+bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest = false);
 
 // Runs fCalls, the file system calls that read, list, stat or remove something in the data folder,
 // where the station asks that folder's file system, and waits for them as the station decides: true

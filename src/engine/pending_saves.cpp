@@ -1,6 +1,7 @@
 #include "engine/pending_saves.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "engine/data_folder_checks.h"
@@ -19,6 +20,8 @@ struct PendingSave {
     std::string sPlatform;
     std::string sPath;
     EngineError error;
+    // The content it names: the one that failed (marked), or the newest taken over (handed).
+    ContentNumber iContent = 0;
 };
 
 struct PendingSaves {
@@ -31,6 +34,9 @@ struct PendingSaves {
     std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
     std::vector<PendingSave> handed;  // the files of saves taken over by the station, not done yet
     std::string sBack_Note;           // the data folder came back: said with the next notice
+    // Of each file, the newest content saved, and the newest whose save failed in this run of
+    // failures: the run is over for a file once the one is at least the other.
+    std::map<std::string, ContentNumber> saved, failed;
 };
 PendingSaves mSaves;
 // The files not saved, as the station was last told them.
@@ -227,9 +233,26 @@ void mTake_Off(std::vector<PendingSave>& saves, const std::string& sPath) {
     std::erase_if(saves, [&](const PendingSave& p) { return p.sPath == sPath; });
 }
 
-void mTake_Off_Writing(const std::string& sPath) {
+// A save of sPath answered for content iContent: what was taken over of it up to that content is
+// answered; a newer content taken over waits still.
+void mTake_Off_Writing(const std::string& sPath, ContentNumber iContent) {
     mTake_Off(mSaves.writing, sPath);
-    mTake_Off(mSaves.handed, sPath);
+    std::erase_if(mSaves.handed, [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
+}
+
+ContentNumber mSaved(const std::string& sPath) {
+    const auto it = mSaves.saved.find(sPath);
+    return it == mSaves.saved.end() ? 0 : it->second;
+}
+
+// Every file of this run of failures holds a content as new as the last one that failed there.
+bool mbEpisode_Saved() {
+    return std::all_of(mSaves.episode.begin(), mSaves.episode.end(),
+                       [](const std::string& sPath) { return mSaved(sPath) >= mSaves.failed[sPath]; });
+}
+
+bool mbIn_Episode(const std::string& sPath) {
+    return std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) != mSaves.episode.end();
 }
 
 // The saves taken over by the station and not confirmed yet, with the reason they are not saved.
@@ -269,33 +292,52 @@ void mWrite_Again(const PendingSave& p) {
 
 } // namespace
 
+ContentNumber giNew_Content() {
+    static ContentNumber iLast = 0;
+    return ++iLast;
+}
+
 void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
-                  const EngineError& error) {
+                  const EngineError& error, ContentNumber iContent) {
+    if (iContent == 0)
+        iContent = giNew_Content();
     if (mSaves.bRetrying)
         mSaves.tried.push_back(sPath);
-    mTake_Off_Writing(sPath);
+    mTake_Off_Writing(sPath, iContent);
+    // A late failure of an older content changes nothing once a newer one is saved.
+    if (mSaved(sPath) >= iContent) {
+        mTell_Unsaved();
+        return;
+    }
     auto it = mFind(sPath);
-    if (it != mSaves.marked.end())
+    if (it != mSaves.marked.end()) {
+        iContent = std::max(iContent, it->iContent);
         mSaves.marked.erase(it);
+    }
     auto place = std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
                               [&](const PendingSave& p) { return p.target > target; });
-    mSaves.marked.insert(place, PendingSave{target, iSession, sPlatform, sPath, error});
-    if (std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) == mSaves.episode.end())
+    mSaves.marked.insert(place, PendingSave{target, iSession, sPlatform, sPath, error, iContent});
+    if (!mbIn_Episode(sPath))
         mSaves.episode.push_back(sPath);
+    mSaves.failed[sPath] = std::max(mSaves.failed[sPath], iContent);
     mTell_Unsaved();
     mNotify();
 }
 
-void gSave_Succeeded(const std::string& sPath) {
+void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
+    if (iContent == 0)
+        iContent = giNew_Content();
     if (mSaves.bRetrying)
         mSaves.tried.push_back(sPath);
-    mTake_Off_Writing(sPath);
+    mSaves.saved[sPath] = std::max(mSaved(sPath), iContent);
+    mTake_Off_Writing(sPath, iContent);
     auto it = mFind(sPath);
-    const bool bWas_Marked = it != mSaves.marked.end();
+    // A mark of a newer content than this one stays: memory holds more than this save wrote.
+    const bool bWas_Marked = it != mSaves.marked.end() && it->iContent <= iContent;
     if (bWas_Marked)
         mSaves.marked.erase(it);
     mTell_Unsaved();
-    if (bWas_Marked)
+    if (bWas_Marked || (mSaves.bReported && mbIn_Episode(sPath)))
         mNotify();
 }
 
@@ -312,15 +354,27 @@ void gSaves_End(const std::vector<SaveUnderWay>& saves) {
     mTell_Unsaved();
 }
 
-void gSave_Handed_Over(const std::string& sPath) {
-    if (mbNamed(mSaves.handed, sPath))
+void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
+    const auto handed = std::find_if(mSaves.handed.begin(), mSaves.handed.end(),
+                                     [&](const PendingSave& p) { return p.sPath == sPath; });
+    if (handed != mSaves.handed.end()) {
+        handed->iContent = std::max(handed->iContent, iContent);
         return;
+    }
     const auto it = std::find_if(mSaves.writing.begin(), mSaves.writing.end(),
                                  [&](const PendingSave& p) { return p.sPath == sPath; });
     if (it == mSaves.writing.end())
         return; // not a save from memory: never named
     mSaves.handed.push_back(*it);
+    mSaves.handed.back().iContent = iContent;
     mTell_Unsaved();
+}
+
+void gWrite_Handed_Over_Again() {
+    const std::vector<PendingSave> handed = mSaves.handed;
+    for (const PendingSave& p : handed)
+        if (mbStill_Writable(p))
+            mWrite_Again(p);
 }
 
 std::vector<std::string> gHanded_Over_Files() {
@@ -358,11 +412,15 @@ void gReport_Pending_Saves() {
         gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }
+    // Written again, but not confirmed yet: saved only once the folder says so.
+    if (!mbEpisode_Saved())
+        return;
     const bool bTell = mSaves.bReported && !mSaves.episode.empty();
     std::string sNames;
     for (const std::string& sPath : mSaves.episode)
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
     mSaves.episode.clear();
+    mSaves.failed.clear();
     mSaves.bReported = false;
     std::string sText = std::exchange(mSaves.sBack_Note, {});
     if (bTell)
@@ -463,8 +521,8 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
         if (!mSaves.marked.empty())
             gRetry_Pending_Saves();
         // Saves taken over by the station are waited for as it decides; what it has not confirmed
-        // by then is named with what failed.
-        gbData_Folder_Saves_Done();
+        // by then is given up, so that it is not written after all, and named with what failed.
+        gbData_Folder_Saves_Done(true);
         std::vector<PendingSave> lost = mSaves.marked;
         for (const PendingSave& p : mUnconfirmed())
             if (!mbNamed(lost, p.sPath))

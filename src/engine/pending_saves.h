@@ -30,13 +30,22 @@ enum class SaveTarget {
     Duty_Roster,      // "_J" from gDuty_Roster
 };
 
-// The writers tell every failed and every successful save. A failure marks the file (with the
-// session open when it was written) and lets the station know (gPending_Saves_Changed); a success
-// clears the file's mark, whoever wrote it. Every change of the files not saved is told to the
-// station at once (gUnsaved_Files_Changed), each file a save writes as it is saved.
+// Each content of a file written from memory has its number, higher for a newer one
+// (giNew_Content): a save's answer may come long after it was made, behind newer saves of the same
+// file, and it answers only for the content it carried.
+using ContentNumber = uint64_t;
+ContentNumber giNew_Content();
+
+// The writers tell every failed and every successful save, with the number of the content it
+// carried (0: a content newer than any so far). A failure marks the file (with the session open
+// when it was written) and lets the station know (gPending_Saves_Changed), unless a newer content of
+// the file is saved already; a success clears the file's mark and what waits of it only as far as
+// its own content goes: a newer content marked or taken over stays named. Every change of the files
+// not saved is told to the station at once (gUnsaved_Files_Changed), each file a save writes as it
+// is saved.
 void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatform, const std::string& sPath,
-                  const EngineError& error);
-void gSave_Succeeded(const std::string& sPath);
+                  const EngineError& error, ContentNumber iContent = 0);
+void gSave_Succeeded(const std::string& sPath, ContentNumber iContent = 0);
 
 // A save from memory under way: its files are not saved, and named so, from before the first
 // byte of the first until each one's rename is done (gSave_Succeeded) or fails (gSave_Failed).
@@ -64,12 +73,17 @@ private:
     std::vector<SaveUnderWay> mSaves;
 };
 
-// A save of sPath, named under way, was taken over by the station (data_folder_checks.h): it is
-// written in its turn apart from the station's thread, and the file stays named not saved until
-// its outcome comes (gSave_Succeeded or gSave_Failed), whatever ends meanwhile.
-void gSave_Handed_Over(const std::string& sPath);
+// A save of sPath (content iContent), named under way, was taken over by the station
+// (data_folder_checks.h): it is written in its turn apart from the station's thread, and the file
+// stays named not saved until the outcome of that content or a newer one comes (gSave_Succeeded or
+// gSave_Failed), whatever ends meanwhile.
+void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent);
 // The files taken over and not saved yet, in the order taken.
 std::vector<std::string> gHanded_Over_Files();
+// The saves taken over were made for a folder no longer held (its disk or share was taken again
+// through another mount): their answers no longer count, and every such file is written again from
+// memory now, to the folder held.
+void gWrite_Handed_Over_Again();
 
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);

@@ -62,6 +62,15 @@ void gNote_Saved_File(const std::string& sPath, const SavedFile& saved) {
     r.contents.lSince_ns = mlNow_ns();
 }
 
+void gNote_Read_File(const std::string& sPath, std::string_view data) {
+    const std::string sName = msName_In_Data_Folder(sPath);
+    if (sName.empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.contents.files[sName] = SavedFile{data.size(), glContent_Hash(data)};
+}
+
 void gNote_Removed_File(const std::string& sPath) {
     const std::string sName = msName_In_Data_Folder(sPath);
     if (sName.empty())

@@ -34,6 +34,10 @@ std::uint64_t glContent_Hash(std::string_view data);
 // folder in use, and the moment of the save with it.
 void gNote_Saved_File(const std::string& sPath, std::string_view data);
 void gNote_Saved_File(const std::string& sPath, const SavedFile& saved);
+// sPath was read with these bytes: as it stands in the data folder in use, as far as this program
+// knows, until it saves it (noted as above, but not as a save: the moment stays). A folder whose
+// disk went before this program saved anything there is then known by what it read there.
+void gNote_Read_File(const std::string& sPath, std::string_view data);
 // This program removed sPath: when it lies directly in the data folder, it is no longer one of
 // the files this program saved there.
 void gNote_Removed_File(const std::string& sPath);

@@ -223,9 +223,11 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
             lines.push_back(to_text(row));
     if (mark.target)
         gSaves_Begin({{*mark.target, mark.iSession, mark.sPlatform, sPath}});
-    const auto failed = [sProcedure, sPath, mark](const EngineError& error) {
+    // Its answer may come after newer saves of the file: it answers for this content alone.
+    const ContentNumber iContent = giNew_Content();
+    const auto failed = [sProcedure, sPath, mark, iContent](const EngineError& error) {
         if (mark.target)
-            gSave_Failed(*mark.target, mark.iSession, mark.sPlatform, sPath, error);
+            gSave_Failed(*mark.target, mark.iSession, mark.sPlatform, sPath, error, iContent);
         else
             mFile_Error(sProcedure, sPath, error,
                         "The upload was not stored: the file keeps what it held. Send it again once the "
@@ -233,21 +235,24 @@ bool mbWrite_Record_Lines(const std::string& sProcedure, const std::string& sPat
                         CompetitionMessage::File_Not_Saved);
     };
     EngineError error;
-    auto bRenamed = std::make_shared<bool>(false);
+    auto bAnswered = std::make_shared<bool>(false);
     // Saved once renamed: the folder's flush that follows may take long on a slow disk.
     if (!gbWrite_Text_Lines(
             sPath, lines, error,
-            [sPath, bRenamed] {
-                *bRenamed = true;
-                gSave_Succeeded(sPath);
+            [sPath, bAnswered, iContent] {
+                *bAnswered = true;
+                gSave_Succeeded(sPath, iContent);
             },
-            failed)) {
+            [failed, bAnswered](const EngineError& e) {
+                *bAnswered = true;
+                failed(e);
+            })) {
         failed(error);
         return false;
     }
     // Taken over by the station: written in its turn, named not saved until then.
-    if (!*bRenamed && mark.target)
-        gSave_Handed_Over(sPath);
+    if (!*bAnswered && mark.target)
+        gSave_Handed_Over(sPath, iContent);
     return true;
 }
 

@@ -193,6 +193,7 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
         return false;
     }
     data = std::move(read->data);
+    gNote_Read_File(sPath, data);
     return true;
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 // Why dropped messages are not in the file; kIn_File: they are, or no file is known. kUncounted:
 // copies dropped after their entry was written, more different ones than are kept to count.
-enum Why : std::size_t { kIn_File, kCap, kDisk, kNot_Regular, kUncounted, kError, kWhy_Count };
+enum Why : std::size_t { kIn_File, kCap, kDisk, kNot_Regular, kUncounted, kError, kBehind, kWhy_Count };
 
 // Different dropped boxes remembered for merging, by a 64-bit key of their title and text: about
 // 40 bytes each. Past it a box is taken as new (the file's cap holds far fewer entries).
@@ -76,6 +76,9 @@ struct Log {
     // share, or a FUSE file system).
     std::string sFile_System;
     bool bThere = false;
+    // The appends handed to that file system and not answered yet: one that does not answer is
+    // handed no more than a few, whatever is dropped meanwhile.
+    std::shared_ptr<int> pAppends_Waiting = std::make_shared<int>(0);
     // Since the queue was last empty.
     std::unordered_map<std::uint64_t, Seen> seen;
     std::vector<Repeat> repeats;
@@ -192,6 +195,8 @@ QString msReason(const Log& g, Why why) {
         return QStringLiteral("too many different messages were dropped again to count every copy");
     case kError:
         return QStringLiteral("an error: ") + g.sError;
+    case kBehind:
+        return QStringLiteral("the disk or share holding it has not answered the entries written before");
     case kIn_File:
     case kWhy_Count:
         break;
@@ -349,6 +354,8 @@ void mApply(Log& g, const AppendDone& done) {
 // the computer's own); on a share apart from the program's thread, in the turn of the data folder's
 // other calls, counted as written until it answers otherwise: the entries it could not take are then
 // counted by their messages (counts: each entry's) and told.
+constexpr int kMax_Appends_Waiting = 4;
+
 Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit,
                  std::vector<std::size_t> counts = {}) {
     if (ends.empty())
@@ -358,13 +365,17 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
         mApply(g, done);
         return done.a;
     }
+    if (*g.pAppends_Waiting >= kMax_Appends_Waiting)
+        return {0, kBehind};
     auto done = std::make_shared<AppendDone>();
+    ++*g.pAppends_Waiting;
     const Asked asked =
         gAsk_File_System({g.sFile_System,
                           [done, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
                               *done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
                           },
-                          [done, counts = std::move(counts), sPath = g.sPath] {
+                          [done, counts = std::move(counts), sPath = g.sPath, pWaiting = g.pAppends_Waiting] {
+                              --*pWaiting;
                               Log& l = log();
                               if (l.sPath != sPath)
                                   return;
@@ -376,8 +387,12 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
                           },
                           true},
                          FileSystemWait::None());
-    if (asked == Asked::Not_Asked)
+    if (asked == Asked::Not_Asked) {
+        --*g.pAppends_Waiting;
         return {0, kError};
+    }
+    if (asked == Asked::Answered)
+        --*g.pAppends_Waiting;
     return {ends.size(), kIn_File};
 }
 
@@ -559,6 +574,7 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     g.path = QFile::encodeName(sPath);
     g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
     g.sFile_System = sPath.isEmpty() ? std::string() : gsFile_System_at(g.folder.toStdString());
+    g.pAppends_Waiting = std::make_shared<int>(0);
     g.bThere = !sPath.isEmpty() && !gbAnswers_At_Once(g.sFile_System);
     struct stat st {};
     // On a share its size is seen by its first append.

@@ -119,6 +119,7 @@ void mLet_Go(int fdFolder, int fdLock) {
 
 void mRelease(HeldFolder& h) {
     gStop_Looking();
+    gEnd_Take(h);
     if (h.fdFolder >= 0)
         gName_Taken_At(h.fdFolder, {});
     mLet_Go(h.fdFolder, h.fdLock);
@@ -129,6 +130,8 @@ void mRelease(HeldFolder& h) {
 void mUse(HeldFolder& h) {
     gUse_Data_Folder(gsHeld_Data_Folder_Route());
     h.sIn_Use = gsData_Folder;
+    if (!h.pTake)
+        gNew_Take(h);
     // Its route tells a person nothing.
     gsData_Folder_Path = h.sFolder;
     gName_Taken_At(h.fdFolder, h.sFolder);
@@ -192,15 +195,31 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
     const std::string sFile_System = gsHeld_Folder_File_System();
     auto tried = std::make_shared<LockTry>();
+    // Through the take's own descriptor when there is one: the program's may lead elsewhere by the
+    // time a slow share answers.
+    const std::shared_ptr<FolderTake> take = h.pTake;
+    const int fdFolder = take ? take->fdFolder : h.fdFolder;
     // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
-    if (!gbAsk_There(sFile_System,
-                     [tried, fdFolder = h.fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); }))
+    if (!gbAsk_There(sFile_System, [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {
+        // A lock it takes late is held by no one here: let go there, in its turn, so that the next
+        // check takes the folder's lock again.
+        gAsk_File_System({sFile_System,
+                          [tried, take, fdFolder] {
+                              if (tried->fdLock >= 0)
+                                  gLet_Go_of_Lock(fdFolder, tried->fdLock, kLock_File_Name);
+                          },
+                          {},
+                          true},
+                         FileSystemWait::None());
         return true;
+    }
     LockTry& t = *tried;
     if (t.fdLock >= 0) {
         // The hold on the old lock goes only now that a new one is held.
         gClose_There(sFile_System, h.fdLock);
         h.fdLock = t.fdLock;
+        if (h.pTake)
+            gSet_Take_Lock(*h.pTake, h.fdLock);
         h.sHolder_Told.clear();
         if (bWas_Lost)
             gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
@@ -232,6 +251,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     // keeps no one out any more.
     gClose_There(sFile_System, h.fdLock);
     h.fdLock = -1;
+    if (h.pTake)
+        gSet_Take_Lock(*h.pTake, -1);
     // Nothing more is written into a folder that another program may be using: the dropped boxes'
     // log goes to standard error only until the lock is this program's again.
     if (!bWas_Lost)

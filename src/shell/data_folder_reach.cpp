@@ -32,6 +32,7 @@
 #include "shell/data_folder_room.h"
 #include "shell/folder_come_back.h"
 #include "shell/held_data_folder.h"
+#include "shell/save_there.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {
@@ -301,12 +302,16 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     gName_Taken_At(h.fdFolder, h.sFolder);
     h.sThere_Told.clear();
     h.not_Taken = {};
-    if (bSame)
-        return true; // the same folder, reached again through a mount of its path
+    if (bSame) {
+        // The same folder, reached again through a mount of its path: a take of its own.
+        gNew_Take(h);
+        return true;
+    }
     // The lock on the disk that went is let go only now that the new one is held, and there: that
     // disk may be a share that does not answer, mounted over.
     gClose_There(sLeft_File_System, h.fdLock);
     h.fdLock = fdLock;
+    gNew_Take(h);
     h.sHolder_Told.clear();
     h.seen = {};
     // Also after a lock lost to another program before the disk went, which set the log aside.
@@ -519,97 +524,15 @@ bool mbMay_Write(EngineError& error) {
     return false;
 }
 
-// What the question of a save taken over found before it wrote, and what the write did.
-struct SaveAnswer {
-    int iFolder_Error = 0;   // the folder could not be looked at
-    bool bElsewhere = false; // reached by its path, which leads to another folder now
-    OwnLock own = OwnLock::NotLooked;
-    bool bWritten = false;
-    EngineError error;
-};
-
-// The last look at the folder and its lock that found them as they should be, made by a save's
-// question, or the last save that went through there: the saves that follow within a few seconds
-// (the files of one decision, those of the next) are not checked again, each check being a few
-// calls more on a share that may answer slowly.
-struct LastCheck {
-    std::mutex mutex;
-    int fdFolder = -1, fdLock = -1;
-    std::chrono::steady_clock::time_point when{};
-};
-
-LastCheck& mLast_Check() {
-    static auto* last = new LastCheck;
-    return *last;
-}
-
-// The folder and lock found as they should be now.
-void mVouch(int fdFolder, int fdLock) {
-    LastCheck& last = mLast_Check();
-    std::lock_guard lock(last.mutex);
-    last.fdFolder = fdFolder;
-    last.fdLock = fdLock;
-    last.when = std::chrono::steady_clock::now();
-}
-
-constexpr std::chrono::seconds kCheck_Again_After{5};
-
-// The save's write there: the folder and this program's lock looked at first, as a write here is
-// checked; nothing written when the lock is seen gone or replaced.
-void mWrite_There(const std::string& sPath, const std::string& data, int fdFolder, int fdLock,
-                  Held_Folder_Stat pStat, const std::string& sBy_Path, const std::atomic<bool>& bDropped,
-                  SaveAnswer& answer) {
-    LastCheck& last = mLast_Check();
-    bool bChecked = false;
-    {
-        std::lock_guard lock(last.mutex);
-        bChecked = last.fdFolder == fdFolder && last.fdLock == fdLock && sBy_Path.empty() &&
-                   std::chrono::steady_clock::now() - last.when < kCheck_Again_After;
-    }
-    const auto write = [&] {
-        answer.bWritten =
-            gbWrite_File_Here(sPath, data, answer.error, {}, false, [&bDropped] { return !bDropped; });
-        // A save that went through vouches for the folder as a check does.
-        if (answer.bWritten)
-            mVouch(fdFolder, fdLock);
-    };
-    if (bChecked) {
-        if (!bDropped)
-            write();
-        return;
-    }
-    struct stat st {};
-    if (pStat(fdFolder, &st) != 0) {
-        answer.iFolder_Error = errno;
-        return;
-    }
-    gFile_System_Call_Answered();
-    // Without /proc the folder is reached by its path, which must still lead to it.
-    if (!sBy_Path.empty()) {
-        struct stat there {};
-        if (::stat(sBy_Path.c_str(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
-            answer.bElsewhere = true;
-            return;
-        }
-    }
-    int iError = 0;
-    answer.own = gLook_at_Own_Lock(fdFolder, fdLock, kLock_File_Name, iError);
-    gFile_System_Call_Answered();
-    // Given up meanwhile (the operator closed the master, losing it): the file keeps what it held.
-    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced || bDropped)
-        return;
-    if (answer.own == OwnLock::InPlace && st.st_nlink > 0)
-        mVouch(fdFolder, fdLock);
-    write();
-}
-
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
 
-// On the program's thread, once the save's question has run.
+// On the program's thread, once the save's question has run, while its take is held.
 void mSave_Answered(const std::string& sPath, const std::string& data, const SaveAnswer& answer,
                     const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
     HeldFolder& h = gHeld_Folder();
+    if (answer.bNot_Wanted)
+        return;
     if (answer.iFolder_Error != 0 || answer.bElsewhere) {
         const Unreachable why = answer.bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
         if (gbIn_Use(h))
@@ -646,11 +569,12 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
     auto answer = std::make_shared<SaveAnswer>();
+    const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
     gQueue_Save(
-        msHeld_File_System(h), sPath,
-        [answer, sPath, data, fdFolder = h.fdFolder, fdLock = h.fdLock, pStat = mpFolder_Stat(),
-         sBy_Path = mbBy_Path(h) ? h.sFolder : std::string()](const std::atomic<bool>& bDropped) {
-            mWrite_There(sPath, data, fdFolder, fdLock, pStat, sBy_Path, bDropped, *answer);
+        h.pTake, sPath,
+        [answer, sName, data, take = h.pTake, pStat = mpFolder_Stat()](const std::function<bool()>& bStill_Wanted,
+                                                                      const std::function<void()>& fRenamed) {
+            gSave_There(*take, sName, data, pStat, bStill_Wanted, fRenamed, *answer);
         },
         [answer, sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
             mSave_Answered(sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
@@ -663,7 +587,7 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || mbHeld_At_Once(h))
+    if (!gbIn_Use(h) || !h.pTake)
         return SaveHandOver::Here;
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
@@ -790,6 +714,26 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
     const PathAnswer there = mAsk_Path(sPath);
     return there.bAnswered && there.bStat && there.st.st_dev == held_st.st_dev &&
            there.st.st_ino == held_st.st_ino;
+}
+
+void gNew_Take(HeldFolder& h) {
+    const bool bTaken_Again = h.pTake != nullptr;
+    gEnd_Take(h);
+    h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h), mbBy_Path(h) ? h.sFolder : std::string());
+    if (bTaken_Again)
+        // What waited to be saved through the take before is written to this one, from memory.
+        gAfter_Handlers(nullptr, [pTake = std::weak_ptr<FolderTake>(h.pTake)] {
+            if (!pTake.expired() && gHeld_Folder().pTake == pTake.lock())
+                gWrite_Handed_Over_Again();
+        });
+}
+
+void gEnd_Take(HeldFolder& h) {
+    if (!h.pTake)
+        return;
+    h.pTake->bHeld = false;
+    gDrop_Saves_Of(*h.pTake);
+    h.pTake.reset();
 }
 
 void gLook_at_Held_Folder(HeldFolder& h) {

@@ -20,6 +20,7 @@
 #include "platform/share_wait.h"
 #include "platform/stop_requests.h"
 #include "shell/data_folder_reach.h"
+#include "shell/folder_take.h"
 
 namespace ty {
 
@@ -27,19 +28,23 @@ namespace {
 
 using Clock = FileSystemClock;
 
-// One save queued on the file system's thread. Until it begins, a newer save of the same file
-// takes its place.
+// One save queued on the file system's thread. Until it begins, a newer save of the same file for
+// the same take takes its place.
 struct SaveSlot {
     std::mutex mutex;
+    std::shared_ptr<FolderTake> take;
+    std::string sPath;
     Clock::time_point handed; // when the oldest content it holds was handed over
+    uint64_t iOrder = 0;      // the place of the content it holds in the order of the saves
     bool bBegun = false;
     std::atomic<bool> bDropped{false};
     SaveWrite fWrite;
     std::function<void()> fAnswered;
 };
 
-// The saves of one file not answered yet.
+// The saves of one file not answered yet, all of one take.
 struct Waiting {
+    const FolderTake* pTake = nullptr;
     std::shared_ptr<SaveSlot> pLast; // the last one queued
     int nQueued = 0;
     Clock::time_point handed; // when the oldest of them was handed over
@@ -50,13 +55,44 @@ struct Waiting {
 struct Room {
     std::map<std::string, Waiting> waiting;
     std::vector<std::shared_ptr<SaveSlot>> queued; // every slot queued and not answered yet
+    uint64_t iLast_Order = 0;
     bool bSlow_Told = false;
+    // When its file system last answered after it had fallen silent: a silent one is told otherwise.
+    Clock::time_point answering_Since{};
     QTimer* pSlow_Watch = nullptr;
 };
 
 Room& mRoom() {
     static Room room;
     return room;
+}
+
+// Of each file, the newest content renamed into place, whichever take wrote it: read and written on
+// the file systems' threads, so that an older save that was held up never replaces it.
+struct Renamed {
+    std::mutex mutex;
+    std::map<std::string, uint64_t> newest;
+};
+
+Renamed& mRenamed() {
+    static auto* renamed = new Renamed;
+    return *renamed;
+}
+
+bool mbStill_Wanted(const SaveSlot& slot) {
+    if (slot.bDropped)
+        return false;
+    Renamed& r = mRenamed();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.newest.find(slot.sPath);
+    return it == r.newest.end() || it->second < slot.iOrder;
+}
+
+void mNote_Renamed(const SaveSlot& slot) {
+    Renamed& r = mRenamed();
+    std::lock_guard lock(r.mutex);
+    uint64_t& iNewest = r.newest[slot.sPath];
+    iNewest = std::max(iNewest, slot.iOrder);
 }
 
 const EngineError kNot_Answering{
@@ -68,6 +104,22 @@ const EngineError kNot_In_Time{
 std::string msFile_System() {
     const std::string sHeld = gsHeld_Folder_File_System();
     return sHeld.empty() ? gsFile_System_at(gsData_Folder) : sHeld;
+}
+
+// A slot answered or given up is waited for no more.
+void mForget(const std::shared_ptr<SaveSlot>& slot) {
+    Room& r = mRoom();
+    std::erase(r.queued, slot);
+    const auto it = r.waiting.find(slot->sPath);
+    if (it == r.waiting.end() || it->second.pTake != slot->take.get())
+        return;
+    Waiting& w = it->second;
+    if (w.pLast == slot)
+        w.pLast.reset();
+    if (--w.nQueued <= 0)
+        r.waiting.erase(it);
+    else if (w.pLast)
+        w.handed = w.pLast->handed; // the one after it waits from its own hand-over
 }
 
 void mSlow_Look();
@@ -83,12 +135,27 @@ void mStart_Slow_Watch() {
         r.pSlow_Watch->start();
 }
 
-// A result not on the share a while after it was handed over is told once, while saving goes on.
+const QString kSlow_Title = QStringLiteral("TallyMaster: data folder answers slowly");
+
+// The notice is no longer true.
+void mWithdraw(const QString& sTitle) {
+    (void)sTitle;
+}
+
+// A result not on the share a while after it was handed over is told once, while saving goes on,
+// and only while the share answers: one that does not is told by the box of the files not saved.
 void mSlow_Look() {
     Room& r = mRoom();
     if (r.waiting.empty()) {
-        r.bSlow_Told = false;
         r.pSlow_Watch->stop();
+        if (std::exchange(r.bSlow_Told, false))
+            mWithdraw(kSlow_Title);
+        return;
+    }
+    if (gbFile_System_Silent(msFile_System())) {
+        r.answering_Since = Clock::now();
+        if (std::exchange(r.bSlow_Told, false))
+            mWithdraw(kSlow_Title);
         return;
     }
     if (r.bSlow_Told)
@@ -97,39 +164,29 @@ void mSlow_Look() {
     for (const auto& [sPath, w] : r.waiting)
         oldest = std::min(oldest, w.handed);
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - oldest);
-    if (waited < kSlow_Save_Notice_After)
+    if (waited < kSlow_Save_Notice_After || Clock::now() - r.answering_Since < kSlow_Save_Notice_After)
         return;
     r.bSlow_Told = true;
-    gShow_Notice(
-        QStringLiteral("TallyMaster: data folder answers slowly"),
-        QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
-                       "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
-                       "order of the results; nothing is lost while the program runs. Keep the program "
-                       "open until they are saved.")
-            .arg(QString::fromStdString(gsData_Folder_Path))
-            .arg(waited.count()),
-        MsgBoxOrigin::Own_Message);
+    gShow_Notice(kSlow_Title,
+                 QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
+                                "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
+                                "order of the results; nothing is lost while the program runs. Keep the program "
+                                "open until they are saved.")
+                     .arg(QString::fromStdString(gsData_Folder_Path))
+                     .arg(waited.count()),
+                 MsgBoxOrigin::Own_Message);
 }
 
-void mAnswered(const std::string& sPath, const std::shared_ptr<SaveSlot>& slot) {
+void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
     std::function<void()> fAnswered;
     {
         std::lock_guard lock(slot->mutex);
         fAnswered = std::move(slot->fAnswered);
     }
-    Room& r = mRoom();
-    std::erase(r.queued, slot);
-    if (slot->bDropped)
-        return; // given up: its outcome no longer counts
-    if (const auto it = r.waiting.find(sPath); it != r.waiting.end()) {
-        Waiting& w = it->second;
-        if (w.pLast == slot)
-            w.pLast.reset();
-        if (--w.nQueued <= 0)
-            r.waiting.erase(it);
-        else if (w.pLast)
-            w.handed = w.pLast->handed; // the one after it waits from its own hand-over
-    }
+    // Given up, or made for a folder no longer held: its outcome no longer counts.
+    if (slot->bDropped || !slot->take->bHeld)
+        return;
+    mForget(slot);
     if (fAnswered)
         fAnswered();
 }
@@ -159,23 +216,27 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
 }
 
 // The engine's wait for the saves taken over: within the patience, or within an act for as long as
-// the operator waits; their outcomes are told by then.
-bool mbSaves_Done() {
+// the operator waits; their outcomes are told by then. While the program stops, for as long as the
+// file system answers: one that does not is not waited for, and the stop's own bound
+// (stop_requests.h) ends it should it answer too slowly.
+bool mbSaves_Done(bool bGive_Up_The_Rest) {
     if (mRoom().waiting.empty())
         return true;
     const std::string sFile_System = msFile_System();
     if (gbStop_Requested())
-        // The program stops: its stop's own bound (stop_requests.h) ends it, naming what is not
-        // saved then, should the share not answer before; each save done meanwhile is heard at once,
-        // so that it is not named.
-        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
+        // Each save done meanwhile is heard at once, so that it is not named.
+        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)) &&
+               !gbFile_System_Silent(sFile_System))
             gTake_File_System_Answers_Now();
     else if (!gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience))
         gbWait_Within_Act([sFile_System] {
             return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
         });
     gTake_File_System_Answers_Now();
-    return mRoom().waiting.empty();
+    const bool bDone = mRoom().waiting.empty();
+    if (bGive_Up_The_Rest)
+        gDrop_Saves_Waiting();
+    return bDone;
 }
 
 } // namespace
@@ -187,21 +248,27 @@ void gInstall_Data_Folder_Room() {
     gSet_Data_Folder_Saves_Done(mbSaves_Done);
 }
 
-void gQueue_Save(const std::string& sFile_System, const std::string& sPath, SaveWrite fWrite,
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
                  std::function<void()> fAnswered, FileFailed fFailed) {
     Room& r = mRoom();
     Waiting& w = r.waiting[sPath];
+    if (w.pTake != take.get())
+        w = Waiting{take.get(), {}, 0, {}, {}, false}; // what waited was another take's, no longer held
     w.fFailed = std::move(fFailed);
     if (w.pLast) {
         std::lock_guard lock(w.pLast->mutex);
         if (!w.pLast->bBegun) {
             w.pLast->fWrite = std::move(fWrite);
             w.pLast->fAnswered = std::move(fAnswered);
+            w.pLast->iOrder = ++r.iLast_Order;
             return;
         }
     }
     auto slot = std::make_shared<SaveSlot>();
+    slot->take = take;
+    slot->sPath = sPath;
     slot->handed = Clock::now();
+    slot->iOrder = ++r.iLast_Order;
     if (w.nQueued == 0)
         w.handed = slot->handed;
     slot->fWrite = std::move(fWrite);
@@ -209,7 +276,7 @@ void gQueue_Save(const std::string& sFile_System, const std::string& sPath, Save
     w.pLast = slot;
     ++w.nQueued;
     r.queued.push_back(slot);
-    const Asked asked = gAsk_File_System({sFile_System,
+    const Asked asked = gAsk_File_System({take->sFile_System,
                                           [slot] {
                                               SaveWrite fWrite_Now;
                                               {
@@ -217,24 +284,40 @@ void gQueue_Save(const std::string& sFile_System, const std::string& sPath, Save
                                                   slot->bBegun = true;
                                                   fWrite_Now = std::move(slot->fWrite);
                                               }
-                                              if (fWrite_Now && !slot->bDropped)
-                                                  fWrite_Now(slot->bDropped);
+                                              if (fWrite_Now)
+                                                  fWrite_Now([&slot] { return mbStill_Wanted(*slot); },
+                                                             [&slot] { mNote_Renamed(*slot); });
                                           },
-                                          [sPath, slot] { mAnswered(sPath, slot); }, true},
+                                          [slot] { mAnswered(slot); }, true},
                                          FileSystemWait::None());
     if (asked == Asked::Answered) {
-        mAnswered(sPath, slot);
+        mAnswered(slot);
         return;
     }
     if (asked == Asked::Not_Asked) {
         // No thread could be had: the save fails as a save that could not be made.
         const FileFailed fFailed_Now = w.fFailed;
-        mAnswered(sPath, slot);
+        slot->bDropped = true;
+        mForget(slot);
         if (fFailed_Now)
             fFailed_Now({68, "Device unavailable (no thread could be had to write to the data folder)"});
         return;
     }
     mStart_Slow_Watch();
+}
+
+void gDrop_Saves_Of(const FolderTake& take) {
+    Room& r = mRoom();
+    std::erase_if(r.queued, [&take](const std::shared_ptr<SaveSlot>& slot) {
+        if (slot->take.get() != &take)
+            return false;
+        // One begun goes on, but renames nothing once a newer content of its file is in place.
+        std::lock_guard lock(slot->mutex);
+        if (!slot->bBegun)
+            slot->bDropped = true;
+        return true;
+    });
+    std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
 }
 
 void gFail_Saves_Waiting(const EngineError& error) {

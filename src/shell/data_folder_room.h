@@ -13,13 +13,14 @@
 // on. One that falls silent (data_folder_reach.h) has its saves waiting told failed, as any failed
 // save is, while they stay queued: they are written once it answers, and their marks go then.
 
-#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
+#include "shell/folder_take.h"
 
 namespace ty {
 
@@ -28,13 +29,22 @@ inline constexpr std::chrono::seconds kSlow_Save_Notice_After{30};
 // Installs the engine's runner of the data folder's calls and its wait for the saves taken over.
 void gInstall_Data_Folder_Room();
 
-// Queues the save of sPath on sFile_System: fWrite writes it there (on that file system's thread;
-// it writes nothing once bDropped is set), fAnswered runs on the program's thread once it has run. A
-// save of sPath queued and not begun yet takes this one's fWrite and fAnswered instead, and no other
-// is queued. fFailed is how the save is told failed meanwhile, should its file system fall silent.
-using SaveWrite = std::function<void(const std::atomic<bool>& bDropped)>;
-void gQueue_Save(const std::string& sFile_System, const std::string& sPath, SaveWrite fWrite,
+// Queues the save of sPath (the engine's name of the file) for take, on its file system: fWrite
+// writes it there (on that file system's thread), asking bStill_Wanted before it writes and before
+// its rename, and calling fRenamed right after the rename; fAnswered runs on the program's thread once
+// it has run, only while take is held and the save was not given up. A save of sPath for the same
+// take queued and not begun yet takes this one's fWrite and fAnswered instead, and no other is
+// queued. A save is no longer wanted once given up, or once a newer content of the same file was
+// renamed into place, whichever take wrote it. fFailed is how the save is told failed meanwhile,
+// should its file system fall silent.
+using SaveWrite =
+    std::function<void(const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed)>;
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
                  std::function<void()> fAnswered, FileFailed fFailed);
+
+// take is no longer held (let go, or taken again through another mount): its saves not begun write
+// nothing, and none of its answers counts from now on.
+void gDrop_Saves_Of(const FolderTake& take);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.

@@ -156,7 +156,9 @@ ComeBack gLook_at_Come_Back(int fdFolder, const LockLook& look, const SavedConte
     back.bAs_Saved = bAs_Left && std::any_of(saved.files.begin(), saved.files.end(), [](const auto& file) {
                          return gbIs_Session_File_Name(file.first);
                      });
-    back.bTake = bAs_Left && (back.lock == ThereLock::None || back.lock == ThereLock::Ended);
+    // Known only by what this program read or saved there: a folder of which it knows nothing is
+    // not told from another one.
+    back.bTake = back.bAs_Saved && (back.lock == ThereLock::None || back.lock == ThereLock::Ended);
     return back;
 }
 

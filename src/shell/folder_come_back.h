@@ -13,7 +13,9 @@
 //     other session file there was written after this program took the folder or last saved in
 //     it, whichever came later (its modification time says so, give or take the file system's
 //     clock tick). Settings, colour, lock and log files do not count: another program writes its
-//     own. A file this program removed there counts as one it never saved.
+//     own. A file this program removed there counts as one it never saved. A session file it only
+//     read there counts as saved with the bytes it read; and a folder where it neither read nor
+//     saved any session file is not known as its own (two sticks swapped before the first save).
 // Everything else is not taken, and told as what it is (data_folder_lock_texts.h).
 // The look reads the folder: it runs inside the question to the folder's file system.
 

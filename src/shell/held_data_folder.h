@@ -4,6 +4,7 @@
 // disk or share answers, the look at its path, its take-back). Nothing else includes this.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "engine/error_report.h"
 #include "shell/data_folder_lock_texts.h"
+#include "shell/folder_take.h"
 #include "shell/lock_file.h"
 
 namespace ty {
@@ -59,6 +61,8 @@ struct HeldFolder {
     // The mounts over the folder's path at the last look at that path (gMounts_Over): a folder that
     // does not answer is looked for by its path again only once they changed.
     std::optional<std::vector<int>> mounts_Looked;
+    // This take of it (folder_take.h): the saves handed over are made for it.
+    std::shared_ptr<FolderTake> pTake;
 };
 
 // The one folder held.
@@ -104,6 +108,12 @@ std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h);
 // Whether sPath leads to the held folder, asked within the patience; false when either file system
 // does not answer in time.
 bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath);
+
+// A new take of the held folder starts (at its take, and each time it is taken back through another
+// mount), through its descriptor and lock now; the one before, if any, ends (gEnd_Take).
+void gNew_Take(HeldFolder& h);
+// The take ends: its saves not begun write nothing, and its answers count no more.
+void gEnd_Take(HeldFolder& h);
 
 // The held folder looked at now, before the station selection searches: taken back when this
 // program's own folder is back at its path; a disk that went is noted for the search.

@@ -1106,3 +1106,149 @@ TEST_F(PendingSaves, ASessionOpenedWhileTheOfficialsWaitKeepsThem) {
 
 } // namespace
 } // namespace ty
+
+namespace ty {
+namespace {
+
+// Saves taken over by the station, answered when and as the test says: late, out of their order, or
+// after a newer content of the same file was refused.
+class HandedOver : public PendingSaves {
+protected:
+    struct Taken {
+        std::string sName;
+        std::string data;
+        FileRenamed fRenamed;
+        FileFailed fFailed;
+    };
+    std::vector<Taken> taken;
+    bool bRefuse = false;
+    DataFolderSaveHandOver previous;
+
+    void SetUp() override {
+        PendingSaves::SetUp();
+        previous = gSet_Data_Folder_Save_Hand_Over([this](const std::string& sPath, const std::string& data,
+                                                         const FileRenamed& fRenamed, const FileFailed& fFailed,
+                                                         EngineError& error) {
+            if (bRefuse) {
+                error = {68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+                return SaveHandOver::Refused;
+            }
+            taken.push_back({fs::path(sPath).filename().string(), data, fRenamed, fFailed});
+            return SaveHandOver::Taken;
+        });
+    }
+    void TearDown() override {
+        gSet_Data_Folder_Save_Hand_Over(previous);
+        PendingSaves::TearDown();
+    }
+    // The i-th save taken over answers: written, or failed.
+    void mWritten(std::size_t i) {
+        ASSERT_LT(i, taken.size());
+        test::gPut(file(taken[i].sName), taken[i].data);
+        taken[i].fRenamed();
+    }
+    void mFailed(std::size_t i) {
+        ASSERT_LT(i, taken.size());
+        taken[i].fFailed({68, "Device unavailable (the disk or share holding the data folder does not answer)"});
+    }
+    bool mbNamed(const std::string& sName) { return gbFile_Not_Saved(file(sName).string()); }
+};
+
+// What happens to CURRENT_D.txt: its first content taken over, a second content after a change, and
+// the answers in the row's order.
+enum class Step { Take, Refuse, Write_First, Fail_First, Write_Second, Fail_Second, Retry, Report };
+
+struct HandedCase {
+    const char* sName;
+    std::vector<Step> steps;
+    bool bNamed;        // CURRENT_D.txt still named not saved at the end
+    bool bMarked;       // and marked to be written again
+    int nSaved_Notices; // "saved now" notices told
+};
+
+void PrintTo(const HandedCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class HandedOverRows : public HandedOver, public ::testing::WithParamInterface<HandedCase> {};
+
+TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
+    const HandedCase& c = GetParam();
+    std::size_t nTaken = 0;
+    std::vector<std::size_t> order; // the saves taken, by content
+    for (Step step : c.steps) {
+        switch (step) {
+        case Step::Take:
+            gCURRENT[0].sngSN1_Change1 = static_cast<float>(90 + nTaken);
+            ASSERT_TRUE(gWrite_Current());
+            order.push_back(nTaken++);
+            break;
+        case Step::Refuse:
+            bRefuse = true;
+            gCURRENT[0].sngSN1_Change1 = 99;
+            EXPECT_FALSE(gWrite_Current());
+            bRefuse = false;
+            break;
+        case Step::Write_First:
+            mWritten(order.at(0));
+            break;
+        case Step::Fail_First:
+            mFailed(order.at(0));
+            break;
+        case Step::Write_Second:
+            mWritten(order.at(1));
+            break;
+        case Step::Fail_Second:
+            mFailed(order.at(1));
+            break;
+        case Step::Retry:
+            gRetry_Pending_Saves();
+            nTaken = taken.size();
+            if (!taken.empty())
+                order.push_back(taken.size() - 1);
+            break;
+        case Step::Report:
+            gReport_Pending_Saves();
+            break;
+        }
+    }
+    EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bNamed);
+    const std::vector<std::string> marked = mPending_Names();
+    EXPECT_EQ(std::find(marked.begin(), marked.end(), "CURRENT_D.txt") != marked.end(), c.bMarked);
+    int nSaved = 0;
+    for (const std::string& sNotice : mNotices())
+        nSaved += sNotice.find("are saved now") != std::string::npos;
+    EXPECT_EQ(nSaved, c.nSaved_Notices) << testing::PrintToString(mNotices());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneFile, HandedOverRows,
+    ::testing::Values(
+        HandedCase{"ConfirmedIsNoLongerNamed", {Step::Take, Step::Write_First}, false, false, 0},
+        HandedCase{"NotAnsweredStaysNamed", {Step::Take}, true, false, 0},
+        HandedCase{"OlderConfirmedNewerStillNamed", {Step::Take, Step::Take, Step::Write_First}, true, false, 0},
+        HandedCase{"NewerConfirmedFirstOlderLateFailureChangesNothing",
+                   {Step::Take, Step::Take, Step::Write_Second, Step::Fail_First, Step::Report},
+                   false,
+                   false,
+                   0},
+        HandedCase{"OlderLateSuccessKeepsTheNewerRefusedMarked",
+                   {Step::Take, Step::Refuse, Step::Report, Step::Write_First, Step::Report},
+                   true,
+                   true,
+                   0},
+        HandedCase{"SavedNowOnlyOnceTheRetryIsConfirmed",
+                   {Step::Take, Step::Fail_First, Step::Report, Step::Retry, Step::Report},
+                   true,
+                   false,
+                   0},
+        HandedCase{"SavedNowOnceConfirmed",
+                   {Step::Take, Step::Fail_First, Step::Report, Step::Retry, Step::Report, Step::Write_Second,
+                    Step::Report},
+                   false,
+                   false,
+                   1}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+} // namespace
+} // namespace ty

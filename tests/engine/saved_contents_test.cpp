@@ -139,6 +139,25 @@ TEST_F(SavedContentsTest, WhatThisProgramRemovesAndAFolderChangeAreForgotten) {
     EXPECT_GE(gSaved_Contents().lSince_ns, lBefore);
 }
 
+// A file read in the data folder is noted with the bytes read, so that a folder whose disk went before
+// this program saved anything there is known by what it read; the moment of the last save stays.
+TEST_F(SavedContentsTest, AFileReadInTheDataFolderIsNotedButNotAsASave) {
+    const std::string sBytes = test::gLine(test::gAthlete(5, "MAIN", 1)) + "\r\n";
+    gPut(file("SESS05MAIN_D.txt"), sBytes);
+    gPut(dir / "elsewhere.txt", "not in the data folder\r\n");
+    const std::int64_t lSince = gSaved_Contents().lSince_ns;
+    std::string data;
+    EngineError error{};
+    ASSERT_TRUE(gbRead_File_Bytes(file("SESS05MAIN_D.txt").string(), data, error));
+    ASSERT_TRUE(gSaved_Contents().files.contains("SESS05MAIN_D.txt"));
+    EXPECT_EQ(gSaved_Contents().files.at("SESS05MAIN_D.txt").lHash, mFile(sBytes).lHash);
+    EXPECT_EQ(gSaved_Contents().files.at("SESS05MAIN_D.txt").lSize, sBytes.size());
+    EXPECT_EQ(gSaved_Contents().lSince_ns, lSince);
+    // A file that could not be read is not noted.
+    EXPECT_FALSE(gbRead_File_Bytes(file("SESS06MAIN_D.txt").string(), data, error));
+    EXPECT_FALSE(gSaved_Contents().files.contains("SESS06MAIN_D.txt"));
+}
+
 // Saves on several threads while the record is looked at: every save is noted, whole.
 TEST_F(SavedContentsTest, SavesFromSeveralThreadsAreAllNoted) {
     constexpr int kThreads = 4, kSaves = 400;

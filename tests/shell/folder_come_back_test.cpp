@@ -383,15 +383,16 @@ INSTANTIATE_TEST_SUITE_P(
              {"something that is not a file stands at its lock file's place", "remove what stands at"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.sName); });
 
-// With nothing saved there yet, the moment this program took the folder alone tells what was
-// written since.
-TEST_F(FolderComeBackTest, WithNothingSavedOnlyWhatWasWrittenSinceTheFolderWasTakenCounts) {
+// With nothing read or saved there yet, nothing tells the folder from another one whose lock is gone
+// (two sticks swapped before the first save): it is not taken back, and what was written since this
+// program took it is named.
+TEST_F(FolderComeBackTest, WithNothingReadOrSavedItIsNotTakenBack) {
     saved.files.clear();
     ASSERT_NO_FATAL_FAILURE(mPut_Lock(Lock::Ended));
     const int fdFolder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fdFolder, 0);
     ComeBack back = gLook_at_Come_Back(fdFolder, gLook_at_Lock(fdFolder, kLock_File_Name), saved);
-    EXPECT_TRUE(back.bTake);
+    EXPECT_FALSE(back.bTake) << "a folder this program knows nothing of taken back as its own";
     EXPECT_FALSE(back.bAs_Saved) << "nothing saved, yet told as saved";
     mChange(Change::NewSessionFile);
     back = gLook_at_Come_Back(fdFolder, gLook_at_Lock(fdFolder, kLock_File_Name), saved);
