@@ -101,8 +101,10 @@ bool mbOn_Program_Thread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-bool mbAt_Once(const std::string& sFile_System) {
-    return sFile_System.starts_with("disk ");
+// Nothing is asked at once on the program's thread, whatever the file system: a USB stick whose
+// flush takes seconds would hold every window and station as a share that hangs does.
+bool mbAt_Once(const std::string&) {
+    return false;
 }
 
 Clock::rep mNow() {
