@@ -102,6 +102,9 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
 
 // Lets go of the folder's lock, removing its lock file when it is this program's own, and closes
 // both, on the folder's own file system, after every call queued there before: it may not answer.
+// The file system the last let-go was queued on: the program's end waits for it there.
+std::string gsLast_Let_Go;
+
 void mLet_Go(int fdFolder, int fdLock) {
     if (fdFolder < 0 && fdLock < 0)
         return;
@@ -111,6 +114,7 @@ void mLet_Go(int fdFolder, int fdLock) {
             ::close(fdFolder);
     };
     const std::string sFile_System = gsFile_System_of(fdFolder >= 0 ? fdFolder : fdLock);
+    gsLast_Let_Go = sFile_System;
     if (gAsk_File_System({sFile_System, let_go, {}, true}, FileSystemWait::None()) == Asked::Not_Asked) {
         // No thread to be had: the hold goes with the descriptors, left open; no program holds the
         // lock file left.
@@ -141,9 +145,15 @@ void mUse(HeldFolder& h) {
 
 HeldFolder& gHeld_Folder() {
     static HeldFolder h;
-    // However the program ends by its own exit, its lock goes with it.
+    // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
+    // folder's thread is waited for, as long as its file system answers: an end that cut it short
+    // would leave the lock file behind.
     static struct AtExit {
-        ~AtExit() { mRelease(h); }
+        ~AtExit() {
+            mRelease(h);
+            if (!gsLast_Let_Go.empty())
+                gbFile_System_Done(gsLast_Let_Go, FileSystemClock::now() + kFile_System_Silence);
+        }
     } at_exit;
     return h;
 }
@@ -200,7 +210,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const std::shared_ptr<FolderTake> take = h.pTake;
     const int fdFolder = take ? take->fdFolder : h.fdFolder;
     // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
-    if (!gbAsk_There(sFile_System, [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {
+    if (!gbAsk_There(sFile_System,
+                     [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {
         // A lock it takes late is held by no one here: let go there, in its turn, so that the next
         // check takes the folder's lock again.
         gAsk_File_System({sFile_System,

@@ -1,5 +1,6 @@
 #include "shell/master_role.h"
 
+#include "engine/data_folder_checks.h"
 #include "engine/declarations.h"
 #include "engine/demo_session.h"
 #include "engine/engine_services.h"
@@ -96,6 +97,8 @@ void gStop_TallyMaster() {
             WriteErrorsGathered gathered;
             gSave_TaskWindow_Colors();
             gWrite_Admin_File();
+            // Handed over: their answers come here, so that a failure is gathered with the others.
+            gbData_Folder_Saves_Done();
             not_written = gathered.gFiles();
         }
         // Files that could not be saved get a last try; what still fails is told as lost, in the

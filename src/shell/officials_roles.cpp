@@ -1,5 +1,6 @@
 #include "shell/officials_roles.h"
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
@@ -47,6 +48,9 @@ void mBegin_Client_Stop() {
     gSave_Task_Parameters();
     gCall(gShell_Hooks.gUnload_USB_Device_Window);
     gWrite_Admin_File();
+    // The settings and colours handed over are on the disk before the link goes, within the
+    // patience: a stop must not leave them behind.
+    gbData_Folder_Saves_Done();
     gCall(gShell_Hooks.gCLIENT_Deactivate_Network);
 }
 

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -44,6 +45,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
+#include "support/data_folder_wait.h"
 #include "support/failing_system_calls.h"
 #include "support/share_watchdog.h"
 
@@ -227,6 +229,7 @@ TEST_P(DataFolderMove, TheProgramHoldsTheLockOfTheFolderItUsesOrStartsNoRole) {
     const std::string sWhy = QString(c.sWhy).replace("{root}", QString::fromStdString(sRoot)).toStdString();
     ASSERT_EQ(boxes.size(), 1u);
     const std::string sBox = boxes[0].sText.toStdString();
+    ASSERT_TRUE(test::gWait_For_Data_Folder({sOld, sNew}));
     EXPECT_TRUE(mbLock_Free(sOld_Lock));
     // The old lock is let go only once the new folder's lock is taken or refused, and removed
     // from the old folder then, not only let go; a read-only folder keeps it, held by no program.
@@ -375,6 +378,7 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
         gActivate_Selection();
         EXPECT_EQ(boxes.size(), 1u) << "told again";
         gRelease_Data_Folder();
+        ASSERT_TRUE(test::gWait_For_Data_Folder({sData_Folder}));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sLock)));
         return;
     }
@@ -386,16 +390,23 @@ TEST_P(LockAtSelection, TakesTheLockAgainOrIsRefusedAndRemovesNoOtherLock) {
     const std::map<std::string, std::string> other_files = mFiles(sData_Folder);
     if (c.bEnd_At_Once) {
         gRelease_Data_Folder();
+        ASSERT_TRUE(test::gWait_For_Data_Folder({sData_Folder}));
         EXPECT_EQ(mInode(sLock), other_lock);
         EXPECT_EQ(mNamed(sLock), lOther);
         EXPECT_FALSE(mbLock_Free(sLock));
         EXPECT_EQ(mFiles(sData_Folder), other_files);
         return;
     }
-    // A save writes nothing into the folder, nor does the log of dropped boxes.
+    // A save writes nothing into the folder, nor does the log of dropped boxes once the save's
+    // answer has told this program of the other one. The save is handed over; its failure comes
+    // with its answer.
     EngineError error{};
-    EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error));
-    EXPECT_EQ(error.iNumber, 70);
+    std::optional<EngineError> failed;
+    EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error, {},
+                                   [&failed](const EngineError& e) { failed = e; }));
+    ASSERT_TRUE(test::gWait_For_Data_Folder({sData_Folder}));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->iNumber, 70);
     gLog_Dropped_Message("A dropped box", "dropped while another program holds the folder", 1);
     gFlush_Dropped_Message_Log();
     QCoreApplication::processEvents();
@@ -492,6 +503,8 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     for (int iSave = 1; iSave <= c.iSaves; ++iSave) {
         EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "this program's results\r\n", error))
             << "save " << iSave << ": " << error.iNumber << " " << error.sDescription;
+        // Answered before the next is handed over: one not begun yet would take the next one's place.
+        ASSERT_TRUE(test::gWait_For_Data_Folder());
     }
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
@@ -508,7 +521,7 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
 
     // The next save finds the lock in its place.
     EXPECT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the next results\r\n", error));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the next results\r\n");
 }
@@ -601,10 +614,16 @@ TEST_P(LockInTheWayAtASave, TheBoxesSayWhatStandsInTheWay) {
     gSet_Lock_Place_Stat(mScripted_Look);
     const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
     EngineError error{};
-    const bool bSaved = gbWrite_File_Bytes(sCurrent, "this program's results\r\n", error);
+    // Handed over; what stands in the way is found by its question, and told with its answer.
+    std::optional<EngineError> failed;
+    EXPECT_TRUE(gbWrite_File_Bytes(sCurrent, "this program's results\r\n", error, {},
+                                   [&failed](const EngineError& e) { failed = e; }));
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
-    QCoreApplication::processEvents();
+    const bool bSaved = !failed.has_value();
+    if (failed)
+        error = *failed;
     EXPECT_EQ(bSaved ? 0 : error.iNumber, c.iError) << error.sDescription;
     if (c.sTitle) {
         ASSERT_EQ(boxes.size(), 1u);
@@ -634,7 +653,7 @@ TEST_P(LockInTheWayAtASave, TheBoxesSayWhatStandsInTheWay) {
     }
     boxes.clear();
     EXPECT_TRUE(gbWrite_File_Bytes(sCurrent, "the next results\r\n", error)) << error.sDescription;
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].sTitle, "Data Folder Lock Taken Again");
     const std::string sAgain = boxes[0].sText.toStdString();
@@ -788,6 +807,7 @@ TEST_F(FolderMoveTest, TheRefusalIsShownBeforeTheProgramEnds) {
     // Only a guard against a hang: the condition ends the wait.
     EXPECT_TRUE(QTest::qWaitFor([&events] { return events.size() >= 2; }, kPatience_ms));
     EXPECT_EQ(events, (std::vector<std::string>{"Data Folder in Use", "quit"}));
+    ASSERT_TRUE(test::gWait_For_Data_Folder({sRoot + "/old"}));
     EXPECT_TRUE(mbLock_Free(sRoot + "/old/Ax_TY/" + kLock_File_Name));
 }
 

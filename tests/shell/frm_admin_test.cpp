@@ -15,6 +15,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
+#include "support/data_folder_wait.h"
 
 namespace ty {
 
@@ -184,6 +185,7 @@ TEST_F(Admin, ADamagedSettingsFileIsToldAndKeptAsideAndTheStationStarts) {
 
     gShell_Hooks.gActivate_TLY_Address = [](bool) {};
     QTest::mouseClick(a.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_NE(gsRead_File(admin_file()).find("TASK:5\r\nPORT:1445\r\n"), std::string::npos);
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/TY_Admin_damaged_20261214_100000.txt"), sDamaged);
 }
@@ -218,6 +220,7 @@ TEST_F(Admin, AClientRoleOpensTheMasterDiscoveryWindow) {
     EXPECT_EQ(calls, std::vector<bool>{false});
     EXPECT_EQ(giTask_Numbers[0], 4);
     EXPECT_FALSE(a.isVisible());
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_NE(gsRead_File(admin_file()).find("TASK:4\r\n"), std::string::npos);
 }
 
