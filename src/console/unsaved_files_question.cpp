@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data_folder_checks.h"
 #include "platform/message_box.h"
 #include "platform/shown_text.h"
 #include "platform/stop_requests.h"
@@ -40,6 +41,8 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         return true;
     // Tried once more first: files the folder takes by now are lost by nothing, and not asked about.
     gRetry_Pending_Saves();
+    // Its saves are handed over: their answers are heard before the question says what waits and why.
+    gbData_Folder_Saves_Done();
     for (;;) {
         if (gbStop_Requested())
             return true;

@@ -19,6 +19,7 @@
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
+#include "support/data_folder_wait.h"
 #include "support/unwritable_folder.h"
 #include "support/wait_until.h"
 
@@ -42,6 +43,8 @@ protected:
         gsSession_Platform = "RED";
         m->gTLY_Open_Session();
         gProcess_Deletes();
+        // The working copy and the session file are handed over: on the disk once answered.
+        EXPECT_TRUE(test::gWait_For_Data_Folder());
         return m;
     }
     // The group as its files hold it, from memory.
@@ -97,9 +100,10 @@ TEST_F(SaveRetryOnTheMaster, AGoodLiftIsToldOnceKeptAndSavedByTheRetryTimerOnceT
 
     QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
     EXPECT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(2))].sngSN_Result_1, 90); // BRAVO opens
+    // The saves are handed over: the retry starts once their failure has come back.
+    const std::string sBox = msFailure_Box();
     EXPECT_TRUE(m->tmrSave_Retry->isActive());
     EXPECT_EQ(m->tmrSave_Retry->interval(), 5000);
-    const std::string sBox = msFailure_Box();
     EXPECT_EQ(sBox.substr(0, sBox.find('|')), "TallyMaster: session files not saved");
     EXPECT_NE(sBox.find("in the data folder " + gsFolder() + ":"), std::string::npos) << sBox;
     EXPECT_NE(sBox.find("    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n"), std::string::npos) << sBox;
@@ -121,6 +125,7 @@ TEST_F(SaveRetryOnTheMaster, AGoodLiftIsToldOnceKeptAndSavedByTheRetryTimerOnceT
     folder.release();
     m->tmrSave_Retry->setInterval(10); // the master's own timer, without its five seconds
     ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_EQ(gsRead_File("CURRENT_D.txt"), msGroup_from_Memory());
     EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
     EXPECT_NE(gsRead_File("SESS05RED_D.txt").find(":90:"), std::string::npos);

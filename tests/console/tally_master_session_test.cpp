@@ -11,6 +11,7 @@
 #include "engine/session_files.h"
 #include "engine/session_status.h"
 #include "shell/tally_master_state.h"
+#include "support/data_folder_wait.h"
 #include "support/other_file_kinds.h"
 
 namespace ty {
@@ -37,6 +38,8 @@ protected:
         gsSession_Platform = "RED";
         fake.clear();
         m->gTLY_Open_Session();
+        // The working copy and the session file are handed over: on the disk once answered.
+        EXPECT_TRUE(test::gWait_For_Data_Folder());
         return m;
     }
     bool bDIR_Connected = false;

@@ -23,6 +23,7 @@
 #include "engine/pending_saves.h"
 #include "platform/stop_requests.h"
 #include "support/box_operator.h"
+#include "support/data_folder_wait.h"
 #include "support/unwritable_folder.h"
 #include "support/wait_until.h"
 
@@ -75,12 +76,16 @@ protected:
         gsSession_Platform = "RED";
         m->gTLY_Open_Session();
         gProcess_Deletes();
+        // The working copy and the session file are handed over: on the disk once answered.
+        EXPECT_TRUE(test::gWait_For_Data_Folder());
         return m;
     }
     // A Good Lift whose saves fail: its files are named as not saved, and the box says so.
     void mLift_Not_Saved(frmTallyMaster* m) {
         QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
         ASSERT_TRUE(test::gbWait_Until([&] { return !fake.errors.empty(); }));
+        // Every save of the lift has failed by now, not only the first.
+        ASSERT_TRUE(test::gWait_For_Data_Folder());
         ASSERT_TRUE(gbSaves_Pending());
         fake.clear();
     }

@@ -749,7 +749,18 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
         {SYS_newfstatat, 0, uCwd}, {SYS_statx, 0, uCwd},          {SYS_openat, 2, O_DIRECTORY, true}};
     if (!test::gbRun_With_Failing_Calls(
             calls, c.iErrno,
-            [&] { bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error); }, sWhy))
+            [&] {
+                // Off the program's thread the calls are made where they are asked, under the filter;
+                // the save's failure comes with its answer.
+                std::optional<EngineError> failed;
+                bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error, {},
+                                              [&failed](const EngineError& e) { failed = e; });
+                if (bWritten && failed) {
+                    bWritten = false;
+                    error = *failed;
+                }
+            },
+            sWhy))
         GTEST_SKIP() << sWhy;
     EXPECT_FALSE(bWritten);
     if (c.iErrno == EIO) {
@@ -777,6 +788,7 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
 
     EXPECT_TRUE(gbWrite_File_Bytes(sFile, "this program's results\r\n", error))
         << error.iNumber << " " << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "this program's results\r\n");
 }
 
@@ -866,6 +878,7 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
         EngineError saved{};
         ASSERT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n", saved))
             << saved.sDescription;
+        ASSERT_TRUE(test::gWait_For_Data_Folder());
     }
     fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
     if (c.file == CopyFile::Saved_Then_Changed)
@@ -896,7 +909,12 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
 
     // Nothing at the path: the save fails on its own, and the log is set aside.
     EngineError error{};
-    EXPECT_FALSE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the first results\r\n", error));
+    std::optional<EngineError> first_failed;
+    const bool bFirst_Taken =
+        gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the first results\r\n", error, {},
+                           [&first_failed](const EngineError& e) { first_failed = e; });
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    EXPECT_TRUE(!bFirst_Taken || first_failed.has_value());
     fs::rename(sCopy, sData_Folder);
     const std::map<std::string, std::string> copy_files = mFiles(sData_Folder);
     const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
@@ -904,7 +922,16 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
         // A lift's save, its file named as not saved from before the write's check on, as the
         // session's writer names it.
         gSaves_Begin({{SaveTarget::Working_Copy, 0, "", sCurrent}});
-        const bool bSaved = gbWrite_File_Bytes(sCurrent, "the results\r\n", error);
+        // Handed over, its outcome heard with its answer.
+        bool bRenamed = false;
+        std::optional<EngineError> failed;
+        const bool bTaken = gbWrite_File_Bytes(
+            sCurrent, "the results\r\n", error, [&bRenamed] { bRenamed = true; },
+            [&failed](const EngineError& e) { failed = e; });
+        ASSERT_TRUE(test::gWait_For_Data_Folder());
+        if (bTaken && failed)
+            error = *failed;
+        const bool bSaved = bTaken && bRenamed;
         if (bSaved)
             gSave_Succeeded(sCurrent);
         else
@@ -940,6 +967,7 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
     EXPECT_EQ(gsWhere_Now(gsData_Folder), sData_Folder);
     gLog_Dropped_Message("A dropped box", "dropped once the folder was back", 1);
     gFlush_Dropped_Message_Log();
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_NE(gsRead_File(sData_Folder + "/" + kDropped_Messages_File_Name)
                   .find("dropped once the folder was back"),
               std::string::npos)

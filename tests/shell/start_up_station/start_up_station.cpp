@@ -16,6 +16,7 @@
 #include "app/program_wiring.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
+#include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         ty::frmAdmin& a = ty::gfrmAdmin();
         if (ty::gbProgram_Ending()) {
             selection_ready.stop();
-        } else if (a.isEnabled() && a.cmdOK->isEnabled()) {
+        } else if (a.isEnabled() && a.cmdOK->isEnabled() && !ty::gbAct_Waits()) {
+            // The selection's act turns the event loop while it waits for the data folder's answers:
+            // it is ready only once the act has ended.
             selection_ready.stop();
             mWrite_Line("SELECTED");
         }
