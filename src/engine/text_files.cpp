@@ -1,6 +1,7 @@
 #include "engine/text_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@ namespace ty {
 namespace {
 
 void (*gpAnswered)() = nullptr;
+// Read on the file systems' threads while a test may set it.
+std::atomic<FileFlush> gpFlush{::fsync};
 
 // One call to the file system has answered.
 void mAnswered() {
@@ -337,6 +340,10 @@ void gSet_File_Calls_Answered(void (*fAnswered)()) {
     gpAnswered = fAnswered;
 }
 
+FileFlush gSet_File_Flush(FileFlush fFlush) {
+    return gpFlush.exchange(fFlush ? fFlush : ::fsync);
+}
+
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,
                         const FileRenamed& fRenamed, const FileFailed& fFailed) {
     std::string data;
@@ -406,7 +413,7 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
         ::fchmod(fd, old.st_mode & 07777);
     mAnswered();
 
-    bool bOk = mbWrite_All(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    bool bOk = mbWrite_All(fd, data.data(), data.size()) && gpFlush.load()(fd) == 0;
     int err = errno;
     mAnswered();
     if (::close(fd) != 0 && bOk)
@@ -434,7 +441,7 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
     int dir = ::open(mFolder_of(sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     mAnswered();
     if (dir >= 0) {
-        ::fsync(dir);
+        gpFlush.load()(dir);
         ::close(dir);
         mAnswered();
     }

@@ -86,6 +86,12 @@ bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& 
 // thread that made it: a watcher tells a file system that answers slowly from one that stopped.
 void gSet_File_Calls_Answered(void (*fAnswered)());
 
+// The flush of a file or folder to its disk (fsync) the routines here make after each write, and
+// before the rename is durable: a test puts a slow one in its place (a USB stick whose flush takes
+// seconds). Returns the one it replaces; null puts ::fsync back.
+using FileFlush = int (*)(int fd);
+FileFlush gSet_File_Flush(FileFlush fFlush);
+
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
 // ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The

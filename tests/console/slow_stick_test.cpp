@@ -1,0 +1,136 @@
+// The master's data folder on a USB stick whose every flush takes a second, with a decision every
+// two seconds: the saves go to the stick's own thread, so each decision reaches the stations at once,
+// the event loop (which answers a station that connects) turns all the while, and once the flushes
+// have ended every result is on the stick as the master holds it.
+
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "console/frm_tally_master.h"
+#include "console_fixture.h"
+#include "engine/athlete_data_string.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/text_files.h"
+#include "support/data_folder_wait.h"
+
+namespace ty {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The stick: each flush waits a second before it is done.
+constexpr auto kFlush = 1000ms;
+std::atomic<int> gnFlushes{0};
+std::atomic<bool> gbFlushed_On_Program_Thread{false};
+pid_t giProgram_Thread = 0;
+
+int mSlow_Flush(int fd) {
+    if (::gettid() == giProgram_Thread)
+        gbFlushed_On_Program_Thread = true;
+    std::this_thread::sleep_for(kFlush);
+    ++gnFlushes;
+    return ::fsync(fd);
+}
+
+// Guards, not measures: far below the second a flush takes, so that a decision that waited for one
+// fails them; the figures the stations see on a stick.
+constexpr auto kTo_The_Stations = 200ms;
+constexpr auto kStation_Answered = 500ms;
+
+class SlowStick : public test::ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        giProgram_Thread = ::gettid();
+        gnFlushes = 0;
+        gbFlushed_On_Program_Thread = false;
+    }
+    void TearDown() override {
+        gSet_File_Flush(nullptr);
+        ConsoleTest::TearDown();
+    }
+    static std::string msGroup_from_Memory() {
+        std::string sText;
+        for (const AthleteRecord& a : gCURRENT)
+            if (!a.sDisplay_Name.empty()) {
+                std::string sLine;
+                gWrite_Athlete_Data_to_String(a, sLine);
+                sText += sLine + "\r\n";
+            }
+        return sText;
+    }
+};
+
+TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStickOnceTheFlushesEnd) {
+    std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
+                                     test::gAthlete(2, "BRAVO", 90, 115),
+                                     test::gAthlete(3, "CHARLIE", 95, 118)};
+    for (AthleteRecord& a : group) {
+        a.iSession = 5;
+        a.sPlatform = "RED";
+    }
+    gWrite_Athletes("SESS05RED_D.txt", group);
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    giSession_Number = 5;
+    gsSession_Platform = "RED";
+    m->gTLY_Open_Session();
+    gProcess_Deletes();
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    gSet_File_Flush(mSlow_Flush);
+
+    // The event loop's turns, as a station connecting would see them: the longest wait between two.
+    Clock::duration longest{};
+    Clock::time_point last = Clock::now();
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+
+    const int nDecisions = 4;
+    for (int i = 0; i < nDecisions; ++i) {
+        m->tmrButton_Disable_Timer();
+        const std::size_t nCalls = fake.calls.size();
+        const Clock::time_point start = Clock::now();
+        QTest::mouseClick(i % 2 == 0 ? m->cmdGoodLift : m->cmdNoLift, Qt::LeftButton);
+        const Clock::duration sent = Clock::now() - start;
+        const bool bSent =
+            std::any_of(fake.calls.begin() + static_cast<std::ptrdiff_t>(nCalls), fake.calls.end(),
+                        [](const std::string& c) { return c.rfind("gTLY_Transmit", 0) == 0; });
+        EXPECT_TRUE(bSent) << "decision " << i << " was not sent to the stations";
+        EXPECT_LT(sent, kTo_The_Stations)
+            << "decision " << i << " reached the stations only after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(sent).count() << " ms";
+        QTest::qWait(2000);
+    }
+    tick.stop();
+    EXPECT_LT(longest, kStation_Answered)
+        << "the event loop was held "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()
+        << " ms: a station connecting then waited as long";
+    EXPECT_FALSE(gbFlushed_On_Program_Thread) << "the program's thread flushed the stick";
+    EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
+
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    EXPECT_GE(gnFlushes.load(), 1);
+    EXPECT_FALSE(gbSaves_Pending());
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), msGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+}
+
+} // namespace
+} // namespace ty
