@@ -32,6 +32,7 @@
 #include "shell/station_globals.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/data_folder_wait.h"
 #include "support/recording_services.h"
 #include "support/screenshots.h"
 
@@ -242,6 +243,8 @@ TEST_F(CardOnMaster, ACorrectionOrADeclarationNamesBothFilesFromTheChangeUntilEa
     QTest::keyClicks(card.txtEditBox, std::to_string(static_cast<int>(sngCorrected)).c_str());
     QTest::keyClick(card.txtEditBox, Qt::Key_Return);
     EXPECT_EQ(seen, mExpected("[ATE]"));
+    // Each name goes once its save's answer has come back.
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_EQ(sNamed, "");
     mExpect_Saved(&AthleteRecord::sngSN1_Declaration, sngCorrected);
 
@@ -254,10 +257,13 @@ TEST_F(CardOnMaster, ACorrectionOrADeclarationNamesBothFilesFromTheChangeUntilEa
     QTest::keyClicks(card.txtChangeBox, std::to_string(static_cast<int>(sngDeclared)).c_str());
     QTest::keyClick(card.txtChangeBox, Qt::Key_Return);
     EXPECT_EQ(seen, mExpected("[ATC]"));
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_EQ(sNamed, "");
     mExpect_Saved(&AthleteRecord::sngSN_Requested_Weight, sngDeclared);
 
     gSet_Text_File_Write_Watcher(previous);
+    // The answers of the saves the end makes do not reach this test's names, gone by then.
+    gServices.gUnsaved_Files_Changed = {};
     EXPECT_EQ(fake.errors, std::vector<std::string>{});
 }
 

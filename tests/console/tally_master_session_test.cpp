@@ -224,6 +224,7 @@ TEST_F(TallyMasterSession, AWorkingCopyThatIsAFIFODoesNotHoldTheStartAndIsSetAsi
     gsSession_Platform = "RED";
     m->gTLY_Open_Session();
     EXPECT_EQ(giAthlete_Count, 3);
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(gsPath("CURRENT_D.txt"))));
 }
 

@@ -245,6 +245,7 @@ TEST_P(QuestionBeforeResultsAreLost, OnlyTheExplicitChoiceLosesThem) {
         // The folder writable again: the retry saves what was kept.
         master->tmrSave_Retry->setInterval(10);
         ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
+        ASSERT_TRUE(test::gWait_For_Data_Folder());
         EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
         EXPECT_NE(gsRead_File("SESS05RED_D.txt"), sStored);
         return;

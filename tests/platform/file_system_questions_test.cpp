@@ -5,6 +5,7 @@
 // that stopped.
 #include "platform/file_system_questions.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -111,16 +112,25 @@ TEST(FileSystemQuestions, AnAnswerInTimeIsWaitedForOnAThreadOfItsOwnAndItsFileSy
     EXPECT_EQ(iAnswer, 43);
 }
 
-// One of this computer's own disks, which the kernel answers from memory, is asked at once, where
-// the program is: no thread, nothing more than the call, whatever the wait.
-TEST(FileSystemQuestions, ADiskOfTheComputersOwnIsAskedAtOnceWhereTheProgramIs) {
-    for (const FileSystemWait wait : {FileSystemWait::None(), FileSystemWait::Patience()}) {
-        std::thread::id asked_on;
-        EXPECT_EQ(gAsk_File_System({"disk 1", [&] { asked_on = std::this_thread::get_id(); }}, wait),
-                  Asked::Answered);
-        EXPECT_EQ(asked_on, std::this_thread::get_id());
-    }
-    EXPECT_TRUE(gbAnswers_At_Once("disk 1"));
+// One of this computer's own disks is asked as any file system is, on a thread of its own: a USB
+// stick whose flush takes seconds would hold the program as a share that hangs does. Waited for, its
+// answer comes within the wait; not waited for, it is heard on the program's thread once it has run.
+TEST(FileSystemQuestions, ADiskOfTheComputersOwnIsAskedOnAThreadOfItsOwn) {
+    std::thread::id asked_on;
+    EXPECT_EQ(gAsk_File_System({"disk 1", [&] { asked_on = std::this_thread::get_id(); }},
+                               FileSystemWait::Patience()),
+              Asked::Answered);
+    EXPECT_NE(asked_on, std::this_thread::get_id());
+
+    asked_on = {};
+    bool bHeard = false;
+    EXPECT_EQ(
+        gAsk_File_System({"disk 1", [&] { asked_on = std::this_thread::get_id(); }, [&] { bHeard = true; }},
+                         FileSystemWait::None()),
+        Asked::Late);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bHeard; }, 10000)) << "the disk's answer was not heard";
+    EXPECT_NE(asked_on, std::this_thread::get_id());
+    EXPECT_FALSE(gbAnswers_At_Once("disk 1"));
     EXPECT_FALSE(gbAnswers_At_Once("share 1"));
 }
 
