@@ -233,7 +233,8 @@ TEST_F(CardOnMaster, ACorrectionOrADeclarationNamesBothFilesFromTheChangeUntilEa
     auto mExpected = [](const std::string& sTag) {
         return std::vector<std::string>{"send " + sTag + ": CURRENT_D.txt SESS05MAIN_D.txt",
                                         "write CURRENT_D.txt: CURRENT_D.txt SESS05MAIN_D.txt",
-                                        "write SESS05MAIN_D.txt: SESS05MAIN_D.txt"};
+                                        // Handed over right after it: the working copy's answer comes later.
+                                        "write SESS05MAIN_D.txt: CURRENT_D.txt SESS05MAIN_D.txt"};
     };
 
     const float sngCorrected = athlete().sngSN1_Declaration + 5;
