@@ -19,13 +19,9 @@
 #include "platform/file_system_questions.h"
 #include "shell/data_folder_reach.h"
 #include "shell/data_folder_room.h"
+#include "support/file_system_wait.h"
 
 namespace ty::test {
-
-// Far above what a few writes to a local disk take, even under the sanitizers on a loaded machine:
-// past it, a lane still busy means a question that never ends (a lost answer, a lane waiting on the
-// program's thread).
-inline constexpr std::chrono::seconds kData_Folder_Answer_Bound{20};
 
 // The file systems of the data folder held or named, and of the paths given (a settings or colour
 // file outside it).
@@ -47,28 +43,9 @@ inline std::vector<std::string> gsData_Folder_File_Systems(std::initializer_list
 // answered, their answers taken on the program's thread. Fails the running test, naming what was
 // still waiting, past the bound.
 inline ::testing::AssertionResult gWait_For_Data_Folder(std::initializer_list<std::string> paths = {}) {
-    const auto until = std::chrono::steady_clock::now() + kData_Folder_Answer_Bound;
-    std::string sBusy;
-    for (int iQuiet = 0;;) {
-        QCoreApplication::processEvents();
-        gTake_File_System_Answers_Now();
-        sBusy.clear();
-        for (const std::string& sName : gsData_Folder_File_Systems(paths))
-            if (gbFile_System_Busy(sName))
-                sBusy += (sBusy.empty() ? "" : ", ") + sName;
-        if (sBusy.empty() && gbSaves_Waiting())
-            sBusy = "saves handed over and not answered";
-        // Quiet twice running: an answer taken may have queued a question of its own.
-        if (sBusy.empty() && ++iQuiet >= 2)
-            return ::testing::AssertionSuccess();
-        if (!sBusy.empty())
-            iQuiet = 0;
-        if (std::chrono::steady_clock::now() >= until)
-            return ::testing::AssertionFailure()
-                   << "the data folder's file system did not answer within "
-                   << kData_Folder_Answer_Bound.count() << " s (a question there never ends): " << sBusy;
-        QTest::qWait(2);
-    }
+    return gWait_For_File_Systems(
+        gsData_Folder_File_Systems(paths), [] { return !gbSaves_Waiting(); },
+        "saves handed over and not answered");
 }
 
 } // namespace ty::test
