@@ -1250,5 +1250,35 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& info) { return std::string(info.param.sName); });
 
+// The master stops with a save taken over: the stop waits for it as the station decides; one
+// confirmed meanwhile is not named lost, one still not confirmed is, and is given up.
+TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed) {
+    for (bool bConfirmed : {true, false}) {
+        SCOPED_TRACE(bConfirmed ? "confirmed while the stop waits" : "not confirmed");
+        services.clear();
+        taken.clear();
+        gCURRENT[0].sngSN1_Change1 = bConfirmed ? 95 : 96;
+        ASSERT_TRUE(gWrite_Current());
+        ASSERT_TRUE(mbNamed("CURRENT_D.txt"));
+        std::vector<bool> waits; // what each wait was told of the saves not done by its end
+        const DataFolderSavesDone before = gSet_Data_Folder_Saves_Done([&](bool bGive_Up_The_Rest) {
+            waits.push_back(bGive_Up_The_Rest);
+            if (bConfirmed)
+                mWritten(0);
+            return bConfirmed;
+        });
+        gStop_Pending_Saves("The program stops");
+        gSet_Data_Folder_Saves_Done(before);
+        EXPECT_EQ(waits, std::vector<bool>{true}) << "the stop did not wait, giving up the rest";
+        const bool bNamed_Lost = std::any_of(services.errors.begin(), services.errors.end(), [](const std::string& s) {
+            return s.find("    CURRENT_D.txt\r\n") != std::string::npos;
+        });
+        EXPECT_EQ(bNamed_Lost, !bConfirmed) << testing::PrintToString(services.errors);
+        if (bConfirmed)
+            EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
+    }
+}
+
 } // namespace
 } // namespace ty
