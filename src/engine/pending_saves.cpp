@@ -237,7 +237,8 @@ void mTake_Off(std::vector<PendingSave>& saves, const std::string& sPath) {
 // answered; a newer content taken over waits still.
 void mTake_Off_Writing(const std::string& sPath, ContentNumber iContent) {
     mTake_Off(mSaves.writing, sPath);
-    std::erase_if(mSaves.handed, [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
+    std::erase_if(mSaves.handed,
+                  [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
 }
 
 ContentNumber mSaved(const std::string& sPath) {

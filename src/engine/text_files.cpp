@@ -22,12 +22,10 @@ namespace ty {
 
 namespace {
 
-void (*gpAnswered)() = nullptr;
-
 // One call to the file system has answered.
 void mAnswered() {
-    if (gpAnswered)
-        gpAnswered();
+    if (const FileCallAnswered fAnswered = gData_Folder_Room().fCall_Answered)
+        fAnswered();
 }
 
 std::string mFolder_of(const std::string& sPath) {
@@ -331,10 +329,6 @@ TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher
     TextFileWriteWatcher previous = std::move(renamed_watcher());
     renamed_watcher() = std::move(watcher);
     return previous;
-}
-
-void gSet_File_Calls_Answered(void (*fAnswered)()) {
-    gpAnswered = fAnswered;
 }
 
 bool gbWrite_Text_Lines(const std::string& sPath, const std::vector<std::string>& lines, EngineError& error,

@@ -82,10 +82,6 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
 // folder for the station.
 bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& error);
 
-// Each call the routines here make to a file system tells fAnswered once it has answered, on the
-// thread that made it: a watcher tells a file system that answers slowly from one that stopped.
-void gSet_File_Calls_Answered(void (*fAnswered)());
-
 // Moves a damaged file aside, so that nothing the program writes later replaces it: to a free
 // name beside it, its name with "_damaged_" and the local date and time before the extension
 // ("TY_Admin_damaged_20261214_100000.txt"), which no reader of the folder takes for its own. The

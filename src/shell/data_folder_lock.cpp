@@ -200,7 +200,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const std::shared_ptr<FolderTake> take = h.pTake;
     const int fdFolder = take ? take->fdFolder : h.fdFolder;
     // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
-    if (!gbAsk_There(sFile_System, [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {
+    if (!gbAsk_There(sFile_System,
+                     [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {
         // A lock it takes late is held by no one here: let go there, in its turn, so that the next
         // check takes the folder's lock again.
         gAsk_File_System({sFile_System,

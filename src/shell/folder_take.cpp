@@ -19,7 +19,8 @@ std::string msRoute(int fdFolder, const std::string& sBy_Path) {
 
 } // namespace
 
-FolderTake::FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFile_System_, std::string sBy_Path_)
+FolderTake::FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFile_System_,
+                       std::string sBy_Path_)
     : iNumber(iNumber_), fdFolder(fdFolder_), fdLock(fdLock_), sFile_System(std::move(sFile_System_)),
       sRoute(msRoute(fdFolder_, sBy_Path_)), sBy_Path(std::move(sBy_Path_)),
       bLocal(sFile_System.starts_with("disk ")) {}
