@@ -50,6 +50,10 @@ bool gbAct_Waits() {
     return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler();
 }
 
+bool gbAct_Cancelled() {
+    return !mAct().sWhat.isEmpty() && mAct().bCancelled;
+}
+
 bool gbWait_Within_Act(const std::function<bool()>& bDone) {
     if (bDone())
         return true;

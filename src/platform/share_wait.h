@@ -30,6 +30,9 @@ private:
 // An act is under way, and no handler is on the stack: a wait may turn the event loop.
 bool gbAct_Waits();
 
+// The operator cancelled a wait of the act under way: what it did not read stays unread.
+bool gbAct_Cancelled();
+
 // Inside an act and outside every handler: turns the event loop (taking no input from the operator)
 // until bDone() (asked every few milliseconds); past the patience, shows the window until bDone() or
 // the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
