@@ -137,11 +137,6 @@ void mStart_Slow_Watch() {
 
 const QString kSlow_Title = QStringLiteral("TallyMaster: data folder answers slowly");
 
-// The notice is no longer true.
-void mWithdraw(const QString& sTitle) {
-    (void)sTitle;
-}
-
 // A result not on the share a while after it was handed over is told once, while saving goes on,
 // and only while the share answers: one that does not is told by the box of the files not saved.
 void mSlow_Look() {
@@ -149,13 +144,13 @@ void mSlow_Look() {
     if (r.waiting.empty()) {
         r.pSlow_Watch->stop();
         if (std::exchange(r.bSlow_Told, false))
-            mWithdraw(kSlow_Title);
+            gWithdraw_Boxes(kSlow_Title);
         return;
     }
     if (gbFile_System_Silent(msFile_System())) {
         r.answering_Since = Clock::now();
         if (std::exchange(r.bSlow_Told, false))
-            mWithdraw(kSlow_Title);
+            gWithdraw_Boxes(kSlow_Title);
         return;
     }
     if (r.bSlow_Told)

@@ -1226,6 +1226,13 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
     for (const std::string& sNotice : mNotices())
         nSaved += sNotice.find("are saved now") != std::string::npos;
     EXPECT_EQ(nSaved, c.nSaved_Notices) << testing::PrintToString(mNotices());
+    // The box that they could not be saved goes with the notice that they are.
+    const std::vector<std::string> withdrawn = services.only({"gWithdraw_Error_Box"});
+    EXPECT_EQ(withdrawn.size(), static_cast<std::size_t>(c.nSaved_Notices));
+    for (const std::string& sCall : withdrawn)
+        EXPECT_NE(sCall.find("TallyMaster: session files not saved|These files could not be saved in"),
+                  std::string::npos)
+            << sCall;
 }
 
 INSTANTIATE_TEST_SUITE_P(
