@@ -511,7 +511,8 @@ INSTANTIATE_TEST_SUITE_P(Keepers, StartAfterChange, ::testing::Values(false, tru
                          });
 
 // "Usurp Time Keeper" while athlete 2's clock runs for his second attempt: the set time stays his
-// minute on every station, and his declaration 32 s or more into it is refused as too late.
+// minute on every station, and his declaration more than 30 s into it (and less than 30 s after the
+// hand-over) is refused as too late.
 TEST_F(ClockStations, AUsurpWhileTheClockRunsKeepsTheSetTimeAndThe30sRule) {
     mWrite_Session({200, 195, 195});
     ASSERT_NO_FATAL_FAILURE(mStart_Stations());
@@ -522,35 +523,33 @@ TEST_F(ClockStations, AUsurpWhileTheClockRunsKeepsTheSetTimeAndThe30sRule) {
     ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, 2);
     ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
     ASSERT_NO_FATAL_FAILURE(mStart_Clock());
-    miRun_To(50);
+    // Late enough that the declaration below comes less than 30 s after the hand-over.
+    miRun_To(40);
     ASSERT_FALSE(HasFailure());
 
     ASSERT_NO_FATAL_FAILURE(mUsurp());
     ASSERT_TRUE(gbWait_Until([&] { return mDump(master).bRunning; }, 15s))
         << "the master's clock does not run";
-    for (const TimeDisplays& t : kDisplays) {
-        std::string sSet;
-        EXPECT_TRUE(gbWait_Until(
-            [&] {
-                sSet = mStation(t.sStation).gCall(std::string("text ") + t.sSet, 10s).sText;
-                return sSet == "1:00";
-            },
-            10s))
-            << t.sStation << " shows set time " << sSet;
-    }
+    // The master sends its clock every second while it counts.
+    std::this_thread::sleep_for(1500ms);
+    for (const TimeDisplays& t : kDisplays)
+        EXPECT_EQ(mStation(t.sStation).gCall(std::string("text ") + t.sSet, 10s).sText, "1:00")
+            << t.sStation << "'s set time";
     EXPECT_EQ(mDump(master).iSet, 60);
 
-    miRun_To(28);
-    ASSERT_FALSE(HasFailure());
+    // The Marshal's operator types the declaration, and gives it once the athlete's clock (his
+    // minute, whatever the stations say of its set time) is past its first 30 s.
     ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
     ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 197).empty());
+    miRun_To(28);
     const Dump d = mDump(master);
     ASSERT_TRUE(d.bRunning);
-    ASSERT_GE(d.iSet - d.iLeft, 31) << "the declaration comes too early for the case";
+    ASSERT_GE(60 - d.iLeft, 31) << "the declaration comes too early for the case";
+    ASSERT_GE(d.iLeft, 12) << "the declaration comes too late for the case";
     marshal.gDo("key frmCard_Standard:txtChangeBox Return");
     EXPECT_TRUE(gbWait_Text(marshal, "text", "frmWtChgWarning:lblMessage",
                             "Declaration must be within the first 30 seconds!!", 15s))
-        << "a declaration " << d.iSet - d.iLeft << " s into the clock";
+        << "a declaration " << 60 - d.iLeft << " s into the clock";
     if (marshal.gCall("visible frmWtChgWarning:cmdNo").sText == "1")
         marshal.gDo("click frmWtChgWarning:cmdNo");
 }
