@@ -5,7 +5,10 @@
 // the station in one burst) or by the master itself; the Marshal's operator makes the entry on
 // the athlete's card while the clock runs. The athlete still up gets back the time left at the
 // entry, on every station alike, with set time 1:00 and START offered; another athlete brought
-// up by the change gets the full minute once the master's delay has run.
+// up by the change gets the full minute once the master's delay has run. Further rows: the Time
+// Keeper station killed while the clock runs and started again, START pressed inside the delay
+// after a change of athlete, and "Usurp Time Keeper" while the clock runs with a declaration past
+// its first 30 s.
 
 #include <gtest/gtest.h>
 
