@@ -3,6 +3,7 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "network/director_link.h"
 #include "network/master_broadcast.h"
 #include "network/master_handshake.h"
@@ -105,6 +106,8 @@ bool mbHolds(const std::string& sHolder_IP, int16_t iHolder_Slot, int16_t iSlot,
 }
 
 void mRelease_Time_Keeper_Role() {
+    // A clock the station ran would otherwise stay marked running with nobody counting it.
+    gTLY_Time_Keeper_Lost();
     if (giTimeKeeper_Control == 1)
         giTimeKeeper_Control = 0;
     else if (giTimeKeeper_Control == 3)
