@@ -30,8 +30,8 @@ ClockSetting gNext_Attempt_Clock() {
     // clock an unnumbered row 0 must not count as "him".
     if (giAthlete_on_Clock != 0 && giAthlete_on_Clock == iUp)
         return {giStopped_Minutes, giStopped_Seconds, giStopped_Set_Minutes, giStopped_Set_Seconds};
-    // Another athlete's clock that ran and stopped changes nothing of this one's time: one who
-    // follows himself has his two minutes still.
+    if (giAthlete_on_Clock != 0)
+        return {1, 0, 1, 0};
     if (giCompetition_Status == 1 || giCompetition_Status == 3 || giCompetition_Status == 4)
         return {1, 0, 1, 0};
     const int16_t iLast = gLift_Sequence.empty() ? int16_t(0) : gLift_Sequence.back().iStart_Number;

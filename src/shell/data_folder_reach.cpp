@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/mount_table_watch.h"
 #include "platform/precise_timer.h"
+#include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
@@ -640,7 +641,8 @@ bool mbMay_Read_File(EngineError& error) {
 // shown yet takes no other.
 void mPost_Not_Read(const std::string& sText) {
     static bool bPosted = false;
-    if (bPosted)
+    // The operator gave the wait up: the act tells that in a line of its own.
+    if (bPosted || gbAct_Cancelled())
         return;
     bPosted = true;
     gAfter_Handlers(nullptr, [sText] {

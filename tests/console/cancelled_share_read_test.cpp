@@ -68,7 +68,7 @@ protected:
         }
         QCoreApplication::processEvents();
         if (station)
-            gSet_Data_Folder_Calls(station);
+            gData_Folder_Room().bRun_Calls = station;
         gSet_Share_Wait_Shown(nullptr);
         gSet_Held_Folder_Stat(nullptr);
         gSet_Modal_Wait_Handler({});
@@ -101,8 +101,9 @@ protected:
     // From the iStall-th call the data folder's reader waits for on (the files' existence, kind and
     // bytes, one after the other), the share holds every question.
     void mStall_From(int iStall) {
-        station = gSet_Data_Folder_Calls({});
-        gSet_Data_Folder_Calls([this, iStall](std::function<void()> fCalls, EngineError& error, bool bWait) {
+        station = std::exchange(gData_Folder_Room().bRun_Calls, {});
+        gData_Folder_Room().bRun_Calls = [this, iStall](std::function<void()> fCalls, EngineError& error,
+                                                        bool bWait) {
             if (bWait && ++nCalls == iStall)
                 gAsk_File_System({sFile_System,
                                   [b = blocker] {
@@ -112,7 +113,7 @@ protected:
                                   }},
                                  FileSystemWait::None());
             return station(std::move(fCalls), error, bWait);
-        });
+        };
     }
 
     static std::vector<AthleteRecord> mGroup(int16_t iSession) {
@@ -129,8 +130,7 @@ protected:
     std::vector<std::string> mBoxes() const {
         std::vector<std::string> seen;
         for (const MsgBoxRequest& r : boxes)
-            if (r.sTitle != QString::fromLatin1(kData_Folder_Not_Read_Title))
-                seen.push_back((r.sTitle + ": " + r.sText).toStdString());
+            seen.push_back((r.sTitle + ": " + r.sText).toStdString());
         return seen;
     }
 

@@ -316,7 +316,7 @@ TEST_F(TimeKeeperControl, DelayedSettingGivesTheAthleteUpHisClock) {
 
 // A change of athlete stopped athlete 4's clock at 0:52 and the setting for athlete 5, now up,
 // waits its 5 s; START is pressed inside them, on whichever station keeps time. The clock that
-// runs is athlete 5's: a minute, or the follow-oneself time when he took the last attempt.
+// runs is athlete 5's: a minute (another athlete's clock ran since, whether or not he follows himself).
 TEST_F(TimeKeeperControl, AStartWhileTheSettingForTheAthleteUpWaitsRunsHisTime) {
     struct Case {
         const char* sWhat;
@@ -327,7 +327,8 @@ TEST_F(TimeKeeperControl, AStartWhileTheSettingForTheAthleteUpWaitsRunsHisTime) 
     const Case cases[] = {
         {"a Time Keeper station keeps time", false, false, "1:00"},
         {"the master keeps time", true, false, "1:00"},
-        {"the master keeps time, the athlete up follows himself", true, true, "2:00"},
+        // Another athlete's clock ran since his last attempt: a minute, as for anyone.
+        {"the master keeps time, the athlete up follows himself", true, true, "1:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sWhat);

@@ -93,8 +93,7 @@ TEST_F(ClockRules, TheTimeForTheAthleteUp) {
         {"between the lifts", 4, 7, 7, 0, 2, "1:0/1:0"},
         {"status 3 as the first attempts", 3, 7, 7, 0, 2, "1:0/1:0"},
         {"his stopped clock comes back", 2, 7, 8, 7, 2, "0:41/1:0"},
-        {"another athlete's clock ran since he lifted: he still follows himself", 2, 7, 7, 9, 2, "2:0/2:0"},
-        {"another athlete's clock ran, another athlete up", 5, 7, 8, 9, 3, "1:0/1:0"},
+        {"another athlete's clock had been started", 2, 7, 7, 9, 2, "1:0/1:0"},
         {"another athlete's clock, at the start of a lift", 1, 7, 8, 9, 2, "1:0/1:0"},
         {"competition complete, same athlete", 6, 7, 7, 0, 2, "2:0/2:0"},
     };
