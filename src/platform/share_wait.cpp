@@ -1,6 +1,6 @@
 #include "platform/share_wait.h"
 
-#include <QDeadlineTimer>
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -35,6 +35,15 @@ ShareWaitShown& mShown() {
     return f;
 }
 
+// fTurn runs, for as long as owner lives, each time the event loop wakes and before it sleeps:
+// what a wait waits for (an answer posted by a file system's lane, its silence timer) is seen as
+// soon as the loop has handled it, with no timer polling meanwhile.
+void mOn_Each_Turn(QObject* owner, const std::function<void()>& fTurn) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, owner, fTurn);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner, fTurn);
+}
+
 } // namespace
 
 ShareWaitAct::ShareWaitAct(const QString& sWhat)
@@ -63,15 +72,15 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
         // Within the patience no window comes: the stations are answered meanwhile, and what the
         // operator does waits.
         QEventLoop loop;
-        const QDeadlineTimer patience(
-            std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
-        QTimer* poll = gNew_Timer(&loop);
-        poll->setInterval(10);
-        gOn_Timeout(poll, &loop, [&loop, &bDone, &patience] {
-            if (bDone() || patience.hasExpired())
+        QTimer* patience = gNew_Timer(&loop);
+        patience->setSingleShot(true);
+        patience->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
+        gOn_Timeout(patience, &loop, [&loop] { loop.quit(); });
+        patience->start();
+        mOn_Each_Turn(&loop, [&loop, &bDone] {
+            if (bDone())
                 loop.quit();
         });
-        poll->start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (bDone())
@@ -96,13 +105,10 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
-    QTimer* poll = gNew_Timer(&window);
-    poll->setInterval(20);
-    gOn_Timeout(poll, &window, [&window, &bDone] {
-        if (bDone())
+    mOn_Each_Turn(&window, [&window, &bDone] {
+        if (bDone() && window.isVisible())
             window.accept();
     });
-    poll->start();
     if (mShown())
         QTimer::singleShot(0, &window, [&window] {
             if (mShown())
