@@ -126,8 +126,8 @@ bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQues
     const bool bAct = gbAct_Waits() && !gbAnswers_At_Once(sFile_System);
     if (bAct && gbFile_System_Silent(sFile_System))
         return false;
-    // Within an act a slow file system is waited for in its turn, though a question given up on
-    // elsewhere still waits there; one that falls silent does not answer.
+    // Within an act a slow file system is waited for in its turn, for as long as it answers; one that
+    // falls silent does not.
     switch (gAsk_File_System({sFile_System, std::move(fQuestion), [bDone] { *bDone = true; }, bAct},
                              bAct ? FileSystemWait::None() : FileSystemWait::Patience())) {
     case Asked::Answered:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -33,13 +34,12 @@ protected:
     void TearDown() override { gSet_Share_Wait_Shown(nullptr); }
 };
 
-// Done once set: set from another thread, as a lane's answer is, and posted to the program's thread.
+// Done once set: set from another thread, as a lane's answer is, with an event posted to the
+// program's thread that carries nothing else.
 class Answer {
 public:
     // What a wait waits for.
     bool gbDone() const { return mState->bDone; }
-    // Sets it and posts an event that carries nothing, as a lane posts its answer.
-    void gSet() { mSet(mState); }
     // Set after the delay, from a thread of its own.
     void gSet_After(std::chrono::milliseconds delay) {
         mSetter = std::thread([state = mState, delay] {
@@ -61,12 +61,24 @@ private:
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     }
+    // The bound's own answer also closes the act's window, should one be up and not hear it.
+    static void mSet_And_Close(const std::shared_ptr<State>& state) {
+        mSet(state);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    window->reject();
+            },
+            Qt::QueuedConnection);
+    }
     std::shared_ptr<State> mState = std::make_shared<State>();
     std::thread mSetter;
 
 public:
-    // A wait that never hears it holds the test: the bound sets it, and the test fails naming it.
-    test::ShareWatchdog watchdog{std::chrono::seconds(60), [state = mState] { mSet(state); }};
+    // A wait that never hears it holds the test: the bound sets it (far above the 2 s a row
+    // needs), and the test fails naming it.
+    test::ShareWatchdog watchdog{std::chrono::seconds(20), [state = mState] { mSet_And_Close(state); }};
 };
 
 // The wait sees what it waits for once the answer's event is handled, and asks nothing meanwhile:
