@@ -330,6 +330,9 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         mMake_Receiver();
     Asker& a = mAsker();
     std::vector<std::shared_ptr<Job>> jobs(questions.size());
+    // Not waited for: late whenever it runs, so that its fLater runs even when a kept thread has
+    // answered it before the asker looks.
+    const bool bNo_Wait = wait.until == FileSystemWait::None().until;
     {
         std::lock_guard lock(a.mutex);
         for (std::size_t i = 0; i < questions.size(); ++i) {
@@ -340,8 +343,10 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             if (it != a.lanes.end() && !q.bWaits_Its_Turn && mbSilence_Passed(a, *it->second))
                 continue;
             jobs[i] = mQueue(a, std::move(q));
-            if (jobs[i])
+            if (jobs[i]) {
                 asked[i] = Asked::Late;
+                jobs[i]->bLate = bNo_Wait;
+            }
         }
     }
     for (std::size_t i = 0; i < questions.size(); ++i)
@@ -349,6 +354,8 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             questions[i].fQuestion();
             asked[i] = Asked::Answered;
         }
+    if (bNo_Wait)
+        return asked;
     std::unique_lock lock(a.mutex);
     a.answered.wait_until(lock, wait.until, [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return !job || job->bDone; });
@@ -361,8 +368,7 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             continue;
         }
         jobs[i]->bLate = true;
-        if (wait.until != FileSystemWait::None().until)
-            mGiven_Up(jobs[i]->lane, *jobs[i]);
+        mGiven_Up(jobs[i]->lane, *jobs[i]);
     }
     return asked;
 }

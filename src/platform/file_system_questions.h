@@ -72,7 +72,8 @@ struct FileSystemWait {
 
 // What came of a question: it ran whole within the wait (Answered), or it was queued and has not
 // run whole yet (Late: its fLater runs on the program's thread once it has), or nothing was asked
-// (Not_Asked: the file system is silent, or no thread could be had).
+// (Not_Asked: the file system is silent, or no thread could be had). Asked with no wait
+// (FileSystemWait::None()), a question queued is Late however soon it runs: its fLater runs.
 enum class Asked { Answered, Late, Not_Asked };
 
 struct FileSystemQuestion {

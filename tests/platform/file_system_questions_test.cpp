@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -36,6 +37,11 @@
 using namespace std::chrono_literals;
 
 namespace ty {
+
+void PrintTo(Asked asked, std::ostream* os) {
+    *os << (asked == Asked::Answered ? "Answered" : asked == Asked::Late ? "Late" : "Not_Asked");
+}
+
 namespace {
 
 // A question that does not answer until the test lets it: as a call to a share whose server went.
@@ -454,6 +460,25 @@ TEST(FileSystemQuestions, AnswersDoneAreHeardNowOnRequest) {
     EXPECT_FALSE(bHeard);
     gTake_File_System_Answers_Now();
     EXPECT_TRUE(bHeard);
+}
+
+// A question not waited for is late however soon it runs, and its answer is heard: here it has run
+// before its asker looks (held there by a question to a disk of the computer's own, asked at once
+// after it is queued), as a kept thread may answer it.
+TEST(FileSystemQuestions, OneNotWaitedForIsHeardHoweverSoonItRuns) {
+    const std::string sShare = msFile_System("quick");
+    bool bHeard = false, bRan_First = false;
+    std::vector<FileSystemQuestion> questions;
+    questions.emplace_back(
+        sShare, [] {}, [&bHeard] { bHeard = true; });
+    // Far above what an empty question takes on a loaded machine.
+    questions.emplace_back("disk 1",
+                           [&] { bRan_First = gbFile_System_Done(sShare, FileSystemClock::now() + 30s); });
+    EXPECT_EQ(gAsk_File_Systems(std::move(questions), FileSystemWait::None()),
+              (std::vector<Asked>{Asked::Late, Asked::Answered}));
+    ASSERT_TRUE(bRan_First) << "the question had not run 30 s after it was queued";
+    EXPECT_TRUE(test::gbWait_Until([&bHeard] { return bHeard; }, 10000))
+        << "the answer of a question not waited for was not heard within 10 s";
 }
 
 // A thread other than the program's may wait: its question runs there, at once.
