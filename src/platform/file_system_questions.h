@@ -15,25 +15,30 @@
 //
 // A file system's states, and what each event makes of them:
 //
-//   state \ event  | a call returns       | a read's patience passes | kFile_System_Silence passes
-//                  |                      | (the read is given up)   | with one call waiting
-//   ---------------+----------------------+--------------------------+----------------------------
-//   answering      | answering            | slow                     | silent; told not answering
-//   slow           | answering once every | slow                     | silent; told not answering
-//                  | read given up has    |                          |
-//                  | run, else slow       |                          |
-//   silent         | answering (or slow); | silent                   | silent
-//                  | told answering       |                          |
+//   state \ event | a call returns     | a read's patience  | kFile_System_Silence | a take-back (a new
+//                 |                    | passes: given up   | passes, one call     | mount, so a new
+//                 |                    |                    | waiting              | lane)
+//   --------------+--------------------+--------------------+----------------------+-------------------
+//   answering     | answering          | slow               | silent; told not     | the new lane:
+//                 |                    |                    | answering            | answering
+//   slow          | answering once     | slow               | silent; told not     | the new lane:
+//                 | each read given up |                    | answering            | answering
+//                 | ran, else slow     |                    |                      |
+//   silent        | answering (slow    | silent             | silent               | the new lane:
+//                 | while a read given |                    |                      | answering
+//                 | up waits); told    |                    |                      |
+//                 | answering          |                    |                      |
 //
 //   answering: asked; a read waits its turn behind what was asked before, the patience at most.
 //   slow: a read given up on has not run yet; asked all the same, as when answering (the late
 //     read's fLater runs once it has run; a later read waits its turn, the patience at most).
 //   silent: a read is not asked (Not_Asked); what waits its turn (a save, a close) is queued, to
 //     run once the file system answers.
-//   A take-back (the data folder taken again on a new mount) asks a new file system, "share <new
+//   a take-back: the data folder taken again on a new mount asks a new file system, "share <new
 //     mount id>": a lane of its own that begins answering with nothing queued, whatever the old
-//     one's state; the old lane goes on alone, each of its late answers running only its own
-//     fLater. A lane with nothing queued or under way is answering and is forgotten.
+//     one's state, which it does not change; the old lane goes on alone, each of its late answers
+//     running only its own fLater.
+//   A lane with nothing queued or under way is answering and is forgotten.
 //
 // A lane's thread is kept a short while once its queue is empty, for the next question to any
 // lane (a session open reads one file after another); the threads kept idle are few, and each

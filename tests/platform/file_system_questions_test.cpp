@@ -449,6 +449,34 @@ TEST_F(FileSystemSilence, ASlowOneWhoseCallsReturnOneByOneIsNeverSilent) {
     EXPECT_TRUE(heard.gAnswering().empty()) << "a slow file system whose calls returned was told silent";
 }
 
+// A take-back: the folder taken again on a new mount asks a new lane, which begins answering
+// whatever the old one's state; the old one's late answer runs its own fLater and tells the new
+// one nothing.
+TEST_F(FileSystemSilence, ATakeBacksNewLaneOwesNothingToTheOldOne) {
+    const std::string sOld = msFile_System("share old mount"), sNew = msFile_System("share new mount");
+    const Heard heard_old(sOld), heard_new(sNew);
+    Calls calls;
+    std::vector<std::string> later;
+    ASSERT_EQ(
+        gAsk_File_System({sOld, calls.gQuestion(1), [&later] { later.push_back("old"); }}, mWait(kShort)),
+        Asked::Late);
+    // Bound: far above the silence.
+    ASSERT_TRUE(test::gbWait_Until([&heard_old] { return !heard_old.gAnswering().empty(); }, 20000))
+        << "the old lane was not told silent within 20 s";
+    EXPECT_FALSE(gbFile_System_Silent(sNew));
+    EXPECT_FALSE(gbFile_System_Busy(sNew));
+    EXPECT_EQ(
+        gAsk_File_System({sNew, [] {}, [&later] { later.push_back("new"); }}, FileSystemWait::Patience()),
+        Asked::Answered);
+    calls.gLet(1);
+    ASSERT_TRUE(test::gbWait_Until([&later] { return !later.empty(); }, 10000))
+        << "the old lane's late answer was not heard within 10 s of its call returning";
+    test::gSettle(50);
+    EXPECT_EQ(later, std::vector<std::string>{"old"});
+    EXPECT_EQ(heard_old.gAnswering(), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(heard_new.gAnswering().empty());
+}
+
 // The answers of questions done by now can be heard at once, without the event loop turning: a wait
 // for saves hears their outcomes before it goes on.
 TEST(FileSystemQuestions, AnswersDoneAreHeardNowOnRequest) {
