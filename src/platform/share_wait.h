@@ -34,8 +34,10 @@ bool gbAct_Waits();
 bool gbAct_Cancelled();
 
 // Inside an act and outside every handler: turns the event loop (taking no input from the operator)
-// until bDone() (asked every few milliseconds); past the patience, shows the window until bDone() or
-// the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
+// until bDone(); past the patience, shows the window until bDone() or the operator cancels; returns
+// whether it is done. bDone() is asked each time the event loop wakes and before it sleeps, never by
+// a timer: what turns it true comes with an event (a file system's answer, its lane emptying or its
+// silence, file_system_questions.h, all do). Once cancelled, every later wait of the same act
 // returns false at once. Outside an act, or inside a handler: false at once.
 bool gbWait_Within_Act(const std::function<bool()>& bDone);
 
