@@ -30,6 +30,10 @@ private:
 // An act is under way, and no handler is on the stack: a wait may turn the event loop.
 bool gbAct_Waits();
 
+// An act is under way, cancelled or not, a handler on the stack or not: what would change the
+// session waits for its end (held_for_act.h).
+bool gbAct_Under_Way();
+
 // Inside an act and outside every handler: turns the event loop (taking no input from the operator)
 // until bDone() (asked every few milliseconds); past the patience, shows the window until bDone() or
 // the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
