@@ -13,6 +13,7 @@
 
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/held_for_act.h"
 #include "platform/precise_timer.h"
 
 namespace ty {
@@ -53,6 +54,13 @@ ShareWaitAct::ShareWaitAct(const QString& sWhat)
 ShareWaitAct::~ShareWaitAct() {
     mAct().sWhat = mBefore;
     mAct().bCancelled = mbCancelled_Before;
+    // However the act ended (done, cancelled, or by an error on its way out).
+    if (mBefore.isEmpty())
+        gAct_Over();
+}
+
+bool gbAct_Under_Way() {
+    return !mAct().sWhat.isEmpty();
 }
 
 bool gbAct_Waits() {

@@ -33,6 +33,10 @@ bool gbAct_Waits();
 // The operator cancelled a wait of the act under way: what it did not read stays unread.
 bool gbAct_Cancelled();
 
+// An act is under way, cancelled or not, a handler on the stack or not: what would change the
+// session waits for its end (held_for_act.h).
+bool gbAct_Under_Way();
+
 // Inside an act and outside every handler: turns the event loop (taking no input from the operator)
 // until bDone(); past the patience, shows the window until bDone() or the operator cancels; returns
 // whether it is done. bDone() is asked each time the event loop wakes and before it sleeps, never by

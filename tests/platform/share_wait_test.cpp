@@ -11,7 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -167,6 +169,41 @@ TEST_F(ShareWait, CancelGivesUpTheActsWaits) {
     const ShareWaitAct act(QStringLiteral("Open Session"));
     EXPECT_TRUE(gbAct_Waits());
     EXPECT_TRUE(gbWait_Within_Act([] { return true; }));
+}
+
+// What the operator does on the program's windows waits for the act: a click on a window's button,
+// delivered through its window as the window system delivers it, does nothing while the act's wait
+// is up; once the act is over the same click acts.
+TEST_F(ShareWait, AClickOnAWindowDoesNothingWhileTheActWaits) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("TallyMaster"));
+    auto* button = new QPushButton(QStringLiteral("Good Lift"), &window);
+    button->setGeometry(20, 20, 120, 40);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int iClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&iClicks] { ++iClicks; });
+    const auto click = [&] {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&window, button->rect().center()));
+    };
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        int iDuring = -1;
+        gSet_Share_Wait_Shown([&](QDialog&) {
+            click();
+            iDuring = iClicks;
+        });
+        const Clock::time_point start = Clock::now();
+        // The wait ends by an event, as an answer would end it.
+        QTimer::singleShot(kFile_System_Patience + 600ms, [] {});
+        EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - start > kFile_System_Patience + 500ms; }));
+        EXPECT_EQ(iDuring, 0) << "a click on the window acted while the act waited";
+    }
+    EXPECT_EQ(iClicks, 0);
+    click();
+    EXPECT_EQ(iClicks, 1);
 }
 
 // Outside an act, and inside a handler, nothing waits.
