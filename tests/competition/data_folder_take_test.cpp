@@ -233,6 +233,8 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
         const std::size_t nBoxes = mMaster->gBoxes().size();
         mMaster->gDo("click frmAdmin:optTask_0");
         mMaster->gDo("click frmAdmin:cmdOK");
+        // Its role listens for stations once its window is up.
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
         mLive->gPhase("the master on the local folder, the old share hanging", true);
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
         ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mLocal_Data(), 1); }, 30s))
