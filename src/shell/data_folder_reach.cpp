@@ -588,7 +588,7 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake)
+    if (!gbIn_Use(h) || !h.pTake || mbHeld_At_Once(h))
         return SaveHandOver::Here;
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
