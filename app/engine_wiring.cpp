@@ -41,6 +41,12 @@ void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText
             mOrigin(message));
 }
 
+void gWithdraw_Station_Error_Box(const std::string& sTitle, const std::string& sText_Start) {
+    const QString sStart = gsShown_Text(sText_Start);
+    gWithdraw_Boxes(gsShown_Text(sTitle),
+                    [sStart](const QString& sText) { return sText.startsWith(sStart); });
+}
+
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message) {
     // That the files are saved after all comes from the retry timer, unasked, while the operator
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
@@ -59,6 +65,7 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
 
 void gWire_Engine_Services() {
     gServices.gShow_Error_Box = gShow_Station_Error_Box;
+    gServices.gWithdraw_Error_Box = gWithdraw_Station_Error_Box;
     gServices.gTLY_Show_Message = gShow_Station_Message;
     gServices.gNow = [] {
         std::time_t t = std::time(nullptr);

@@ -46,7 +46,7 @@ namespace {
 // Every member of a table is a std::function, all of one size: a member added to a table but
 // not to its list here fails the build.
 constexpr std::size_t kMember = sizeof(std::function<void()>);
-static_assert(sizeof(EngineServices) == 61 * kMember,
+static_assert(sizeof(EngineServices) == 62 * kMember,
               "EngineServices has a member missing from the list below");
 static_assert(sizeof(ShellHooks) == 42 * kMember, "ShellHooks has a member missing from the list below");
 static_assert(sizeof(NetworkHooks) == 10 * kMember, "NetworkHooks has a member missing from the list below");
@@ -79,6 +79,7 @@ std::vector<std::string> gsUnwired_Members() {
     mAdd(s, "gServices",
          {
              {"gShow_Error_Box", static_cast<bool>(gServices.gShow_Error_Box)},
+             {"gWithdraw_Error_Box", static_cast<bool>(gServices.gWithdraw_Error_Box)},
              {"gNow", static_cast<bool>(gServices.gNow)},
              {"gBeep", static_cast<bool>(gServices.gBeep)},
              {"gInitialize_Station_Globals", static_cast<bool>(gServices.gInitialize_Station_Globals)},

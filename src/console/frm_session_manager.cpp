@@ -18,6 +18,7 @@
 #include "console/unsaved_files_question.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
@@ -363,7 +364,8 @@ void frmTransfer::gDisplay_Available_Session_List() {
         miDrag_Origin = 0;
         const QListWidgetItem* selected = lstAvailable->currentItem();
         const QString sRemembered = selected && selected->isSelected() ? selected->text() : QString();
-        gReAccess_Session_Status_All();
+        if (!mbRead_Session_Status())
+            return;
         lstAvailable->clear();
         int iSelect = -1;
         for (const SessionStatus& row : gSession_Status_Table) {
@@ -383,6 +385,20 @@ void frmTransfer::gDisplay_Available_Session_List() {
         lstAvailable->setCurrentRow(iSelect);
     });
     mSet_Session_Status();
+}
+
+bool frmTransfer::mbRead_Session_Status() {
+    const std::vector<SessionStatus> before = gSession_Status_Table;
+    const MsgBoxHold hold;
+    gReAccess_Session_Status_All();
+    if (!gbAct_Cancelled())
+        return true;
+    // The operator gave the read up: what the list showed stays, and the reads that failed since
+    // (each file's, and the folder's own) are not told one by one.
+    gSession_Status_Table = before;
+    gWithdraw_Boxes(QStringLiteral("ERROR in procedure 'TallyMaster: mRead_Session_File'"));
+    gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
+    return false;
 }
 
 void frmTransfer::mDisplay_Source_Session_List() {
@@ -485,8 +501,9 @@ void frmTransfer::cmdOpen_Click() {
             return;
         giSession_Number = iSession;
         gsSession_Platform = sPlatform;
-        if (frmTallyMaster* m = mMaster())
-            m->gTLY_Open_Session();
+        // Given up on a share that answers slowly: the window stays as it was, the list unread.
+        if (frmTallyMaster* m = mMaster(); m && !m->gTLY_Open_Session())
+            return;
         gDisplay_Available_Session_List();
         hide();
     });

@@ -117,6 +117,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reads the stored sessions into the status table; false, the table as it was, when the
+    // operator gave up the wait for the share.
+    bool mbRead_Session_Status();
     void mDisplay_Source_Session_List();
     void mSet_Session_Status();
     void mAdjust_View();

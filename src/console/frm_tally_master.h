@@ -65,7 +65,9 @@ public:
     void gSet_Columns_and_Title_Rows();
     void gHighlight_Athlete(int16_t iStart);
     void gSet_Completed_Lift_Background(int16_t iRow, int16_t iCol);
-    void gTLY_Open_Session();
+    // False when the operator gave up the wait for the data folder's disk or share: nothing was
+    // opened, and the folder, which answers slowly, is not to be read again at once.
+    bool gTLY_Open_Session();
     void gTLY_Close_Session();
     // The session files marked as not saved changed: the retry timer runs while any is marked,
     // and the report is made once the current work is done.

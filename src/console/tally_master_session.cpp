@@ -13,6 +13,7 @@
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
 #include "platform/event_handlers.h"
+#include "platform/message_box.h"
 #include "platform/share_wait.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
@@ -20,15 +21,61 @@
 
 namespace ty {
 
-void frmTallyMaster::gTLY_Open_Session() {
+namespace {
+
+// What the reads of a session tell when they fail: once the operator gave up the wait for the share,
+// each read after it fails so, and none of it is news.
+const char* const kRead_Failure_Titles[] = {
+    "ERROR in procedure TallyMaster: gRead_Session",
+    "ERROR in procedure 'TallyMaster: mRead_Session_File'",
+    "ERROR in procedure 'TallyMaster: mRead_Record_File'",
+    "ERROR in procedure 'TallyMaster: mRead_Duty_Roster_File'",
+    "ERROR in procedure 'TallyMaster: mRead_Officials_File'",
+    kData_Folder_Not_Read_Title,
+};
+
+// Reads the session; false, nothing opened and nothing told but one line, when the operator gave
+// up the wait for the share meanwhile. A group read whole before that is not opened either: its
+// companion group, roster or officials may be what was left unread, and closing the session would
+// write them back empty.
+bool mbRead_Unless_Cancelled(int16_t iSession, const std::string& sPlatform, bool& bRead) {
+    {
+        const MsgBoxHold hold;
+        bRead = gRead_Session(iSession, sPlatform);
+        if (!gbAct_Cancelled())
+            return true;
+        for (const char* sTitle : kRead_Failure_Titles)
+            gWithdraw_Boxes(QString::fromLatin1(sTitle));
+    }
+    giSession_Number = 0;
+    gsSession_Platform.clear();
+    giAthlete_Count = 0;
+    gbB_Session_Present = false;
+    giCompetition_Status = 0;
+    gShow_Notice(QStringLiteral("TallyMaster: Open Session"),
+                 QStringLiteral("Session %1 %2 was not opened: the disk or share holding the data folder "
+                                "answers slowly.")
+                     .arg(iSession)
+                     .arg(QString::fromLatin1(sPlatform)));
+    return false;
+}
+
+} // namespace
+
+bool frmTallyMaster::gTLY_Open_Session() {
+    bool bNot_Cancelled = true;
     gTrap("frmTallyMaster: gTLY_Open_Session", [&] {
         const ShareWaitAct act(QStringLiteral("Open Session"));
         const int16_t iSession = giSession_Number;
         const std::string sPlatform = gsSession_Platform;
+        bool bRead = false;
+        bNot_Cancelled = mbRead_Unless_Cancelled(iSession, sPlatform, bRead);
+        if (!bNot_Cancelled)
+            return;
         // A session whose athlete file has gone since it was listed (or cannot be read) is not
         // opened: the reader has said why, and the previous group left in the arrays must not be
         // written or sent under this number. No session is open then.
-        if (!gRead_Session(iSession, sPlatform) && !gbDemo_Mode) {
+        if (!bRead && !gbDemo_Mode) {
             giSession_Number = 0;
             gsSession_Platform.clear();
             return;
@@ -51,6 +98,7 @@ void frmTallyMaster::gTLY_Open_Session() {
                 gCall(gServices.gTLY_Transmit_Session_Status);
         }
     });
+    return bNot_Cancelled;
 }
 
 void frmTallyMaster::gTLY_Close_Session() {

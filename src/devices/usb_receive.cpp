@@ -15,6 +15,7 @@
 #include "officials_consoles/jury_access.h"
 #include "officials_consoles/time_keeper_access.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "shell/error_trap.h"
 #include "shell/network_globals.h"
 #include "shell/tally_master_state.h"
@@ -74,8 +75,24 @@ void frmArduinoUSB::mProcess_Com_Data(int16_t iRow) {
 // service has its messages dropped.
 void frmArduinoUSB::mRoute_Board_Message(int16_t iRow, DeviceMessage& m) {
     if (frmTimeKeeper* tk = gTime_Keeper_Form(); tk && iRow == miTKconsole_Row) {
+        // On the master, the clock's console and the Jury's box act on the session as a station's
+        // request does: while an operator's act is under way they wait for its end.
+        if (giMy_Task == 0 && gbHold_for_Act([tk = QPointer<frmTimeKeeper>(tk), m]() mutable {
+                gTrap("frmArduinoUSB: mRoute_Board_Message", [&] {
+                    if (tk)
+                        tk->gProcess_Data_from_TKconsole(m.sTag, m.sPayload);
+                });
+            }))
+            return;
         tk->gProcess_Data_from_TKconsole(m.sTag, m.sPayload);
     } else if (frmJury* jury = gJury_Form(); jury && iRow == miJuryBox_Row) {
+        if (giMy_Task == 0 && gbHold_for_Act([jury = QPointer<frmJury>(jury), m]() mutable {
+                gTrap("frmArduinoUSB: mRoute_Board_Message", [&] {
+                    if (jury)
+                        jury->gProcess_Data_from_JuryBox(m.sTag, m.sPayload);
+                });
+            }))
+            return;
         jury->gProcess_Data_from_JuryBox(m.sTag, m.sPayload);
     } else if (iRow == miRJB_Row) {
         if (giMy_Task == 0)

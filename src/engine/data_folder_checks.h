@@ -28,7 +28,6 @@ enum class SaveHandOver { Here, Taken, Refused };
 using DataFolderSaveHandOver =
     std::function<SaveHandOver(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                                const FileFailed& fFailed, EngineError& error)>;
-DataFolderSaveHandOver gSet_Data_Folder_Save_Hand_Over(DataFolderSaveHandOver handOver);
 // The installed hand-over's answer for a file at sPath; Here when it lies outside the data folder.
 SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                              const FileFailed& fFailed, EngineError& error);
@@ -38,7 +37,6 @@ SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, 
 // then are given up: none of them writes its file afterwards, so that they can be told lost. True
 // at once when none is installed.
 using DataFolderSavesDone = std::function<bool(bool bGive_Up_The_Rest)>;
-DataFolderSavesDone gSet_Data_Folder_Saves_Done(DataFolderSavesDone done);
 bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest = false);
 
 // Runs fCalls, the file system calls that read, list, stat or remove something in the data folder,
@@ -49,34 +47,49 @@ bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest = false);
 // nothing asked, elsewhere. The station installs the runner; none by default, and for a path
 // outside the data folder (nor the folder itself), fCalls run at once, here.
 using DataFolderCalls = std::function<bool(std::function<void()> fCalls, EngineError& error, bool bWait)>;
-DataFolderCalls gSet_Data_Folder_Calls(DataFolderCalls calls);
 bool gbAsk_Data_Folder(const std::string& sPath, std::function<void()> fCalls, EngineError& error,
                        bool bWait = true);
 
 // Asked by gbWrite_File_Bytes before it writes a file in the data folder: true when this program
 // may write there now; else false with the error the write fails with, before anything on disk
 // changes. The station installs the check that its folder can be reached and its lock is still its
-// own. Returns the previous check.
+// own.
 using DataFolderWriteCheck = std::function<bool(EngineError& error)>;
-DataFolderWriteCheck gSet_Data_Folder_Write_Check(DataFolderWriteCheck check);
 // The installed check's answer for a file at sPath; true when it lies outside the data folder.
 bool gbData_Folder_May_Be_Written(const std::string& sPath, EngineError& error);
 
 // Asked by gbRead_File_Bytes before it reads a file in the data folder (a settings or colour file,
 // a session file): true when the folder can be read now; else false with the error the read fails
-// with. It tells the operator nothing itself. Returns the previous check.
+// with. It tells the operator nothing itself.
 using DataFolderReadCheck = std::function<bool(EngineError& error)>;
-DataFolderReadCheck gSet_Data_Folder_Read_Check(DataFolderReadCheck check);
 bool gbData_Folder_May_Be_Read(const std::string& sPath, EngineError& error);
 
 // Asked before the data folder is read for the operator or the Director (the list of stored
 // sessions, a session opened, moved, asked for or uploaded): true when it can be read now. The
 // station installs the check that its folder can be reached, which takes the folder back first
 // when its disk or share came back at its path, and itself tells the operator why it cannot be
-// read, once for the act. Returns the previous check.
+// read, once for the act.
 using DataFolderReachCheck = std::function<bool()>;
-DataFolderReachCheck gSet_Data_Folder_Reach_Check(DataFolderReachCheck check);
 // The installed check's answer; true when none is installed or no data folder is used.
 bool gbData_Folder_Reachable();
+
+// Each call the engine's file routines make to a file system tells this once it has answered, on
+// the thread that made it: a watcher tells a file system that answers slowly from one that stopped.
+using FileCallAnswered = void (*)();
+
+// The station's one way into the data folder's file system: the checks, the hand-over of saves and
+// the wait for them, the runner of the other calls, and who hears each call answered. The station
+// installs it at its start; a member left empty does what the engine does alone: the call is made
+// here, at once, and nothing is checked. Tests set members and put back what they found.
+struct DataFolderRoom {
+    DataFolderWriteCheck bMay_Write;
+    DataFolderReadCheck bMay_Read;
+    DataFolderReachCheck bReachable;
+    DataFolderSaveHandOver handOver;
+    DataFolderSavesDone bSaves_Done;
+    DataFolderCalls bRun_Calls;
+    FileCallAnswered fCall_Answered = nullptr;
+};
+DataFolderRoom& gData_Folder_Room();
 
 } // namespace ty

@@ -36,6 +36,9 @@ struct EngineServices {
     // Local wall clock, for the competition year, session dates and official identifiers.
     std::function<std::tm()> gNow;
     std::function<void()> gBeep;
+    // A box raised before (gShow_Error_Box) is no longer true: the boxes of that title whose text
+    // begins with sText_Start go, whether up or waiting.
+    std::function<void(const std::string& sTitle, const std::string& sText_Start)> gWithdraw_Error_Box;
 
     // Station globals owned by other subsystems, reset with the engine's own.
     std::function<void()> gInitialize_Station_Globals;

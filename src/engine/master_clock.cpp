@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/athlete_arrays.h"
+#include "engine/clock_arithmetic.h"
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -169,6 +170,18 @@ void gTLY_Stop_Clock() {
         gCall(gServices.gTLY_Transmit_Clock_Stops);
         gbClock_Running = false;
         gKeep_Stopped_Clock();
+    });
+}
+
+void gTLY_Time_Keeper_Lost() {
+    if (giTimeKeeper_Control != 1 || !gbClock_Running)
+        return;
+    mTrapped("gTLY_Time_Keeper_Lost", [] {
+        gTLY_Stop_Clock();
+        // Nobody counts on: the stop shows the last time heard, not a count that goes on.
+        giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
+        gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
+        gCall(gServices.gUpdate_My_Time_Displays);
     });
 }
 

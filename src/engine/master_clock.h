@@ -23,6 +23,12 @@ void gTLY_Start_Clock();
 // clock the time left kept for the same athlete's return.
 void gTLY_Stop_Clock();
 
+// The Time Keeper station that ran the clock is gone (its link ended) while the clock ran: the
+// clock stops at the time left last heard from it, and every station is told the stop and the
+// time. Nothing while the station does not run the clock or the clock is stopped. The caller
+// calls it before it takes the clock away from the station.
+void gTLY_Time_Keeper_Lost();
+
 // For the attempt clock, the time left and set time at a stop, kept for the same athlete's
 // return. Whoever keeps time calls it as its clock stops, the master and a Time Keeper station
 // alike, before it handles anything that may set the clock again.

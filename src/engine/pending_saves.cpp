@@ -151,9 +151,11 @@ std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
     return "\r\n\r\n" + msPut_Back("the program then saves there by itself.");
 }
 
+const char* const kKept_Text_Start = "These files could not be saved in";
+
 std::string msKept_Text(const std::vector<PendingSave>& saves) {
     std::string sText =
-        "These files could not be saved in" + msFiles_and_Why(saves) +
+        kKept_Text_Start + msFiles_and_Why(saves) +
         "\r\n\r\nThe results are kept in memory, and the files on disk stay as they were last saved. "
         "They will be saved as soon as the folder can be written: the program tries again every " +
         std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
@@ -237,7 +239,8 @@ void mTake_Off(std::vector<PendingSave>& saves, const std::string& sPath) {
 // answered; a newer content taken over waits still.
 void mTake_Off_Writing(const std::string& sPath, ContentNumber iContent) {
     mTake_Off(mSaves.writing, sPath);
-    std::erase_if(mSaves.handed, [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
+    std::erase_if(mSaves.handed,
+                  [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
 }
 
 ContentNumber mSaved(const std::string& sPath) {
@@ -427,6 +430,9 @@ void gReport_Pending_Saves() {
         sText += (sText.empty() ? "" : " ") +
                  std::string("The session files that could not be saved are saved now in the data folder ") +
                  gsData_Folder + ": " + sNames + ".";
+    // The box that the files could not be saved is no longer true.
+    if (bTell)
+        gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
     // With no file saved now, the notice says only that the folder is back.
     if (!sText.empty())
         gCall(gServices.gTLY_Show_Message, sText,

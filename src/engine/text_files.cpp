@@ -23,14 +23,13 @@ namespace ty {
 
 namespace {
 
-void (*gpAnswered)() = nullptr;
 // Read on the file systems' threads while a test may set it.
 std::atomic<FileFlush> gpFlush{::fsync};
 
 // One call to the file system has answered.
 void mAnswered() {
-    if (gpAnswered)
-        gpAnswered();
+    if (const FileCallAnswered fAnswered = gData_Folder_Room().fCall_Answered)
+        fAnswered();
 }
 
 std::string mFolder_of(const std::string& sPath) {
@@ -334,10 +333,6 @@ TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher
     TextFileWriteWatcher previous = std::move(renamed_watcher());
     renamed_watcher() = std::move(watcher);
     return previous;
-}
-
-void gSet_File_Calls_Answered(void (*fAnswered)()) {
-    gpAnswered = fAnswered;
 }
 
 FileFlush gSet_File_Flush(FileFlush fFlush) {

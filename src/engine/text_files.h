@@ -82,10 +82,6 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
 // folder for the station.
 bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& error);
 
-// Each call the routines here make to a file system tells fAnswered once it has answered, on the
-// thread that made it: a watcher tells a file system that answers slowly from one that stopped.
-void gSet_File_Calls_Answered(void (*fAnswered)());
-
 // The flush of a file or folder to its disk (fsync) the routines here make after each write, and
 // before the rename is durable: a test puts a slow one in its place (a USB stick whose flush takes
 // seconds). Returns the one it replaces; null puts ::fsync back.

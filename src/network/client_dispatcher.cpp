@@ -504,8 +504,12 @@ void mTimer_Location(const std::string&, std::string& sData) {
     const int16_t iControl = giNet_Read_Integer(sData);
     if (iControl == 0 || iControl == 1) {
         giTimeKeeper_Control = 1;
-        if (giClock_State == 0)
+        // The master's clock came just before: its time left is the one this station goes on
+        // from, with the buttons of its state. A count nobody here started is a stopped clock.
+        if (giClock_State == 0 || giClock_State == 3)
             gCall(gServices.gTMK_Stop_Timer);
+        else
+            gCall(gServices.gTMK_Adjust_Buttons);
         gCLIENT_Transmit_to_TLY("[TKT]");
         gTMK_Send_Time_to_TLY();
         gCall(gClient_Hooks.gTMK_Hide_TLY_Notice);

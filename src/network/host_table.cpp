@@ -3,6 +3,7 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "network/director_link.h"
 #include "network/master_broadcast.h"
 #include "network/master_handshake.h"
@@ -11,6 +12,7 @@
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
+#include "platform/held_for_act.h"
 #include "shell/banner_raising.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -104,11 +106,22 @@ bool mbHolds(const std::string& sHolder_IP, int16_t iHolder_Slot, int16_t iSlot,
            giHost_Task_Number[iSlot][0] == iTask;
 }
 
+// What a role's end does to the session and its signals comes after what the station sent before it
+// went: while those items are held for an operator's act (held_for_act.h), it waits behind them.
+void mAfter_Held_Items(void (*fEnd)()) {
+    if (!gbWork_Held() || !gbHold_for_Act(fEnd))
+        fEnd();
+}
+
 void mRelease_Time_Keeper_Role() {
-    if (giTimeKeeper_Control == 1)
-        giTimeKeeper_Control = 0;
-    else if (giTimeKeeper_Control == 3)
-        giTimeKeeper_Control = 2;
+    mAfter_Held_Items([] {
+        // A clock the station ran would otherwise stay marked running with nobody counting it.
+        gTLY_Time_Keeper_Lost();
+        if (giTimeKeeper_Control == 1)
+            giTimeKeeper_Control = 0;
+        else if (giTimeKeeper_Control == 3)
+            giTimeKeeper_Control = 2;
+    });
     gbTMK_Connected = false;
     gsTMK_IP.clear();
     gsTMK_Name.clear();
@@ -117,7 +130,7 @@ void mRelease_Time_Keeper_Role() {
 
 void mRelease_Director_Role() {
     // An upload the Director left unfinished must not be completed by the next one's items.
-    gAbandon_Director_Upload();
+    mAfter_Held_Items(gAbandon_Director_Upload);
     gbDIR_Connected = false;
     gsDIR_IP.clear();
     gsDIR_Name.clear();
@@ -125,23 +138,27 @@ void mRelease_Director_Role() {
 }
 
 void mRelease_Marshal_Role() {
-    gbMarshal_Tech_Stop = false;
-    gMsg_Update_Marshal_Tech_Stop();
-    gbMarshal_Summons_TC = false;
-    gMsg_Update_Marshal_Summons_TC();
+    mAfter_Held_Items([] {
+        gbMarshal_Tech_Stop = false;
+        gMsg_Update_Marshal_Tech_Stop();
+        gbMarshal_Summons_TC = false;
+        gMsg_Update_Marshal_Summons_TC();
+        if (gbMarshal_Supreme)
+            gTLY_Executive_Control(false);
+    });
     gbMAR_Connected = false;
-    if (gbMarshal_Supreme)
-        gTLY_Executive_Control(false);
     gsMAR_IP.clear();
     gsMAR_Name.clear();
     giMAR_Slot = -1;
 }
 
 void mRelease_Jury_Role() {
-    gbJury_Tech_Stop = false;
-    gMsg_Update_Jury_Tech_Stop();
-    gbJury_Summons_TC = false;
-    gMsg_Update_Jury_Summons_TC();
+    mAfter_Held_Items([] {
+        gbJury_Tech_Stop = false;
+        gMsg_Update_Jury_Tech_Stop();
+        gbJury_Summons_TC = false;
+        gMsg_Update_Jury_Summons_TC();
+    });
     gbJUR_Connected = false;
     gsJUR_IP.clear();
     gsJUR_Name.clear();

@@ -157,12 +157,18 @@ void mAccept(int16_t iSlot, const Identification& id) {
     }
     gTLY_Update_Host_Table_Display();
     gTLY_Transmit_ID(iSlot);
-    if (id.sCode[0] == "TMK") {
+    const bool bTime_Keeper = id.sCode[0] == "TMK";
+    if (bTime_Keeper) {
+        // The clock before the word to take it: a Time Keeper station started again takes the
+        // time left the master holds (an athlete's clock stopped when its link ended), not the
+        // minute of its own start.
+        gTLY_Transmit_Clock_Time(iSlot);
         mTransmit_Timer_Location_to_TMK(iSlot);
         gTLY_Transmit_Follow_Oneself_Time();
     }
     if (iSlot != giDIR_Slot) {
-        gTLY_Transmit_Clock_Time(iSlot);
+        if (!bTime_Keeper)
+            gTLY_Transmit_Clock_Time(iSlot);
         // A station joining while the clock runs missed its start, and with it whose attempt
         // clock runs: its card would let that athlete change his weight after the final call.
         // Before the session, so that the session's completion sets the clock rules by it.

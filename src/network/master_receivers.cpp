@@ -23,6 +23,7 @@
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "shell/banner_raising.h"
 #include "shell/executive_control.h"
 #include "shell/network_globals.h"
@@ -111,27 +112,56 @@ const OtherStationSignal kOther_Station_Signals[] = {
 
 const std::string kCommon_Receiver = "'frmNet_TLY: mProcess_Data_Item_Common_to_All_Clients'";
 
-using ItemHandler = std::function<void(const std::string& sTag, std::string& sPayload)>;
-
 bool mbSlot_Exists(int16_t iSlot) {
     return iSlot >= 0 && static_cast<std::size_t>(iSlot) < gHost_Table.size();
 }
 
+int16_t miHeld_Role(int16_t iSlot, int16_t iRole);
+
+// An item as it arrived: the role its sender held then, and the clock's state when the slot's data
+// arrival began. A held item is handled with these, whatever became of the sender meanwhile.
+struct ArrivedItem {
+    int16_t iSlot;
+    int16_t iRole;
+    int16_t iClock_State_on_Entry;
+    std::string sTag;
+    std::string sPayload;
+};
+
+using ArrivedItemHandler = void (*)(ArrivedItem& item);
+
+// Answered while an operator's act is under way: a row open to every station (an identification,
+// a sign of life, the referee box's hand-over; the box's decisions wait where the referee system's
+// items enter, rjb_relay.cpp). Everything else a role sends (declarations, changes, decisions,
+// clock and jury acts, signals, duties and officials) and all the Director sends changes the
+// session or depends on it, and waits for the act's end.
+bool mbAnswered_Meanwhile(const std::string& sTag) {
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), sTag);
+    return row != nullptr && row->tasks.bEvery_Task();
+}
+
+void mHandle(const std::string& sWhere, ArrivedItemHandler handle, ArrivedItem& item) {
+    OutsideItemScope item_scope;
+    gNet_Trap(sWhere, [&] { handle(item); });
+}
+
 // Every complete item of the slot's queue, in order. Each item leaves the queue before it is
 // handled; an item that fails is reported and lost, and the loop goes on with the next one.
-// Whatever box an item raises gives way to the competition's own messages.
-void mItem_Loop(int16_t iSlot, const std::string& sName, const ItemHandler& handle) {
+// Whatever box an item raises gives way to the competition's own messages. iRole_Kind is the
+// kind of role the slot's first task names (-1 none).
+void mItem_Loop(int16_t iSlot, const std::string& sName, int16_t iRole_Kind, ArrivedItemHandler handle) {
     if (!mbSlot_Exists(iSlot))
         return;
     gHost_Table[iSlot].iReceive_Count = 12;
+    const int16_t iState_on_Entry = giClock_State;
     const std::string sWhere = "'frmNet_TLY: " + sName + "'";
     std::string sItem;
     while (mbSlot_Exists(iSlot) && gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem)) {
         std::string sTag = gsExtract_TCP_Tag(sItem);
-        {
-            OutsideItemScope item_scope;
-            gNet_Trap(sWhere, [&] { handle(sTag, sItem); });
-        }
+        ArrivedItem item{iSlot, miHeld_Role(iSlot, iRole_Kind), iState_on_Entry, std::move(sTag), sItem};
+        if (mbAnswered_Meanwhile(item.sTag) ||
+            !gbHold_for_Act([sWhere, handle, item]() mutable { mHandle(sWhere, handle, item); }))
+            mHandle(sWhere, handle, item);
         TLYNetwork* net = gTLY_Network_If_Loaded();
         if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
             gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);
@@ -282,11 +312,20 @@ void mBox_Decisions(const StationItem& item) {
         gCall(gNet_Hooks.gTLY_Process_data_item_from_REF, item.sTag, item.sPayload);
 }
 
+// A closed session keeps its athletes in memory until the next one is read: a request about one of
+// them (one held while the close was under way, or one sent just before it) must not change and
+// save a session that is no longer open.
+bool mbSession_Open() {
+    return giSession_Number > 0;
+}
+
 void mWeight_Change(const StationItem& item) {
     std::string& sPayload = item.sPayload;
     mSave_Previous_Lifter();
     mSave_Previous_Weight();
     mParse_Lift_Data(sPayload, false);
+    if (!mbSession_Open())
+        return;
     // The Marshal's copy lags the master's by the time a message takes: a declaration made
     // there for an attempt the master has just recorded must not rewrite that lift.
     if (gbNotice_Attempt_Taken(gWeight_Change_Notice)) {
@@ -306,6 +345,8 @@ void mWeight_Change(const StationItem& item) {
 void mWeight_Correction(const StationItem& item) {
     mSave_Previous_Lifter();
     mParse_Lift_Data(item.sPayload, true);
+    if (!mbSession_Open())
+        return;
     gNotification_Request.iType = 3;
     gInsert_Attempt_Change_Weight();
     gCall(gServices.gNotify_User);
@@ -316,6 +357,8 @@ void mWithdrawal_or_ReEntry(const StationItem& item) {
     const bool bWithdraw = item.sTag == "[WTH]";
     mSave_Previous_Lifter();
     mParse_Lift_Data(item.sPayload, false);
+    if (!mbSession_Open())
+        return;
     gNotification_Request.iType = bWithdraw ? 6 : 7;
     if (bWithdraw)
         gWithdraw(gWeight_Change_Notice.iStart);
@@ -353,18 +396,19 @@ void mMarshal_Decision(const StationItem& item) {
     // The Marshal's decisions count only while the Marshal holds executive control.
     if (!gbMarshal_Supreme)
         return;
-    if (sTag == "[LFG]") {
-        gGood_Lift();
-    } else if (sTag == "[LFN]") {
-        gNo_Lift();
-    } else {
-        int16_t iStart = 0, iLift = 0, iAttempt = 0;
+    int16_t iStart = 0, iLift = 0, iAttempt = 0;
+    if (sTag == "[LFU]" || sTag == "[LFR]")
         mRead_Attempt(item.sPayload, iStart, iLift, iAttempt);
-        if (sTag == "[LFU]")
-            gUnDo_Lift(iStart, iLift, iAttempt);
-        else
-            gReverse_Lift(iStart, iLift, iAttempt);
-    }
+    if (!mbSession_Open())
+        return;
+    if (sTag == "[LFG]")
+        gGood_Lift();
+    else if (sTag == "[LFN]")
+        gNo_Lift();
+    else if (sTag == "[LFU]")
+        gUnDo_Lift(iStart, iLift, iAttempt);
+    else
+        gReverse_Lift(iStart, iLift, iAttempt);
 }
 
 // The sender's role is the task whose rights the duty is checked against.
@@ -458,7 +502,8 @@ void mChallenge(const StationItem& item) {
 void mJury_Reversal(const StationItem& item) {
     int16_t iStart = 0, iLift = 0, iAttempt = 0;
     mRead_Attempt(item.sPayload, iStart, iLift, iAttempt);
-    gReverse_Lift(iStart, iLift, iAttempt);
+    if (mbSession_Open())
+        gReverse_Lift(iStart, iLift, iAttempt);
 }
 
 void mReferee_Summons(const StationItem& item) {
@@ -512,13 +557,19 @@ void mReceive(const StationItem& item) {
         gNet_Trap(kCommon_Receiver, [&] { mSignal_from_Other_Station(item); });
 }
 
-// The receiver of a slot whose first task is of kind iRole (-1 for a station without a role):
-// each item is heard with the role the slot holds at that moment.
-void mRole_Receiver(int16_t iSlot, const std::string& sName, int16_t iRole) {
-    const int16_t iState_on_Entry = giClock_State;
-    mItem_Loop(iSlot, sName, [=](const std::string& sTag, std::string& sPayload) {
-        mReceive(StationItem{iSlot, miHeld_Role(iSlot, iRole), true, iState_on_Entry, sTag, sPayload});
-    });
+// An item of a slot whose first task names a role (or none): heard with the role the slot held
+// when it arrived.
+void mRole_Item(ArrivedItem& item) {
+    mReceive(StationItem{item.iSlot, item.iRole, true, item.iClock_State_on_Entry, item.sTag, item.sPayload});
+}
+
+// An item of the Director's slot: to the Director link while the slot holds the role, and what the
+// link does not take to the common receiver.
+void mDirector_Item(ArrivedItem& item) {
+    if (item.iRole == kTask_DIR && gNet_Hooks.gProcess_Item_from_DIR &&
+        gNet_Hooks.gProcess_Item_from_DIR(item.iSlot, item.sTag, item.sPayload))
+        return;
+    mRole_Item(item);
 }
 
 } // namespace
@@ -539,30 +590,23 @@ void mProcess_Item_from_Unidentified(int16_t iSlot, const std::string& sTag, std
 }
 
 void mProcess_Data_from_MAR(int16_t iSlot) {
-    mRole_Receiver(iSlot, "mProcess_Data_from_MAR", kTask_MAR);
+    mItem_Loop(iSlot, "mProcess_Data_from_MAR", kTask_MAR, mRole_Item);
 }
 
 void mProcess_Data_from_TMK(int16_t iSlot) {
-    mRole_Receiver(iSlot, "mProcess_Data_from_TMK", kTask_TMK);
+    mItem_Loop(iSlot, "mProcess_Data_from_TMK", kTask_TMK, mRole_Item);
 }
 
 void mProcess_Data_from_JUR(int16_t iSlot) {
-    mRole_Receiver(iSlot, "mProcess_Data_from_JUR", kTask_JUR);
+    mItem_Loop(iSlot, "mProcess_Data_from_JUR", kTask_JUR, mRole_Item);
 }
 
 void mProcess_Data_from_Drone(int16_t iSlot) {
-    mRole_Receiver(iSlot, "mProcess_Data_from_Drone", -1);
+    mItem_Loop(iSlot, "mProcess_Data_from_Drone", -1, mRole_Item);
 }
 
 void mProcess_Data_from_DIR(int16_t iSlot) {
-    const int16_t iState_on_Entry = giClock_State;
-    mItem_Loop(iSlot, "mProcess_Data_from_DIR", [=](const std::string& sTag, std::string& sPayload) {
-        const int16_t iRole = miHeld_Role(iSlot, kTask_DIR);
-        if (iRole == kTask_DIR && gNet_Hooks.gProcess_Item_from_DIR &&
-            gNet_Hooks.gProcess_Item_from_DIR(iSlot, sTag, sPayload))
-            return;
-        mReceive(StationItem{iSlot, iRole, true, iState_on_Entry, sTag, sPayload});
-    });
+    mItem_Loop(iSlot, "mProcess_Data_from_DIR", kTask_DIR, mDirector_Item);
 }
 
 void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload) {

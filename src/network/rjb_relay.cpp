@@ -9,6 +9,7 @@
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -48,6 +49,12 @@ void mSignal(const char* sWhere, const char* sTag, bool bNeeds_Network) {
 } // namespace
 
 void gTLY_Process_data_item_from_REF(const std::string& sTag, std::string& sData) {
+    // Lights latched while an operator's act reads or writes the session would be recorded against
+    // it half done: they wait for the act's end, in order with the stations' items.
+    if (gbHold_for_Act([sTag, sHeld = sData]() mutable { gTLY_Process_data_item_from_REF(sTag, sHeld); })) {
+        sData.clear();
+        return;
+    }
     // The referee system's decisions, from a port or a station: what they raise gives way.
     OutsideItemScope item_scope;
     gNet_Trap("frmNet_TLY: gTLY_Process_data_item_from_REF", [&] {

@@ -10,7 +10,8 @@
 namespace ty {
 
 // One data item of the referee system: the master's own box, the hosting client, or the
-// serial referee system. Only "[RBU]" d1:d2:d3 counts; sData is consumed.
+// serial referee system. Only "[RBU]" d1:d2:d3 counts; sData is consumed. While an operator's
+// act is under way the item is held (held_for_act.h) and handled once the act is over.
 void gTLY_Process_data_item_from_REF(const std::string& sTag, std::string& sData);
 // Latches a complete set of decisions and starts the reveal delay (0.1 s when the serial
 // referee system is connected and no box is in service, else 3 s).

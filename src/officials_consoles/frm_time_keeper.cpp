@@ -207,7 +207,9 @@ void frmTimeKeeper::mSet_Task_Specific_Features() {
         lblTLYasTMK->hide();
         tmrClock_Set_Delay->stop();
         tmrClock_Set_Delay->setInterval(1000);
-        gSet_Countdown_Clock(giClock_Minutes, giClock_Seconds, -1, -1);
+        // The set time stays: a clock taken over while it runs still counts its 30 seconds
+        // from the athlete's whole time, not from the time left at the hand-over.
+        gSet_Countdown_Clock(giClock_Minutes, giClock_Seconds, giClock_Set_Minutes, giClock_Set_Seconds);
         gTMK_Adjust_Buttons();
     });
 }
@@ -300,6 +302,13 @@ void frmTimeKeeper::gStart_Timer() {
     gTrap("frmTimeKeeper: gStart_Timer", [&] {
         if (gbClock_Start_Disabled)
             return;
+        // A setting for the athlete up still pending (a change of athlete stopped the clock a
+        // moment ago) is made now: the clock started is his, not the time left of the one before.
+        if (tmrClock_Set_Delay->isActive()) {
+            tmrClock_Set_Delay_Timer();
+            if (giClock_State == 5)
+                return;
+        }
         giClock_State = 3;
         gTMK_Adjust_Buttons();
         if (!mbOn_Time_Keeper_Station()) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,57 +28,59 @@ namespace {
 
 using Clock = FileSystemClock;
 
+// How long a lane's thread with nothing to ask waits for the next question, and how many wait so:
+// a session open's next read comes within milliseconds; a folder browser's volumes come once each.
+constexpr std::chrono::milliseconds kKept_Idle{500};
+constexpr std::size_t kMost_Kept_Idle = 4;
+
+struct Lane;
+
 struct Job {
-    explicit Job(FileSystemQuestion&& question) : q(std::move(question)) {}
+    Job(FileSystemQuestion&& question, Lane& lane_) : q(std::move(question)), lane(lane_) {}
     FileSystemQuestion q;
+    Lane& lane; // held by its thread, and by the lanes, until the job has run
     bool bDone = false;
     bool bLate = false;     // its asker stopped waiting: its fLater runs once it has run
     bool bGiven_Up = false; // its asker waited for it, and not long enough
 };
 
-// The questions to one file system, asked one after another by a thread of its own while any wait.
+// The states of the header's table.
+enum class LaneState { Answering, Slow, Silent };
+
+// The questions to one file system, asked one after another by a thread while any wait.
 struct Lane {
     std::string sName;
     std::deque<std::shared_ptr<Job>> queue;
     std::shared_ptr<Job> running;
     bool bServed = false; // a thread serves it now
-    bool bSilent = false; // its listeners were told it fell silent
-    // When the question under way began, or one of its calls last answered (nanoseconds of Clock).
-    std::atomic<Clock::rep> lastAnswer{0};
-    // The thread that serves it, and how many times it had slept and woken by the last look: each
-    // call that waits on the file system sleeps until it answers, so a count that moved tells that
-    // a call answered, whatever made it.
-    std::atomic<pid_t> iThread{0};
-    long lWakes = -1;
+    // Written under the asker's lock; read without it by the lane's own calls.
+    std::atomic<LaneState> state{LaneState::Answering};
+    int nGiven_Up = 0; // questions given up on that have not run yet
+    // When the call under way began: its question began, or the call before it returned
+    // (nanoseconds of Clock).
+    std::atomic<Clock::rep> callBegan{0};
 };
 
-// How many times thread iThread of this process went to sleep of its own accord
-// (voluntary_ctxt_switches); -1 when it cannot be read.
-long mlWakes(pid_t iThread) {
-    char sPath[64];
-    std::snprintf(sPath, sizeof sPath, "/proc/self/task/%d/status", static_cast<int>(iThread));
-    std::FILE* f = std::fopen(sPath, "r");
-    if (!f)
-        return -1;
-    long n = -1;
-    char sLine[256];
-    while (std::fgets(sLine, sizeof sLine, f))
-        if (std::sscanf(sLine, "voluntary_ctxt_switches: %ld", &n) == 1)
-            break;
-    std::fclose(f);
-    return n;
-}
+// A kept thread waiting for a lane to serve.
+struct Idle {
+    std::condition_variable wake;
+    std::shared_ptr<Lane> lane;
+};
 
 struct Asker {
     std::mutex mutex;
     std::condition_variable answered;
     std::map<std::string, std::shared_ptr<Lane>> lanes;
+    std::vector<Idle*> idle; // the most recently kept last
     // Takes the answers to the program's thread; null once the application is gone.
     QObject* pReceiver = nullptr;
-    QTimer* pWatch = nullptr;
+    // Fires when the first call under way may have waited the silence.
+    QTimer* pSilence = nullptr;
     std::map<int, FileSystemChanged> listeners;
     int iNext_Listener = 0;
 };
+
+std::atomic<Clock::rep> mSilence{std::chrono::duration_cast<Clock::duration>(kFile_System_Silence).count()};
 
 // Never destroyed: a thread still waiting on a file system uses it until the process ends. A child
 // forked since has none of its parent's threads, and perhaps a lock one of them held: it starts
@@ -111,19 +113,6 @@ Clock::rep mNow() {
     return Clock::now().time_since_epoch().count();
 }
 
-// Under the asker's lock.
-bool mbSilent(const Lane& lane) {
-    return lane.bSilent ||
-           (lane.running && mNow() - lane.lastAnswer.load() >=
-                                std::chrono::duration_cast<Clock::duration>(kFile_System_Silence).count());
-}
-
-// Under the asker's lock: a question given up on waits there, unanswered.
-bool mbGiven_Up_Waits(const Lane& lane) {
-    return (lane.running && lane.running->bGiven_Up) ||
-           std::any_of(lane.queue.begin(), lane.queue.end(), [](const auto& job) { return job->bGiven_Up; });
-}
-
 bool mbBusy(const Lane& lane) {
     return lane.running || !lane.queue.empty();
 }
@@ -135,7 +124,8 @@ void mPost(Asker& a, std::function<void()> fWork) {
             a.pReceiver,
             [fWork = std::move(fWork)] {
                 HandlerScope scope;
-                fWork();
+                if (fWork)
+                    fWork();
             },
             Qt::QueuedConnection);
 }
@@ -156,29 +146,66 @@ void mTell(Asker& a, const std::string& sName, bool bAnswering) {
         });
 }
 
-// On the program's thread, while any question waits: a file system that has answered nothing for
-// the silence is told silent.
-void mWatch_Silence() {
-    Asker& a = mAsker();
-    std::lock_guard lock(a.mutex);
-    bool bAny_Busy = false;
-    for (auto& [sName, lane] : a.lanes) {
-        bAny_Busy = bAny_Busy || mbBusy(*lane);
-        if (lane->running && lane->iThread != 0) {
-            const long lWakes = mlWakes(lane->iThread);
-            if (lWakes >= 0 && lWakes != lane->lWakes) {
-                if (lane->lWakes >= 0)
-                    lane->lastAnswer = mNow();
-                lane->lWakes = lWakes;
-            }
-        }
-        if (!lane->bSilent && mbSilent(*lane)) {
-            lane->bSilent = true;
-            mTell(a, sName, false);
-        }
+void mSet_Silence_Timer(Asker& a);
+
+// The table's events, each under the asker's lock.
+
+// A call returned: the next call waits from now.
+void mCall_Returned(Asker& a, Lane& lane) {
+    lane.callBegan = mNow();
+    const LaneState next = lane.nGiven_Up > 0 ? LaneState::Slow : LaneState::Answering;
+    if (lane.state.exchange(next) == LaneState::Silent) {
+        mTell(a, lane.sName, true);
+        // Its next call's silence is watched again, from the program's thread, which owns the timer.
+        mPost(a, [] {
+            std::lock_guard lock(mAsker().mutex);
+            mSet_Silence_Timer(mAsker());
+        });
     }
-    if (!bAny_Busy && a.pWatch)
-        a.pWatch->stop();
+}
+
+// A read's asker stopped waiting for it before it ran.
+void mGiven_Up(Lane& lane, Job& job) {
+    job.bGiven_Up = true;
+    ++lane.nGiven_Up;
+    if (lane.state == LaneState::Answering)
+        lane.state = LaneState::Slow;
+}
+
+// Whether the call under way has waited the silence by now; told once, when it has.
+bool mbSilence_Passed(Asker& a, Lane& lane) {
+    if (lane.state == LaneState::Silent)
+        return true;
+    if (!lane.running || mNow() - lane.callBegan.load() < mSilence.load())
+        return false;
+    lane.state = LaneState::Silent;
+    mTell(a, lane.sName, false);
+    return true;
+}
+
+// Under the asker's lock: the silence timer set for the first call under way that may wait the
+// silence, or stopped when no question is under way or queued. A question queued now begins now at
+// the soonest, so its silence is no sooner than one silence from now.
+void mSet_Silence_Timer(Asker& a) {
+    if (!a.pSilence)
+        return;
+    Clock::rep next = 0;
+    bool bAny = false;
+    for (auto& [sName, lane] : a.lanes) {
+        if (!mbBusy(*lane) || mbSilence_Passed(a, *lane))
+            continue;
+        const Clock::rep due =
+            lane->running ? lane->callBegan.load() + mSilence.load() : mNow() + mSilence.load();
+        next = bAny ? std::min(next, due) : due;
+        bAny = true;
+    }
+    if (!bAny) {
+        a.pSilence->stop();
+        return;
+    }
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(std::max<Clock::rep>(next - mNow(), 0)));
+    a.pSilence->start(wait);
 }
 
 // Made on the program's thread, at its first question.
@@ -190,30 +217,31 @@ void mMake_Receiver() {
             return;
     }
     auto* receiver = new QObject(QCoreApplication::instance());
-    QTimer* watch = gNew_Timer(receiver);
-    watch->setInterval(250);
-    gOn_Timeout(watch, receiver, [] { mWatch_Silence(); });
+    QTimer* silence = gNew_Timer(receiver);
+    silence->setSingleShot(true);
+    gOn_Timeout(silence, receiver, [] {
+        std::lock_guard lock(mAsker().mutex);
+        mSet_Silence_Timer(mAsker());
+    });
     QObject::connect(receiver, &QObject::destroyed, [] {
         std::lock_guard lock(mAsker().mutex);
         mAsker().pReceiver = nullptr;
-        mAsker().pWatch = nullptr;
+        mAsker().pSilence = nullptr;
     });
     std::lock_guard lock(a.mutex);
     a.pReceiver = receiver;
-    a.pWatch = watch;
+    a.pSilence = silence;
 }
 
-void mServe(std::shared_ptr<Lane> lane) {
+// Under the asker's lock, held in lock: runs the lane's questions until none is left, then lets
+// the lane go (forgotten, when it is still the one of its name).
+void mServe(Asker& a, const std::shared_ptr<Lane>& lane, std::unique_lock<std::mutex>& lock) {
     tpLane = lane.get();
-    Asker& a = mAsker();
-    std::unique_lock lock(a.mutex);
-    lane->iThread = static_cast<pid_t>(::gettid());
-    lane->lWakes = -1;
     while (!lane->queue.empty()) {
         std::shared_ptr<Job> job = std::move(lane->queue.front());
         lane->queue.pop_front();
         lane->running = job;
-        lane->lastAnswer = mNow();
+        lane->callBegan = mNow();
         std::function<void()> fQuestion = std::move(job->q.fQuestion);
         lock.unlock();
         fQuestion();
@@ -222,47 +250,76 @@ void mServe(std::shared_ptr<Lane> lane) {
         lock.lock();
         job->bDone = true;
         lane->running.reset();
-        lane->lastAnswer = mNow();
-        if (job->bLate && job->q.fLater)
+        if (job->bGiven_Up)
+            --lane->nGiven_Up;
+        mCall_Returned(a, *lane);
+        bool bPosted = false;
+        if (job->bLate && job->q.fLater) {
             mPost(a, std::move(job->q.fLater));
-        job->q.fLater = nullptr;
-        if (lane->bSilent) {
-            lane->bSilent = false;
-            mTell(a, lane->sName, true);
+            bPosted = true;
         }
+        job->q.fLater = nullptr;
+        // A wait for the lane to empty hears it.
+        if (!bPosted && lane->queue.empty())
+            mPost(a, {});
         a.answered.notify_all();
     }
+    tpLane = nullptr;
     lane->bServed = false;
     // A lane with nothing to ask is forgotten: Browse asks each of many volumes once.
     if (const auto it = a.lanes.find(lane->sName); it != a.lanes.end() && it->second == lane)
         a.lanes.erase(it);
     a.answered.notify_all();
-    tpLane = nullptr;
 }
 
-// Under the asker's lock: queues the question on its lane, the lane's thread started when none
-// serves it. Null when no thread can be started.
+// A lane's thread: serves its lane, then waits a while, among the few kept, for another to serve.
+void mWork(std::shared_ptr<Lane> lane) {
+    Asker& a = mAsker();
+    std::unique_lock lock(a.mutex);
+    Idle idle;
+    while (lane) {
+        mServe(a, lane, lock);
+        lane.reset();
+        if (a.idle.size() >= kMost_Kept_Idle)
+            break;
+        a.idle.push_back(&idle);
+        if (!idle.wake.wait_for(lock, kKept_Idle, [&idle] { return idle.lane != nullptr; }))
+            std::erase(a.idle, &idle);
+        lane = std::move(idle.lane);
+    }
+}
+
+// Under the asker's lock: queues the question on its lane, a kept thread or a new one set to serve
+// it when none does. Null when no thread can be had.
 std::shared_ptr<Job> mQueue(Asker& a, FileSystemQuestion&& q) {
     std::shared_ptr<Lane>& lane = a.lanes[q.sFile_System];
     if (!lane) {
         lane = std::make_shared<Lane>();
         lane->sName = q.sFile_System;
     }
-    auto job = std::make_shared<Job>(std::move(q));
+    auto job = std::make_shared<Job>(std::move(q), *lane);
     lane->queue.push_back(job);
     if (!lane->bServed) {
-        try {
-            std::thread(mServe, lane).detach();
+        if (!a.idle.empty()) {
+            Idle* idle = a.idle.back();
+            a.idle.pop_back();
+            idle->lane = lane;
+            idle->wake.notify_one();
             lane->bServed = true;
-        } catch (const std::system_error&) {
-            lane->queue.pop_back();
-            if (lane->queue.empty() && !lane->running)
-                a.lanes.erase(job->q.sFile_System);
-            return nullptr;
+        } else {
+            try {
+                std::thread(mWork, lane).detach();
+                lane->bServed = true;
+            } catch (const std::system_error&) {
+                lane->queue.pop_back();
+                if (lane->queue.empty() && !lane->running)
+                    a.lanes.erase(job->q.sFile_System);
+                return nullptr;
+            }
         }
     }
-    if (a.pWatch && !a.pWatch->isActive())
-        a.pWatch->start();
+    if (a.pSilence && !a.pSilence->isActive())
+        mSet_Silence_Timer(a);
     return job;
 }
 
@@ -275,6 +332,9 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         mMake_Receiver();
     Asker& a = mAsker();
     std::vector<std::shared_ptr<Job>> jobs(questions.size());
+    // Not waited for: late whenever it runs, so that its fLater runs even when a kept thread has
+    // answered it before the asker looks.
+    const bool bNo_Wait = wait.until == FileSystemWait::None().until;
     {
         std::lock_guard lock(a.mutex);
         for (std::size_t i = 0; i < questions.size(); ++i) {
@@ -282,12 +342,13 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             if (bHere || mbAt_Once(q.sFile_System))
                 continue;
             const auto it = a.lanes.find(q.sFile_System);
-            if (it != a.lanes.end() && !q.bWaits_Its_Turn &&
-                (mbSilent(*it->second) || mbGiven_Up_Waits(*it->second)))
+            if (it != a.lanes.end() && !q.bWaits_Its_Turn && mbSilence_Passed(a, *it->second))
                 continue;
             jobs[i] = mQueue(a, std::move(q));
-            if (jobs[i])
+            if (jobs[i]) {
                 asked[i] = Asked::Late;
+                jobs[i]->bLate = bNo_Wait;
+            }
         }
     }
     for (std::size_t i = 0; i < questions.size(); ++i)
@@ -295,6 +356,8 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             questions[i].fQuestion();
             asked[i] = Asked::Answered;
         }
+    if (bNo_Wait)
+        return asked;
     std::unique_lock lock(a.mutex);
     a.answered.wait_until(lock, wait.until, [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return !job || job->bDone; });
@@ -304,10 +367,10 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             continue;
         if (jobs[i]->bDone) {
             asked[i] = Asked::Answered;
-        } else {
-            jobs[i]->bLate = true;
-            jobs[i]->bGiven_Up = wait.until != FileSystemWait::None().until;
+            continue;
         }
+        jobs[i]->bLate = true;
+        mGiven_Up(jobs[i]->lane, *jobs[i]);
     }
     return asked;
 }
@@ -323,9 +386,10 @@ bool gbAnswers_At_Once(const std::string& sFile_System) {
 }
 
 bool gbFile_System_Silent(const std::string& sFile_System) {
-    std::lock_guard lock(mAsker().mutex);
-    const auto it = mAsker().lanes.find(sFile_System);
-    return it != mAsker().lanes.end() && mbSilent(*it->second);
+    Asker& a = mAsker();
+    std::lock_guard lock(a.mutex);
+    const auto it = a.lanes.find(sFile_System);
+    return it != a.lanes.end() && mbSilence_Passed(a, *it->second);
 }
 
 bool gbFile_System_Busy(const std::string& sFile_System) {
@@ -335,8 +399,21 @@ bool gbFile_System_Busy(const std::string& sFile_System) {
 }
 
 void gFile_System_Call_Answered() {
-    if (tpLane)
-        tpLane->lastAnswer = mNow();
+    Lane* lane = tpLane;
+    if (!lane)
+        return;
+    lane->callBegan = mNow();
+    // Only a silent lane's return has more to do than the time: a look without the lock, as this
+    // follows each system call.
+    if (lane->state.load() == LaneState::Silent) {
+        std::lock_guard lock(mAsker().mutex);
+        mCall_Returned(mAsker(), *lane);
+    }
+}
+
+std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        Clock::duration(mSilence.exchange(std::chrono::duration_cast<Clock::duration>(silence).count())));
 }
 
 int giOn_File_System_Changed(FileSystemChanged fChanged) {

@@ -3,16 +3,47 @@
 // mounted NFS or SMB share) or to a FUSE file system that stopped waits in the kernel until it
 // answers, and nothing can end that wait; a slow one may take seconds a call. Asked on the
 // program's thread, it would freeze every window and every station's link with it. So every
-// question to such a file system runs on that file system's own thread, one after another in the
-// order asked, and the program's thread waits for an answer only as long as the asker chose.
+// question to such a file system runs on that file system's own lane: one question after another
+// in the order asked, on a thread that touches no program state, while the program's thread waits
+// for an answer only as long as the asker chose.
 //
-// One question at a time goes to each file system: a question asked while another waits is queued
-// behind it. A file system that has answered nothing for kFile_System_Silence while a question
-// waits counts as not answering, and so does one whose question the program's thread gave up
-// waiting for and that has not answered yet: nothing more is asked of it then (Not_Asked) but what
-// must wait its turn (a save, a close), and the listeners hear when it falls silent and when it
-// answers again. A question that answers, however late, counts as an answer: a slow file system is
-// still asked.
+// A call answers when it returns. A question tells each of its calls' returns
+// (gFile_System_Call_Answered, as the engine's file routines do after each system call), and its
+// own end counts as one: what a call waits is the time since its question began or its last call
+// returned, on that lane, whatever the lane's other calls, other lanes, the kernel's caches or
+// signals to the thread do meanwhile.
+//
+// A file system's states, and what each event makes of them:
+//
+//   state \ event | a call returns     | a read's patience  | kFile_System_Silence | a take-back (a new
+//                 |                    | passes: given up   | passes, one call     | mount, so a new
+//                 |                    |                    | waiting              | lane)
+//   --------------+--------------------+--------------------+----------------------+-------------------
+//   answering     | answering          | slow               | silent; told not     | the new lane:
+//                 |                    |                    | answering            | answering
+//   slow          | answering once     | slow               | silent; told not     | the new lane:
+//                 | each read given up |                    | answering            | answering
+//                 | ran, else slow     |                    |                      |
+//   silent        | answering (slow    | silent             | silent               | the new lane:
+//                 | while a read given |                    |                      | answering
+//                 | up waits); told    |                    |                      |
+//                 | answering          |                    |                      |
+//
+//   answering: asked; a read waits its turn behind what was asked before, the patience at most.
+//   slow: a read given up on has not run yet; asked all the same, as when answering (the late
+//     read's fLater runs once it has run; a later read waits its turn, the patience at most).
+//   silent: a read is not asked (Not_Asked); what waits its turn (a save, a close) is queued, to
+//     run once the file system answers.
+//   a take-back: the data folder taken again on a new mount asks a new file system, "share <new
+//     mount id>": a lane of its own that begins answering with nothing queued, whatever the old
+//     one's state, which it does not change; the old lane goes on alone, each of its late answers
+//     running only its own fLater.
+//   A lane with nothing queued or under way is answering and is forgotten.
+//
+// A lane's thread is kept a short while once its queue is empty, for the next question to any
+// lane (a session open reads one file after another); the threads kept idle are few, and each
+// ends after that while: asking many file systems once each (a folder browser's volumes) leaves
+// no thread behind.
 //
 // A question works only on what it captured (copies, and descriptors the program closes only by a
 // question queued after it), since the program's thread may have stopped waiting for it.
@@ -33,8 +64,7 @@ using FileSystemClock = std::chrono::steady_clock;
 
 // How long the program's thread waits for a read.
 inline constexpr std::chrono::milliseconds kFile_System_Patience{1000};
-// How long a file system may answer nothing while a question waits before it counts as not
-// answering.
+// How long one call may wait without returning before its file system counts as not answering.
 inline constexpr std::chrono::milliseconds kFile_System_Silence{5000};
 
 // How long the asker waits for the answer: not at all, the patience, or until a time of its own
@@ -47,7 +77,8 @@ struct FileSystemWait {
 
 // What came of a question: it ran whole within the wait (Answered), or it was queued and has not
 // run whole yet (Late: its fLater runs on the program's thread once it has), or nothing was asked
-// (Not_Asked: the file system does not answer, or no thread could be had).
+// (Not_Asked: the file system is silent, or no thread could be had). Asked with no wait
+// (FileSystemWait::None()), a question queued is Late however soon it runs: its fLater runs.
 enum class Asked { Answered, Late, Not_Asked };
 
 struct FileSystemQuestion {
@@ -76,17 +107,23 @@ Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
 // own disks, or any file system asked off the program's thread.
 bool gbAnswers_At_Once(const std::string& sFile_System);
 
-// sFile_System has answered nothing for kFile_System_Silence while a question waits.
+// sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
 bool gbFile_System_Silent(const std::string& sFile_System);
-// Questions to sFile_System are queued or under way.
+// Questions to sFile_System are queued or under way. A lane that empties posts to the program's
+// thread (as a late answer posts its fLater), so that a wait turning the event loop hears it then.
 bool gbFile_System_Busy(const std::string& sFile_System);
 
-// Called from inside a question, on its file system's thread, each time one of its calls answered:
-// a question of many slow calls is not silent while its calls answer one by one.
+// Called from inside a question, on its file system's thread, each time one of its calls returned:
+// a question of many slow calls is not silent while its calls answer one by one. Elsewhere it does
+// nothing.
 void gFile_System_Call_Answered();
 
+// For tests: the silence used from now on in place of kFile_System_Silence. Returns the one before.
+std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence);
+
 // fChanged(sFile_System, bAnswering) runs on the program's thread, as a handler, when a file system
-// falls silent (false) and when it answers again (true). Returns a number that takes it off.
+// falls silent (false) and when it answers again (true), as the table above tells. Returns a number that
+// takes it off.
 using FileSystemChanged = std::function<void(const std::string& sFile_System, bool bAnswering)>;
 int giOn_File_System_Changed(FileSystemChanged fChanged);
 void gStop_Hearing_File_System(int iListener);

@@ -42,6 +42,19 @@ struct UpNotice {
     bool bText_Posted = false;
 };
 
+// A modal box in its loop (gMsgBox, a queued box, a question of gMsgBox_Ask), for its lifetime: a
+// withdrawal takes it down.
+struct UpModal {
+    UpModal(const MsgBoxRequest& r, QMessageBox* box);
+    ~UpModal();
+    UpModal(const UpModal&) = delete;
+    UpModal& operator=(const UpModal&) = delete;
+
+    QString sTitle, sText; // as raised
+    QPointer<QMessageBox> window;
+    bool bWithdrawn = false;
+};
+
 struct BoxQueue {
     std::deque<QueuedBox> boxes;
     std::size_t nDropped = 0;
@@ -53,11 +66,28 @@ struct BoxQueue {
     QPointer<QMessageBox> up_window;
     bool bText_Posted = false;
     std::vector<UpNotice> notices;
+    std::vector<UpModal*> modals;
+    // Boxes raised while a MsgBoxHold lives, in the order raised.
+    std::vector<QueuedBox> held;
+    int nHolds = 0;
 };
 
 BoxQueue& queue() {
     static BoxQueue q;
     return q;
+}
+
+MsgBoxWithdrawnHandler& withdrawn_handler() {
+    static MsgBoxWithdrawnHandler h;
+    return h;
+}
+
+UpModal::UpModal(const MsgBoxRequest& r, QMessageBox* box) : sTitle(r.sTitle), sText(r.sText), window(box) {
+    queue().modals.push_back(this);
+}
+
+UpModal::~UpModal() {
+    std::erase(queue().modals, this);
 }
 
 QString msShown_Text(const QueuedBox& box) {
@@ -115,8 +145,8 @@ UpNotice* mUp_Notice(const QString& sTitle, const QString& sText) {
 
 // A copy of a notice that is up: counted on it, its text laid out anew once the handler has
 // returned, not once for every copy of a flood.
-void mCount_on(UpNotice& notice) {
-    ++notice.box.nMore;
+void mCount_on(UpNotice& notice, std::size_t nCopies) {
+    notice.box.nMore += nCopies;
     if (notice.bText_Posted)
         return;
     notice.bText_Posted = true;
@@ -258,13 +288,13 @@ MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<b
     QPushButton* no = box->addButton(r.sNo, QMessageBox::RejectRole);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
-    bool bWithdrawn = false;
+    UpModal up(r, box);
     if (fStill_True) {
         QTimer* look = gNew_Timer(box);
         look->setInterval(kStill_True_Look_ms);
-        gOn_Timeout(look, box.data(), [&bWithdrawn, fStill_True, pBox = box.data()] {
-            if (!bWithdrawn && !fStill_True()) {
-                bWithdrawn = true;
+        gOn_Timeout(look, box.data(), [&up, fStill_True, pBox = box.data()] {
+            if (!up.bWithdrawn && !fStill_True()) {
+                up.bWithdrawn = true;
                 pBox->reject();
             }
         });
@@ -272,9 +302,9 @@ MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<b
     }
     box->exec();
     // A parent deleted while the box is up takes the box with it.
-    const bool bYes = box && !bWithdrawn && box->clickedButton() == yes;
+    const bool bYes = box && !up.bWithdrawn && box->clickedButton() == yes;
     delete box.data();
-    if (bWithdrawn)
+    if (up.bWithdrawn)
         return MsgBoxAnswer::Withdrawn;
     return bYes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
 }
@@ -289,7 +319,10 @@ MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent, const std::function<
                                                                                     : MsgBoxAnswer::No;
     // Made on the heap and guarded: a parent deleted while the box is up takes the box with it.
     QPointer<QMessageBox> box = new QMessageBox(mIcon(r.kind), r.sTitle, r.sText, QMessageBox::Ok, parent);
-    box->exec();
+    {
+        const UpModal up(r, box);
+        box->exec();
+    }
     delete box.data();
     return MsgBoxAnswer::Ok;
 }
@@ -311,7 +344,10 @@ void mShow_Queued(QueuedBox& box) {
         new QMessageBox(mIcon(shown.kind), shown.sTitle, shown.sText, QMessageBox::Ok, box.parent);
     q.pUp = &box;
     q.up_window = window;
-    window->exec();
+    {
+        const UpModal up(box.request, window);
+        window->exec();
+    }
     q.pUp = nullptr;
     q.up_window = nullptr;
     q.bText_Posted = false; // a text update still posted goes with the window
@@ -356,15 +392,20 @@ void mPost_Drain() {
     gAfter_Handlers(nullptr, mDrain);
 }
 
-void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
-            MsgBoxStanding standing, bool bNotice) {
+// A box and the copies counted on it (nMore) join the queue, or are counted on the same box up or
+// waiting.
+void mEnqueue(QueuedBox raised) {
     BoxQueue& q = queue();
+    const QString& sTitle = raised.request.sTitle;
+    const QString& sText = raised.request.sText;
+    const MsgBoxStanding standing = raised.request.standing;
+    const std::size_t nCopies = 1 + raised.nMore;
     if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
-        mCount_on(*notice);
+        mCount_on(*notice, nCopies);
         return;
     }
     if (q.pUp && mbSame(q.pUp->request, sTitle, sText)) {
-        ++q.pUp->nMore;
+        q.pUp->nMore += nCopies;
         // Laid out anew once the handler has returned, not once for every copy of a flood.
         if (q.up_window && !q.bText_Posted) {
             q.bText_Posted = true;
@@ -379,7 +420,7 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
     }
     for (QueuedBox& box : q.boxes)
         if (mbSame(box.request, sTitle, sText)) {
-            ++box.nMore;
+            box.nMore += nCopies;
             if (standing == MsgBoxStanding::Keeps_Place)
                 box.request.standing = standing;
             return;
@@ -391,19 +432,36 @@ void mQueue(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidge
                 if (it->request.standing == MsgBoxStanding::Gives_Way)
                     yielding = it;
         if (yielding == q.boxes.end()) {
-            mDrop({kind, sTitle, sText}, 1);
+            mDrop(raised.request, nCopies);
             return;
         }
         QueuedBox given_way = std::move(*yielding);
         q.boxes.erase(yielding);
         mDrop(given_way.request, 1 + given_way.nMore);
     }
+    q.boxes.push_back(std::move(raised));
+    mPost_Drain();
+}
+
+QueuedBox mQueued_Box(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
+                      MsgBoxStanding standing, bool bNotice) {
     QueuedBox box;
     box.request = {kind, sTitle, sText, standing};
     box.parent = parent;
     box.bNotice = bNotice;
-    q.boxes.push_back(std::move(box));
-    mPost_Drain();
+    return box;
+}
+
+// A box raised while a MsgBoxHold lives; its copies are counted on it.
+void mHold(QueuedBox raised) {
+    for (QueuedBox& box : queue().held)
+        if (mbSame(box.request, raised.request.sTitle, raised.request.sText)) {
+            box.nMore += 1 + raised.nMore;
+            if (raised.request.standing == MsgBoxStanding::Keeps_Place)
+                box.request.standing = MsgBoxStanding::Keeps_Place;
+            return;
+        }
+    queue().held.push_back(std::move(raised));
 }
 
 MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given, QWidget* parent,
@@ -421,13 +479,17 @@ MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString&
         // given without a box, since the operator cannot be asked there.
         if (kind == MsgBoxKind::Question)
             return MsgBoxAnswer::No;
-        mQueue(kind, sTitle, sText, parent, standing, bNotice);
+        mEnqueue(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
+        return MsgBoxAnswer::Ok;
+    }
+    if (queue().nHolds > 0 && kind != MsgBoxKind::Question) {
+        mHold(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
         return MsgBoxAnswer::Ok;
     }
     if (!bNotice || handler())
         return mShow({kind, sTitle, sText, standing}, parent);
     if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
-        mCount_on(*notice);
+        mCount_on(*notice, 1);
         return MsgBoxAnswer::Ok;
     }
     QueuedBox box;
@@ -471,6 +533,56 @@ MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QStr
 
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
     mRaise(MsgBoxKind::Information, sTitle, sText, nullptr, origin, true);
+}
+
+bool MsgBoxWithdrawal::bCovers(const MsgBoxRequest& r) const {
+    return r.sTitle == sTitle && (!fText || fText(r.sText));
+}
+
+MsgBoxWithdrawnHandler gSet_MsgBox_Withdrawn_Handler(MsgBoxWithdrawnHandler h) {
+    return std::exchange(withdrawn_handler(), std::move(h));
+}
+
+void gWithdraw_Boxes(const QString& sTitle, const MsgBoxTextTest& fText) {
+    // Titles are named where the folder is now as they are raised (gsWhere_Now), and so here.
+    const MsgBoxWithdrawal withdrawal{gsWhere_Now(sTitle), fText};
+    BoxQueue& q = queue();
+    std::erase_if(q.boxes, [&](const QueuedBox& box) { return withdrawal.bCovers(box.request); });
+    std::erase_if(q.held, [&](const QueuedBox& box) { return withdrawal.bCovers(box.request); });
+    // Taken down, each returns to its caller once the event loop turns: a copy, as a box's
+    // withdrawal never ends another's life here.
+    for (UpModal* up : std::vector<UpModal*>(q.modals))
+        if (!up->bWithdrawn && withdrawal.bCovers({MsgBoxKind::Information, up->sTitle, up->sText})) {
+            up->bWithdrawn = true;
+            if (up->window)
+                up->window->reject();
+        }
+    std::vector<QPointer<QMessageBox>> notices;
+    std::erase_if(q.notices, [&](const UpNotice& n) {
+        if (!withdrawal.bCovers(n.box.request))
+            return false;
+        notices.push_back(n.window);
+        return true;
+    });
+    for (const QPointer<QMessageBox>& window : notices)
+        if (window)
+            window->close();
+    if (withdrawn_handler())
+        withdrawn_handler()(withdrawal);
+}
+
+MsgBoxHold::MsgBoxHold() {
+    ++queue().nHolds;
+}
+
+MsgBoxHold::~MsgBoxHold() {
+    BoxQueue& q = queue();
+    if (--q.nHolds > 0)
+        return;
+    std::vector<QueuedBox> held = std::move(q.held);
+    q.held.clear();
+    for (QueuedBox& box : held)
+        mEnqueue(std::move(box));
 }
 
 std::size_t giWaiting_Message_Boxes() {

@@ -69,6 +69,40 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
                          QWidget* parent = nullptr, std::function<bool()> fStill_True = {});
 
+// A box or notice the program raised is withdrawn once what it says is no longer true (the files it
+// names are saved after all): whether it is up now (a box in its loop, a notice, a question of
+// gMsgBox_Ask), waits in the queue or is held (MsgBoxHold), it goes without an answer from the
+// operator. The caller of a box withdrawn while up returns as if it had been answered (gMsgBox: Ok;
+// gMsgBox_Ask: Withdrawn). Every box of that title goes, or, with fText, those whose text (as it
+// was raised, without the count of its copies) fText picks.
+using MsgBoxTextTest = std::function<bool(const QString& sText)>;
+void gWithdraw_Boxes(const QString& sTitle, const MsgBoxTextTest& fText = {});
+
+// A withdrawal as a test sees it: a test's handler answers each box at once, so that only the test
+// knows which of the boxes it was given are still "up".
+struct MsgBoxWithdrawal {
+    QString sTitle;
+    MsgBoxTextTest fText;
+    // The box, as the handler got it, is one of those withdrawn.
+    bool bCovers(const MsgBoxRequest& r) const;
+};
+// For tests: told of each withdrawal (nullptr: nothing). Returns the one before.
+using MsgBoxWithdrawnHandler = std::function<void(const MsgBoxWithdrawal&)>;
+MsgBoxWithdrawnHandler gSet_MsgBox_Withdrawn_Handler(MsgBoxWithdrawnHandler handler);
+
+// While one lives, the boxes and notices raised outside a handler (by an act of the operator's, or
+// by anything that runs while it waits) are held rather than shown, so that the act may withdraw
+// those that its own end makes untrue (a read the operator gave up on, told as a read that failed);
+// once the last one ends, those left wait in the queue and come as soon as the event loop turns.
+// A question is not held: it is asked as ever.
+class MsgBoxHold {
+public:
+    MsgBoxHold();
+    ~MsgBoxHold();
+    MsgBoxHold(const MsgBoxHold&) = delete;
+    MsgBoxHold& operator=(const MsgBoxHold&) = delete;
+};
+
 // An information box that blocks no window: one that comes unasked while the operator works (a
 // timer's news) must not take the clicks meant for the window under it. It stays above every
 // window without taking the keyboard, owned by none, so that it outlives the window it came over

@@ -1,6 +1,6 @@
 #include "platform/share_wait.h"
 
-#include <QDeadlineTimer>
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -13,6 +13,7 @@
 
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/held_for_act.h"
 #include "platform/precise_timer.h"
 
 namespace ty {
@@ -35,6 +36,15 @@ ShareWaitShown& mShown() {
     return f;
 }
 
+// fTurn runs, for as long as owner lives, each time the event loop wakes and before it sleeps:
+// what a wait waits for (an answer posted by a file system's lane, its silence timer) is seen as
+// soon as the loop has handled it, with no timer polling meanwhile.
+void mOn_Each_Turn(QObject* owner, const std::function<void()>& fTurn) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, owner, fTurn);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner, fTurn);
+}
+
 } // namespace
 
 ShareWaitAct::ShareWaitAct(const QString& sWhat)
@@ -44,10 +54,21 @@ ShareWaitAct::ShareWaitAct(const QString& sWhat)
 ShareWaitAct::~ShareWaitAct() {
     mAct().sWhat = mBefore;
     mAct().bCancelled = mbCancelled_Before;
+    // However the act ended (done, cancelled, or by an error on its way out).
+    if (mBefore.isEmpty())
+        gAct_Over();
+}
+
+bool gbAct_Under_Way() {
+    return !mAct().sWhat.isEmpty();
 }
 
 bool gbAct_Waits() {
     return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler();
+}
+
+bool gbAct_Cancelled() {
+    return !mAct().sWhat.isEmpty() && mAct().bCancelled;
 }
 
 bool gbWait_Within_Act(const std::function<bool()>& bDone) {
@@ -63,15 +84,15 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
         // Within the patience no window comes: the stations are answered meanwhile, and what the
         // operator does waits.
         QEventLoop loop;
-        const QDeadlineTimer patience(
-            std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
-        QTimer* poll = gNew_Timer(&loop);
-        poll->setInterval(10);
-        gOn_Timeout(poll, &loop, [&loop, &bDone, &patience] {
-            if (bDone() || patience.hasExpired())
+        QTimer* patience = gNew_Timer(&loop);
+        patience->setSingleShot(true);
+        patience->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
+        gOn_Timeout(patience, &loop, [&loop] { loop.quit(); });
+        patience->start();
+        mOn_Each_Turn(&loop, [&loop, &bDone] {
+            if (bDone())
                 loop.quit();
         });
-        poll->start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (bDone())
@@ -96,13 +117,10 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
-    QTimer* poll = gNew_Timer(&window);
-    poll->setInterval(20);
-    gOn_Timeout(poll, &window, [&window, &bDone] {
-        if (bDone())
+    mOn_Each_Turn(&window, [&window, &bDone] {
+        if (bDone() && window.isVisible())
             window.accept();
     });
-    poll->start();
     if (mShown())
         QTimer::singleShot(0, &window, [&window] {
             if (mShown())
@@ -120,8 +138,8 @@ bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQues
     const bool bAct = gbAct_Waits() && !gbAnswers_At_Once(sFile_System);
     if (bAct && gbFile_System_Silent(sFile_System))
         return false;
-    // Within an act a slow file system is waited for in its turn, though a question given up on
-    // elsewhere still waits there; one that falls silent does not answer.
+    // Within an act a slow file system is waited for in its turn, for as long as it answers; one that
+    // falls silent does not.
     switch (gAsk_File_System({sFile_System, std::move(fQuestion), [bDone] { *bDone = true; }, bAct},
                              bAct ? FileSystemWait::None() : FileSystemWait::Patience())) {
     case Asked::Answered:

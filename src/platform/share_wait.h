@@ -30,9 +30,18 @@ private:
 // An act is under way, and no handler is on the stack: a wait may turn the event loop.
 bool gbAct_Waits();
 
+// The operator cancelled a wait of the act under way: what it did not read stays unread.
+bool gbAct_Cancelled();
+
+// An act is under way, cancelled or not, a handler on the stack or not: what would change the
+// session waits for its end (held_for_act.h).
+bool gbAct_Under_Way();
+
 // Inside an act and outside every handler: turns the event loop (taking no input from the operator)
-// until bDone() (asked every few milliseconds); past the patience, shows the window until bDone() or
-// the operator cancels; returns whether it is done. Once cancelled, every later wait of the same act
+// until bDone(); past the patience, shows the window until bDone() or the operator cancels; returns
+// whether it is done. bDone() is asked each time the event loop wakes and before it sleeps, never by
+// a timer: what turns it true comes with an event (a file system's answer, its lane emptying or its
+// silence, file_system_questions.h, all do). Once cancelled, every later wait of the same act
 // returns false at once. Outside an act, or inside a handler: false at once.
 bool gbWait_Within_Act(const std::function<bool()>& bDone);
 

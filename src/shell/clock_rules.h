@@ -24,8 +24,8 @@ struct ClockSetting {
     int16_t iSet_Seconds = 0;
 };
 // The time for the athlete now up (row 0 of gCURRENT): his stopped time when his clock was
-// stopped, one minute after another athlete's clock was started, else one minute or, when he
-// took the last attempt and follows himself, the follow-oneself time.
+// stopped, else one minute or, when he took the last attempt and follows himself, the
+// follow-oneself time (also after another athlete's clock ran since that attempt).
 ClockSetting gNext_Attempt_Clock();
 
 // Minutes as a whole number, ":" and seconds as two digits ("1:00", "10:00", "0:05").

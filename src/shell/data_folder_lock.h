@@ -24,9 +24,9 @@ inline const char* const kLock_File_Name = "TallyMaster.lock";
 // folder), or when no data folder can be found or made at all, tells the operator which folder,
 // what is known and what to do, lets go of the folder held until then, uses none, and returns
 // false.
-// From then on every write in the data folder first checks the same (gSet_Data_Folder_Write_Check):
-// while another program holds the folder, the write fails (error 70) and one box names that
-// program; the dropped boxes' log goes to standard error only until the lock is taken again. Only
+// From then on every write in the data folder first checks the same (the write check of the data folder's
+// room, data_folder_checks.h): while another program holds the folder, the write fails (error 70) and one box
+// names that program; the dropped boxes' log goes to standard error only until the lock is taken again. Only
 // a lock file seen gone or replaced counts: one that cannot be looked at (a share that does not
 // answer) stays held, and the write goes on. The lock held is let go only once a new one is.
 // Every read of the data folder is checked too, and whether the folder can be reached at all

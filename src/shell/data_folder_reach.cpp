@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/mount_table_watch.h"
 #include "platform/precise_timer.h"
+#include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
@@ -572,8 +573,8 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
     const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
     gQueue_Save(
         h.pTake, sPath,
-        [answer, sName, data, take = h.pTake, pStat = mpFolder_Stat()](const std::function<bool()>& bStill_Wanted,
-                                                                      const std::function<void()>& fRenamed) {
+        [answer, sName, data, take = h.pTake, pStat = mpFolder_Stat()](
+            const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed) {
             gSave_There(*take, sName, data, pStat, bStill_Wanted, fRenamed, *answer);
         },
         [answer, sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
@@ -587,7 +588,7 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake)
+    if (!gbIn_Use(h) || !h.pTake || mbHeld_At_Once(h))
         return SaveHandOver::Here;
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
@@ -640,7 +641,8 @@ bool mbMay_Read_File(EngineError& error) {
 // shown yet takes no other.
 void mPost_Not_Read(const std::string& sText) {
     static bool bPosted = false;
-    if (bPosted)
+    // The operator gave the wait up: the act tells that in a line of its own.
+    if (bPosted || gbAct_Cancelled())
         return;
     bPosted = true;
     gAfter_Handlers(nullptr, [sText] {
@@ -670,10 +672,11 @@ bool mbMay_Read() {
 } // namespace
 
 void gInstall_Data_Folder_Checks() {
-    gSet_Data_Folder_Write_Check(mbMay_Write);
-    gSet_Data_Folder_Read_Check(mbMay_Read_File);
-    gSet_Data_Folder_Reach_Check(mbMay_Read);
-    gSet_Data_Folder_Save_Hand_Over(mHand_Over);
+    DataFolderRoom& room = gData_Folder_Room();
+    room.bMay_Write = mbMay_Write;
+    room.bMay_Read = mbMay_Read_File;
+    room.bReachable = mbMay_Read;
+    room.handOver = mHand_Over;
     gInstall_Data_Folder_Room();
     static bool bWatched = false;
     if (!bWatched && QCoreApplication::instance()) {
@@ -719,7 +722,8 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
 void gNew_Take(HeldFolder& h) {
     const bool bTaken_Again = h.pTake != nullptr;
     gEnd_Take(h);
-    h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h), mbBy_Path(h) ? h.sFolder : std::string());
+    h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
+                               mbBy_Path(h) ? h.sFolder : std::string());
     if (bTaken_Again)
         // What waited to be saved through the take before is written to this one, from memory.
         gAfter_Handlers(nullptr, [pTake = std::weak_ptr<FolderTake>(h.pTake)] {

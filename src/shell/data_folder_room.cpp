@@ -137,11 +137,6 @@ void mStart_Slow_Watch() {
 
 const QString kSlow_Title = QStringLiteral("TallyMaster: data folder answers slowly");
 
-// The notice is no longer true.
-void mWithdraw(const QString& sTitle) {
-    (void)sTitle;
-}
-
 // A result not on the share a while after it was handed over is told once, while saving goes on,
 // and only while the share answers: one that does not is told by the box of the files not saved.
 void mSlow_Look() {
@@ -149,13 +144,13 @@ void mSlow_Look() {
     if (r.waiting.empty()) {
         r.pSlow_Watch->stop();
         if (std::exchange(r.bSlow_Told, false))
-            mWithdraw(kSlow_Title);
+            gWithdraw_Boxes(kSlow_Title);
         return;
     }
     if (gbFile_System_Silent(msFile_System())) {
         r.answering_Since = Clock::now();
         if (std::exchange(r.bSlow_Told, false))
-            mWithdraw(kSlow_Title);
+            gWithdraw_Boxes(kSlow_Title);
         return;
     }
     if (r.bSlow_Told)
@@ -167,14 +162,15 @@ void mSlow_Look() {
     if (waited < kSlow_Save_Notice_After || Clock::now() - r.answering_Since < kSlow_Save_Notice_After)
         return;
     r.bSlow_Told = true;
-    gShow_Notice(kSlow_Title,
-                 QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
-                                "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
-                                "order of the results; nothing is lost while the program runs. Keep the program "
-                                "open until they are saved.")
-                     .arg(QString::fromStdString(gsData_Folder_Path))
-                     .arg(waited.count()),
-                 MsgBoxOrigin::Own_Message);
+    gShow_Notice(
+        kSlow_Title,
+        QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
+                       "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
+                       "order of the results; nothing is lost while the program runs. Keep the program "
+                       "open until they are saved.")
+            .arg(QString::fromStdString(gsData_Folder_Path))
+            .arg(waited.count()),
+        MsgBoxOrigin::Own_Message);
 }
 
 void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
@@ -242,10 +238,11 @@ bool mbSaves_Done(bool bGive_Up_The_Rest) {
 } // namespace
 
 void gInstall_Data_Folder_Room() {
+    DataFolderRoom& room = gData_Folder_Room();
     // Each call the engine's file routines make there counts as an answer of its file system.
-    gSet_File_Calls_Answered(gFile_System_Call_Answered);
-    gSet_Data_Folder_Calls(mbRun_Calls);
-    gSet_Data_Folder_Saves_Done(mbSaves_Done);
+    room.fCall_Answered = gFile_System_Call_Answered;
+    room.bRun_Calls = mbRun_Calls;
+    room.bSaves_Done = mbSaves_Done;
 }
 
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,

@@ -19,15 +19,21 @@ std::string msRoute(int fdFolder, const std::string& sBy_Path) {
 
 } // namespace
 
-FolderTake::FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFile_System_, std::string sBy_Path_)
+FolderTake::FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFile_System_,
+                       std::string sBy_Path_)
     : iNumber(iNumber_), fdFolder(fdFolder_), fdLock(fdLock_), sFile_System(std::move(sFile_System_)),
       sRoute(msRoute(fdFolder_, sBy_Path_)), sBy_Path(std::move(sBy_Path_)),
       bLocal(sFile_System.starts_with("disk ")) {}
 
 FolderTake::~FolderTake() {
-    // Closed after every question queued there before: off the program's thread it runs at once,
-    // on the file system's own thread (the last save of the take), where it belongs.
+    // Closed after every question queued there before: off the program's thread at once, on the
+    // file system's own thread (the last save of the take), where it belongs. Not asked there: that
+    // thread may let the save's answer go, and with it the take, while it holds the asker's lock.
     const int fd = fdFolder;
+    if (gbAnswers_At_Once(sFile_System)) {
+        ::close(fd);
+        return;
+    }
     gAsk_File_System({sFile_System, [fd] { ::close(fd); }, {}, true}, FileSystemWait::None());
 }
 

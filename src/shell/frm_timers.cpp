@@ -9,6 +9,7 @@
 #include "engine/master_clock.h"
 #include "engine/officials_roster.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
@@ -233,6 +234,18 @@ void frmTimers::tmrBoard_Change_Delay_Timer() {
 }
 
 void frmTimers::tmrReferee_Decision_Delay_Timer() {
+    tmrReferee_Decision_Delay->stop();
+    // The reveal may record the lift: while an operator's act reads or writes the session it waits
+    // for the act's end, behind what the stations sent before it.
+    if (gbHold_for_Act([] {
+            if (frmTimers* t = gfrmTimers_If_Loaded())
+                t->mReveal_Referee_Decision();
+        }))
+        return;
+    mReveal_Referee_Decision();
+}
+
+void frmTimers::mReveal_Referee_Decision() {
     gTrap("frmTimers: tmrReferee_Decision_Delay_Timer", [this] {
         tmrDecision_Lights_On->stop();
         tmrReferee_Decision_Delay->stop();

@@ -53,6 +53,7 @@ protected:
 
 private:
     bool mbNext_Second();
+    void mReveal_Referee_Decision();
     void mTLY_One_Second();
     void mClient_One_Second(int16_t& iTest_Point);
     void mStop_Load_Timers();

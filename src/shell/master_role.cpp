@@ -11,6 +11,7 @@
 #include "engine/session_files.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
+#include "platform/held_for_act.h"
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
 #include "platform/stop_requests.h"
@@ -110,6 +111,9 @@ void gStop_TallyMaster() {
         // What the share has not confirmed by now was told lost: it is not written after all.
         gDrop_Saves_Waiting();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
+        // What the stations and the referee system sent while the close waited would be handled
+        // by no master: the role has gone as far as they know, as if the close had taken no time.
+        gDrop_Held_Work();
         gClose_Session_on_Clients();
         gCall(gShell_Hooks.gTLY_Deactivate_Network);
         gCall(gShell_Hooks.gClose_Card_Window);

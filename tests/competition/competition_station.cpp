@@ -18,7 +18,8 @@
 // list's item), windows, menu (open the window's command menu and choose a caption), close (the
 // window's close box), quit (a Quit sent to the application), answer, dump, ping, savetimer (stops the
 // master's retry of the session files not saved, so that nothing but the stop's last try can save them;
-// answers 1 when it was running), writes <file name> (how many writes of that file have begun so
+// answers 1 when it was running), act (answers "1" or "0" for an operator's act under way, then "1"
+// or "0" for work held until its end), writes <file name> (how many writes of that file have begun so
 // far, whether they then failed or not: a save and each retry of it count one), hold <file name>
 // (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
 // next display push, or the next burst of items for the stations, holds for good as it begins, with
@@ -67,6 +68,7 @@
 #include "engine/lift_sequence.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/serial_port_list.h"
@@ -307,6 +309,8 @@ void mCommand(const std::string& sLine) {
     } else if (sVerb == "dump") {
         mDump(sId);
         ok();
+    } else if (sVerb == "act") {
+        ok(std::string(ty::gbAct_Under_Way() ? "1" : "0") + " " + (ty::gbWork_Held() ? "1" : "0"));
     } else if (sVerb == "answer") {
         if (sArgs == "yes" || sArgs == "no")
             gAnswers.push_back({sArgs == "no" ? ty::MsgBoxAnswer::No : ty::MsgBoxAnswer::Yes, {}});

@@ -2,6 +2,7 @@
 #include "competition/held_file_system.h"
 
 #include <fuse.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -259,9 +260,37 @@ fuse_operations mOperations() {
     return ops;
 }
 
+// Runs f on a thread of its own that joins the mount namespace fdNamespace: a thread shares its
+// process's root and working folder unless it unshares them, and may join no other namespace then.
+bool mbIn_Namespace(int fdNamespace, const std::function<void()>& f, std::string& sWhy) {
+    bool bJoined = false;
+    std::thread([&] {
+        if (::unshare(CLONE_FS) != 0 || ::setns(fdNamespace, CLONE_NEWNS) != 0) {
+            sWhy = std::string("the mount namespace cannot be joined: ") + std::strerror(errno);
+            return;
+        }
+        bJoined = true;
+        f();
+    }).join();
+    return bJoined;
+}
+
 } // namespace
 
-HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache)
+bool gbIn_Mount_Namespace_Of(pid_t iProcess, const std::function<void()>& f, std::string& sWhy) {
+    const int fd = ::open(("/proc/" + std::to_string(iProcess) + "/ns/mnt").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        sWhy = "the mount namespace of process " + std::to_string(iProcess) +
+               " cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    const bool bJoined = mbIn_Namespace(fd, f, sWhy);
+    ::close(fd);
+    return bJoined;
+}
+
+HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache,
+                               pid_t iIn_Namespace_Of)
     : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)),
       mbAttribute_Cache(bAttribute_Cache) {
     const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
@@ -270,6 +299,15 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, b
         return;
     }
     ::close(fd);
+    if (iIn_Namespace_Of > 0) {
+        mfdNamespace =
+            ::open(("/proc/" + std::to_string(iIn_Namespace_Of) + "/ns/mnt").c_str(), O_RDONLY | O_CLOEXEC);
+        if (mfdNamespace < 0) {
+            mWhy = "the mount namespace of process " + std::to_string(iIn_Namespace_Of) +
+                   " cannot be opened: " + std::strerror(errno);
+            return;
+        }
+    }
     static const fuse_operations ops = mOperations();
     char sName[] = "tyheld";
     char* argv[] = {sName, nullptr};
@@ -280,8 +318,10 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, b
         mWhy = "fuse_new failed";
         return;
     }
-    if (fuse_mount(f, mMount_Point.c_str()) != 0) {
-        mWhy = "mounting on " + mMount_Point + " failed (libfuse said why above)";
+    int r = -1;
+    mIn_Own_Namespace([&] { r = fuse_mount(f, mMount_Point.c_str()); });
+    if (r != 0) {
+        mWhy += "mounting on " + mMount_Point + " failed (libfuse said why above)";
         fuse_destroy(f);
         return;
     }
@@ -294,17 +334,31 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, b
 }
 
 HeldFileSystem::~HeldFileSystem() {
-    if (!mFuse)
+    if (mFuse) {
+        gRelease();
+        fuse_exit(mFuse);
+        // A forced unmount aborts the connection: the serving threads' reads end, and so does
+        // anything still waiting on the file system.
+        mIn_Own_Namespace([this] {
+            if (::umount2(mMount_Point.c_str(), MNT_FORCE) != 0)
+                ::umount2(mMount_Point.c_str(), MNT_DETACH);
+        });
+        mLoop.join();
+        mIn_Own_Namespace([this] { fuse_unmount(mFuse); });
+        fuse_destroy(mFuse);
+    }
+    if (mfdNamespace >= 0)
+        ::close(mfdNamespace);
+}
+
+void HeldFileSystem::mIn_Own_Namespace(const std::function<void()>& f) {
+    if (mfdNamespace < 0) {
+        f();
         return;
-    gRelease();
-    fuse_exit(mFuse);
-    // A forced unmount aborts the connection: the serving threads' reads end, and so does
-    // anything still waiting on the file system.
-    if (::umount2(mMount_Point.c_str(), MNT_FORCE) != 0)
-        ::umount2(mMount_Point.c_str(), MNT_DETACH);
-    mLoop.join();
-    fuse_unmount(mFuse);
-    fuse_destroy(mFuse);
+    }
+    std::string sWhy;
+    if (!mbIn_Namespace(mfdNamespace, f, sWhy))
+        mWhy = sWhy + "; ";
 }
 
 void HeldFileSystem::gHold(const std::string& sName_Start) {
@@ -390,12 +444,36 @@ void HeldFileSystem::gRelease() {
     mChanged.notify_all();
 }
 
+void HeldFileSystem::gFail_Held(int iError) {
+    std::lock_guard lock(mMutex);
+    mHold.clear();
+    mHold_Rename.clear();
+    mHold_Attributes.clear();
+    mbHold_Everything = false;
+    mbData_Only = false;
+    miFail = iError;
+    mFail_After = {};
+    mChanged.notify_all();
+}
+
+void HeldFileSystem::gEnd_Program() {
+    {
+        std::lock_guard lock(mMutex);
+        mbEnded = true;
+        mChanged.notify_all();
+    }
+    // A forced unmount aborts the kernel's connection to it, whether or not the mount goes.
+    mIn_Own_Namespace([this] { ::umount2(mMount_Point.c_str(), MNT_FORCE); });
+}
+
 bool HeldFileSystem::mbFor(pid_t iCaller) const {
     return miOnly_For == 0 || mProcess_of(iCaller) == miOnly_For;
 }
 
 int HeldFileSystem::miCall(pid_t iCaller, bool bData) {
     std::unique_lock lock(mMutex);
+    if (mbEnded)
+        return -ENOTCONN;
     if (!mbFor(iCaller))
         return 0;
     ++miCalls;
@@ -407,9 +485,14 @@ int HeldFileSystem::miCall(pid_t iCaller, bool bData) {
     }
     if (mbData_Only && !bData)
         return 0;
-    if (mbHold_Everything)
-        return miWait(
-            lock, [this] { return mbHold_Everything; }, iCaller);
+    if (mbHold_Everything) {
+        const int r = miWait(
+            lock, [this] { return mbHold_Everything && !mbEnded; }, iCaller);
+        if (r != 0)
+            return r;
+        // Let go failing, or ended.
+        return mbEnded ? -ENOTCONN : -miFail;
+    }
     if (miFail == 0)
         return 0;
     const int iError = miFail;
@@ -442,12 +525,16 @@ int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath
     if (sHold.empty() || std::strncmp(sName, sHold.c_str(), sHold.size()) != 0 || !mbFor(iCaller))
         return 0;
     // A hold moved to another name lets this call go on.
-    return miWait(
+    const int r = miWait(
         lock,
-        [&sHold, sHeld = std::string(sName)] {
-            return !sHold.empty() && std::strncmp(sHeld.c_str(), sHold.c_str(), sHold.size()) == 0;
+        [this, &sHold, sHeld = std::string(sName)] {
+            return !mbEnded && !sHold.empty() &&
+                   std::strncmp(sHeld.c_str(), sHold.c_str(), sHold.size()) == 0;
         },
         iCaller);
+    if (r != 0)
+        return r;
+    return mbEnded ? -ENOTCONN : -miFail;
 }
 
 int HeldFileSystem::miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds,

@@ -32,7 +32,10 @@ public:
     // Mounts it on sMount_Point (an empty folder) over sBacking; gbMounted() tells whether it is.
     // With bAttribute_Cache the kernel keeps what it was told of a file's attributes for a second, as
     // sshfs and the like do by default; without, every question reaches the file system.
-    HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache = false);
+    // With iIn_Namespace_Of, it is mounted (and unmounted) in the mount namespace of that process
+    // rather than this one's: an administrator's mount on that program's computer.
+    HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache = false,
+                   pid_t iIn_Namespace_Of = 0);
     ~HeldFileSystem();
     HeldFileSystem(const HeldFileSystem&) = delete;
     HeldFileSystem& operator=(const HeldFileSystem&) = delete;
@@ -79,6 +82,12 @@ public:
     int giGave_Up();
     // Lets every held write go on, and holds none from now on; nothing fails any more.
     void gRelease();
+    // Every call held answers iError now, without being made, and no call holds from now on (a
+    // share's server that comes back refusing what it was asked meanwhile).
+    void gFail_Held(int iError);
+    // The program serving it ends (sshfs killed, to be started again): the kernel answers every
+    // call ENOTCONN from now on, those waiting as well, and nothing held is made any more.
+    void gEnd_Program();
 
     // The operations' side (the file system's threads).
     std::string msBacking_Path(const char* sPath) const { return mBacking + sPath; }
@@ -95,6 +104,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // Runs f in the mount namespace it was mounted in.
+    void mIn_Own_Namespace(const std::function<void()>& f);
     int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
     // Under the lock: the holds and failures apply to the calls of thread iCaller.
     bool mbFor(pid_t iCaller) const;
@@ -104,6 +115,9 @@ private:
                Clock::time_point deadline = Clock::time_point::max());
 
     std::string mBacking, mMount_Point, mWhy;
+    // The mount namespace it was mounted in, when not this process's own (-1).
+    int mfdNamespace = -1;
+    bool mbEnded = false;
     struct fuse* mFuse = nullptr;
     std::thread mLoop;
     std::mutex mMutex;
@@ -117,5 +131,9 @@ private:
     int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;
     pid_t miOnly_For = 0;
 };
+
+// Runs f on a thread of its own in the mount namespace of process iProcess; false, and why, when
+// that namespace cannot be joined.
+bool gbIn_Mount_Namespace_Of(pid_t iProcess, const std::function<void()>& f, std::string& sWhy);
 
 } // namespace ty::competition

@@ -5,12 +5,16 @@
 // the station in one burst) or by the master itself; the Marshal's operator makes the entry on
 // the athlete's card while the clock runs. The athlete still up gets back the time left at the
 // entry, on every station alike, with set time 1:00 and START offered; another athlete brought
-// up by the change gets the full minute once the master's delay has run.
+// up by the change gets the full minute once the master's delay has run. Further rows: the Time
+// Keeper station killed while the clock runs and started again, START pressed inside the delay
+// after a change of athlete, and "Usurp Time Keeper" while the clock runs with a declaration past
+// its first 30 s.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -115,7 +119,8 @@ constexpr TimeDisplays kDisplays[] = {
     {"timekeeper", "frmTimeKeeper:lblClockDisplay", "frmTimeKeeper:txtNewTime"},
 };
 
-class TimeKeeperTimeLeft : public ::testing::TestWithParam<TimeLeftCase> {
+// The stations of a clock test, their dumps and the operators' steps on the clock.
+class ClockStations : public ::testing::Test {
 protected:
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tytimeleft-" + std::to_string(::getpid()));
@@ -137,12 +142,14 @@ protected:
             fs::remove_all(mRoot);
     }
 
-    StationProcess& mLaunch(const std::string& sName, int iIndex) {
-        const fs::path folder = mRoot / sName;
+    // The station sName in namespace iIndex, in a data folder of its own (sFolder, else its name).
+    StationProcess& mLaunch(const std::string& sName, int iIndex, const std::string& sFolder = "") {
+        const std::string sOwn = sFolder.empty() ? sName : sFolder;
+        const fs::path folder = mRoot / sOwn;
         fs::create_directories(folder);
         auto& station = mStations[sName];
         station = std::make_unique<StationProcess>(sName, TY_STATION_PROGRAM, mNet->gsNamespace(iIndex),
-                                                   folder.string(), (mRoot / (sName + ".log")).string());
+                                                   folder.string(), (mRoot / (sOwn + ".log")).string());
         station->gStart();
         return *station;
     }
@@ -170,9 +177,24 @@ protected:
     }
 
     // Who keeps time: its name, its window and the master's control value for it.
-    std::string msKeeper() const { return GetParam().bMaster_Keeps_Time ? "master" : "timekeeper"; }
-    std::string msKeeper_Window() const {
-        return GetParam().bMaster_Keeps_Time ? "frmTallyMaster" : "frmTimeKeeper";
+    std::string msKeeper() const { return mbMaster_Keeps_Time ? "master" : "timekeeper"; }
+    std::string msKeeper_Window() const { return mbMaster_Keeps_Time ? "frmTallyMaster" : "frmTimeKeeper"; }
+
+    // "Usurp Time Keeper" on the master; the Time Keeper station cedes the clock.
+    void mUsurp() {
+        mStation("master").gDo("menu frmTallyMaster Usurp Time Keeper");
+        ASSERT_TRUE(gbWait_Text(mStation("timekeeper"), "visible", "frmTimeKeeper:lblTLYasTMK", "1"))
+            << "the Time Keeper station did not cede the clock";
+        mbMaster_Keeps_Time = true;
+    }
+
+    // Whether the window shows the banner of that text.
+    bool mbBanner_Shown(StationProcess& s, const std::string& sWindow, const std::string& sText) {
+        const Reply r = s.gCall("each " + sWindow + ":lblMsg");
+        for (const std::string& line : r.lines)
+            if (line.rfind("1 ", 0) == 0 && line.ends_with(" " + sText))
+                return true;
+        return false;
     }
 
     // A decision from the master's buttons for the athlete up.
@@ -277,7 +299,11 @@ protected:
     fs::path mRoot;
     std::unique_ptr<PrivateNetwork> mNet;
     std::map<std::string, std::unique_ptr<StationProcess>> mStations;
+    bool mbMaster_Keeps_Time =
+        false; // the master has usurped the clock; else the Time Keeper station keeps it
 };
+
+class TimeKeeperTimeLeft : public ClockStations, public ::testing::WithParamInterface<TimeLeftCase> {};
 
 TEST_P(TimeKeeperTimeLeft, TheAthleteUpGetsHisTimeLeftBackOnEveryStation) {
     const TimeLeftCase c = GetParam();
@@ -295,9 +321,7 @@ TEST_P(TimeKeeperTimeLeft, TheAthleteUpGetsHisTimeLeftBackOnEveryStation) {
         ASSERT_NO_FATAL_FAILURE(mDecide(true));
     }
     if (c.bMaster_Keeps_Time) {
-        master.gDo("menu frmTallyMaster Usurp Time Keeper");
-        ASSERT_TRUE(gbWait_Text(mStation("timekeeper"), "visible", "frmTimeKeeper:lblTLYasTMK", "1"))
-            << "the Time Keeper station did not cede the clock";
+        ASSERT_NO_FATAL_FAILURE(mUsurp());
     }
     const AthleteRecord up = mDump(master).athletes.at(0);
     ASSERT_EQ(up.iStart_Number, 2);
@@ -372,6 +396,166 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeLeftCase{"StationChangePutsAnotherUp", false, Entry::Change_Other_Up},
                       TimeLeftCase{"MasterChangeBeforeTheFinalCall", true, Entry::Change}),
     [](const ::testing::TestParamInfo<TimeLeftCase>& info) { return std::string(info.param.sName); });
+
+// The Time Keeper station killed while the athlete's clock runs, and started again: the clock
+// stops everywhere at the time left the master last heard, stays so, the station started again
+// takes that time with START, and a No Lift then raises no warning of a running clock.
+TEST_F(ClockStations, AKeeperKilledWhileTheClockRunsLeavesItStoppedAndItsSuccessorGoesOnFromIt) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(54);
+    ASSERT_FALSE(HasFailure());
+
+    mStation("timekeeper").gKill();
+    Dump d;
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            d = mDump(master);
+            return !d.bRunning;
+        },
+        20s))
+        << "the master keeps the clock of a killed keeper running";
+    const int iLeft = d.iLeft;
+    EXPECT_GE(iLeft, 40);
+    EXPECT_LE(iLeft, 54);
+    EXPECT_EQ(d.iState, 1);
+    EXPECT_EQ(d.iSet, 60);
+    // The Marshal hears the stop too, and nothing counts on anywhere.
+    EXPECT_TRUE(gbWait_Until([&] { return !mDump(mStation("marshal")).bRunning; }, 10s))
+        << "the Marshal keeps the clock running";
+    std::this_thread::sleep_for(2500ms);
+    for (const char* sStation : {"master", "marshal"}) {
+        const Dump now = mDump(mStation(sStation));
+        EXPECT_FALSE(now.bRunning) << sStation;
+        EXPECT_EQ(now.iLeft, iLeft) << sStation << " counts on: " << msTime(now.iLeft);
+    }
+
+    // The station started again, in a folder of its own, as a new computer would be.
+    StationProcess& k = mLaunch("timekeeper", 3, "timekeeper-again");
+    ASSERT_NO_FATAL_FAILURE(gConnect_Client(k, 2, PrivateNetwork::gsAddress(1)));
+    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStartClock", "1", 60s));
+    std::string sDiffers;
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(iLeft, iLeft);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << "time left when the keeper was killed " << msTime(iLeft) << ": " << sDiffers;
+    std::this_thread::sleep_for(2s);
+    sDiffers = msClock_Differs(iLeft, iLeft);
+    EXPECT_EQ(sDiffers, "") << "2 s later; time left when the keeper was killed " << msTime(iLeft);
+
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(mbBanner_Shown(master, "frmTallyMaster", "Referee decision while clock running"));
+    EXPECT_FALSE(mbBanner_Shown(k, "frmTimeKeeper", "Referee decision while clock running"));
+}
+
+// A change of athlete while the clock runs: athlete 2's clock is stopped at 0:52 or less,
+// athlete 1 is up, and START is pressed as soon as it comes back, inside the 5 s before the
+// clock would be set for athlete 1. The clock that runs is athlete 1's minute.
+class StartAfterChange : public ClockStations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartAfterChange, TheClockStartedRunsTheNewAthletesMinute) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(mUsurp());
+    }
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(52);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+    ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 199).empty());
+    marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).athletes.at(0).iStart_Number == 1; }, 20s))
+        << "the change did not put athlete 1 up";
+    StationProcess& k = mStation(msKeeper());
+    Dump before;
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            before = mDump(k);
+            return !before.bRunning && before.bStart_Allowed;
+        },
+        10s, 100ms))
+        << "START did not come back";
+    ASSERT_TRUE(gbWait_Text(k, "enabled", msKeeper_Window() + ":cmdStartClock", "1", 5s));
+    ASSERT_LE(before.iLeft, 52)
+        << "the clock was set for athlete 1 before START came back: the case is missed";
+    k.gDo("click " + msKeeper_Window() + ":cmdStartClock");
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).bRunning; }, 15s))
+        << "the master did not see the clock run";
+
+    // Past the moment the setting was due, the clock still runs on athlete 1's minute.
+    std::this_thread::sleep_for(4s);
+    const Dump after = mDump(k);
+    EXPECT_TRUE(after.bRunning);
+    EXPECT_EQ(after.iSet, 60);
+    EXPECT_GE(after.iLeft, 50) << "athlete 1's clock runs from athlete 2's time left "
+                               << msTime(before.iLeft);
+    EXPECT_LE(after.iLeft, 58);
+    for (const char* sStation : {"master", "marshal"})
+        EXPECT_TRUE(
+            gbWait_Until([&] { return std::abs(mDump(mStation(sStation)).iLeft - after.iLeft) <= 1; }, 5s))
+            << sStation << " shows another time than " << msTime(after.iLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keepers, StartAfterChange, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "MasterKeepsTime" : "StationKeepsTime");
+                         });
+
+// "Usurp Time Keeper" while athlete 2's clock runs for his second attempt: the set time stays his
+// minute on every station, and his declaration more than 30 s into it (and less than 30 s after the
+// hand-over) is refused as too late.
+TEST_F(ClockStations, AUsurpWhileTheClockRunsKeepsTheSetTimeAndThe30sRule) {
+    mWrite_Session({200, 195, 195});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    ASSERT_NO_FATAL_FAILURE(mDecide(true));
+    ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, 2);
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    // Late enough that the declaration below comes less than 30 s after the hand-over.
+    miRun_To(40);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_NO_FATAL_FAILURE(mUsurp());
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).bRunning; }, 15s))
+        << "the master's clock does not run";
+    // The master sends its clock every second while it counts.
+    std::this_thread::sleep_for(1500ms);
+    for (const TimeDisplays& t : kDisplays)
+        EXPECT_EQ(mStation(t.sStation).gCall(std::string("text ") + t.sSet, 10s).sText, "1:00")
+            << t.sStation << "'s set time";
+    EXPECT_EQ(mDump(master).iSet, 60);
+
+    // The Marshal's operator types the declaration, and gives it once the athlete's clock (his
+    // minute, whatever the stations say of its set time) is past its first 30 s.
+    ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+    ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 197).empty());
+    miRun_To(28);
+    const Dump d = mDump(master);
+    ASSERT_TRUE(d.bRunning);
+    ASSERT_GE(60 - d.iLeft, 31) << "the declaration comes too early for the case";
+    ASSERT_GE(d.iLeft, 12) << "the declaration comes too late for the case";
+    marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+    EXPECT_TRUE(gbWait_Text(marshal, "text", "frmWtChgWarning:lblMessage",
+                            "Declaration must be within the first 30 seconds!!", 15s))
+        << "a declaration " << 60 - d.iLeft << " s into the clock";
+    if (marshal.gCall("visible frmWtChgWarning:cmdNo").sText == "1")
+        marshal.gDo("click frmWtChgWarning:cmdNo");
+}
 
 } // namespace
 } // namespace ty::competition

@@ -449,9 +449,9 @@ TEST_F(SessionManager, NothingIsMovedOrListedWhileTheDataFolderCannotBeReached) 
     bool bReachable = true;
     struct Checked {
         explicit Checked(bool& bReachable) {
-            gSet_Data_Folder_Reach_Check([&bReachable] { return bReachable; });
+            gData_Folder_Room().bReachable = [&bReachable] { return bReachable; };
         }
-        ~Checked() { gSet_Data_Folder_Reach_Check({}); }
+        ~Checked() { gData_Folder_Room().bReachable = {}; }
     } checked(bReachable);
     frmTransfer& t = mShown();
     ASSERT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED"}));

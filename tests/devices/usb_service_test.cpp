@@ -21,6 +21,8 @@
 #include "officials_consoles/jury_box.h"
 #include "officials_consoles/jury_hooks.h"
 #include "platform/colors.h"
+#include "platform/held_for_act.h"
+#include "platform/share_wait.h"
 #include "platform/socket_control.h"
 #include "shell/network_globals.h"
 #include "shell/officials_roles.h"
@@ -118,6 +120,34 @@ TEST_F(DeviceService, ConsoleOnTheMasterWhileNobodyKeepsTime) {
     EXPECT_EQ(w->miTKconsole_Row, -1);
     EXPECT_EQ(giTimeKeeper_Control, 2);
     EXPECT_EQ(gLog_Of("main:adjust").size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// While an operator's act is under way on the master, what its own clock console and referee box
+// send waits for the act's end, and then acts in the order it came.
+TEST_F(DeviceService, TheMastersConsoleAndBoxWaitForAnOperatorsAct) {
+    gPlace_Main_Window(0);
+    frmArduinoUSB* w = gLoad();
+    PtyBoard console, rjb;
+    gIdentify(w, console, gPlug_In(w, console, "TKC-1"), "TKC");
+    gIdentify(w, rjb, gPlug_In(w, rjb, "RJB-1"), "RJB");
+    ASSERT_TRUE(gbTKconsole_In_Service);
+    ASSERT_TRUE(gbRJB_Enabled);
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        console.gSend("[TKG][EOD]");
+        rjb.gSend("[RBU]1:2:1[EOD]");
+        ASSERT_TRUE(console.gbWait_Handled());
+        ASSERT_TRUE(rjb.gbWait_Handled());
+        EXPECT_FALSE(gbClock_Running) << "the console's start acted inside the act";
+        EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}))
+            << "the box's lights came inside the act";
+        EXPECT_TRUE(gbWork_Held());
+    }
+    ASSERT_TRUE(gbWait_Until([] { return !gbWork_Held(); })) << "what waited was not handled after the act";
+    EXPECT_TRUE(gbClock_Running);
+    EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{1, 2, 1}));
+    EXPECT_TRUE(gbAll_Decisions_In);
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "data_folder_fixture.h"
 #include "engine/data_folder_checks.h"
@@ -22,7 +23,7 @@ using test::gAthlete;
 class DataFolderReach : public test::DataFolderTest {
 protected:
     void TearDown() override {
-        gSet_Data_Folder_Reach_Check({});
+        gData_Folder_Room().bReachable = {};
         gForget_Pending_Saves();
         DataFolderTest::TearDown();
     }
@@ -35,10 +36,10 @@ TEST_F(DataFolderReach, NothingIsReadWhileTheFolderCannotBeReached) {
     putAthletes("SESS07RED_D.txt", {gAthlete(7, "RED", 1)});
     bool bReachable = false;
     int iChecks = 0;
-    gSet_Data_Folder_Reach_Check([&] {
+    gData_Folder_Room().bReachable = [&] {
         ++iChecks;
         return bReachable;
-    });
+    };
     struct Read {
         const char* sName;
         std::function<bool()> fRead; // true when it found session 7 RED

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "data_folder_fixture.h"
 #include "engine/data_folder_checks.h"
@@ -27,7 +28,7 @@ protected:
         gsData_Folder = (dir / "Ax_TY").string();
         fs::create_directories(gsData_Folder);
         fs::create_directories(dir / "elsewhere");
-        previous = gSet_Data_Folder_Read_Check([this](EngineError& error) {
+        previous = std::exchange(gData_Folder_Room().bMay_Read, [this](EngineError& error) {
             ++iAsked;
             if (!bReadable)
                 error = kRefused;
@@ -35,7 +36,7 @@ protected:
         });
     }
     void TearDown() override {
-        gSet_Data_Folder_Read_Check(previous);
+        gData_Folder_Room().bMay_Read = previous;
         DataFolderTest::TearDown();
     }
 

@@ -153,6 +153,50 @@ TEST_F(MasterClock, StopOfAnotherCountdownKeepsTheLastAttemptsTime) {
     EXPECT_EQ(giStopped_Set_Minutes, 2);
 }
 
+// The Time Keeper station that runs the clock is gone. Rows: who keeps time, whether the clock
+// runs, the last time heard; what the master records and tells.
+TEST_F(MasterClock, AKeeperStationLostWhileItsClockRunsStopsItAtTheLastTimeHeard) {
+    struct Case {
+        const char* sWhat;
+        int16_t iControl;
+        bool bRunning;
+        int16_t iMin, iSec;
+        bool bStops;
+        int16_t iState; // after
+    };
+    const Case cases[] = {
+        {"the station's clock runs", 1, true, 0, 45, true, 1},
+        {"it ran out at the last time heard", 1, true, 0, 0, true, 5},
+        {"the station's clock stands", 1, false, 0, 45, false, 1},
+        {"the master keeps time after a usurp: its own clock runs on", 3, true, 0, 45, false, 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        giCompetition_Status = 2;
+        giTimeKeeper_Control = c.iControl;
+        mSet_Time(1, 0, 1, 0);
+        gTLY_Start_Clock();
+        gbClock_Running = c.bRunning;
+        giClock_State = c.bRunning ? 3 : 1;
+        mSet_Time(c.iMin, c.iSec, 1, 0);
+        fake.clear();
+
+        gTLY_Time_Keeper_Lost();
+
+        EXPECT_EQ(fake.calls, c.bStops ? (Calls{"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_Clock_Time(-1)",
+                                                "gUpdate_My_Time_Displays()"})
+                                       : Calls{})
+            << c.sWhat;
+        EXPECT_EQ(gbClock_Running, c.bRunning && !c.bStops) << c.sWhat;
+        EXPECT_EQ(giClock_State, c.iState) << c.sWhat;
+        EXPECT_EQ(giClock_Seconds, c.iSec) << c.sWhat << ": the time left stays the last heard";
+        if (c.bStops) {
+            EXPECT_EQ(giStopped_Seconds, c.iSec) << c.sWhat << ": kept for the same athlete's return";
+            EXPECT_EQ(giAthlete_on_Clock, 12) << c.sWhat;
+        }
+    }
+}
+
 TEST_F(MasterClock, BlockOfClockStartsIsMirroredToATimeKeeperStationInControl) {
     giTimeKeeper_Control = 1;
     giTMK_Slot = 3;

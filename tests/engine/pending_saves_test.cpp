@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "data_folder_fixture.h"
 #include "engine/data_folder_checks.h"
@@ -893,12 +894,14 @@ TEST_F(PendingSaves, WithoutAStationToWaitForTheBoxComesAtOnce) {
 TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTheSavedFiles) {
     gsData_Folder_Path = "/media/stick/Ax_TY";
     bool bGone = true;
-    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([&bGone](EngineError& error) {
-        if (bGone)
-            error = {68,
-                     "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
-        return !bGone;
-    });
+    const DataFolderWriteCheck previous =
+        std::exchange(gData_Folder_Room().bMay_Write, [&bGone](EngineError& error) {
+            if (bGone)
+                error = {
+                    68,
+                    "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
+            return !bGone;
+        });
     const auto before = mSnapshot();
     gGood_Lift();
     gReport_Pending_Saves();
@@ -931,7 +934,7 @@ TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTh
     ASSERT_EQ(mNotices().size(), 2u);
     EXPECT_EQ(mNotices()[1], "gTLY_Show_Message(The data folder /media/stick/Ax_TY can be reached again.)");
     EXPECT_EQ(services.errors.size(), 1u);
-    gSet_Data_Folder_Write_Check(previous);
+    gData_Folder_Room().bMay_Write = previous;
     gsData_Folder_Path.clear();
 }
 
@@ -1067,13 +1070,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The disk holding the folder went: the question says what brings it back, as the box does.
 TEST_F(PendingSaves, TheQuestionOfAFolderThatWentSaysWhatBringsItBack) {
     gsData_Folder_Path = "/media/stick/Ax_TY";
-    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([](EngineError& error) {
+    const DataFolderWriteCheck previous = std::exchange(gData_Folder_Room().bMay_Write, [](EngineError&
+                                                                                               error) {
         error = {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
         return false;
     });
     gGood_Lift();
     const std::string sQuestion = gsPending_Saves_Question(SavesDropped::Role_Stop);
-    gSet_Data_Folder_Write_Check(previous);
+    gData_Folder_Room().bMay_Write = previous;
     gsData_Folder_Path.clear();
     EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder does not answer or is no longer "
                              "mounted (error 68: "),
@@ -1126,19 +1130,21 @@ protected:
 
     void SetUp() override {
         PendingSaves::SetUp();
-        previous = gSet_Data_Folder_Save_Hand_Over([this](const std::string& sPath, const std::string& data,
-                                                         const FileRenamed& fRenamed, const FileFailed& fFailed,
-                                                         EngineError& error) {
-            if (bRefuse) {
-                error = {68, "Device unavailable (the disk or share holding the data folder does not answer)"};
-                return SaveHandOver::Refused;
-            }
-            taken.push_back({fs::path(sPath).filename().string(), data, fRenamed, fFailed});
-            return SaveHandOver::Taken;
-        });
+        previous = std::exchange(
+            gData_Folder_Room().handOver,
+            [this](const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                   const FileFailed& fFailed, EngineError& error) {
+                if (bRefuse) {
+                    error = {
+                        68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+                    return SaveHandOver::Refused;
+                }
+                taken.push_back({fs::path(sPath).filename().string(), data, fRenamed, fFailed});
+                return SaveHandOver::Taken;
+            });
     }
     void TearDown() override {
-        gSet_Data_Folder_Save_Hand_Over(previous);
+        gData_Folder_Room().handOver = previous;
         PendingSaves::TearDown();
     }
     // The i-th save taken over answers: written, or failed.
@@ -1149,7 +1155,8 @@ protected:
     }
     void mFailed(std::size_t i) {
         ASSERT_LT(i, taken.size());
-        taken[i].fFailed({68, "Device unavailable (the disk or share holding the data folder does not answer)"});
+        taken[i].fFailed(
+            {68, "Device unavailable (the disk or share holding the data folder does not answer)"});
     }
     bool mbNamed(const std::string& sName) { return gbFile_Not_Saved(file(sName).string()); }
 };
@@ -1219,6 +1226,13 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
     for (const std::string& sNotice : mNotices())
         nSaved += sNotice.find("are saved now") != std::string::npos;
     EXPECT_EQ(nSaved, c.nSaved_Notices) << testing::PrintToString(mNotices());
+    // The box that they could not be saved goes with the notice that they are.
+    const std::vector<std::string> withdrawn = services.only({"gWithdraw_Error_Box"});
+    EXPECT_EQ(withdrawn.size(), static_cast<std::size_t>(c.nSaved_Notices));
+    for (const std::string& sCall : withdrawn)
+        EXPECT_NE(sCall.find("TallyMaster: session files not saved|These files could not be saved in"),
+                  std::string::npos)
+            << sCall;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1226,7 +1240,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandedCase{"ConfirmedIsNoLongerNamed", {Step::Take, Step::Write_First}, false, false, 0},
         HandedCase{"NotAnsweredStaysNamed", {Step::Take}, true, false, 0},
-        HandedCase{"OlderConfirmedNewerStillNamed", {Step::Take, Step::Take, Step::Write_First}, true, false, 0},
+        HandedCase{
+            "OlderConfirmedNewerStillNamed", {Step::Take, Step::Take, Step::Write_First}, true, false, 0},
         HandedCase{"NewerConfirmedFirstOlderLateFailureChangesNothing",
                    {Step::Take, Step::Take, Step::Write_Second, Step::Fail_First, Step::Report},
                    false,
@@ -1249,6 +1264,38 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    1}),
     [](const auto& info) { return std::string(info.param.sName); });
+
+// The master stops with a save taken over: the stop waits for it as the station decides; one
+// confirmed meanwhile is not named lost, one still not confirmed is, and is given up.
+TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed) {
+    for (bool bConfirmed : {true, false}) {
+        SCOPED_TRACE(bConfirmed ? "confirmed while the stop waits" : "not confirmed");
+        services.clear();
+        taken.clear();
+        gCURRENT[0].sngSN1_Change1 = bConfirmed ? 95 : 96;
+        ASSERT_TRUE(gWrite_Current());
+        ASSERT_TRUE(mbNamed("CURRENT_D.txt"));
+        std::vector<bool> waits; // what each wait was told of the saves not done by its end
+        const DataFolderSavesDone before =
+            std::exchange(gData_Folder_Room().bSaves_Done, [&](bool bGive_Up_The_Rest) {
+                waits.push_back(bGive_Up_The_Rest);
+                if (bConfirmed)
+                    mWritten(0);
+                return bConfirmed;
+            });
+        gStop_Pending_Saves("The program stops");
+        gData_Folder_Room().bSaves_Done = before;
+        EXPECT_EQ(waits, std::vector<bool>{true}) << "the stop did not wait, giving up the rest";
+        const bool bNamed_Lost =
+            std::any_of(services.errors.begin(), services.errors.end(), [](const std::string& s) {
+                return s.find("    CURRENT_D.txt\r\n") != std::string::npos;
+            });
+        EXPECT_EQ(bNamed_Lost, !bConfirmed) << testing::PrintToString(services.errors);
+        if (bConfirmed)
+            EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
+    }
+}
 
 } // namespace
 } // namespace ty

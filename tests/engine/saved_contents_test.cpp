@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "data_folder_fixture.h"
 #include "engine/data_folder_checks.h"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         gSet_Text_File_Renamed_Watcher({});
-        gSet_Data_Folder_Write_Check({});
+        gData_Folder_Room().bMay_Write = {};
         gForget_Saved_Contents();
         DataFolderTest::TearDown();
     }
@@ -100,10 +101,10 @@ TEST_F(SavedContentsTest, ASaveInTheDataFolderIsNotedAtItsRename) {
     // A save that fails at its rename (a folder in the file's place), and one the check refuses.
     fs::create_directories(dir / "SESS05MAIN_B.txt" / "inside");
     EXPECT_FALSE(gbWrite_File_Bytes(file("SESS05MAIN_B.txt").string(), "companion\r\n", error));
-    gSet_Data_Folder_Write_Check([](EngineError& refused) {
+    gData_Folder_Room().bMay_Write = [](EngineError& refused) {
         refused = {68, "Device unavailable"};
         return false;
-    });
+    };
     EXPECT_FALSE(gbWrite_File_Bytes(file("CURRENT_D.txt").string(), "third, not saved\r\n", error));
     EXPECT_EQ(mSizes(),
               (std::map<std::string, std::uint64_t>{{"CURRENT_D.txt", 8}, {"SESS05MAIN_D.txt", 7}}));

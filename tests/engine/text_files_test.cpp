@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
@@ -275,12 +276,13 @@ TEST_F(TextFiles, AWriteInTheDataFolderAsksTheCheckFirst) {
     gsData_Folder = data.string();
     std::vector<std::string> asked;
     bool bAllow = false;
-    const DataFolderWriteCheck previous = gSet_Data_Folder_Write_Check([&](EngineError& error) {
-        asked.push_back("asked");
-        if (!bAllow)
-            error = {70, "Permission denied"};
-        return bAllow;
-    });
+    const DataFolderWriteCheck previous =
+        std::exchange(gData_Folder_Room().bMay_Write, [&](EngineError& error) {
+            asked.push_back("asked");
+            if (!bAllow)
+                error = {70, "Permission denied"};
+            return bAllow;
+        });
     EngineError error{};
     EXPECT_FALSE(gbWrite_Text_Lines((data / "CURRENT_D.txt").string(), {"new"}, error));
     EXPECT_EQ(error.iNumber, 70);
@@ -301,7 +303,7 @@ TEST_F(TextFiles, AWriteInTheDataFolderAsksTheCheckFirst) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"CURRENT_D.txt", "sub"}));
     EXPECT_TRUE(fs::is_empty(data / "sub"));
-    gSet_Data_Folder_Write_Check(previous);
+    gData_Folder_Room().bMay_Write = previous;
     gsData_Folder = sSaved_Folder;
 }
 

@@ -412,10 +412,19 @@ TEST_F(ClientDispatcher, TimeKeeperTakesTheClockOnZeroOrOneAndCedesOnAnythingEls
         EXPECT_EQ(giTimeKeeper_Control, 1) << s;
         EXPECT_EQ(hooks, (std::vector<std::string>{"stop", "notice hidden"})) << s;
     }
+    // The clock state is the master's, heard just before: a count nobody here started is stopped,
+    // any other state keeps its time left and gets its buttons.
+    for (const int16_t iState : {1, 4, 5}) {
+        hooks.clear();
+        giClock_State = iState;
+        item("[STL]", "1");
+        EXPECT_EQ(hooks, (std::vector<std::string>{"adjust buttons", "notice hidden"}))
+            << "a clock not idle is not stopped: " << iState;
+    }
     hooks.clear();
-    giClock_State = 4;
+    giClock_State = 3;
     item("[STL]", "1");
-    EXPECT_EQ(hooks, (std::vector<std::string>{"notice hidden"})) << "a clock not idle is not stopped";
+    EXPECT_EQ(hooks, (std::vector<std::string>{"stop", "notice hidden"}));
     hooks.clear();
     item("[STL]", "2");
     EXPECT_EQ(hooks, (std::vector<std::string>{"cede"}));

@@ -38,20 +38,20 @@ struct FolderGone {
         return {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
     }
     FolderGone() {
-        previous_reach = gSet_Data_Folder_Reach_Check([this] {
+        previous_reach = std::exchange(gData_Folder_Room().bReachable, [this] {
             if (bGone)
                 gShow_Error_Box(kData_Folder_Not_Read_Title, gsData_Folder_Not_Read_Text(gone()));
             return !bGone;
         });
-        previous_write = gSet_Data_Folder_Write_Check([this](EngineError& error) {
+        previous_write = std::exchange(gData_Folder_Room().bMay_Write, [this](EngineError& error) {
             if (bGone)
                 error = gone();
             return !bGone;
         });
     }
     ~FolderGone() {
-        gSet_Data_Folder_Reach_Check(previous_reach);
-        gSet_Data_Folder_Write_Check(previous_write);
+        gData_Folder_Room().bReachable = previous_reach;
+        gData_Folder_Room().bMay_Write = previous_write;
     }
     FolderGone(const FolderGone&) = delete;
     FolderGone& operator=(const FolderGone&) = delete;

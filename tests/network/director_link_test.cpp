@@ -689,9 +689,9 @@ TEST_F(DirectorLink, NothingIsStoredSentOrDeletedWhileTheDataFolderCannotBeReach
     bool bReachable = false;
     struct Checked {
         explicit Checked(bool& bReachable) {
-            gSet_Data_Folder_Reach_Check([&bReachable] { return bReachable; });
+            gData_Folder_Room().bReachable = [&bReachable] { return bReachable; };
         }
-        ~Checked() { gSet_Data_Folder_Reach_Check({}); }
+        ~Checked() { gData_Folder_Room().bReachable = {}; }
     } checked(bReachable);
     FakeStation& dir = mDirector();
     const auto upload = [&] {

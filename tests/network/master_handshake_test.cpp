@@ -181,10 +181,11 @@ TEST_F(Handshake, ATimeKeeperArrivingWhileTheMasterKeepsTimeLeavesTheClockWithTh
     EXPECT_EQ(giTMK_Slot, 0);
     std::vector<std::string> tags = mTags_Of(st);
     ASSERT_GE(tags.size(), 5u);
-    EXPECT_EQ(st.items[1], "[STL]3");
-    EXPECT_EQ(st.items[2], "[CSE]");
-    EXPECT_EQ(st.items[3], "[FOS]3");
-    EXPECT_EQ(tags[4], "[TIM]");
+    // The clock first, so that a station taking the clock goes on from the master's time.
+    EXPECT_EQ(tags[1], "[TIM]");
+    EXPECT_EQ(st.items[2], "[STL]3");
+    EXPECT_EQ(st.items[3], "[CSE]");
+    EXPECT_EQ(st.items[4], "[FOS]3");
 }
 
 TEST_F(Handshake, ATimeKeeperArrivingToAnIdleClockTakesIt) {
@@ -342,7 +343,7 @@ TEST_F(ClockOnJoining, AStationJoiningWhileTheClockRunsHearsWhoIsOnIt) {
         {"a Time Keeper station while the master keeps time",
          [] { mMaster_Clock_at_21(); },
          "TMK",
-         {"[STL]3", "[CSE]", "[FOS]2", "[TIM]0:21:1:00:3", "[CKB]7:105"}},
+         {"[TIM]0:21:1:00:3", "[STL]3", "[CSE]", "[FOS]2", "[CKB]7:105"}},
         {"the clock stopped at 0:21",
          [] {
              mMaster_Clock_at_21();
@@ -354,8 +355,9 @@ TEST_F(ClockOnJoining, AStationJoiningWhileTheClockRunsHearsWhoIsOnIt) {
          [] { giTimeKeeper_Control = 2; },
          "MAR",
          {"[TIM]1:00:1:00:1"}},
-        // The keeper's last word was that the clock runs: a Marshal hears so, as the stations
-        // that were there heard it; a Time Keeper taking the clock goes by its own clock.
+        // Nobody counts the clock of a keeper whose link ended: it stopped at the last time the
+        // keeper sent, and a Marshal joining hears it stopped; a Time Keeper taking the clock
+        // hears that time before its word to take it, and goes on from it.
         {"the Time Keeper's link lost while its clock ran",
          [this] {
              FakeStation& tk = mTime_Keeper_Clock_at_21();
@@ -363,7 +365,7 @@ TEST_F(ClockOnJoining, AStationJoiningWhileTheClockRunsHearsWhoIsOnIt) {
              ASSERT_TRUE(gbWait_Until([] { return giTimeKeeper_Control == 0; }));
          },
          "MAR",
-         {"[TIM]0:21:1:00:3", "[CKB]7:105"}},
+         {"[TIM]0:21:1:00:1"}},
         {"a Time Keeper station taking the clock whose keeper's link was lost",
          [this] {
              FakeStation& tk = mTime_Keeper_Clock_at_21();
@@ -371,7 +373,7 @@ TEST_F(ClockOnJoining, AStationJoiningWhileTheClockRunsHearsWhoIsOnIt) {
              ASSERT_TRUE(gbWait_Until([] { return giTimeKeeper_Control == 0; }));
          },
          "TMK",
-         {"[STL]1", "[CSE]", "[FOS]2", "[TIM]0:21:1:00:3"}},
+         {"[TIM]0:21:1:00:1", "[STL]1", "[CSE]", "[FOS]2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sWhat);

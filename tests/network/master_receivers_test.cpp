@@ -3,10 +3,13 @@
 #include <functional>
 #include <set>
 
+#include "engine/athlete_data_string.h"
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
 #include "network/master_fixture.h"
+#include "platform/held_for_act.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 namespace {
@@ -205,6 +208,73 @@ TEST_F(Receivers, TheMarshalsDecisionsCountOnlyUnderExecutiveControl) {
     mar.mSend_Item("[MGC]");
     mWait_Handled(mar);
     EXPECT_FALSE(gbMarshal_Supreme);
+}
+
+// Held through an operator's act, the Marshal's items are handled in the order they came and with the
+// role the Marshal held as they came, though it left before the act was over: its executive control
+// ends only after them.
+TEST_F(Receivers, ItemsHeldForAnActCountInOrderForAMarshalThatLeftMeanwhile) {
+    mOpen_Group();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    mar.mSend_Item("[MTC]");
+    mWait_Handled(mar);
+    ASSERT_TRUE(gbMarshal_Supreme);
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        mar.mSend_Item("[LFG]");
+        mar.mSend_Item("[ATC]3:1:1:1:112");
+        mar.mSend_Item("[LFR]" + std::to_string(iUp) + ":1:1");
+        mWait_Handled(mar);
+        mar.sock.close();
+        ASSERT_TRUE(gbWait_Until([] { return !gbMAR_Connected; }));
+        EXPECT_EQ(gCURRENT[giCurrent_Row_Number(iUp)].sngSN_Result_1, 0);
+        EXPECT_TRUE(notes.empty());
+        EXPECT_TRUE(gbMarshal_Supreme) << "the Marshal's control ended before its items counted";
+    }
+    ASSERT_TRUE(gbWait_Until([] { return !gbWork_Held(); })) << "the held items were not handled";
+    EXPECT_LT(gCURRENT[giCurrent_Row_Number(iUp)].sngSN_Result_1, 0) << "good, then reversed";
+    EXPECT_EQ(
+        std::count_if(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("1|", 0) == 0; }),
+        1);
+    EXPECT_FALSE(gbMarshal_Supreme);
+}
+
+// Close Session leaves the closed group's athletes in memory: a request about one of them that comes
+// once no session is open (one held while the close was under way) changes, sends and saves nothing.
+TEST_F(Receivers, RequestsAboutAnAthleteOnceNoSessionIsOpenChangeNothing) {
+    mOpen_Group();
+    const int16_t iUp = gCURRENT[0].iStart_Number;
+    gGood_Lift();
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& jury = mIdentify(2, "JUR", "j");
+    gbMarshal_Supreme = true;
+    giSession_Number = 0;
+    gsSession_Platform.clear();
+    giAthlete_Count = 0;
+    const auto records = [] {
+        std::vector<std::string> out;
+        for (const AthleteRecord& a : gCURRENT) {
+            std::string s;
+            gWrite_Athlete_Data_to_String(a, s);
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<std::string> kept = records();
+    notes.clear();
+    fake.clear();
+    mar.mSend_Item("[ATC]3:1:1:1:112");
+    mar.mSend_Item("[ATE]3:1:1:2:114");
+    mar.mSend_Item("[WTH]2:0:0:0:0");
+    mar.mSend_Item("[LFU]" + std::to_string(iUp) + ":1:1");
+    mar.mSend_Item("[LFG]");
+    jury.mSend_Item("[JRD]" + std::to_string(iUp) + ":1:1");
+    mWait_Handled(mar);
+    mWait_Handled(jury);
+    EXPECT_EQ(records(), kept);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(fake.calls.empty()) << fake.calls[0];
 }
 
 TEST_F(Receivers, DeclarationsChangesAndCorrectionsAreNotifiedByType) {
@@ -798,6 +868,24 @@ TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {
     board.mSend_Item("[RQ1]");
     mWait_Handled(board);
     EXPECT_EQ(link.size(), 2u);
+
+    // during an operator's act its signs of life reach the link at once, the rest once the act is
+    // over, in order; a Director that left meanwhile has its unfinished upload dropped only then
+    link.clear();
+    {
+        const ShareWaitAct act(QStringLiteral("Close Session"));
+        dir.mSend("[SNW]5:A[EOD][KAL][EOD][RQ1][EOD]");
+        ASSERT_TRUE(gbWait_Until([&] { return link.size() == 1; }));
+        EXPECT_EQ(link, (std::vector<std::string>{"0[KAL]"}));
+        giPending_Session_Number = 5;
+        dir.sock.close();
+        ASSERT_TRUE(gbWait_Until([] { return !gbDIR_Connected; }));
+        EXPECT_EQ(giPending_Session_Number, 5) << "the upload was dropped before the Director's items";
+    }
+    ASSERT_TRUE(gbWait_Until([&] { return link.size() == 3; }));
+    EXPECT_EQ(link, (std::vector<std::string>{"0[KAL]", "0[SNW]5:A", "0[RQ1]"}));
+    ASSERT_TRUE(gbWait_Until([] { return !gbWork_Held(); }));
+    EXPECT_EQ(giPending_Session_Number, 0);
 }
 
 // The master's table, row by row: each tag reaches its handler (seen by what the handler does)
@@ -999,6 +1087,29 @@ TEST_P(MasterItemRows, ActsOnlyWhenItsColumnsAllow) {
     if (row->bBefore_Identification) {
         EXPECT_TRUE(acts(*c, Stranger)) << row->sTag << " from a station that has not identified itself";
     }
+}
+
+// While an operator's act is under way, a row open to every station is heard at once; every other
+// row waits, and acts once the act is over.
+TEST_P(MasterItemRows, WaitsForAnOperatorsActUnlessAnyStationMaySendIt) {
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), GetParam());
+    ASSERT_NE(row, nullptr);
+    const std::vector<Case> all = cases();
+    const auto c = std::find_if(all.begin(), all.end(), [&](const Case& k) { return k.sTag == row->sTag; });
+    ASSERT_NE(c, all.end()) << "no case for the row " << row->sTag;
+    const int16_t iSlot = mSlot_of(*st[c->sender]);
+    if (c->setup)
+        c->setup(iSlot);
+    hooks.clear();
+    fake.clear();
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        mDeliver(*st[c->sender], c->sTag + c->sPayload);
+        EXPECT_EQ(c->effect(iSlot), row->tasks.bEvery_Task())
+            << row->sTag << (row->tasks.bEvery_Task() ? " waited for the act" : " acted inside the act");
+    }
+    EXPECT_TRUE(gbWait_Until([&] { return c->effect(iSlot); })) << row->sTag << " lost after the act";
+    EXPECT_TRUE(fake.errors.empty()) << row->sTag << ": " << (fake.errors.empty() ? "" : fake.errors[0]);
 }
 
 std::vector<std::string> mMaster_Tags() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "master_fixture.h"
+#include "platform/held_for_act.h"
+#include "platform/share_wait.h"
 #include "shell/frm_timers.h"
 
 namespace ty {
@@ -64,6 +66,37 @@ TEST_F(DecisionRelay, ACompleteSetIsShownToTheJuryAtOnceRevealedLaterAndCleared)
     mSync();
     EXPECT_EQ(marshal.mBetween_Markers(), (std::vector<std::string>{"[RBU]0:0:0"}));
     EXPECT_EQ(hooks, (std::vector<std::string>{"box [RSR]"}));
+}
+
+// The referee system's lights that come while an operator's act is under way: nothing is latched or
+// shown to the Jury before the act is over, then the set is, as it came. Its reveal, due while a
+// later act is under way, waits for that act's end as well (it may record the lift).
+TEST_F(DecisionRelay, LightsAndTheirRevealWaitForAnOperatorsAct) {
+    test::FakeStation& jury = mIdentify(2, "JUR");
+    mSync();
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        decision("1:2:0");
+        decision("1:2:1");
+        EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
+        EXPECT_FALSE(reveal_pending());
+        mSync();
+        EXPECT_TRUE(jury.mBetween_Markers().empty());
+    }
+    ASSERT_TRUE(test::gbWait_Until([] { return !gbWork_Held(); }))
+        << "the lights were not handled after the act";
+    EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{1, 2, 1}));
+    ASSERT_TRUE(reveal_pending());
+    mSync();
+    EXPECT_EQ(jury.mBetween_Markers(), (std::vector<std::string>{"[RBE]1:2:0", "[RBE]1:2:1"}));
+    {
+        const ShareWaitAct act(QStringLiteral("Close Session"));
+        gfrmTimers().tmrReferee_Decision_Delay_Timer();
+        EXPECT_FALSE(gbDecision_Lights_On);
+        EXPECT_FALSE(reveal_pending()) << "the delay is over: its reveal is held, not timed again";
+    }
+    ASSERT_TRUE(test::gbWait_Until([] { return !gbWork_Held(); })) << "the reveal was not made after the act";
+    EXPECT_TRUE(gbDecision_Lights_On);
 }
 
 TEST_F(DecisionRelay, ALaterMessageWhileShownChangesTheValuesButStartsNoSecondReveal) {

@@ -64,8 +64,13 @@ TEST_F(TimeKeeperClock, SetUpReportsTheTimeAndKeepsARunningClockRunning) {
     w->gInitialize();
     EXPECT_EQ(giClock_State, 1);
     EXPECT_TRUE(gbClock_Running) << "the set-up does not touch the running flag";
-    EXPECT_EQ(giClock_Set_Minutes, 0) << "the time left becomes the set time";
-    EXPECT_EQ(giClock_Set_Seconds, 42);
+    // A clock taken over while it runs keeps the athlete's whole time as its set time: the 30-s
+    // rule counts from it.
+    EXPECT_EQ(giClock_Set_Minutes, 1) << "the set time stays";
+    EXPECT_EQ(giClock_Set_Seconds, 0);
+    EXPECT_EQ(giClock_Minutes, 0);
+    EXPECT_EQ(giClock_Seconds, 42);
+    EXPECT_EQ(w->lblClockDisplay->text(), "0:42");
     EXPECT_EQ(mSent(), (Calls{"gTMK_Send_Time_to_TLY()"}));
 }
 

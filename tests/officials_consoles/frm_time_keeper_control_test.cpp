@@ -11,6 +11,7 @@
 #include "officials_consoles/time_keeper_access.h"
 #include "platform/program_windows.h"
 #include "platform/twips.h"
+#include "shell/clock_rules.h"
 #include "shell/clock_setting.h"
 #include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
@@ -311,6 +312,60 @@ TEST_F(TimeKeeperControl, DelayedSettingGivesTheAthleteUpHisClock) {
     EXPECT_EQ(w->lblClockDisplay->text(), "0:41");
     EXPECT_EQ(w->txtNewTime->text(), "1:00");
     EXPECT_EQ(giClock_State, 1);
+}
+
+// A change of athlete stopped athlete 4's clock at 0:52 and the setting for athlete 5, now up,
+// waits its 5 s; START is pressed inside them, on whichever station keeps time. The clock that
+// runs is athlete 5's: a minute (another athlete's clock ran since, whether or not he follows himself).
+TEST_F(TimeKeeperControl, AStartWhileTheSettingForTheAthleteUpWaitsRunsHisTime) {
+    struct Case {
+        const char* sWhat;
+        bool bOn_Master;
+        bool bFollows_Himself;
+        const char* sRuns_From;
+    };
+    const Case cases[] = {
+        {"a Time Keeper station keeps time", false, false, "1:00"},
+        {"the master keeps time", true, false, "1:00"},
+        // Another athlete's clock ran since his last attempt: a minute, as for anyone.
+        {"the master keeps time, the athlete up follows himself", true, true, "1:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        frmTimeKeeper* w = c.bOn_Master ? gStart_Master_Window() : gStart_Station();
+        gCURRENT.assign(3, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 5;
+        gCURRENT[1].iStart_Number = 4;
+        giAthlete_Count = 2;
+        giCompetition_Status = 2;
+        gLift_Sequence.assign(1, LiftSequenceRecord{});
+        gLift_Sequence[0].iStart_Number = c.bFollows_Himself ? 5 : 4;
+        giFollow_Oneself_Minutes = 2;
+        gbClock_Is_Attempt_Clock = true;
+        giAthlete_on_Clock = 4;
+        w->gSet_Countdown_Clock(0, 52, 1, 0);
+        giStopped_Minutes = 0, giStopped_Seconds = 52, giStopped_Set_Minutes = 1, giStopped_Set_Seconds = 0;
+        gSet_Clock(5);
+        ASSERT_TRUE(w->tmrClock_Set_Delay->isActive());
+
+        ASSERT_FALSE(w->cmdStartClock->isHidden()) << "START is offered on the time left";
+        // The master's own window stays hidden: its panel's START calls the same step.
+        if (c.bOn_Master)
+            w->gStart_Timer();
+        else
+            QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+
+        EXPECT_TRUE(gbClock_Running);
+        EXPECT_EQ(giClock_State, 3);
+        EXPECT_FALSE(w->tmrClock_Set_Delay->isActive()) << "the setting is made, not left for later";
+        EXPECT_EQ(w->lblClockDisplay->text().toStdString(), c.sRuns_From);
+        EXPECT_EQ(gsClock_Text(giClock_Set_Minutes, giClock_Set_Seconds), c.sRuns_From);
+        gTick(1);
+        EXPECT_EQ(giClock_Seconds, 59) << "it counts from the athlete's own time";
+        w->gStop_Timer();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(TimeKeeperControl, TheStationsServicesReachTheWindowInUseOrNothing) {

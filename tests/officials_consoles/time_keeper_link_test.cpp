@@ -102,6 +102,41 @@ TEST_F(TimeKeeperLink, TakingKeepingCedingAndResumingTheClock) {
     EXPECT_EQ(w->tmrClock_Set_Delay->interval(), 5000);
 }
 
+// A Time Keeper station started again after its link ended: the master's clock comes just
+// before its word to take the clock, and the station goes on from that time left, with the
+// buttons of a stopped clock; a count it did not start itself is stopped.
+TEST_F(TimeKeeperLink, AStationStartedAgainTakesTheTimeLeftTheMasterHolds) {
+    struct Case {
+        const char* sMaster_Clock;
+        const char* sReply;
+        const char* sShown;
+        bool bStart_Offered;
+    };
+    const Case cases[] = {
+        {"[TIM]0:40:1:00:1[EOD]", "[TKT][EOD][TIM]0:40:1:00:1[EOD]", "0:40", true},
+        {"[TIM]0:40:1:00:3[EOD]", "[CKE][EOD][TKT][EOD][TIM]0:40:1:00:1[EOD]", "0:40", true},
+        {"[TIM]1:22:2:00:4[EOD]", "[TKT][EOD][TIM]1:22:2:00:4[EOD]", "1:22", true},
+        {"[TIM]0:00:1:00:5[EOD]", "[TKT][EOD][TIM]0:00:1:00:5[EOD]", "0:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sMaster_Clock);
+        {
+            StandInMaster master;
+            frmTimeKeeper* w = gConnect_Station(master);
+            master.gSend(std::string(c.sMaster_Clock) + "[STL]1[EOD]");
+            const std::string sReply = c.sReply;
+            EXPECT_EQ(master.gsReceived_Up_To(sReply.substr(sReply.rfind("[TIM]"))), sReply);
+            EXPECT_EQ(giTimeKeeper_Control, 1);
+            EXPECT_FALSE(gbClock_Running);
+            EXPECT_EQ(w->lblClockDisplay->text().toStdString(), c.sShown);
+            EXPECT_EQ(!w->cmdStartClock->isHidden() && w->cmdStartClock->isEnabled(), c.bStart_Offered);
+            EXPECT_TRUE(w->cmdStopClock->isHidden());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The master gives the clock back in a state the station cannot take: the station keeps the
 // clock stopped, with the buttons of a stopped clock and no time being typed.
 TEST_F(TimeKeeperLink, AResumeInAStateTheStationCannotTakeLeavesItStoppedWithItsButtons) {

@@ -1,12 +1,16 @@
 // Questions to a file system that may not answer: each file system's questions run one after
-// another on a thread of its own, the program's thread waits for an answer only as long as it
-// chose, asks nothing more (but saves and closes) of a file system whose question it gave up on or
-// that fell silent, hears when one falls silent and answers again, and tells a slow one from one
-// that stopped.
+// another on a lane of its own, the program's thread waits for an answer only as long as it chose,
+// a later read waits its turn behind one given up on, nothing more (but saves and closes) is asked
+// of a file system one of whose calls waited the silence, the listeners hear when one falls silent
+// and answers again, a slow one whose calls return one by one is never silent, and a lane's thread
+// is kept while questions come close together but none is left behind.
 #include "platform/file_system_questions.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -15,13 +19,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include <csignal>
 #include <dirent.h>
+#include <set>
+#include <sys/syscall.h>
 
 #include "support/share_watchdog.h"
 #include "support/temporary_folder.h"
@@ -30,6 +38,11 @@
 using namespace std::chrono_literals;
 
 namespace ty {
+
+void PrintTo(Asked asked, std::ostream* os) {
+    *os << (asked == Asked::Answered ? "Answered" : asked == Asked::Late ? "Late" : "Not_Asked");
+}
+
 namespace {
 
 // A question that does not answer until the test lets it: as a call to a share whose server went.
@@ -134,45 +147,56 @@ TEST(FileSystemQuestions, ADiskOfTheComputersOwnIsAskedOnAThreadOfItsOwn) {
     EXPECT_FALSE(gbAnswers_At_Once("share 1"));
 }
 
-// A file system that does not answer: the wait ends when the asker said, near it; nothing more is
-// asked of it while the question given up on is unanswered, but what waits its turn (a save, a
-// close), which runs after it; other file systems are asked meanwhile. Its late answer is heard on
-// the program's thread, in the order asked, and it is asked again from then on.
-TEST(FileSystemQuestions, OneThatDoesNotAnswerIsGivenUpOnAndAskedAgainOnceItAnswers) {
+// A file system that does not answer within a read's wait: the wait ends when the asker said, near
+// it. A later read waits its turn behind the one given up on, as long as its own wait, and answers
+// when the file system does within it; one that is not answered in time either is late too and
+// runs in its turn; what waits its turn (a save, a close) runs after them; other file systems are
+// asked meanwhile. The late answers are heard on the program's thread, in the order asked.
+TEST(FileSystemQuestions, ALaterReadWaitsItsTurnBehindOneGivenUp) {
     const std::string sHung = msFile_System("hung"), sOther = msFile_System("other");
     Hanging hanging;
-    std::vector<std::string> heard;
+    std::vector<std::string> heard, ran;
     const auto start = FileSystemClock::now();
-    EXPECT_EQ(
-        gAsk_File_System({sHung, hanging.gQuestion(), [&heard] { heard.push_back("hung"); }}, mWait(kShort)),
-        Asked::Late);
+    EXPECT_EQ(gAsk_File_System({sHung, hanging.gQuestion(), [&heard] { heard.push_back("given up"); }},
+                               mWait(kShort)),
+              Asked::Late);
     const auto waited = FileSystemClock::now() - start;
     EXPECT_GE(waited, kShort);
     EXPECT_LT(waited, kShort + 500ms) << "the wait went on well past what the asker chose";
 
-    int iAsked = 0;
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
-              Asked::Not_Asked);
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::None()), Asked::Not_Asked);
-    EXPECT_EQ(
-        gAsk_File_System({sHung, [&iAsked] { iAsked += 10; }, [&heard] { heard.push_back("turn"); }, true},
-                         FileSystemWait::None()),
-        Asked::Late);
-    EXPECT_EQ(gAsk_File_System({sOther, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
+    EXPECT_EQ(gAsk_File_System(
+                  {sHung, [&ran] { ran.push_back("late read"); }, [&heard] { heard.push_back("late read"); }},
+                  mWait(kShort)),
+              Asked::Late)
+        << "a read behind one given up on was refused rather than waiting its turn";
+    EXPECT_EQ(gAsk_File_System(
+                  {sHung, [&ran] { ran.push_back("save"); }, [&heard] { heard.push_back("save"); }, true},
+                  FileSystemWait::None()),
+              Asked::Late);
+    int iOther = 0;
+    EXPECT_EQ(gAsk_File_System({sOther, [&iOther] { ++iOther; }}, FileSystemWait::Patience()),
               Asked::Answered);
-    EXPECT_EQ(iAsked, 1) << "a file system whose question is unanswered was asked again";
+    EXPECT_EQ(iOther, 1);
     EXPECT_TRUE(gbFile_System_Busy(sHung));
-    EXPECT_EQ(hanging.giAsked(), 1);
+    EXPECT_FALSE(gbFile_System_Silent(sHung));
 
-    hanging.gRelease();
-    ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.size() == 2; }, 10000))
-        << "the late answers were not heard";
-    EXPECT_EQ(heard, (std::vector<std::string>{"hung", "turn"}));
-    EXPECT_EQ(iAsked, 11);
-    EXPECT_FALSE(gbFile_System_Busy(sHung));
-    EXPECT_EQ(gAsk_File_System({sHung, [&iAsked] { ++iAsked; }}, FileSystemWait::Patience()),
-              Asked::Answered);
-    EXPECT_EQ(iAsked, 12);
+    // The file system answers while this read waits its turn: it is answered. Its wait is the
+    // bound, far above the release's delay.
+    std::thread release([&hanging] {
+        std::this_thread::sleep_for(200ms);
+        hanging.gRelease();
+    });
+    EXPECT_EQ(gAsk_File_System({sHung, [&ran] { ran.push_back("read in time"); }}, mWait(30s)),
+              Asked::Answered)
+        << "a read that waited its turn was not answered once the file system answered";
+    release.join();
+    EXPECT_EQ(ran, (std::vector<std::string>{"late read", "save", "read in time"}));
+    EXPECT_EQ(hanging.giAsked(), 1);
+    ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.size() == 3; }, 10000))
+        << "the late answers were not heard within 10 s of the file system answering";
+    EXPECT_EQ(heard, (std::vector<std::string>{"given up", "late read", "save"}));
+    EXPECT_TRUE(test::gbWait_Until([&sHung] { return !gbFile_System_Busy(sHung); }, 10000))
+        << "the lane was still busy 10 s after its last question ran";
 }
 
 // Questions not waited for are still asked one at a time, in order: a second question never goes
@@ -229,37 +253,238 @@ TEST(FileSystemQuestions, SeveralAskedTogetherAreWaitedForOnce) {
     EXPECT_LT(waited, 5 * kShort) << "the hung ones were waited for one after the other";
 }
 
-// A file system that answers nothing for the silence is told silent, and answers again once its
-// question returns; one whose question makes many slow calls, each answered, never falls silent.
-TEST(FileSystemQuestions, SilenceIsToldAndASlowOneIsNotSilent) {
-    const std::string sStopped = msFile_System("stopped"), sSlow = msFile_System("slow");
-    std::vector<std::pair<std::string, bool>> heard;
-    const int iListener = giOn_File_System_Changed(
-        [&heard](const std::string& s, bool bAnswering) { heard.emplace_back(s, bAnswering); });
-    Hanging hanging;
-    std::atomic<bool> bSlow_Done{false};
-    gAsk_File_System({sStopped, hanging.gQuestion()}, FileSystemWait::None());
-    gAsk_File_System({sSlow,
-                      [&bSlow_Done] {
-                          const auto end = FileSystemClock::now() + kFile_System_Silence + 1500ms;
-                          while (FileSystemClock::now() < end) {
-                              std::this_thread::sleep_for(300ms);
-                              gFile_System_Call_Answered();
-                          }
-                          bSlow_Done = true;
-                      }},
-                     FileSystemWait::None());
-    ASSERT_TRUE(test::gbWait_Until([&heard] { return !heard.empty(); }, 15000)) << "the silence was not told";
-    EXPECT_EQ(heard.front(), std::make_pair(sStopped, false));
-    EXPECT_TRUE(gbFile_System_Silent(sStopped));
-    EXPECT_EQ(gAsk_File_System({sStopped, [] {}}, FileSystemWait::None()), Asked::Not_Asked);
-    ASSERT_TRUE(test::gbWait_Until([&bSlow_Done] { return bSlow_Done.load(); }, 15000));
-    EXPECT_FALSE(gbFile_System_Silent(sSlow));
-    hanging.gRelease();
-    ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.size() == 2; }, 10000));
-    EXPECT_EQ(heard.back(), std::make_pair(sStopped, true));
-    EXPECT_FALSE(gbFile_System_Silent(sStopped));
-    gStop_Hearing_File_System(iListener);
+// A question of several calls, as the engine's file routines make them: call k waits until the
+// test has let k calls return, then tells its return. What it waits on outlives the test.
+class Calls {
+public:
+    ~Calls() { gLet(1000); }
+    std::function<void()> gQuestion(int nCalls) {
+        return [state = mState, nCalls] {
+            state->iThread = static_cast<pid_t>(::syscall(SYS_gettid));
+            for (int k = 1; k <= nCalls; ++k) {
+                {
+                    const test::ShareWatchdog::Waiting waiting;
+                    std::unique_lock lock(state->mutex);
+                    state->let.wait(lock, [&state, k] { return state->nLet >= k; });
+                    state->lastReturn = FileSystemClock::now();
+                    ++state->nReturned;
+                }
+                gFile_System_Call_Answered();
+            }
+        };
+    }
+    // Lets n more calls return.
+    void gLet(int n) { mLet(mState, n); }
+    int giReturned() const {
+        std::lock_guard lock(mState->mutex);
+        return mState->nReturned;
+    }
+    FileSystemClock::time_point gLast_Return() const {
+        std::lock_guard lock(mState->mutex);
+        return mState->lastReturn;
+    }
+    pid_t giThread() const { return mState->iThread; }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable let;
+        int nLet = 0, nReturned = 0;
+        FileSystemClock::time_point lastReturn = FileSystemClock::now();
+        std::atomic<pid_t> iThread{0};
+    };
+    static void mLet(const std::shared_ptr<State>& state, int n) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->nLet += n;
+        }
+        state->let.notify_all();
+    }
+    std::shared_ptr<State> mState = std::make_shared<State>();
+    test::ShareWatchdog mWatchdog{std::chrono::seconds(60), [state = mState] { mLet(state, 1000); }};
+};
+
+// What the listeners heard of one file system, and when.
+class Heard {
+public:
+    explicit Heard(std::string sFile_System) : msFile_System(std::move(sFile_System)) {}
+    ~Heard() { gStop_Hearing_File_System(miListener); }
+    std::vector<bool> gAnswering() const { return mAnswering; }
+    FileSystemClock::time_point gFirst_Time() const { return mTimes.front(); }
+
+private:
+    std::string msFile_System;
+    std::vector<bool> mAnswering;
+    std::vector<FileSystemClock::time_point> mTimes;
+    int miListener = giOn_File_System_Changed([this](const std::string& s, bool bAnswering) {
+        if (s == msFile_System) {
+            mAnswering.push_back(bAnswering);
+            mTimes.push_back(FileSystemClock::now());
+        }
+    });
+};
+
+// The silence shortened, so that a row need not wait 5 s; the lanes follow whatever it is.
+class FileSystemSilence : public ::testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds kSilence{600};
+    // Calls that return one by one come this far apart: well within the silence on a loaded machine.
+    static constexpr std::chrono::milliseconds kCall{150};
+    void SetUp() override { mBefore = gSet_File_System_Silence(kSilence); }
+    void TearDown() override { gSet_File_System_Silence(mBefore); }
+
+private:
+    std::chrono::milliseconds mBefore{};
+};
+
+void mNo_Op(int) {}
+
+// A file system is silent once one of its calls has waited the silence, counted from the last
+// return of a call on its lane (or its question's start), whatever else happens meanwhile: a
+// handled signal waking the lane's thread, another lane answering. Reads are refused then, what
+// waits its turn is queued; once the call returns the file system is told answering and asked.
+TEST_F(FileSystemSilence, OneCallWaitingTheSilenceMakesItSilentWhateverElseAnswers) {
+    struct Row {
+        const char* sWhat;
+        int nReturned_Before; // calls that return, one by one, before the one that hangs
+        bool bSignals;        // the lane's thread handles a signal every 50 ms while the call hangs
+        bool bOther_Lane;     // another lane is asked and answers every 50 ms meanwhile
+    };
+    const Row rows[] = {
+        {"a first call that never returns", 0, false, false},
+        {"a create that hangs after its lookup answered", 1, false, false},
+        {"a call that hangs after many answered within the silence", 6, false, false},
+        {"a hung call whose thread handles a signal every 50 ms", 0, true, false},
+        {"a hung call while another lane answers every 50 ms", 0, false, true},
+    };
+    struct sigaction action {};
+    action.sa_handler = mNo_Op;
+    struct sigaction before {};
+    const int iSignal = SIGRTMIN + 3;
+    ASSERT_EQ(::sigaction(iSignal, &action, &before), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sWhat);
+        const std::string sShare = msFile_System("share"), sOther = msFile_System("other");
+        const Heard heard(sShare);
+        Calls calls;
+        const auto asked = FileSystemClock::now();
+        ASSERT_EQ(
+            gAsk_File_System({sShare, calls.gQuestion(row.nReturned_Before + 1)}, FileSystemWait::None()),
+            Asked::Late);
+        std::atomic<bool> bStop{false};
+        std::thread pace([&] {
+            for (int i = 0; i < row.nReturned_Before; ++i) {
+                std::this_thread::sleep_for(kCall);
+                calls.gLet(1);
+            }
+            while (row.bSignals && !bStop) {
+                if (const pid_t iThread = calls.giThread())
+                    ::syscall(SYS_tgkill, ::getpid(), iThread, iSignal);
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+        int nOther = 0;
+        QObject owner;
+        QTimer other;
+        QObject::connect(&other, &QTimer::timeout, &owner, [&] {
+            nOther += gAsk_File_System({sOther, [] { gFile_System_Call_Answered(); }},
+                                       FileSystemWait::Patience()) == Asked::Answered;
+        });
+        if (row.bOther_Lane)
+            other.start(50);
+        // The silence is well within the bound, however loaded the machine.
+        const bool bTold = test::gbWait_Until([&heard] { return !heard.gAnswering().empty(); }, 20000);
+        other.stop();
+        bStop = true;
+        pace.join();
+        ASSERT_TRUE(bTold) << "not told silent within 20 s of a call hanging";
+        EXPECT_EQ(calls.giReturned(), row.nReturned_Before);
+        EXPECT_EQ(heard.gAnswering(), std::vector<bool>{false});
+        const auto hung_since = row.nReturned_Before > 0 ? calls.gLast_Return() : asked;
+        EXPECT_GE(heard.gFirst_Time() - hung_since, kSilence)
+            << "told silent before one call had waited the silence";
+        if (row.bOther_Lane) {
+            EXPECT_GT(nOther, 0) << "the other lane was not asked";
+        }
+        EXPECT_TRUE(gbFile_System_Silent(sShare));
+        bool bRead = false, bSaved = false;
+        EXPECT_EQ(gAsk_File_System({sShare, [&bRead] { bRead = true; }}, FileSystemWait::Patience()),
+                  Asked::Not_Asked);
+        EXPECT_EQ(gAsk_File_System({sShare, [&bSaved] { bSaved = true; }, {}, true}, FileSystemWait::None()),
+                  Asked::Late);
+
+        calls.gLet(1);
+        ASSERT_TRUE(test::gbWait_Until([&heard] { return heard.gAnswering().size() == 2; }, 10000))
+            << "not told answering within 10 s of the hung call returning";
+        EXPECT_EQ(heard.gAnswering(), (std::vector<bool>{false, true}));
+        EXPECT_TRUE(gbFile_System_Done(sShare, FileSystemClock::now() + 10s))
+            << "the save waited 10 s after the call";
+        EXPECT_TRUE(bSaved);
+        EXPECT_FALSE(bRead);
+        EXPECT_FALSE(gbFile_System_Silent(sShare));
+        EXPECT_EQ(gAsk_File_System({sShare, [&bRead] { bRead = true; }}, FileSystemWait::Patience()),
+                  Asked::Answered);
+    }
+    ::sigaction(iSignal, &before, nullptr);
+}
+
+// A question of many slow calls, each returning within the silence, is never silent however long
+// it takes as a whole; and a question waiting its turn behind it is no call that waits.
+TEST_F(FileSystemSilence, ASlowOneWhoseCallsReturnOneByOneIsNeverSilent) {
+    const std::string sSlow = msFile_System("slow");
+    const Heard heard(sSlow);
+    Calls calls;
+    constexpr int kCalls = 12; // four silences in all
+    ASSERT_EQ(gAsk_File_System({sSlow, calls.gQuestion(kCalls)}, FileSystemWait::None()), Asked::Late);
+    bool bAfter = false;
+    ASSERT_EQ(gAsk_File_System({sSlow, [&bAfter] { bAfter = true; }, {}, true}, FileSystemWait::None()),
+              Asked::Late);
+    std::thread pace([&calls] {
+        for (int i = 0; i < kCalls; ++i) {
+            std::this_thread::sleep_for(kCall);
+            calls.gLet(1);
+        }
+    });
+    bool bEver_Silent = false;
+    const bool bDone = test::gbWait_Until(
+        [&] {
+            bEver_Silent = bEver_Silent || gbFile_System_Silent(sSlow);
+            return !gbFile_System_Busy(sSlow);
+        },
+        30000);
+    pace.join();
+    ASSERT_TRUE(bDone) << "the slow question had not ended 30 s after its calls began returning";
+    EXPECT_TRUE(bAfter);
+    EXPECT_FALSE(bEver_Silent);
+    EXPECT_TRUE(heard.gAnswering().empty()) << "a slow file system whose calls returned was told silent";
+}
+
+// A take-back: the folder taken again on a new mount asks a new lane, which begins answering
+// whatever the old one's state; the old one's late answer runs its own fLater and tells the new
+// one nothing.
+TEST_F(FileSystemSilence, ATakeBacksNewLaneOwesNothingToTheOldOne) {
+    const std::string sOld = msFile_System("share old mount"), sNew = msFile_System("share new mount");
+    const Heard heard_old(sOld), heard_new(sNew);
+    Calls calls;
+    std::vector<std::string> later;
+    ASSERT_EQ(
+        gAsk_File_System({sOld, calls.gQuestion(1), [&later] { later.push_back("old"); }}, mWait(kShort)),
+        Asked::Late);
+    // Bound: far above the silence.
+    ASSERT_TRUE(test::gbWait_Until([&heard_old] { return !heard_old.gAnswering().empty(); }, 20000))
+        << "the old lane was not told silent within 20 s";
+    EXPECT_FALSE(gbFile_System_Silent(sNew));
+    EXPECT_FALSE(gbFile_System_Busy(sNew));
+    EXPECT_EQ(
+        gAsk_File_System({sNew, [] {}, [&later] { later.push_back("new"); }}, FileSystemWait::Patience()),
+        Asked::Answered);
+    calls.gLet(1);
+    ASSERT_TRUE(test::gbWait_Until([&later] { return !later.empty(); }, 10000))
+        << "the old lane's late answer was not heard within 10 s of its call returning";
+    test::gSettle(50);
+    EXPECT_EQ(later, std::vector<std::string>{"old"});
+    EXPECT_EQ(heard_old.gAnswering(), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(heard_new.gAnswering().empty());
 }
 
 // The answers of questions done by now can be heard at once, without the event loop turning: a wait
@@ -275,6 +500,25 @@ TEST(FileSystemQuestions, AnswersDoneAreHeardNowOnRequest) {
     EXPECT_TRUE(bHeard);
 }
 
+// A question not waited for is late however soon it runs, and its answer is heard: here it has run
+// before its asker looks (held there by a question to a disk of the computer's own, asked at once
+// after it is queued), as a kept thread may answer it.
+TEST(FileSystemQuestions, OneNotWaitedForIsHeardHoweverSoonItRuns) {
+    const std::string sShare = msFile_System("quick");
+    bool bHeard = false, bRan_First = false;
+    std::vector<FileSystemQuestion> questions;
+    questions.emplace_back(
+        sShare, [] {}, [&bHeard] { bHeard = true; });
+    // Far above what an empty question takes on a loaded machine.
+    questions.emplace_back("disk 1",
+                           [&] { bRan_First = gbFile_System_Done(sShare, FileSystemClock::now() + 30s); });
+    EXPECT_EQ(gAsk_File_Systems(std::move(questions), FileSystemWait::None()),
+              (std::vector<Asked>{Asked::Late, Asked::Answered}));
+    ASSERT_TRUE(bRan_First) << "the question had not run 30 s after it was queued";
+    EXPECT_TRUE(test::gbWait_Until([&bHeard] { return bHeard; }, 10000))
+        << "the answer of a question not waited for was not heard within 10 s";
+}
+
 // A thread other than the program's may wait: its question runs there, at once.
 TEST(FileSystemQuestions, OffTheProgramsThreadTheQuestionRunsThere) {
     std::thread::id caller, asked_on;
@@ -288,7 +532,22 @@ TEST(FileSystemQuestions, OffTheProgramsThreadTheQuestionRunsThere) {
     EXPECT_EQ(asked_on, caller);
 }
 
-// Many file systems asked once each (a folder browser's volumes) leave no thread behind.
+// Questions asked one after another, each waited for (a session open's reads), are served by the
+// thread kept since the question before, not by a new thread each.
+TEST(FileSystemQuestions, QuestionsInSequenceKeepTheirLanesThread) {
+    const std::string sShare = msFile_System("session open");
+    std::set<pid_t> threads;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(gAsk_File_System(
+                      {sShare, [&threads] { threads.insert(static_cast<pid_t>(::syscall(SYS_gettid))); }},
+                      FileSystemWait::Patience()),
+                  Asked::Answered);
+    EXPECT_LE(threads.size(), 2U) << "the questions of one sequence were asked by " << threads.size()
+                                  << " threads";
+}
+
+// Many file systems asked once each (a folder browser's volumes) leave no thread behind once the
+// threads kept for a next question have waited their while.
 TEST(FileSystemQuestions, ThreadsEndOnceTheirFileSystemHasNothingToAsk) {
     const int iBefore = miThreads();
     std::vector<FileSystemQuestion> questions;
@@ -297,8 +556,9 @@ TEST(FileSystemQuestions, ThreadsEndOnceTheirFileSystemHasNothingToAsk) {
     // However loaded the computer, all of them answer within the wait.
     const std::vector<Asked> answered = gAsk_File_Systems(std::move(questions), mWait(30s));
     EXPECT_EQ(std::count(answered.begin(), answered.end(), Asked::Answered), 200);
+    // Far above the while a thread is kept.
     EXPECT_TRUE(test::gbWait_Until([iBefore] { return miThreads() <= iBefore; }, 10000))
-        << miThreads() << " threads, " << iBefore << " before";
+        << miThreads() << " threads 10 s after the last answer, " << iBefore << " before";
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 // An act of the operator's waits for a share that answers slowly with the event loop turning: no
-// window within the patience, then one that says so and offers Cancel; a cancelled act waits no
-// more; outside an act, or inside a handler, nothing waits at all.
+// window within the patience, then one that says so and offers Cancel; the wait hears its answer
+// when it is posted, not by polling; a cancelled act waits no more; outside an act, or inside a
+// handler, nothing waits at all.
 #include "platform/share_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,6 +22,7 @@
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
 #include "platform/precise_timer.h"
+#include "support/share_watchdog.h"
 
 using namespace std::chrono_literals;
 
@@ -28,6 +35,81 @@ class ShareWait : public ::testing::Test {
 protected:
     void TearDown() override { gSet_Share_Wait_Shown(nullptr); }
 };
+
+// Done once set: set from another thread, as a lane's answer is, with an event posted to the
+// program's thread that carries nothing else.
+class Answer {
+public:
+    // What a wait waits for.
+    bool gbDone() const { return mState->bDone; }
+    // Set after the delay, from a thread of its own.
+    void gSet_After(std::chrono::milliseconds delay) {
+        mSetter = std::thread([state = mState, delay] {
+            std::this_thread::sleep_for(delay);
+            mSet(state);
+        });
+    }
+    ~Answer() {
+        if (mSetter.joinable())
+            mSetter.join();
+    }
+
+private:
+    struct State {
+        std::atomic<bool> bDone{false};
+    };
+    static void mSet(const std::shared_ptr<State>& state) {
+        state->bDone = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    }
+    // The bound's own answer also closes the act's window, should one be up and not hear it.
+    static void mSet_And_Close(const std::shared_ptr<State>& state) {
+        mSet(state);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    window->reject();
+            },
+            Qt::QueuedConnection);
+    }
+    std::shared_ptr<State> mState = std::make_shared<State>();
+    std::thread mSetter;
+
+public:
+    // A wait that never hears it holds the test: the bound sets it (far above the 2 s a row
+    // needs), and the test fails naming it.
+    test::ShareWatchdog watchdog{std::chrono::seconds(20), [state = mState] { mSet_And_Close(state); }};
+};
+
+// The wait sees what it waits for once the answer's event is handled, and asks nothing meanwhile:
+// no timer polls it, within the patience or in the window after.
+TEST_F(ShareWait, TheWaitHearsTheAnswerWhenItIsPostedNotByPolling) {
+    const ShareWaitAct act(QStringLiteral("Open Session"));
+    {
+        Answer answer;
+        int iAsked = 0;
+        answer.gSet_After(400ms);
+        EXPECT_TRUE(gbWait_Within_Act([&] {
+            ++iAsked;
+            return answer.gbDone();
+        }));
+        EXPECT_FALSE(answer.watchdog.gbWent_Off());
+        // A poll every 10 ms would have asked some 40 times.
+        EXPECT_LT(iAsked, 12) << "the wait asked " << iAsked << " times in 400 ms: it polls";
+    }
+    {
+        int iShown = 0;
+        gSet_Share_Wait_Shown([&iShown](QDialog&) { ++iShown; });
+        Answer answer;
+        answer.gSet_After(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience) +
+                          400ms);
+        EXPECT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+        EXPECT_FALSE(answer.watchdog.gbWent_Off()) << "the window did not hear the answer";
+        EXPECT_EQ(iShown, 1);
+    }
+}
 
 // A timer of the program's own fires while the act waits: stations are answered meanwhile.
 TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) {
@@ -47,14 +129,21 @@ TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) 
     tick->start();
 
     // Done within the patience: no window.
-    const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - start > 300ms; }));
+    {
+        Answer answer;
+        answer.gSet_After(300ms);
+        EXPECT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+    }
     EXPECT_EQ(iShown, 0);
     EXPECT_GT(iTicks, 5) << "the event loop did not turn while the act waited";
 
     // Done well past it: the window came, naming the act, and went by itself.
-    const Clock::time_point later = Clock::now();
-    EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - later > kFile_System_Patience + 500ms; }));
+    {
+        Answer answer;
+        answer.gSet_After(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience) +
+                          500ms);
+        EXPECT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+    }
     EXPECT_EQ(iShown, 1);
     EXPECT_TRUE(sText.contains(QStringLiteral("Open Session"))) << sText.toStdString();
     EXPECT_TRUE(sText.contains(QStringLiteral("answers slowly"))) << sText.toStdString();
@@ -68,15 +157,53 @@ TEST_F(ShareWait, CancelGivesUpTheActsWaits) {
             if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
                 cancel->click();
         });
-        EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+        // Should Cancel not end the wait, the bound answers it, and the test fails naming it.
+        Answer never;
+        EXPECT_FALSE(gbWait_Within_Act([&never] { return never.gbDone(); }));
+        EXPECT_FALSE(never.watchdog.gbWent_Off()) << "Cancel did not end the wait";
         const Clock::time_point start = Clock::now();
-        EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
+        EXPECT_FALSE(gbWait_Within_Act([&never] { return never.gbDone(); }));
         EXPECT_LT(Clock::now() - start, kFile_System_Patience / 2) << "a cancelled act waited again";
         EXPECT_FALSE(gbShare_Wait_Under_Way());
     }
     const ShareWaitAct act(QStringLiteral("Open Session"));
     EXPECT_TRUE(gbAct_Waits());
     EXPECT_TRUE(gbWait_Within_Act([] { return true; }));
+}
+
+// What the operator does on the program's windows waits for the act: a click on a window's button,
+// delivered through its window as the window system delivers it, does nothing while the act's wait
+// is up; once the act is over the same click acts.
+TEST_F(ShareWait, AClickOnAWindowDoesNothingWhileTheActWaits) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("TallyMaster"));
+    auto* button = new QPushButton(QStringLiteral("Good Lift"), &window);
+    button->setGeometry(20, 20, 120, 40);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int iClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&iClicks] { ++iClicks; });
+    const auto click = [&] {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&window, button->rect().center()));
+    };
+    {
+        const ShareWaitAct act(QStringLiteral("Open Session"));
+        int iDuring = -1;
+        gSet_Share_Wait_Shown([&](QDialog&) {
+            click();
+            iDuring = iClicks;
+        });
+        const Clock::time_point start = Clock::now();
+        // The wait ends by an event, as an answer would end it.
+        QTimer::singleShot(kFile_System_Patience + 600ms, [] {});
+        EXPECT_TRUE(gbWait_Within_Act([&] { return Clock::now() - start > kFile_System_Patience + 500ms; }));
+        EXPECT_EQ(iDuring, 0) << "a click on the window acted while the act waited";
+    }
+    EXPECT_EQ(iClicks, 0);
+    click();
+    EXPECT_EQ(iClicks, 1);
 }
 
 // Outside an act, and inside a handler, nothing waits.

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "console/color_files.h"
@@ -111,8 +112,8 @@ protected:
         mFind_Admin_Folder();
         fs::create_directories(gsData_Folder);
         gWrite_File(gsData_Folder + "/" + GetParam().sFile, GetParam().fText());
-        previous_reach = gSet_Data_Folder_Reach_Check({});
-        previous_read = gSet_Data_Folder_Read_Check([this](EngineError& error) {
+        previous_reach = std::exchange(gData_Folder_Room().bReachable, {});
+        previous_read = std::exchange(gData_Folder_Room().bMay_Read, [this](EngineError& error) {
             ++iAsked;
             const bool bReadable = iAsked <= iReadable_Asks;
             if (!bReadable)
@@ -121,8 +122,8 @@ protected:
         });
     }
     void TearDown() override {
-        gSet_Data_Folder_Read_Check(previous_read);
-        gSet_Data_Folder_Reach_Check(previous_reach);
+        gData_Folder_Room().bMay_Read = previous_read;
+        gData_Folder_Room().bReachable = previous_reach;
         gInitialize_Global_Variables();
         ShellTest::TearDown();
     }

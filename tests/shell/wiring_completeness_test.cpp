@@ -81,6 +81,7 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
     gWire_Program();
     mCheck<EngineServices>(gServices, {
                                           M(gServices, gShow_Error_Box),
+                                          M(gServices, gWithdraw_Error_Box),
                                           M(gServices, gNow),
                                           M(gServices, gBeep),
                                           M(gServices, gInitialize_Station_Globals),

@@ -51,6 +51,9 @@ void RecordingServices::gInstall() {
         error_messages.push_back(message);
         calls.push_back("gShow_Error_Box(" + t + ")");
     };
+    s.gWithdraw_Error_Box = [this](const std::string& t, const std::string& sStart) {
+        calls.push_back("gWithdraw_Error_Box(" + t + "|" + sStart + ")");
+    };
     s.gTLY_Show_Message = [this](const std::string& sText, CompetitionMessage message) {
         notice_messages.push_back(message);
         calls.push_back("gTLY_Show_Message(" + sText + ")");

@@ -1,0 +1,300 @@
+// A save's answer counts only for the content it carried, and only for the folder it was made for.
+// The master's data folder is on a share of the test's own (a FUSE file system) that hangs with a
+// lift's save handed over; a second lift is recorded while the master tells the share not answering.
+// Then, one situation a row: the share answers; or it is unmounted lazily and the same export
+// mounted again at its path (a new mount, the old one still hanging, as an administrator does for a
+// hard-mounted share), and the old one answers later; or the old share's program ends before the
+// new mount (as sshfs started again); or the operator closes the master, the station selection takes
+// a folder on this computer's own disk, and the old share answers its stuck save with an error.
+// Every result the master acknowledged is in both session files of the folder it holds within 10 s
+// of that folder answering, and stays there after the old mount answers; "saved now" is never told
+// before the files hold them; a share told not answering is never told slow; and a late answer of
+// the old share marks nothing on the folder held now. All the while the master answers a station
+// that connects, and a ping.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "competition/held_file_system.h"
+#include "competition/master_liveness.h"
+#include "competition/open_session.h"
+#include "competition/station_process.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace ty::competition {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kNot_Saved = "TallyMaster: session files not saved";
+const char* const kSaved_Now = "saved now in the data folder ";
+const char* const kSlow = "TallyMaster: data folder answers slowly";
+const char* const kQuestion = "Question|TallyMaster: results not saved|";
+// How long the folder held may take to hold every result once it answers.
+constexpr auto kSaved_Within = 10s;
+// The old share hangs this long after the save it holds was handed over: past the 30 s after which
+// a save still waiting on a share that answers, slowly, is told.
+constexpr auto kOld_Share_Hangs = 35s;
+
+// What follows the share's hang.
+enum class Then {
+    Answers,       // the share answers again
+    Mounted_Again, // unmounted lazily, mounted again at its path; then the old mount answers
+    Program_Ended, // unmounted lazily, its program ended, mounted again at its path
+    Local_Folder,  // the master closed, the selection takes a local folder; then the old share
+                   // answers its stuck save with an error
+};
+
+struct Row {
+    const char* sName;
+    Then then;
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class FolderTakenAgain : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tytake-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        for (const char* sFolder : {"share", "master", "home/Documents", "tmp"})
+            fs::create_directories(mRoot / sFolder);
+        // The local folder the station selection finds once the share's is passed over: the same
+        // session, nothing recorded there yet.
+        gWrite_Open_Session(mLocal_Data());
+        gWrite_Open_Session(mBacking_Data());
+        mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string());
+        if (!mShare->gbMounted())
+            GTEST_SKIP() << "the share cannot be made here: " << mShare->gsWhy();
+        mNet = std::make_unique<PrivateNetwork>();
+    }
+
+    void TearDown() override {
+        if (mLive) {
+            mLive->gStop();
+            mLive->gExpect_Answered(false);
+            std::printf("The slowest answers of the master:\n%s", mLive->gsSlowest().c_str());
+            mLive.reset();
+        }
+        if (mShare)
+            mShare->gRelease();
+        gEnd_Left_Running(mMaster);
+        mAgain.reset();
+        mShare.reset();
+        mNet.reset();
+        if (!HasFailure())
+            fs::remove_all(mRoot);
+    }
+
+    fs::path mBacking_Data() const { return mRoot / "share" / "Ax_TY"; }
+    fs::path mLocal_Data() const { return mRoot / "home" / "Documents" / "Ax_TY"; }
+
+    void mStart_Master() {
+        mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                                   (mRoot / "master").string(),
+                                                   (mRoot / "master.log").string(), gTest_Home(mRoot));
+        mMaster->gStart();
+        mShare->gOnly_For(mMaster->gPid());
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mMaster, 60s));
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mLive = std::make_unique<Liveness>(*mMaster, mNet->gsNamespace(2), PrivateNetwork::gsAddress(1),
+                                           PrivateNetwork::gsAddress(2));
+    }
+
+    void mGood_Lift() {
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    }
+
+    std::size_t mBoxes_With(const std::string& sPart) {
+        std::size_t n = 0;
+        for (const std::string& box : mMaster->gBoxes())
+            n += box.find(sPart) != std::string::npos;
+        return n;
+    }
+
+    // The share's mount at its path in the master's mount namespace goes lazily: what is open there
+    // stays open on it.
+    void mUnmount_Lazily() {
+        int r = -1;
+        std::string sWhy;
+        ASSERT_TRUE(gbIn_Mount_Namespace_Of(
+            mMaster->gPid(), [&] { r = ::umount2((mRoot / "master").c_str(), MNT_DETACH); }, sWhy))
+            << sWhy;
+        ASSERT_EQ(r, 0) << "the lazy unmount failed: " << std::strerror(errno);
+    }
+
+    // The same export mounted again at its path, as the master sees it.
+    void mMount_Again() {
+        mAgain = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string(),
+                                                  false, mMaster->gPid());
+        ASSERT_TRUE(mAgain->gbMounted()) << mAgain->gsWhy();
+    }
+
+    // Until sFolder's files both hold iResults results, within kSaved_Within of now: a failure when
+    // they do not, and one when "saved now" was told before they did.
+    void mExpect_Saved_Within(const fs::path& folder, int iResults, const std::string& sWhen) {
+        const Clock::time_point deadline = Clock::now() + kSaved_Within;
+        bool bSaved = false;
+        while (!bSaved && Clock::now() < deadline) {
+            const bool bTold = mBoxes_With(kSaved_Now) > 0;
+            bSaved = gbResults_In(folder, iResults);
+            EXPECT_TRUE(bSaved || !bTold)
+                << "\"saved now\" told before the files held " << iResults << " results, " << sWhen;
+            if (!bSaved)
+                std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_TRUE(bSaved) << "the files of " << folder.string() << " hold "
+                            << giResults(folder, "CURRENT_D.txt") << " and "
+                            << giResults(folder, "SESS05MAIN_D.txt") << " results, not " << iResults << ", "
+                            << mlMilliseconds(kSaved_Within) << " ms after " << sWhen;
+    }
+
+    fs::path mRoot;
+    std::unique_ptr<HeldFileSystem> mShare, mAgain;
+    std::unique_ptr<PrivateNetwork> mNet;
+    std::unique_ptr<StationProcess> mMaster;
+    std::unique_ptr<Liveness> mLive;
+};
+
+TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
+    const Then then = GetParam().then;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the first lift, the share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
+    mLive->gExpect_Answered();
+
+    // A lift whose save the share holds, told not saved once the share has not answered for 5 s.
+    mShare->gHold_Everything();
+    mLive->gPhase("a lift, the share hanging", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    const Clock::time_point handed_over = Clock::now();
+    ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved, 30s));
+    // A change while the share is told not answering: refused at once, and marked.
+    mLive->gPhase("a lift, the share told not answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    std::this_thread::sleep_for(2s);
+    mLive->gExpect_Answered();
+    EXPECT_TRUE(gbResults_In(mBacking_Data(), 1));
+
+    fs::path held = mBacking_Data();
+    int iResults = 3;
+    switch (then) {
+    case Then::Answers:
+        std::this_thread::sleep_until(handed_over + kOld_Share_Hangs);
+        mLive->gPhase("the share answering again", true);
+        mShare->gRelease();
+        mExpect_Saved_Within(held, iResults, "the share answered");
+        break;
+    case Then::Mounted_Again:
+    case Then::Program_Ended:
+        mLive->gPhase("the share mounted again, the old mount hanging", true);
+        ASSERT_NO_FATAL_FAILURE(mUnmount_Lazily());
+        if (then == Then::Program_Ended)
+            mShare->gEnd_Program();
+        ASSERT_NO_FATAL_FAILURE(mMount_Again());
+        mExpect_Saved_Within(held, iResults, "the share was mounted again");
+        mLive->gExpect_Answered();
+        std::this_thread::sleep_until(handed_over + kOld_Share_Hangs);
+        // The old mount answers what it held: the save of older content ends there.
+        mLive->gPhase("the old mount answering", true);
+        mShare->gRelease();
+        EXPECT_TRUE(gbWait_Until([&] { return mShare->giHeld() == 0; }, 10s)) << "the old mount still holds";
+        std::this_thread::sleep_for(3s);
+        break;
+    case Then::Local_Folder: {
+        // The operator closes the master, losing what waits: the selection passes the share over.
+        mLive->gPhase("the master's close, the results lost", false);
+        mMaster->gDo("answer Close the master and lose them");
+        mMaster->gDo("close frmTallyMaster");
+        ASSERT_TRUE(gbWait_Box(*mMaster, kQuestion, 30s));
+        ASSERT_TRUE(gbWait_Box(*mMaster, "The program now uses the data folder " + mLocal_Data().string()));
+        ASSERT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
+        const std::size_t nBoxes = mMaster->gBoxes().size();
+        mMaster->gDo("click frmAdmin:optTask_0");
+        mMaster->gDo("click frmAdmin:cmdOK");
+        // Its role listens for stations once its window is up.
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        mLive->gPhase("the master on the local folder, the old share hanging", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mLocal_Data(), 1); }, 30s))
+            << "the lift is not on the local folder";
+        std::this_thread::sleep_until(handed_over + kOld_Share_Hangs);
+        // The old share answers an error to the save it held: the local folder does not care.
+        mLive->gPhase("the old share failing", true);
+        mShare->gFail_Held(EIO);
+        std::this_thread::sleep_for(3s);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        held = mLocal_Data();
+        iResults = 2;
+        mExpect_Saved_Within(held, iResults, "the lift after the old share failed");
+        // Nothing told of the local folder since it was taken: the old share's error is not its.
+        const std::vector<std::string> boxes = mMaster->gBoxes();
+        for (std::size_t i = nBoxes; i < boxes.size(); ++i)
+            for (const char* sPart : {kNot_Saved, "does not answer", "cannot be read"})
+                EXPECT_EQ(boxes[i].find(sPart), std::string::npos) << "on the local folder: " << boxes[i];
+        break;
+    }
+    }
+    mLive->gExpect_Answered();
+    EXPECT_TRUE(gbResults_In(held, iResults))
+        << "after the old mount answered, CURRENT_D.txt holds " << giResults(held, "CURRENT_D.txt")
+        << " results, the group file " << giResults(held, "SESS05MAIN_D.txt");
+
+    // The boxes raised: no slow notice for a share told not answering; once the files are saved
+    // again, nothing tells them not saved.
+    const std::vector<std::string> boxes = mMaster->gBoxes();
+    EXPECT_EQ(mBoxes_With(kSlow), 0u) << ::testing::PrintToString(boxes);
+    if (then != Then::Local_Folder) {
+        std::size_t iLast_Not_Saved = 0, iFirst_Saved_Now = 0;
+        for (std::size_t i = boxes.size(); i > 0; --i)
+            if (boxes[i - 1].find(kNot_Saved) != std::string::npos && iLast_Not_Saved == 0)
+                iLast_Not_Saved = i;
+        for (std::size_t i = boxes.size(); i > 0; --i)
+            if (boxes[i - 1].find(kSaved_Now) != std::string::npos)
+                iFirst_Saved_Now = i;
+        EXPECT_NE(iFirst_Saved_Now, 0u)
+            << "no notice says the files are saved now: " << ::testing::PrintToString(boxes);
+        EXPECT_LT(iLast_Not_Saved, iFirst_Saved_Now)
+            << "a box says a file is not saved after the notice that it is: "
+            << ::testing::PrintToString(boxes);
+    }
+
+    mShare->gRelease();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    EXPECT_TRUE(gbResults_In(held, iResults));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FolderTakenAgain,
+                         ::testing::Values(Row{"ShareAnswers", Then::Answers},
+                                           Row{"MountedAgainOldAnswersLater", Then::Mounted_Again},
+                                           Row{"OldProgramEndedMountedAgain", Then::Program_Ended},
+                                           Row{"LocalFolderOldShareFails", Then::Local_Folder}),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+} // namespace
+} // namespace ty::competition
