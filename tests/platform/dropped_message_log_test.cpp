@@ -17,12 +17,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,9 +41,12 @@
 #include "engine/pending_saves.h"
 #include "engine/session_files.h"
 #include "engine/session_names.h"
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "support/recording_services.h"
+#include "support/share_watchdog.h"
 #include "support/temporary_folder.h"
 #include "support/wait_until.h"
 
@@ -561,6 +567,51 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
             told.push_back(sTold.arg(sLog).toStdString());
         EXPECT_EQ(mNot_Written_Lines(sErr), told);
     }
+}
+
+// The disk or share holding the log stops answering: a few batches are handed to it and wait there;
+// the rest are not queued behind them without end but counted as not written, for that reason, and
+// those waiting are written once it answers.
+TEST_F(DroppedMessageLog, ALogWhoseDiskDoesNotAnswerIsHandedOnlyAFewBatches) {
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool bReleased = false;
+    };
+    auto held = std::make_shared<Held>();
+    const auto release = [held] {
+        {
+            std::lock_guard lock(held->mutex);
+            held->bReleased = true;
+        }
+        held->released.notify_all();
+    };
+    // The log's disk holds every call until the test lets it answer: no longer than this.
+    test::ShareWatchdog watchdog{std::chrono::seconds(60), release};
+    const std::string sFile_System = gsFile_System_at(folder->path().string());
+    gAsk_File_System({sFile_System,
+                      [held] {
+                          const test::ShareWatchdog::Waiting waiting;
+                          std::unique_lock lock(held->mutex);
+                          held->released.wait(lock, [&held] { return held->bReleased; });
+                      }},
+                     FileSystemWait::None());
+    constexpr int kTurns = 20;
+    mWhile_Queue_Full([&] {
+        for (int i = 0; i < kTurns; ++i)
+            mTurn({{"ERROR", "Dropped in turn " + QString::number(i)}});
+    });
+    EXPECT_TRUE(
+        msLast_Box().contains("the disk or share holding it has not answered the entries written before"))
+        << msLast_Box().toStdString();
+    release();
+    ASSERT_TRUE(gbFile_System_Done(sFile_System, FileSystemClock::now() + std::chrono::seconds(30)))
+        << "the log's disk did not answer once let go";
+    QCoreApplication::processEvents();
+    const std::vector<Entry> entries = mEntries(msRead(sLog));
+    EXPECT_GE(entries.size(), 1u) << "what was handed to the disk was not written once it answered";
+    EXPECT_LT(entries.size(), static_cast<std::size_t>(kTurns))
+        << "every batch was queued behind the one that did not answer";
 }
 
 // A flood of different boxes writes standard error up to its cap since the queue was last empty,

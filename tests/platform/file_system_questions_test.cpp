@@ -501,19 +501,23 @@ TEST(FileSystemQuestions, AnswersDoneAreHeardNowOnRequest) {
 }
 
 // A question not waited for is late however soon it runs, and its answer is heard: here it has run
-// before its asker looks (held there by a question to a disk of the computer's own, asked at once
-// after it is queued), as a kept thread may answer it.
+// before its asker looks (held there by a question to another file system, queued after it and
+// waiting on it), as a kept thread may answer it.
 TEST(FileSystemQuestions, OneNotWaitedForIsHeardHoweverSoonItRuns) {
     const std::string sShare = msFile_System("quick");
-    bool bHeard = false, bRan_First = false;
+    const std::string sOther = msFile_System("other");
+    bool bHeard = false;
+    std::atomic<bool> bRan_First{false};
     std::vector<FileSystemQuestion> questions;
     questions.emplace_back(
         sShare, [] {}, [&bHeard] { bHeard = true; });
     // Far above what an empty question takes on a loaded machine.
-    questions.emplace_back("disk 1",
+    questions.emplace_back(sOther,
                            [&] { bRan_First = gbFile_System_Done(sShare, FileSystemClock::now() + 30s); });
     EXPECT_EQ(gAsk_File_Systems(std::move(questions), FileSystemWait::None()),
-              (std::vector<Asked>{Asked::Late, Asked::Answered}));
+              (std::vector<Asked>{Asked::Late, Asked::Late}));
+    ASSERT_TRUE(gbFile_System_Done(sOther, FileSystemClock::now() + 40s))
+        << "the question waiting on the other had not ended 40 s after it was queued";
     ASSERT_TRUE(bRan_First) << "the question had not run 30 s after it was queued";
     EXPECT_TRUE(test::gbWait_Until([&bHeard] { return bHeard; }, 10000))
         << "the answer of a question not waited for was not heard within 10 s";
