@@ -300,10 +300,12 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
         return place;
     struct stat st {};
     // A share is not asked for a name alone: its answer may be long in coming. Only the file system
-    // asked on purpose, or one that answers at once, tells removed from failing.
+    // asked on purpose, or a disk of the computer's own (its thread asked, waited for a while at
+    // most), tells removed from failing.
     const std::string sFile_System = gsFile_System_of(iFd);
-    const int iStat =
-        bAsk_File_System || gbAnswers_At_Once(sFile_System) ? miStat_Bounded(iFd, st) : ETIMEDOUT;
+    const int iStat = bAsk_File_System || gbAnswers_At_Once(sFile_System) || sFile_System.starts_with("disk ")
+                          ? miStat_Bounded(iFd, st)
+                          : ETIMEDOUT;
     if (iStat != 0) {
         place.reach = Reach::Not_Answering;
         place.iError = iStat;

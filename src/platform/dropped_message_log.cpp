@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -66,6 +67,8 @@ struct Repeat {
     bool bIn_File = false;
 };
 
+struct AppendWaiting;
+
 struct Log {
     QString sPath;
     QByteArray path, folder; // as the system calls take them
@@ -79,6 +82,8 @@ struct Log {
     // The appends handed to that file system and not answered yet: one that does not answer is
     // handed no more than a few, whatever is dropped meanwhile.
     std::shared_ptr<int> pAppends_Waiting = std::make_shared<int>(0);
+    // Those appends, so that the last box can hear the ones done by then before it counts.
+    std::vector<std::shared_ptr<AppendWaiting>> waiting;
     // Since the queue was last empty.
     std::unordered_map<std::uint64_t, Seen> seen;
     std::vector<Repeat> repeats;
@@ -350,6 +355,32 @@ void mApply(Log& g, const AppendDone& done) {
         g.sNot_Regular = done.sNot_Regular;
 }
 
+// An append handed to the log's file system: done there, heard once on the program's thread.
+struct AppendWaiting {
+    QString sPath;
+    std::vector<std::size_t> counts; // each entry's messages
+    AppendDone done;
+    std::atomic<bool> bRan{false};
+    bool bHeard = false;
+};
+
+// What the file system answered of an append, counted once: as its answer comes, or earlier when
+// the last box waits for it.
+void mHear(AppendWaiting& w, int& nWaiting) {
+    if (std::exchange(w.bHeard, true))
+        return;
+    --nWaiting;
+    Log& l = log();
+    std::erase_if(l.waiting, [](const auto& p) { return p->bHeard; });
+    if (l.sPath != w.sPath)
+        return;
+    mApply(l, w.done);
+    for (std::size_t i = w.done.a.nEntries; i < w.counts.size(); ++i)
+        l.nNot_Written[w.done.a.why] += w.counts[i];
+    if (w.done.a.nEntries < w.counts.size())
+        mTell(l, w.done.a.why);
+}
+
 // The entries appended to the log's file: at once where its file system answers at once (a disk of
 // the computer's own); on a share apart from the program's thread, in the turn of the data folder's
 // other calls, counted as written until it answers otherwise: the entries it could not take are then
@@ -367,26 +398,20 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
     }
     if (*g.pAppends_Waiting >= kMax_Appends_Waiting)
         return {0, kBehind};
-    auto done = std::make_shared<AppendDone>();
+    auto w = std::make_shared<AppendWaiting>();
+    w->sPath = g.sPath;
+    w->counts = std::move(counts);
     ++*g.pAppends_Waiting;
     const Asked asked =
         gAsk_File_System({g.sFile_System,
-                          [done, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
-                              *done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
+                          [w, path = g.path, folder = g.folder, bytes, ends, lLimit, pClose = g.pClose] {
+                              w->done = mAppend_Here(path, folder, bytes, ends, lLimit, pClose);
+                              w->bRan.store(true, std::memory_order_release);
                           },
-                          [done, counts = std::move(counts), sPath = g.sPath, pWaiting = g.pAppends_Waiting] {
-                              --*pWaiting;
-                              Log& l = log();
-                              if (l.sPath != sPath)
-                                  return;
-                              mApply(l, *done);
-                              for (std::size_t i = done->a.nEntries; i < counts.size(); ++i)
-                                  l.nNot_Written[done->a.why] += counts[i];
-                              if (done->a.nEntries < counts.size())
-                                  mTell(l, done->a.why);
-                          },
-                          true},
+                          [w, pWaiting = g.pAppends_Waiting] { mHear(*w, *pWaiting); }, true},
                          FileSystemWait::None());
+    if (asked == Asked::Late)
+        g.waiting.push_back(w);
     if (asked == Asked::Not_Asked) {
         --*g.pAppends_Waiting;
         return {0, kError};
@@ -625,6 +650,15 @@ QString gsEnd_Dropped_Messages(std::size_t nDropped) {
     Log& g = log();
     mFlush(g);
     mWrite_Repeats(g);
+    // The last box counts what the file took: its file system is given a while to answer the
+    // entries handed to it, no longer than a read is waited for.
+    if (!g.waiting.empty() &&
+        gbFile_System_Done(g.sFile_System, FileSystemClock::now() + kFile_System_Patience)) {
+        const std::vector<std::shared_ptr<AppendWaiting>> waiting = g.waiting;
+        for (const auto& w : waiting)
+            if (w->bRan.load(std::memory_order_acquire))
+                mHear(*w, *g.pAppends_Waiting);
+    }
     if (g.nNot_On_Stderr > 0)
         mTo_Stderr(
             QStringLiteral("%1 of the dropped messages %2 not written to standard error: more than %3 KiB "

@@ -70,13 +70,9 @@ struct HeldAnswer {
     OwnLock own = OwnLock::NotLooked;
 };
 
-// The file system the held folder's questions go to. A test's stat in place of the kernel's plays
-// a share, whatever disk the folder is on: its questions are asked as a share's.
+// The file system the held folder's questions go to, the same as its take's saves go to.
 std::string msHeld_File_System(const HeldFolder& h) {
-    std::string sFile_System = gsFile_System_of(h.fdFolder);
-    if (mpFolder_Stat() != ::fstat && sFile_System.starts_with("disk "))
-        sFile_System.replace(0, 4, "share");
-    return sFile_System;
+    return gsFile_System_of(h.fdFolder);
 }
 
 // A file system of the computer's own disks, whose questions are answered at once: the held folder

@@ -45,6 +45,12 @@ void gSave_There(FolderTake& take, const std::string& sName, const std::string& 
             return;
         }
     }
+    // A removed folder's write fails on its own, naming the folder: its lock, removed with it, says
+    // nothing of another program.
+    if (st.st_nlink == 0) {
+        write();
+        return;
+    }
     int iError = 0;
     answer.own = gLook_at_Own_Lock(take.fdFolder, fdLock, kLock_File_Name, iError);
     gFile_System_Call_Answered();
@@ -55,7 +61,7 @@ void gSave_There(FolderTake& take, const std::string& sName, const std::string& 
         answer.bNot_Wanted = true;
         return;
     }
-    if (answer.own == OwnLock::InPlace && st.st_nlink > 0)
+    if (answer.own == OwnLock::InPlace)
         gVouch(take);
     write();
 }
