@@ -732,6 +732,12 @@ void gNew_Take(HeldFolder& h) {
         });
 }
 
+void gKeep_Take(HeldFolder& h) {
+    const std::string sBy_Path = mbBy_Path(h) ? h.sFolder : std::string();
+    if (!h.pTake || h.pTake->sBy_Path != sBy_Path || h.pTake->sFile_System != msHeld_File_System(h))
+        gNew_Take(h);
+}
+
 void gEnd_Take(HeldFolder& h) {
     if (!h.pTake)
         return;
