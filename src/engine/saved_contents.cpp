@@ -66,9 +66,14 @@ void gNote_Read_File(const std::string& sPath, std::string_view data) {
     const std::string sName = msName_In_Data_Folder(sPath);
     if (sName.empty())
         return;
+    const SavedFile read{data.size(), glContent_Hash(data), false};
     Record& r = mRecord();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    r.contents.files[sName] = SavedFile{data.size(), glContent_Hash(data)};
+    const auto it = r.contents.files.find(sName);
+    // Read back as this program saved it: still its own save.
+    if (it != r.contents.files.end() && it->second.lSize == read.lSize && it->second.lHash == read.lHash)
+        return;
+    r.contents.files[sName] = read;
 }
 
 void gNote_Removed_File(const std::string& sPath) {

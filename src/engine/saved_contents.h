@@ -15,6 +15,7 @@ namespace ty {
 struct SavedFile {
     std::uint64_t lSize = 0;
     std::uint64_t lHash = 0; // glContent_Hash of the bytes
+    bool bSaved = true;      // this program saved these bytes there; false: it only read them
 };
 
 struct SavedContents {

@@ -134,11 +134,11 @@ void mRelease(HeldFolder& h) {
 void mUse(HeldFolder& h) {
     gUse_Data_Folder(gsHeld_Data_Folder_Route());
     h.sIn_Use = gsData_Folder;
-    if (!h.pTake)
-        gNew_Take(h);
     // Its route tells a person nothing.
     gsData_Folder_Path = h.sFolder;
     gName_Taken_At(h.fdFolder, h.sFolder);
+    // Its questions go to the file system it was taken on, as named now.
+    gKeep_Take(h);
 }
 
 } // namespace

@@ -728,6 +728,12 @@ void gNew_Take(HeldFolder& h) {
         });
 }
 
+void gKeep_Take(HeldFolder& h) {
+    const std::string sBy_Path = mbBy_Path(h) ? h.sFolder : std::string();
+    if (!h.pTake || h.pTake->sBy_Path != sBy_Path || h.pTake->sFile_System != msHeld_File_System(h))
+        gNew_Take(h);
+}
+
 void gEnd_Take(HeldFolder& h) {
     if (!h.pTake)
         return;
@@ -755,7 +761,16 @@ std::string gsHeld_Folder_File_System() {
 }
 
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
-    return std::exchange(mpFolder_Stat(), pStat ? pStat : ::fstat);
+    const Held_Folder_Stat pBefore = std::exchange(mpFolder_Stat(), pStat ? pStat : ::fstat);
+    // The folder's questions go to another file system from now on: the take held is made anew
+    // for it, as a folder reached through another mount would be.
+    HeldFolder& h = gHeld_Folder();
+    if (h.pTake) {
+        gEnd_Take(h);
+        h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
+                                   mbBy_Path(h) ? h.sFolder : std::string());
+    }
+    return pBefore;
 }
 
 } // namespace ty

@@ -40,6 +40,7 @@ void gTell_Not_Read(const EngineError& error);
 // For tests: the call that asks the held folder's file system about the folder, as fstat does
 // (null: ::fstat), so that a share that does not answer can be played; it runs where the file
 // system's questions run, on a descriptor of its own. Returns the one before.
+// The take held is made anew with it (folder_take.h), its questions going where the stat says.
 using Held_Folder_Stat = int (*)(int fdFolder, struct stat* st);
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat);
 // For tests: the file system the held folder's questions go to (file_system_questions.h); with a

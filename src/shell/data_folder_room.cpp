@@ -212,17 +212,16 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
 }
 
 // The engine's wait for the saves taken over: within the patience, or within an act for as long as
-// the operator waits; their outcomes are told by then. While the program stops, for as long as the
-// file system answers: one that does not is not waited for, and the stop's own bound
-// (stop_requests.h) ends it should it answer too slowly.
+// the operator waits; their outcomes are told by then. While the program stops, until they are
+// done: the stop's own bound (stop_requests.h) ends it, naming what is not saved then, should the
+// share not answer before.
 bool mbSaves_Done(bool bGive_Up_The_Rest) {
     if (mRoom().waiting.empty())
         return true;
     const std::string sFile_System = msFile_System();
     if (gbStop_Requested())
         // Each save done meanwhile is heard at once, so that it is not named.
-        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)) &&
-               !gbFile_System_Silent(sFile_System))
+        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
             gTake_File_System_Answers_Now();
     else if (!gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience))
         gbWait_Within_Act([sFile_System] {

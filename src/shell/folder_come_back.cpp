@@ -154,11 +154,13 @@ ComeBack gLook_at_Come_Back(int fdFolder, const LockLook& look, const SavedConte
     back.bCompared = gbCompare_Session_Files(fdFolder, saved, back.changed, back.iError);
     const bool bAs_Left = back.bCompared && back.changed.empty();
     back.bAs_Saved = bAs_Left && std::any_of(saved.files.begin(), saved.files.end(), [](const auto& file) {
-                         return gbIs_Session_File_Name(file.first);
+                         return gbIs_Session_File_Name(file.first) && file.second.bSaved;
                      });
+    const bool bKnown = std::any_of(saved.files.begin(), saved.files.end(),
+                                    [](const auto& file) { return gbIs_Session_File_Name(file.first); });
     // Known only by what this program read or saved there: a folder of which it knows nothing is
     // not told from another one.
-    back.bTake = back.bAs_Saved && (back.lock == ThereLock::None || back.lock == ThereLock::Ended);
+    back.bTake = bAs_Left && bKnown && (back.lock == ThereLock::None || back.lock == ThereLock::Ended);
     return back;
 }
 

@@ -58,8 +58,8 @@ struct ComeBack {
     int iError = 0;         // the folder could not be listed (bCompared false)
     // Sorted by name.
     std::vector<ChangedFile> changed;
-    // The record holds a session file, and each is there as this program saved it: nothing shows
-    // it is another folder.
+    // The record holds a session file this program saved, and each is there as it saved or read it:
+    // nothing shows it is another folder.
     bool bAs_Saved = false;
     bool bTake = false;
 };

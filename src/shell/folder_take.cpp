@@ -51,7 +51,9 @@ void gVouch(FolderTake& take) {
 }
 
 bool gbVouched(const FolderTake& take) {
-    if (take.bLocal)
+    // Reached by its path, the folder is looked for there at every save: the path may lead to
+    // another folder by now.
+    if (take.bLocal || !take.sBy_Path.empty())
         return false;
     const Clock::rep last = take.lastVouched.load();
     return last != 0 && Clock::now() - Clock::time_point(Clock::duration(last)) < kCheck_Again_After;

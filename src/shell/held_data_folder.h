@@ -112,6 +112,10 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath);
 // A new take of the held folder starts (at its take, and each time it is taken back through another
 // mount), through its descriptor and lock now; the one before, if any, ends (gEnd_Take).
 void gNew_Take(HeldFolder& h);
+// The held folder is used again: its take goes on while the folder is reached as it was taken (its
+// route, by its descriptor or by its path, and its file system), and starts anew otherwise (/proc
+// gone meanwhile, say).
+void gKeep_Take(HeldFolder& h);
 // The take ends: its saves not begun write nothing, and its answers count no more.
 void gEnd_Take(HeldFolder& h);
 

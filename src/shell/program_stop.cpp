@@ -3,7 +3,6 @@
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/descriptor_paths.h"
-#include "platform/event_handlers.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/program_entry.h"
@@ -19,44 +18,29 @@ std::vector<std::string>& mUnsaved() {
     return sPaths;
 }
 
-void mSet_Note(bool bAfresh = false);
-
 // The data folder as the note names it. The note is rebuilt at every change of the files not
-// saved (twice a file per decision, before its items leave for the stations), so the name is made
-// again only once the handler has returned, when the data folder, or where it may be, has changed
-// since (giPlaces_Changed: a mount detached or put back, a folder taken: with many mounts changing,
-// looking costs milliseconds), and afresh at the stop's request.
+// saved (twice a file per decision), so the name is made again only when the data folder, or where
+// it may be, has changed since (giPlaces_Changed: a mount detached or put back, a folder taken),
+// and afresh at the stop's request.
 const std::string& msFolder_Named(bool bAfresh) {
     static struct {
         bool bNamed = false;
         std::string sData_Folder;
         unsigned iPlaces = 0;
         std::string sNamed;
-        bool bLook_Posted = false;
     } named;
-    const auto name = [] {
+    const unsigned iPlaces = giPlaces_Changed();
+    if (bAfresh || !named.bNamed || named.sData_Folder != gsData_Folder || named.iPlaces != iPlaces) {
         named.bNamed = true;
         named.sData_Folder = gsData_Folder;
-        named.iPlaces = giPlaces_Changed();
+        named.iPlaces = iPlaces;
         // The folder as it is named now: the data folder is reached through its descriptor.
         named.sNamed = gsWhere_Now(gsData_Folder);
-    };
-    if (bAfresh || !named.bNamed || named.sData_Folder != gsData_Folder) {
-        name();
-    } else if (!named.bLook_Posted) {
-        named.bLook_Posted = true;
-        gAfter_Handlers(nullptr, [name] {
-            named.bLook_Posted = false;
-            if (named.iPlaces == giPlaces_Changed())
-                return;
-            name();
-            mSet_Note();
-        });
     }
     return named.sNamed;
 }
 
-void mSet_Note(bool bAfresh) {
+void mSet_Note(bool bAfresh = false) {
     const std::vector<std::string>& sPaths = mUnsaved();
     if (sPaths.empty()) {
         gSet_Stop_Watchdog_Note({});

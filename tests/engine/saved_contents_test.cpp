@@ -153,6 +153,7 @@ TEST_F(SavedContentsTest, AFileReadInTheDataFolderIsNotedButNotAsASave) {
     ASSERT_TRUE(gSaved_Contents().files.contains("SESS05MAIN_D.txt"));
     EXPECT_EQ(gSaved_Contents().files.at("SESS05MAIN_D.txt").lHash, mFile(sBytes).lHash);
     EXPECT_EQ(gSaved_Contents().files.at("SESS05MAIN_D.txt").lSize, sBytes.size());
+    EXPECT_FALSE(gSaved_Contents().files.at("SESS05MAIN_D.txt").bSaved) << "a file only read noted as saved";
     EXPECT_EQ(gSaved_Contents().lSince_ns, lSince);
     // A file that could not be read is not noted.
     EXPECT_FALSE(gbRead_File_Bytes(file("SESS06MAIN_D.txt").string(), data, error));
