@@ -84,8 +84,10 @@ struct Log {
     std::shared_ptr<int> pAppends_Waiting = std::make_shared<int>(0);
     // Those appends, so that the last box can hear the ones done by then before it counts.
     std::vector<std::shared_ptr<AppendWaiting>> waiting;
-    // Since the queue was last empty.
+    // Since the queue was last empty; the number of times it emptied, so that a late answer tells
+    // the boxes seen since then nothing.
     std::unordered_map<std::uint64_t, Seen> seen;
+    unsigned iEmptied = 0;
     std::vector<Repeat> repeats;
     qsizetype nRepeat_Chars = 0;
     std::array<std::size_t, kWhy_Count> nNot_Written{};
@@ -359,6 +361,8 @@ void mApply(Log& g, const AppendDone& done) {
 struct AppendWaiting {
     QString sPath;
     std::vector<std::size_t> counts; // each entry's messages
+    std::vector<std::uint64_t> keys; // each entry's box, as remembered
+    unsigned iEmptied = 0;
     AppendDone done;
     std::atomic<bool> bRan{false};
     bool bHeard = false;
@@ -375,10 +379,28 @@ void mHear(AppendWaiting& w, int& nWaiting) {
     if (l.sPath != w.sPath)
         return;
     mApply(l, w.done);
+    const Why why = w.done.a.why;
     for (std::size_t i = w.done.a.nEntries; i < w.counts.size(); ++i)
-        l.nNot_Written[w.done.a.why] += w.counts[i];
+        l.nNot_Written[why] += w.counts[i];
     if (w.done.a.nEntries < w.counts.size())
-        mTell(l, w.done.a.why);
+        mTell(l, why);
+    // A box whose entry the file did not take is not in it: its copies dropped since, and later,
+    // are counted as not written rather than written as copies of an entry that is not there.
+    if (l.iEmptied != w.iEmptied)
+        return;
+    for (std::size_t i = w.done.a.nEntries; i < w.keys.size(); ++i) {
+        const auto it = l.seen.find(w.keys[i]);
+        if (it == l.seen.end() || it->second.iEntry >= 0 || it->second.why != kIn_File)
+            continue;
+        it->second.why = why;
+        if (it->second.iRepeat < 0 || static_cast<std::size_t>(it->second.iRepeat) >= l.repeats.size())
+            continue;
+        Repeat& r = l.repeats[static_cast<std::size_t>(it->second.iRepeat)];
+        if (r.bIn_File) {
+            r.bIn_File = false;
+            l.nNot_Written[why] += r.nMore;
+        }
+    }
 }
 
 // The entries appended to the log's file: at once where its file system answers at once (a disk of
@@ -388,7 +410,8 @@ void mHear(AppendWaiting& w, int& nWaiting) {
 constexpr int kMax_Appends_Waiting = 4;
 
 Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit,
-                 std::vector<std::size_t> counts = {}) {
+                 std::vector<std::size_t> counts = {}, std::vector<std::uint64_t> keys = {},
+                 FileSystemWait wait = FileSystemWait::None()) {
     if (ends.empty())
         return {};
     if (!g.bThere) {
@@ -401,6 +424,8 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
     auto w = std::make_shared<AppendWaiting>();
     w->sPath = g.sPath;
     w->counts = std::move(counts);
+    w->keys = std::move(keys);
+    w->iEmptied = g.iEmptied;
     ++*g.pAppends_Waiting;
     const Asked asked =
         gAsk_File_System({g.sFile_System,
@@ -409,15 +434,20 @@ Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& 
                               w->bRan.store(true, std::memory_order_release);
                           },
                           [w, pWaiting = g.pAppends_Waiting] { mHear(*w, *pWaiting); }, true},
-                         FileSystemWait::None());
+                         wait);
     if (asked == Asked::Late)
         g.waiting.push_back(w);
     if (asked == Asked::Not_Asked) {
         --*g.pAppends_Waiting;
         return {0, kError};
     }
-    if (asked == Asked::Answered)
+    if (asked == Asked::Answered) {
+        // Answered within the wait: the caller counts what it did not take, as for one made here.
+        w->bHeard = true;
         --*g.pAppends_Waiting;
+        mApply(g, w->done);
+        return w->done.a;
+    }
     return {ends.size(), kIn_File};
 }
 
@@ -428,6 +458,7 @@ void mFlush(Log& g) {
     std::vector<qsizetype> ends;
     std::vector<Entry*> to_file;
     std::vector<std::size_t> counts;
+    std::vector<std::uint64_t> keys;
     for (Entry& e : g.batch) {
         mAdd_Stderr_Line(g, err,
                          mStderr_Line(e.nMore
@@ -442,10 +473,11 @@ void mFlush(Log& g) {
             ends.push_back(file.size());
             to_file.push_back(&e);
             counts.push_back(1 + e.nMore);
+            keys.push_back(mlKey(e.sTitle, e.sText));
         }
     }
     mTo_Stderr(err);
-    const Appended a = mAppend(g, file, ends, kEntries_Limit, std::move(counts));
+    const Appended a = mAppend(g, file, ends, kEntries_Limit, std::move(counts), std::move(keys));
     for (std::size_t i = a.nEntries; i < to_file.size(); ++i)
         to_file[i]->why = a.why;
     for (Entry& e : g.batch) {
@@ -499,6 +531,7 @@ void mWrite_Repeats(Log& g) {
 // The drops since the queue was last empty are told: the next ones start afresh.
 void mForget(Log& g) {
     g.seen = {};
+    ++g.iEmptied;
     g.repeats = {};
     g.nRepeat_Chars = 0;
     g.nNot_Written = {};
@@ -628,7 +661,9 @@ void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size
     if (!g.sPath.isEmpty()) {
         if (g.why_Batch != kIn_File)
             e.why = g.why_Batch;
-        else if (g.lSize + g.nBatch_File_Chars + nChars > kEntries_Limit)
+        // Where the file is asked apart, the size last seen may be long gone (the file deleted
+        // to start afresh): its append fits the entries to the cap.
+        else if (!g.bThere && g.lSize + g.nBatch_File_Chars + nChars > kEntries_Limit)
             e.why = kCap;
         else
             g.nBatch_File_Chars += nChars;
@@ -648,17 +683,22 @@ void gLog_Dropped_Message(const QString& sTitle, const QString& sText, std::size
 
 QString gsEnd_Dropped_Messages(std::size_t nDropped) {
     Log& g = log();
-    mFlush(g);
-    mWrite_Repeats(g);
     // The last box counts what the file took: its file system is given a while to answer the
-    // entries handed to it, no longer than a read is waited for.
-    if (!g.waiting.empty() &&
-        gbFile_System_Done(g.sFile_System, FileSystemClock::now() + kFile_System_Patience)) {
+    // entries handed to it, no longer than a read is waited for in all. The copies' counts are
+    // written once the file's answer says which entries it holds.
+    const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Patience;
+    const auto hear = [&g, until] {
+        if (g.waiting.empty() || !gbFile_System_Done(g.sFile_System, until))
+            return;
         const std::vector<std::shared_ptr<AppendWaiting>> waiting = g.waiting;
         for (const auto& w : waiting)
             if (w->bRan.load(std::memory_order_acquire))
                 mHear(*w, *g.pAppends_Waiting);
-    }
+    };
+    mFlush(g);
+    hear();
+    mWrite_Repeats(g);
+    hear();
     if (g.nNot_On_Stderr > 0)
         mTo_Stderr(
             QStringLiteral("%1 of the dropped messages %2 not written to standard error: more than %3 KiB "
@@ -686,7 +726,10 @@ bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sT
     if (g.sPath.isEmpty())
         return false;
     const QByteArray bytes = mEntry_Bytes(msStamp(), sTitle, sText, {});
-    return mAppend(g, bytes, {bytes.size()}, kDropped_Message_Log_Cap).nEntries == 1;
+    // Waited for as a read is, so that a program ending knows whether it was written; one that does
+    // not answer in that while is taken at its word, as every append handed over.
+    return mAppend(g, bytes, {bytes.size()}, kDropped_Message_Log_Cap, {}, {}, FileSystemWait::Patience())
+               .nEntries == 1;
 }
 
 } // namespace ty

@@ -78,6 +78,8 @@ struct Asker {
     QTimer* pSilence = nullptr;
     std::map<int, FileSystemChanged> listeners;
     int iNext_Listener = 0;
+    // A test's, run on each thread before its first question while set.
+    std::function<void()> fThread_Start;
 };
 
 std::atomic<Clock::rep> mSilence{std::chrono::duration_cast<Clock::duration>(kFile_System_Silence).count()};
@@ -97,6 +99,9 @@ Asker& mAsker() {
 
 // The lane whose question this thread runs.
 thread_local Lane* tpLane = nullptr;
+// This thread ran a test's start (a filter it cannot shed): it serves no other lane once its own
+// is empty.
+thread_local bool tbStarted = false;
 
 bool mbOn_Program_Thread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -243,7 +248,12 @@ void mServe(Asker& a, const std::shared_ptr<Lane>& lane, std::unique_lock<std::m
         lane->running = job;
         lane->callBegan = mNow();
         std::function<void()> fQuestion = std::move(job->q.fQuestion);
+        std::function<void()> fStart = tbStarted ? nullptr : a.fThread_Start;
         lock.unlock();
+        if (fStart) {
+            tbStarted = true;
+            fStart();
+        }
         fQuestion();
         // What it captured goes here, whatever it holds.
         fQuestion = nullptr;
@@ -280,7 +290,7 @@ void mWork(std::shared_ptr<Lane> lane) {
     while (lane) {
         mServe(a, lane, lock);
         lane.reset();
-        if (a.idle.size() >= kMost_Kept_Idle)
+        if (tbStarted || a.idle.size() >= kMost_Kept_Idle)
             break;
         a.idle.push_back(&idle);
         if (!idle.wake.wait_for(lock, kKept_Idle, [&idle] { return idle.lane != nullptr; }))
@@ -409,6 +419,11 @@ void gFile_System_Call_Answered() {
         std::lock_guard lock(mAsker().mutex);
         mCall_Returned(mAsker(), *lane);
     }
+}
+
+void gSet_File_System_Thread_Start(std::function<void()> fStart) {
+    std::lock_guard lock(mAsker().mutex);
+    mAsker().fThread_Start = std::move(fStart);
 }
 
 std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence) {

@@ -48,9 +48,9 @@
 // A question works only on what it captured (copies, and descriptors the program closes only by a
 // question queued after it), since the program's thread may have stopped waiting for it.
 //
-// A file system named "disk ..." (descriptor_paths.h: one of this computer's own disks, which the
-// kernel answers from memory) is asked at once, on the calling thread, at no more cost than the
-// call itself, and so is any file system asked off the program's thread (a test's own thread).
+// Every file system is asked so from the program's thread, this computer's own disks too (a USB
+// stick whose flush takes seconds would hold the windows as a share that hangs does). A file system
+// asked off the program's thread (a lane's own, a test's) is asked at once, on the calling thread.
 
 #include <chrono>
 #include <functional>
@@ -103,8 +103,8 @@ struct FileSystemQuestion {
 std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, FileSystemWait wait);
 Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
 
-// Whether questions to sFile_System are asked at once, where the caller is: one of this computer's
-// own disks, or any file system asked off the program's thread.
+// Whether questions to sFile_System are asked at once, where the caller is: off the program's
+// thread.
 bool gbAnswers_At_Once(const std::string& sFile_System);
 
 // sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
@@ -120,6 +120,11 @@ void gFile_System_Call_Answered();
 
 // For tests: the silence used from now on in place of kFile_System_Silence. Returns the one before.
 std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence);
+
+// For tests: fStart runs on a file system's thread before the first question it asks from now on
+// (a filter that makes some calls fail there), and that thread ends once its lane is empty rather
+// than serve another. Null takes it off.
+void gSet_File_System_Thread_Start(std::function<void()> fStart);
 
 // fChanged(sFile_System, bAnswering) runs on the program's thread, as a handler, when a file system
 // falls silent (false) and when it answers again (true), as the table above tells. Returns a number that

@@ -45,6 +45,7 @@
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
+#include "support/file_system_wait.h"
 #include "support/recording_services.h"
 #include "support/share_watchdog.h"
 #include "support/temporary_folder.h"
@@ -106,9 +107,10 @@ std::vector<Entry> mEntries(const QByteArray& bytes) {
     return entries;
 }
 
-// Write system calls this thread has made so far.
+// Write system calls the process has made so far, on every thread: the log's file is written on its
+// file system's own.
 long mlWrite_Calls() {
-    std::ifstream in("/proc/thread-self/io");
+    std::ifstream in("/proc/self/io");
     std::string sKey;
     long lValue = 0;
     while (in >> sKey >> lValue)
@@ -304,6 +306,10 @@ TEST_F(DroppedMessageLog, EachTurnsDropsAreWrittenInOneBatchWithOneTimeStamp) {
         }
         const long lBefore = mlWrite_Calls();
         gFlush_Dropped_Message_Log();
+        // Handed to the log's file system: heard once it has run.
+        EXPECT_TRUE(gbFile_System_Done(gsFile_System_at(folder->path().string()),
+                                       FileSystemClock::now() + test::kFile_System_Answer_Bound))
+            << "the batch's write never ended";
         lWrites = mlWrite_Calls() - lBefore;
         sAfter_First = msRead(sLog);
 

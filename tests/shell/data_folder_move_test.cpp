@@ -717,16 +717,18 @@ class HeldFolderNotAnswering : public FolderMoveTest,
                                public ::testing::WithParamInterface<test::DeviceError> {
 protected:
     void TearDown() override {
+        gSet_File_System_Thread_Start(nullptr);
         gForget_Pending_Saves();
         FolderMoveTest::TearDown();
     }
 };
 
 // The file system of the folder held answers every look at the folder with an error (a disk that
-// fails, a share whose server is away or whose mount went), and so does its path: the write check
-// refuses the write before anything is written, with error 57 for a disk that failed and 68 for
-// one gone or not answering, the system's own words with it, and the box of the files not saved
-// says what brings the folder back. Once the folder answers again the write goes through.
+// fails, a share whose server is away or whose mount went), and so does its path: the save's check,
+// on the folder's own file system thread, refuses the write before anything is written, with error
+// 57 for a disk that failed and 68 for one gone or not answering, the system's own words with it,
+// and the box of the files not saved says what brings the folder back. Once the folder answers
+// again, its look finds it and the write goes through.
 TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToDo) {
     const test::DeviceError& c = GetParam();
     const std::string sData_Folder = gsFolder() + "/Ax_TY";
@@ -741,27 +743,46 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
     const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
     EngineError error{};
     bool bWritten = true;
-    std::string sWhy;
-    // Every look at the folder, through its descriptor or by a path, and every open of a folder.
+    // Every look at the folder, through its descriptor or by a path, every open of a folder, and
+    // every file made there: a save checked a moment ago writes without a look.
     const auto uCwd = static_cast<std::uint32_t>(AT_FDCWD);
     const std::vector<test::FailingCall> calls = {
-        {SYS_fstat, 0, fdFolder},  {SYS_newfstatat, 0, fdFolder}, {SYS_statx, 0, fdFolder},
-        {SYS_newfstatat, 0, uCwd}, {SYS_statx, 0, uCwd},          {SYS_openat, 2, O_DIRECTORY, true}};
-    if (!test::gbRun_With_Failing_Calls(
-            calls, c.iErrno,
-            [&] {
-                // Off the program's thread the calls are made where they are asked, under the filter;
-                // the save's failure comes with its answer.
-                std::optional<EngineError> failed;
-                bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error, {},
-                                              [&failed](const EngineError& e) { failed = e; });
-                if (bWritten && failed) {
-                    bWritten = false;
-                    error = *failed;
-                }
-            },
-            sWhy))
-        GTEST_SKIP() << sWhy;
+        {SYS_fstat, 0, fdFolder},      {SYS_newfstatat, 0, fdFolder}, {SYS_statx, 0, fdFolder},
+        {SYS_newfstatat, 0, uCwd},     {SYS_statx, 0, uCwd},          {SYS_openat, 2, O_DIRECTORY, true},
+        {SYS_openat, 2, O_CREAT, true}};
+    // The thread that asks the folder's file system takes the filter, and ends with it; the program's
+    // thread is left as it was.
+    struct Filter {
+        std::mutex mutex;
+        bool bTried = false, bInstalled = false;
+        std::string sWhy;
+    };
+    auto filter = std::make_shared<Filter>();
+    gSet_File_System_Thread_Start([filter, calls, iErrno = c.iErrno] {
+        std::string sWhy_Not;
+        const bool bInstalled = test::gbFail_Calls_On_This_Thread(calls, iErrno, sWhy_Not);
+        std::lock_guard lock(filter->mutex);
+        filter->bTried = true;
+        filter->bInstalled = filter->bInstalled || bInstalled;
+        filter->sWhy = sWhy_Not;
+    });
+    // Handed over; its failure comes with its answer.
+    std::optional<EngineError> failed;
+    bWritten = gbWrite_File_Bytes(sFile, "this program's results\r\n", error, {},
+                                  [&failed](const EngineError& e) { failed = e; });
+    const bool bAnswered = test::gWait_For_Data_Folder();
+    gSet_File_System_Thread_Start(nullptr);
+    ASSERT_TRUE(bAnswered);
+    {
+        std::lock_guard lock(filter->mutex);
+        ASSERT_TRUE(filter->bTried) << "the save was not asked on a file system's thread";
+        if (!filter->bInstalled)
+            GTEST_SKIP() << filter->sWhy;
+    }
+    if (bWritten && failed) {
+        bWritten = false;
+        error = *failed;
+    }
     EXPECT_FALSE(bWritten);
     if (c.iErrno == EIO) {
         EXPECT_EQ(error.iNumber, 57);
@@ -786,9 +807,18 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
 
-    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "this program's results\r\n", error))
+    // Its look, every few seconds while it cannot be reached, finds it answering.
+    int iReached = 0;
+    gShell_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
+    EXPECT_TRUE(QTest::qWaitFor([&iReached] { return iReached > 0; }, kPatience_ms))
+        << "the folder answering again was not found";
+    gShell_Hooks.gData_Folder_Reached_Again = nullptr;
+    std::optional<EngineError> failed_Again;
+    EXPECT_TRUE(gbWrite_File_Bytes(sFile, "this program's results\r\n", error, {},
+                                   [&failed_Again](const EngineError& e) { failed_Again = e; }))
         << error.iNumber << " " << error.sDescription;
     ASSERT_TRUE(test::gWait_For_Data_Folder());
+    EXPECT_FALSE(failed_Again.has_value()) << failed_Again->iNumber << " " << failed_Again->sDescription;
     EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "this program's results\r\n");
 }
 

@@ -2,8 +2,9 @@
 // System calls that fail with a chosen error, as they fail when the disk or share holding a file
 // goes bad (a share that answers ESTALE or ENOTCONN, a disk that answers EIO): a seccomp filter
 // answers them with that error before any file system is asked. The kernel keeps a filter to the
-// thread that installs it, so the work runs on a thread of its own, which takes the filter with it
-// when it ends: the test's own thread, and every later test, are left as they were.
+// thread that installs it, so the work runs on a thread of its own (the test's, or a file system's
+// thread set to end after it: file_system_questions.h), which takes the filter with it when it
+// ends: the test's own thread, and every later test, are left as they were.
 
 #include <cerrno>
 #include <cstddef>
@@ -34,11 +35,11 @@ struct FailingCall {
     bool bFlags = false;
 };
 
-// Runs fWork on a thread of its own on which the calls fail with iError. False, with why in sWhy,
-// when the filter could not be installed (a kernel or sandbox without seccomp): fWork has not run
-// then, and the test skips itself with that reason (GTEST_SKIP() << sWhy).
-inline bool gbRun_With_Failing_Calls(const std::vector<FailingCall>& calls, int iError,
-                                     const std::function<void()>& fWork, std::string& sWhy) {
+// The calls fail with iError on the calling thread from now on, for as long as it lives: run only
+// on a thread that ends once its work is done. False, with why in sWhy, when the filter could not be
+// installed (a kernel or sandbox without seccomp).
+inline bool gbFail_Calls_On_This_Thread(const std::vector<FailingCall>& calls, int iError,
+                                        std::string& sWhy) {
 #if defined(__x86_64__)
     constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -82,17 +83,26 @@ inline bool gbRun_With_Failing_Calls(const std::vector<FailingCall>& calls, int 
     }
     add(BPF_STMT(BPF_RET | BPF_K, kAllow));
 
+    sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    // Both only for this thread: no new rights for it, which lets any user filter its calls.
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {
+        sWhy = std::string("the seccomp filter cannot be installed: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Runs fWork on a thread of its own on which the calls fail with iError. False, with why in sWhy,
+// when the filter could not be installed (a kernel or sandbox without seccomp): fWork has not run
+// then, and the test skips itself with that reason (GTEST_SKIP() << sWhy).
+inline bool gbRun_With_Failing_Calls(const std::vector<FailingCall>& calls, int iError,
+                                     const std::function<void()>& fWork, std::string& sWhy) {
     bool bInstalled = false;
     std::thread worker([&] {
-        sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-        // Both only for this thread: no new rights for it, which lets any user filter its calls.
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0) {
-            sWhy = std::string("the seccomp filter cannot be installed: ") + std::strerror(errno);
-            return;
-        }
-        bInstalled = true;
-        fWork();
+        bInstalled = gbFail_Calls_On_This_Thread(calls, iError, sWhy);
+        if (bInstalled)
+            fWork();
     });
     worker.join();
     return bInstalled;
