@@ -524,9 +524,11 @@ bool mbMay_Write(EngineError& error) {
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
 
-// On the program's thread, once the save's question has run, while its take is held.
-void mSave_Answered(const std::string& sPath, const std::string& data, const SaveAnswer& answer,
-                    const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
+// On the program's thread, once the save's question has run, while its take (pTake) is held.
+// bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
+void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
+                    const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
+                    bool bLock_Taken_Again) {
     HeldFolder& h = gHeld_Folder();
     if (answer.bNot_Wanted)
         return;
@@ -550,8 +552,18 @@ void mSave_Answered(const std::string& sPath, const std::string& data, const Sav
     }
     if (!answer.bWritten) {
         // A share gone or failing fails its calls: the folder cannot be reached from now on.
-        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68))
+        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68)) {
             mGone(h, Unreachable::Not_Answering, answer.error.iNumber == 57 ? EIO : ENOTCONN);
+        } else if (gbIn_Use(h) && answer.error.iNumber == 76 && !bLock_Taken_Again) {
+            // The folder removed: its path is looked at now, as a write's check did, and a copy of it
+            // this program may take back is taken, the save written there.
+            int iError = 0;
+            HeldAnswer held;
+            if (mReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
+                mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
+                return;
+            }
+        }
         if (fFailed)
             fFailed(answer.error);
         return;
@@ -573,14 +585,14 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
             const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed) {
             gSave_There(*take, sName, data, pStat, bStill_Wanted, fRenamed, *answer);
         },
-        [answer, sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
-            mSave_Answered(sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
+        [answer, pTake = h.pTake.get(), sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
+            mSave_Answered(pTake, sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
         },
         fFailed);
 }
 
-// The engine's hand-over of a save in the data folder: on a share or FUSE file system it is taken
-// over and written apart from the program's thread; on a disk of the computer's own, here.
+// The engine's hand-over of a save in the data folder: from the program's thread it is taken over
+// and written apart from it, whatever the disk; off it (a file system's own thread), here.
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
@@ -589,7 +601,9 @@ SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
         mGone(h, Unreachable::Detached, 0);
-    if (mbUnreachable(h)) {
+    // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
+    // and its answer looks for a copy to take back.
+    if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
         error = h.unreachable_Error;
         return SaveHandOver::Refused;
     }
