@@ -223,10 +223,13 @@ bool mbSaves_Done(bool bGive_Up_The_Rest) {
         // Each save done meanwhile is heard at once, so that it is not named.
         while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
             gTake_File_System_Answers_Now();
-    else if (!gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience))
+    else if (gbAct_Waits())
+        // The event loop turns meanwhile, from the first moment: the stations are answered.
         gbWait_Within_Act([sFile_System] {
             return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
         });
+    else
+        gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();
     const bool bDone = mRoom().waiting.empty();
     if (bGive_Up_The_Rest)
