@@ -330,9 +330,13 @@ protected:
     // request once, before the end, and ends with the note of exactly the files not saved then
     // (nothing when none); the files on disk agree with it, but for those renamed already whose
     // rename had not returned to the program (it cannot tell them from the files not renamed).
-    void mExpect_Ended_at_Once(const std::vector<int>& first_signals, const std::vector<std::string>& unsaved,
+    // A file of answer_on_its_way was renamed on the data folder's thread a moment before the end:
+    // named when its answer had not reached the program's thread yet (whatever its file holds),
+    // else saved.
+    void mExpect_Ended_at_Once(const std::vector<int>& first_signals, std::vector<std::string> unsaved,
                                int iStart, float sngWeight, std::chrono::milliseconds bound = 60s,
-                               const std::vector<std::string>& renamed_unanswered = {}) {
+                               const std::vector<std::string>& renamed_unanswered = {},
+                               const std::vector<std::string>& answer_on_its_way = {}) {
         const int rc = mMaster->giWait_Exit(bound);
         mEnded = std::chrono::steady_clock::now();
         mFolder_Lock.reset();
@@ -355,6 +359,13 @@ protected:
             bSaid_First = bSaid_First || sErr.compare(iSaid, sSaid.size(), sSaid) == 0;
         }
         EXPECT_TRUE(bSaid_First) << sErr;
+        const std::string sTold = sErr.substr(iEnded + sEnded.size());
+        std::vector<std::string> maybe_either;
+        for (const std::string& sFile : answer_on_its_way)
+            if (sTold.find("\n    " + sFile + "\n") != std::string::npos) {
+                unsaved.insert(unsaved.begin(), sFile);
+                maybe_either.push_back(sFile);
+            }
         std::string sNote;
         if (!unsaved.empty()) {
             sNote = "These session files were not saved in the data folder " + mData_Folder().string() +
@@ -363,9 +374,11 @@ protected:
                 sNote += "\n    " + sFile;
             sNote += "\n";
         }
-        EXPECT_EQ(sErr.substr(iEnded + sEnded.size()), sNote);
+        EXPECT_EQ(sTold, sNote);
         for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
             SCOPED_TRACE(sFile);
+            if (std::find(maybe_either.begin(), maybe_either.end(), sFile) != maybe_either.end())
+                continue;
             const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end() ||
                                 std::find(renamed_unanswered.begin(), renamed_unanswered.end(), sFile) !=
                                     renamed_unanswered.end();
@@ -376,6 +389,7 @@ protected:
     // The stop cut short, as the case says.
     void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
         std::vector<std::string> unsaved{"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+        std::vector<std::string> on_its_way;
         std::vector<int> first_signals{c.iSignal};
         switch (c.cut) {
         case Cut::Back_to_Back_Saved:
@@ -406,6 +420,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(mWait_Held("SESS05MAIN_D.txt"));
             ASSERT_EQ(::kill(mMaster->gPid(), SIGHUP), 0);
             unsaved = {"SESS05MAIN_D.txt"};
+            on_its_way = {"CURRENT_D.txt"};
             break;
         case Cut::While_Held_First:
         case Cut::Watchdog_While_Held_First:
@@ -418,7 +433,7 @@ protected:
         case Cut::None:
             return;
         }
-        mExpect_Ended_at_Once(first_signals, unsaved, iStart, sngWeight);
+        mExpect_Ended_at_Once(first_signals, unsaved, iStart, sngWeight, 60s, {}, on_its_way);
     }
 
     fs::path mRoot;
@@ -589,6 +604,9 @@ struct HeldCase {
     const char* sHeld;   // the file whose write holds
     bool bSecond_Signal; // else the watchdog
     std::vector<std::string> unsaved;
+    // Renamed before the held write, on the data folder's thread: its answer may not have reached
+    // the program's thread by the end.
+    std::vector<std::string> on_its_way = {};
 };
 
 void PrintTo(const HeldCase& c, std::ostream* os) {
@@ -612,7 +630,7 @@ TEST_P(MasterCutShortWhileADecisionIsSaved, NamesTheFilesItsSaveHasNotRenamed) {
         ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     }
-    mExpect_Ended_at_Once({SIGTERM}, c.unsaved, iStart, sngWeight);
+    mExpect_Ended_at_Once({SIGTERM}, c.unsaved, iStart, sngWeight, 60s, {}, c.on_its_way);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -620,7 +638,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeldCase{
             "SecondSignalAtTheWorkingCopy", "CURRENT_D.txt", true, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}},
-        HeldCase{"SecondSignalAtTheGroupFile", "SESS05MAIN_D.txt", true, {"SESS05MAIN_D.txt"}},
+        HeldCase{
+            "SecondSignalAtTheGroupFile", "SESS05MAIN_D.txt", true, {"SESS05MAIN_D.txt"}, {"CURRENT_D.txt"}},
         HeldCase{"WatchdogAtTheWorkingCopy", "CURRENT_D.txt", false, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.sName); });
 
