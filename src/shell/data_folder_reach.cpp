@@ -498,8 +498,7 @@ void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
             mLook_Again();
         return;
     }
-    if (!mbUnreachable(h))
-        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
+    gNote_Held_Folder_Silent(sFile_System);
     // The saves waiting there are told failed as any failed save is, and written once it answers.
     gFail_Saves_Waiting(h.unreachable_Error);
 }
@@ -684,6 +683,12 @@ void gInstall_Data_Folder_Checks() {
         gWatch_Mount_Table(QCoreApplication::instance(), mMount_Table_Changed);
         giOn_File_System_Changed(mFile_System_Changed);
     }
+}
+
+void gNote_Held_Folder_Silent(const std::string& sFile_System) {
+    HeldFolder& h = gHeld_Folder();
+    if (gbIn_Use(h) && sFile_System == msHeld_File_System(h) && !mbUnreachable(h))
+        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
 }
 
 void gTell_Not_Read(const EngineError& error) {

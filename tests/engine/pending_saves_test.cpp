@@ -1291,8 +1291,9 @@ TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed
                 return s.find("    CURRENT_D.txt\r\n") != std::string::npos;
             });
         EXPECT_EQ(bNamed_Lost, !bConfirmed) << testing::PrintToString(services.errors);
-        if (bConfirmed)
+        if (bConfirmed) {
             EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        }
         EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
     }
 }
