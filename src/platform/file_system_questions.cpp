@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -400,6 +401,12 @@ void gFile_System_Call_Answered() {
     Lane* lane = tpLane;
     if (!lane)
         return;
+    // Told right after the call, before its caller reads errno.
+    const int iErrno = errno;
+    struct Keep {
+        const int& i;
+        ~Keep() { errno = i; }
+    } keep{iErrno};
     lane->callBegan = mNow();
     // Only a silent lane's return has more to do than the time: a look without the lock, as this
     // follows each system call.
