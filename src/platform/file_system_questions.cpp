@@ -401,18 +401,17 @@ void gFile_System_Call_Answered() {
     Lane* lane = tpLane;
     if (!lane)
         return;
-    // Told right after the call, before its caller reads errno.
-    const int iErrno = errno;
-    struct Keep {
-        const int& i;
-        ~Keep() { errno = i; }
-    } keep{iErrno};
     lane->callBegan = mNow();
     // Only a silent lane's return has more to do than the time: a look without the lock, as this
     // follows each system call.
     if (lane->state.load() == LaneState::Silent) {
-        std::lock_guard lock(mAsker().mutex);
-        mCall_Returned(mAsker(), *lane);
+        // Told right after the call, before its caller reads errno.
+        const int iErrno = errno;
+        {
+            std::lock_guard lock(mAsker().mutex);
+            mCall_Returned(mAsker(), *lane);
+        }
+        errno = iErrno;
     }
 }
 
