@@ -88,7 +88,7 @@ bool mbHeld_At_Once(const HeldFolder& h) {
 // What the held folder's file system answers of the folder open at fdFolder, and of this
 // program's lock (held at fdLock, -1 when none is) when bLook_at_Lock.
 void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_at_Lock, HeldAnswer& answer) {
-    if (pStat(fdFolder, &answer.st) != 0) {
+    if (gTold(pStat(fdFolder, &answer.st)) != 0) {
         answer.iError = errno;
         return;
     }
@@ -128,10 +128,10 @@ struct PathAnswer {
 PathAnswer mAsk_Path(const std::string& sFolder, std::optional<SavedContents> saved = std::nullopt) {
     auto answer = std::make_shared<PathAnswer>();
     if (!gbAsk_There(gsFile_System_at(sFolder), [answer, sFolder, saved] {
-            answer->fdThere = mOpened_Here(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            answer->fdThere = mOpened_Here(gTold(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
             if (!answer->fdThere)
                 return;
-            answer->bStat = ::fstat(*answer->fdThere, &answer->st) == 0;
+            answer->bStat = gTold(::fstat(*answer->fdThere, &answer->st)) == 0;
             answer->look = gLook_at_Lock(*answer->fdThere, kLock_File_Name);
             if (saved)
                 answer->back = gLook_at_Come_Back(*answer->fdThere, answer->look, *saved);
