@@ -12,8 +12,11 @@
 // Given a number of mounts, the run has a mount namespace of its own with that many more mounts
 // (bind mounts in a small file system of its own, gone with the process), so that a cost per
 // decision that grows with the machine's mounts shows without touching the machine's own table.
+// Given a number of changes a second too, one of those mounts comes and goes that often while the
+// decisions are made, so that the mount table the master watches is changed between them.
 //
-// Usage: bench_decision_latency [stations] [decisions] [mounts]   (run as root inside scripts/netns.sh)
+// Usage: bench_decision_latency [stations] [decisions] [mounts] [changes a second]
+//        (run as root inside scripts/netns.sh)
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -107,6 +110,21 @@ void mAdd_Mounts(int nMounts) {
         if (::mount((sBase + "/bound").c_str(), sOn.c_str(), nullptr, MS_BIND, nullptr) != 0)
             mFail("mount " + std::to_string(i) + " of " + std::to_string(nMounts) + ": " +
                   std::strerror(errno));
+    }
+}
+
+// One more mount in the run's small file system, bound and let go again iPer_Second times a
+// second until stop is set.
+void mChurn_Mounts(int iPer_Second, const std::atomic<bool>& stop) {
+    const std::string sOn = gsMounts + "/churn";
+    std::filesystem::create_directory(sOn);
+    const auto half = std::chrono::microseconds(500000 / iPer_Second);
+    while (!stop) {
+        if (::mount((gsMounts + "/bound").c_str(), sOn.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            mFail("the changing mount: " + std::string(std::strerror(errno)));
+        std::this_thread::sleep_for(half);
+        ::umount2(sOn.c_str(), MNT_DETACH);
+        std::this_thread::sleep_for(half);
     }
 }
 
@@ -299,8 +317,11 @@ int main(int argc, char** argv) {
     const int nStations = argc > 1 ? std::atoi(argv[1]) : 12;
     const int nWanted = argc > 2 ? std::atoi(argv[2]) : 150;
     const int nMounts = argc > 3 ? std::atoi(argv[3]) : -1;
-    if (nStations < 1 || nStations > 200 || nWanted < 1 || (argc > 3 && nMounts < 0))
-        mFail("usage: bench_decision_latency [stations 1-200] [decisions] [mounts]");
+    const int iChanges = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (nStations < 1 || nStations > 200 || nWanted < 1 || (argc > 3 && nMounts < 0) ||
+        (argc > 4 && (iChanges < 1 || iChanges > 1000)))
+        mFail(
+            "usage: bench_decision_latency [stations 1-200] [decisions] [mounts] [changes a second 1-1000]");
     if (nMounts >= 0)
         mAdd_Mounts(nMounts);
     qputenv("QT_QPA_PLATFORM",
@@ -353,6 +374,11 @@ int main(int argc, char** argv) {
         mFail("only " + std::to_string(stations.greeted.load()) + " stations were greeted");
     mSpin_For(300);
 
+    std::atomic<bool> stop_Churn{false};
+    std::thread churn;
+    if (iChanges > 0)
+        churn = std::thread([&] { mChurn_Mounts(iChanges, stop_Churn); });
+
     std::mt19937 random(12);
     std::vector<double> latency_ms, call_ms, save_ms, check_us;
     for (int k = 0; k < nDecisions; ++k) {
@@ -389,9 +415,14 @@ int main(int argc, char** argv) {
     }
     stations.stop = true;
     reader.join();
+    stop_Churn = true;
+    if (churn.joinable())
+        churn.join();
 
     if (nMounts >= 0)
         std::printf("mounts %5d  ", nMounts);
+    if (iChanges > 0)
+        std::printf("changes %3d/s  ", iChanges);
     std::printf(
         "stations %3d  decisions %3zu  all stations hold the items: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms"
         "  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 %6.2f ms  |  write check p50 %6.1f us"

@@ -26,6 +26,8 @@ void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sD
 
 void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra,
                    CompetitionMessage message) {
+    if (error.bTold)
+        return;
     gReport_Error(sWhere, error.iNumber, error.sDescription, sExtra, message);
 }
 

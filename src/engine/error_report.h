@@ -14,10 +14,14 @@ namespace ty {
 struct EngineError {
     int iNumber;
     std::string sDescription;
+    // The station has told the operator already why it failed (the data folder that cannot be
+    // read, once for an act): whoever gets it tells nothing more.
+    bool bTold = false;
 };
 
-// Shows "Error number N: description" under "ERROR in procedure <where>".
-// sExtra, when given, is added as a further line of the text; message, as gShow_Error_Box's.
+// Shows "Error number N: description" under "ERROR in procedure <where>"; nothing for an error
+// already told (bTold). sExtra, when given, is added as a further line of the text; message, as
+// gShow_Error_Box's.
 void gReport_Error(const std::string& sWhere, int iNumber, const std::string& sDescription,
                    const std::string& sExtra = {}, CompetitionMessage message = CompetitionMessage::None);
 void gReport_Error(const std::string& sWhere, const EngineError& error, const std::string& sExtra = {},

@@ -47,6 +47,8 @@ const char* const kVARN = "Please correct the problem or go find Varn.";
 void mFile_Error(const std::string& sProcedure, const std::string& sPath, const EngineError& error,
                  const std::string& sConsequence = {},
                  CompetitionMessage message = CompetitionMessage::None) {
+    if (error.bTold)
+        return;
     std::string sText;
     if (error.iNumber == 76)
         sText = "Path " + sPath + " not found!!\r\n\r\n" + kVARN;

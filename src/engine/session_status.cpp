@@ -72,10 +72,14 @@ void gReAccess_Session_Status_All() {
         EngineError error;
         if (!gbAsk_Data_Folder(
                 gsData_Folder,
-                [listing, sFolder = gsData_Folder] {
+                // Each read of the folder's entries is a call of its own, told as answered: a
+                // share may answer each slowly.
+                [listing, sFolder = gsData_Folder, fAnswered = gData_Folder_Room().fCall_Answered] {
                     std::error_code& ec = listing->ec;
                     for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
                          it.increment(ec)) {
+                        if (fAnswered)
+                            fAnswered();
                         // Whatever bears a session file's name is listed, a link, a FIFO or a device as
                         // a damaged session (the reader never opens one), so the operator sees why it
                         // does not open.

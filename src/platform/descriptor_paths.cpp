@@ -511,6 +511,20 @@ std::string gsWhere_Now(std::string_view sText) {
     return sShown;
 }
 
+std::string gsDescriptor_Links(std::string_view sText) {
+    std::string sLinks;
+    for (std::size_t iAt = 0; (iAt = sText.find(kThrough_Descriptor, iAt)) != std::string_view::npos;) {
+        std::size_t iEnd = iAt + kThrough_Descriptor.size();
+        while (iEnd < sText.size() && mbDigit(sText[iEnd]))
+            ++iEnd;
+        char sLink[PATH_MAX];
+        const ssize_t n = ::readlink(std::string(sText.substr(iAt, iEnd - iAt)).c_str(), sLink, sizeof sLink);
+        sLinks.append(sLink, n > 0 ? static_cast<std::size_t>(n) : 0).push_back('\n');
+        iAt = iEnd;
+    }
+    return sLinks;
+}
+
 QString gsWhere_Now(const QString& sText) {
     const QLatin1StringView through(kThrough_Descriptor.data(),
                                     static_cast<qsizetype>(kThrough_Descriptor.size()));

@@ -51,6 +51,12 @@ void gName_Taken_At(int iFd, const std::string& sPath);
 // its old name until then).
 unsigned giPlaces_Changed();
 
+// The kernel's own links of the descriptors sText goes through ("/proc/self/fd/N"), one after the
+// other: no file system is asked and the mount table is not read, so it costs a call a descriptor.
+// It changes when such a folder is renamed, moved, removed, or its disk or share detached (its
+// link then starts at the detached mount's root), or another folder is put on the number.
+std::string gsDescriptor_Links(std::string_view sText);
+
 // The mount table (/proc/self/mountinfo) is read again only when the kernel has marked it changed,
 // which each look polls (one call: never stale, also between two looks inside one handler).
 // Tests: the table is read through pRead from now on (nullptr: the program's own read, which reads

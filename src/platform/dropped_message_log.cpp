@@ -157,7 +157,7 @@ QByteArray mStderr_Line(const QString& sHead, const QString& sTitle, const QStri
 bool mbWrite_All(int fd, const char* p, qsizetype n, qsizetype& iDone) {
     iDone = 0;
     while (iDone < n) {
-        const ssize_t k = ::write(fd, p + iDone, static_cast<size_t>(n - iDone));
+        const ssize_t k = gTold(::write(fd, p + iDone, static_cast<size_t>(n - iDone)));
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
@@ -245,7 +245,7 @@ QString msKind(mode_t mode) {
 // Less than the reserve would be left free in folder once nBytes are written.
 bool mbDisk_Short(const QByteArray& folder, qsizetype nBytes) {
     struct statvfs disk {};
-    return ::statvfs(folder.constData(), &disk) == 0 &&
+    return gTold(::statvfs(folder.constData(), &disk)) == 0 &&
            static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
                kDropped_Message_Log_Reserve + nBytes;
 }
@@ -307,21 +307,21 @@ AppendDone mAppend_Here(const QByteArray& path, const QByteArray& folder, const 
         return done;
     };
     const int fd =
-        ::open(path.constData(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        gTold(::open(path.constData(),
+                     O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     struct stat st {};
     if (fd < 0) {
         // A link (ELOOP), a pipe nobody reads (ENXIO), a folder (EISDIR): told by what it is.
         const int iError = errno;
-        if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (gTold(::lstat(path.constData(), &st)) == 0 && !S_ISREG(st.st_mode))
             return not_regular(st.st_mode);
         errno = iError;
         return failed(0);
     }
-    const bool bStat = ::fstat(fd, &st) == 0;
+    const bool bStat = gTold(::fstat(fd, &st)) == 0;
     if (!bStat || !S_ISREG(st.st_mode)) {
         const int iError = errno;
-        pClose(fd);
+        gTold(pClose(fd));
         if (bStat)
             return not_regular(st.st_mode);
         errno = iError;
@@ -339,11 +339,11 @@ AppendDone mAppend_Here(const QByteArray& path, const QByteArray& folder, const 
         ++nWhole;
     if (!bWritten) {
         failed(nWhole);
-        pClose(fd);
+        gTold(pClose(fd));
         return done;
     }
     // What the write took is in the file whatever close says: the descriptor is gone either way.
-    pClose(fd);
+    gTold(pClose(fd));
     done.a = {nFit, nFit < ends.size() ? kCap : kIn_File};
     return done;
 }

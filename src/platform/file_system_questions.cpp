@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -416,8 +417,13 @@ void gFile_System_Call_Answered() {
     // Only a silent lane's return has more to do than the time: a look without the lock, as this
     // follows each system call.
     if (lane->state.load() == LaneState::Silent) {
-        std::lock_guard lock(mAsker().mutex);
-        mCall_Returned(mAsker(), *lane);
+        // Told right after the call, before its caller reads errno.
+        const int iErrno = errno;
+        {
+            std::lock_guard lock(mAsker().mutex);
+            mCall_Returned(mAsker(), *lane);
+        }
+        errno = iErrno;
     }
 }
 

@@ -115,8 +115,16 @@ bool gbFile_System_Busy(const std::string& sFile_System);
 
 // Called from inside a question, on its file system's thread, each time one of its calls returned:
 // a question of many slow calls is not silent while its calls answer one by one. Elsewhere it does
-// nothing.
+// nothing. errno is left as the call left it.
 void gFile_System_Call_Answered();
+
+// A system call's result, its return told as above: gTold(::fstatat(...)). Every call a question
+// makes on its file system is told so, or the question counts as one call from its start to its end
+// (a lock's take of many calls on a share that answers each in a second would be silent).
+template <typename T> T gTold(T result) {
+    gFile_System_Call_Answered();
+    return result;
+}
 
 // For tests: the silence used from now on in place of kFile_System_Silence. Returns the one before.
 std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence);

@@ -498,6 +498,13 @@ void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
     mNote = (iSpare ? kNOTE_BUFFER : 0) | static_cast<std::uint32_t>(iLength);
 }
 
+QByteArray gsStop_Watchdog_Note() {
+    const std::uint32_t iNote = mNote;
+    const std::size_t n = iNote & kNOTE_LENGTH;
+    return n == 0 ? QByteArray()
+                  : QByteArray(mNotes[(iNote & kNOTE_BUFFER) ? 1 : 0], static_cast<qsizetype>(n));
+}
+
 void gForget_Stop_Request() {
     mDeadline = 0;
     Watch& w = watch();

@@ -101,6 +101,8 @@ bool gbStop_Requested();
 // (empty: nothing), kept current from the main thread at every change, whether a stop was
 // requested or not: the signals' thread may read it at any moment, and never sees a note half set.
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote);
+// For tests: the note as it is now.
+QByteArray gsStop_Watchdog_Note();
 
 // Tests: forgets a request taken, disarms the watchdog and brings back the box handler of before.
 void gForget_Stop_Request();

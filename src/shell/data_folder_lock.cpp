@@ -65,7 +65,7 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
     auto taking = std::make_shared<Taking>();
     const std::string sFile_System = gsFile_System_at(sFolder);
     const bool bAnswered = gbAsk_There(sFile_System, [taking, sFolder] {
-        taking->fdFolder = ::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        taking->fdFolder = gTold(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         taking->iError = taking->fdFolder < 0 ? errno : 0;
         if (taking->fdFolder >= 0)
             taking->t = gTry_Lock(taking->fdFolder, sFolder);

@@ -84,7 +84,7 @@ bool mbHeld_At_Once(const HeldFolder& h) {
 // What the held folder's file system answers of the folder open at fdFolder, and of this
 // program's lock (held at fdLock, -1 when none is) when bLook_at_Lock.
 void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_at_Lock, HeldAnswer& answer) {
-    if (pStat(fdFolder, &answer.st) != 0) {
+    if (gTold(pStat(fdFolder, &answer.st)) != 0) {
         answer.iError = errno;
         return;
     }
@@ -124,10 +124,10 @@ struct PathAnswer {
 PathAnswer mAsk_Path(const std::string& sFolder, std::optional<SavedContents> saved = std::nullopt) {
     auto answer = std::make_shared<PathAnswer>();
     if (!gbAsk_There(gsFile_System_at(sFolder), [answer, sFolder, saved] {
-            answer->fdThere = mOpened_Here(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            answer->fdThere = mOpened_Here(gTold(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
             if (!answer->fdThere)
                 return;
-            answer->bStat = ::fstat(*answer->fdThere, &answer->st) == 0;
+            answer->bStat = gTold(::fstat(*answer->fdThere, &answer->st)) == 0;
             answer->look = gLook_at_Lock(*answer->fdThere, kLock_File_Name);
             if (saved)
                 answer->back = gLook_at_Come_Back(*answer->fdThere, answer->look, *saved);
@@ -494,8 +494,7 @@ void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
             mLook_Again();
         return;
     }
-    if (!mbUnreachable(h))
-        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
+    gNote_Held_Folder_Silent(sFile_System);
     // The saves waiting there are told failed as any failed save is, and written once it answers.
     gFail_Saves_Waiting(h.unreachable_Error);
 }
@@ -694,6 +693,12 @@ void gInstall_Data_Folder_Checks() {
         gWatch_Mount_Table(QCoreApplication::instance(), mMount_Table_Changed);
         giOn_File_System_Changed(mFile_System_Changed);
     }
+}
+
+void gNote_Held_Folder_Silent(const std::string& sFile_System) {
+    HeldFolder& h = gHeld_Folder();
+    if (gbIn_Use(h) && sFile_System == msHeld_File_System(h) && !mbUnreachable(h))
+        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
 }
 
 void gTell_Not_Read(const EngineError& error) {

@@ -33,6 +33,11 @@ void gInstall_Data_Folder_Checks();
 // the disk that went would seem lost. A folder taken again at its path is taken off.
 inline std::vector<std::string> gData_Folders_Gone;
 
+// The held folder's file system (sFile_System) fell silent: the folder is noted as not answering at
+// once, so that the reads that follow in the same act are refused without asking it, and told no
+// more, before the event that tells every listener so has come.
+void gNote_Held_Folder_Silent(const std::string& sFile_System);
+
 // A read of the data folder did not answer in time, or its share does not answer (error): the box
 // that says so, once for all the reads of one act of the operator's.
 void gTell_Not_Read(const EngineError& error);

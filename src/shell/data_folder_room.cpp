@@ -62,9 +62,10 @@ struct Room {
     QTimer* pSlow_Watch = nullptr;
 };
 
+// Never destroyed: the held folder's let-go at the program's exit may still ask it.
 Room& mRoom() {
-    static Room room;
-    return room;
+    static auto* room = new Room;
+    return *room;
 }
 
 // Of each file, the newest content renamed into place, whichever take wrote it: read and written on
@@ -204,10 +205,14 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
         return true;
     const bool bSilent = gbFile_System_Silent(sFile_System);
     error = bSilent ? kNot_Answering : kNot_In_Time;
+    if (bSilent)
+        gNote_Held_Folder_Silent(sFile_System);
     // The operator hears why an act read nothing, and anyone why a share that does not answer was
     // not read; a read in a handler that was merely slow is the caller's to tell.
-    if (bAct || bSilent)
+    if (bAct || bSilent) {
         gTell_Not_Read(error);
+        error.bTold = true;
+    }
     return false;
 }
 

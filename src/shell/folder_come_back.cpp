@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/session_names.h"
+#include "platform/file_system_questions.h"
 
 namespace ty {
 
@@ -18,7 +19,7 @@ namespace {
 // when it does not, changed says how.
 bool mbAs_Saved(int fdFolder, const std::string& sName, const SavedFile& saved, ChangedFile& changed) {
     changed = {sName, ChangedFile::How::Differs, 0};
-    const int fd = ::openat(fdFolder, sName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = gTold(::openat(fdFolder, sName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd < 0) {
         if (errno == ENOENT)
             changed.how = ChangedFile::How::Missing;
@@ -29,14 +30,14 @@ bool mbAs_Saved(int fdFolder, const std::string& sName, const SavedFile& saved, 
         return false;
     }
     struct stat st {};
-    bool bSame =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == saved.lSize;
+    bool bSame = gTold(::fstat(fd, &st)) == 0 && S_ISREG(st.st_mode) &&
+                 static_cast<std::uint64_t>(st.st_size) == saved.lSize;
     if (bSame) {
         std::string data;
         data.reserve(saved.lSize);
         char buf[65536];
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            const ssize_t n = gTold(::read(fd, buf, sizeof buf));
             if (n == 0)
                 break;
             if (n < 0) {
@@ -51,7 +52,7 @@ bool mbAs_Saved(int fdFolder, const std::string& sName, const SavedFile& saved, 
         }
         bSame = bSame && data.size() == saved.lSize && glContent_Hash(data) == saved.lHash;
     }
-    ::close(fd);
+    gTold(::close(fd));
     return bSame;
 }
 
@@ -107,18 +108,18 @@ bool gbCompare_Session_Files(int fdFolder, const SavedContents& saved, std::vect
         if (gbIs_Session_File_Name(sName) && !mbAs_Saved(fdFolder, sName, file, one))
             changed.push_back(one);
     }
-    const int fdList = ::openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fdList = gTold(::openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR* list = fdList < 0 ? nullptr : ::fdopendir(fdList);
     if (!list) {
         iError = errno;
         if (fdList >= 0)
-            ::close(fdList);
+            gTold(::close(fdList));
         return false;
     }
     int iList_Error = 0;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(list);
+        const dirent* entry = gTold(::readdir(list));
         if (!entry) {
             iList_Error = errno;
             break;
@@ -127,14 +128,14 @@ bool gbCompare_Session_Files(int fdFolder, const SavedContents& saved, std::vect
         if (!gbIs_Session_File_Name(sName) || saved.files.contains(sName))
             continue;
         struct stat st {};
-        if (::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (gTold(::fstatat(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW)) != 0) {
             if (errno != ENOENT)
                 changed.push_back({sName, ChangedFile::How::Unreadable, errno});
         } else if (mlModified_ns(st) > saved.lSince_ns - kClock_Tick_ns) {
             changed.push_back({sName, ChangedFile::How::WrittenSince, 0});
         }
     }
-    ::closedir(list);
+    gTold(::closedir(list));
     if (iList_Error != 0) {
         iError = iList_Error;
         return false;

@@ -1,5 +1,7 @@
 #include "shell/lock_file.h"
 
+#include "platform/file_system_questions.h"
+
 #include <QList>
 #include <QSysInfo>
 #include <cerrno>
@@ -32,14 +34,14 @@ Lock_Place_Stat& mpStat() {
 
 // What stands at a lock file's place, not following a link.
 int miStat_At(int fdFolder, const std::string& sName, struct stat& st) {
-    return mpStat()(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    return gTold(mpStat()(fdFolder, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW));
 }
 
 // A file of the lock's, made only where none is: never opened through a link or onto a FIFO at
 // its place, which would truncate the link's target or wait for a reader for good.
 int miMake_In(int fdFolder, const std::string& sName, int iAccess) {
-    return ::openat(fdFolder, sName.c_str(), iAccess | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                    0666);
+    return gTold(::openat(fdFolder, sName.c_str(),
+                          iAccess | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
 }
 
 // Why files cannot be made in the folder: the error of writing a probe file there (0: it can be
@@ -49,9 +51,10 @@ int miWrite_Error(int fdFolder) {
     int fd = miMake_In(fdFolder, sProbe, O_WRONLY);
     if (fd < 0 && errno == EEXIST) {
         struct stat st {};
-        if (::fstatat(fdFolder, sProbe.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        if (gTold(::fstatat(fdFolder, sProbe.c_str(), &st, AT_SYMLINK_NOFOLLOW)) == 0 &&
+            S_ISREG(st.st_mode)) {
             // Left by a program killed while it probed.
-            if (::unlinkat(fdFolder, sProbe.c_str(), 0) != 0)
+            if (gTold(::unlinkat(fdFolder, sProbe.c_str(), 0)) != 0)
                 return errno;
             fd = miMake_In(fdFolder, sProbe, O_WRONLY);
         } else {
@@ -70,12 +73,12 @@ int miWrite_Error(int fdFolder) {
     errno = 0;
     int iError = 0;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (gTold(::fstat(fd, &st)) != 0 || !S_ISREG(st.st_mode))
         iError = EEXIST;
-    else if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
+    else if (gTold(::write(fd, block, sizeof block)) != static_cast<ssize_t>(sizeof block))
         iError = errno != 0 ? errno : ENOSPC;
-    ::close(fd);
-    ::unlinkat(fdFolder, sProbe.c_str(), 0);
+    gTold(::close(fd));
+    gTold(::unlinkat(fdFolder, sProbe.c_str(), 0));
     return iError;
 }
 
@@ -112,15 +115,16 @@ int miMake_Lock(int fdFolder, const std::string& sName) {
         return -1;
     // Held before it is written: a lock found written is held while its program runs. Another
     // program that holds it already (it took this new file first) keeps it.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
+    if (gTold(::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK) {
+        gTold(::close(fd));
         errno = EEXIST;
         return -1;
     }
     const QByteArray lines = mLock_Lines();
     qsizetype iDone = 0;
     while (iDone < lines.size()) {
-        const ssize_t n = ::write(fd, lines.constData() + iDone, static_cast<size_t>(lines.size() - iDone));
+        const ssize_t n =
+            gTold(::write(fd, lines.constData() + iDone, static_cast<size_t>(lines.size() - iDone)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -132,7 +136,7 @@ int miMake_Lock(int fdFolder, const std::string& sName) {
         }
         iDone += n;
     }
-    ::fdatasync(fd);
+    gTold(::fdatasync(fd));
     return fd;
 }
 
@@ -170,8 +174,8 @@ bool mbOther_Computer(const LockLook& look) {
 // so that a holder never finds it taken; tried only on a file already written, which its program
 // locked before writing.
 LockState mHold(int fd, int& iError) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-        ::flock(fd, LOCK_UN);
+    if (gTold(::flock(fd, LOCK_SH | LOCK_NB)) == 0) {
+        gTold(::flock(fd, LOCK_UN));
         return LockState::Free;
     }
     if (errno == EWOULDBLOCK)
@@ -199,7 +203,7 @@ LockLook mLook(int fdFolder, const std::string& sName) {
     look.state = LockState::NotAFile;
     if (!S_ISREG(named.st_mode))
         return look;
-    const int fd = ::openat(fdFolder, sName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = gTold(::openat(fdFolder, sName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd < 0) {
         if (errno == ELOOP)
             return look;
@@ -210,14 +214,14 @@ LockLook mLook(int fdFolder, const std::string& sName) {
         return look;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (gTold(::fstat(fd, &st)) != 0 || !S_ISREG(st.st_mode)) {
+        gTold(::close(fd));
         return look;
     }
     look.device = st.st_dev;
     look.inode = st.st_ino;
     QByteArray bytes(4096, '\0');
-    const ssize_t lRead = ::read(fd, bytes.data(), bytes.size());
+    const ssize_t lRead = gTold(::read(fd, bytes.data(), bytes.size()));
     bytes.truncate(lRead > 0 ? lRead : 0);
     mParse(bytes, look);
     timespec now{};
@@ -230,7 +234,7 @@ LockLook mLook(int fdFolder, const std::string& sName) {
         look.state = LockState::Fresh;
     else
         look.state = mHold(fd, look.iError);
-    ::close(fd);
+    gTold(::close(fd));
     return look;
 }
 
@@ -241,7 +245,7 @@ bool mbRemove_Looked_At(int fdFolder, const std::string& sName, const LockLook& 
         iError = 0;
         return true; // gone or replaced meanwhile: judged again
     }
-    if (::unlinkat(fdFolder, sName.c_str(), 0) == 0)
+    if (gTold(::unlinkat(fdFolder, sName.c_str(), 0)) == 0)
         return true;
     iError = errno;
     return false;
@@ -260,15 +264,15 @@ int miHold_Removal_Lock(int fdFolder, LockLook& found) {
             continue;
         if (found.state != LockState::Free)
             break;
-        const int fdLeft =
-            ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fdLeft = gTold(
+            ::openat(fdFolder, kRemoval_Lock_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fdLeft < 0)
             continue;
         int iError = 0;
-        if (::flock(fdLeft, LOCK_EX | LOCK_NB) == 0 &&
+        if (gTold(::flock(fdLeft, LOCK_EX | LOCK_NB)) == 0 &&
             gLook_at_Own_Lock(fdFolder, fdLeft, kRemoval_Lock_Name, iError) == OwnLock::InPlace)
             return fdLeft;
-        ::close(fdLeft);
+        gTold(::close(fdLeft));
     }
     errno = EWOULDBLOCK;
     return -1;
@@ -390,7 +394,7 @@ OwnLock gLook_at_Own_Lock(int fdFolder, int fdLock, const std::string& sName, in
     if (fdLock < 0)
         return OwnLock::Removed;
     struct stat own {};
-    if (::fstat(fdLock, &own) != 0) {
+    if (gTold(::fstat(fdLock, &own)) != 0) {
         iError = errno;
         return OwnLock::NotLooked;
     }
@@ -414,8 +418,8 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
     // here, by name, would then remove that program's new lock, and a third could start.
     int iError = 0;
     if (gLook_at_Own_Lock(fdFolder, fdLock, sName, iError) == OwnLock::InPlace)
-        ::unlinkat(fdFolder, sName.c_str(), 0);
-    ::close(fdLock);
+        gTold(::unlinkat(fdFolder, sName.c_str(), 0));
+    gTold(::close(fdLock));
     fdLock = -1;
 }
 

@@ -1,8 +1,12 @@
 #include "shell/program_stop.h"
 
+#include <QCoreApplication>
+#include <utility>
+
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/descriptor_paths.h"
+#include "platform/event_handlers.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
 #include "shell/program_entry.h"
@@ -18,35 +22,44 @@ std::vector<std::string>& mUnsaved() {
     return sPaths;
 }
 
-// The data folder as the note names it. The note is rebuilt at every change of the files not
-// saved (twice a file per decision), so the name is made again only when the data folder, or where
-// it may be, has changed since (giPlaces_Changed: a mount detached or put back, a folder taken),
-// and afresh at the stop's request.
-const std::string& msFolder_Named(bool bAfresh) {
+// How the note names the data folder: afresh (the stop's request), as it is now (made again only
+// when the data folder, or where it may be, has changed since: giPlaces_Changed, a mount detached
+// or put back, a folder taken), or as last named while the kernel's link of the folder's
+// descriptor is unchanged, so that a decision's items do not wait for a mount table read again
+// and again while other mounts come and go (a folder whose disk went is named so at once).
+enum class Naming { Afresh, Now, Kept };
+
+const std::string& msFolder_Named(Naming naming) {
     static struct {
         bool bNamed = false;
         std::string sData_Folder;
         unsigned iPlaces = 0;
+        std::string sLinks;
         std::string sNamed;
     } named;
+    const std::string sLinks = gsDescriptor_Links(gsData_Folder);
+    const bool bKnown = named.bNamed && named.sData_Folder == gsData_Folder && named.sLinks == sLinks;
+    if (naming == Naming::Kept && bKnown)
+        return named.sNamed;
     const unsigned iPlaces = giPlaces_Changed();
-    if (bAfresh || !named.bNamed || named.sData_Folder != gsData_Folder || named.iPlaces != iPlaces) {
+    if (naming == Naming::Afresh || !bKnown || named.iPlaces != iPlaces) {
         named.bNamed = true;
         named.sData_Folder = gsData_Folder;
         named.iPlaces = iPlaces;
+        named.sLinks = sLinks;
         // The folder as it is named now: the data folder is reached through its descriptor.
         named.sNamed = gsWhere_Now(gsData_Folder);
     }
     return named.sNamed;
 }
 
-void mSet_Note(bool bAfresh = false) {
+void mSet_Note(Naming naming) {
     const std::vector<std::string>& sPaths = mUnsaved();
     if (sPaths.empty()) {
         gSet_Stop_Watchdog_Note({});
         return;
     }
-    std::string sNote = "These session files were not saved in the data folder " + msFolder_Named(bAfresh) +
+    std::string sNote = "These session files were not saved in the data folder " + msFolder_Named(naming) +
                         "; the results not saved in them are lost:";
     for (const std::string& sPath : sPaths)
         sNote += "\n    " + sPath.substr(sPath.find_last_of('/') + 1);
@@ -57,12 +70,24 @@ void mSet_Note(bool bAfresh = false) {
 
 void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths) {
     mUnsaved() = sPaths;
-    mSet_Note();
+    // The files named at once, in the words of the folder as last named; the folder's name is
+    // looked at again once the handler that changed them (a decision's) has sent its items.
+    if (!QCoreApplication::instance()) {
+        mSet_Note(Naming::Now);
+        return;
+    }
+    mSet_Note(Naming::Kept);
+    static bool bLook_Posted = false;
+    if (!std::exchange(bLook_Posted, true))
+        gAfter_Handlers(nullptr, [] {
+            bLook_Posted = false;
+            mSet_Note(Naming::Now);
+        });
 }
 
 void gStop_on_Request(StopCause) {
     // The folder may have been renamed or removed since the note was made.
-    mSet_Note(true);
+    mSet_Note(Naming::Afresh);
     gTrap("General: gStop_on_Request", [] {
         // The primary role's slot first: its stop ends the windows of the other slots itself.
         // Should its last try of the files not saved hang (a network folder that does not

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/error_report.h"
+#include "platform/file_system_questions.h"
 #include "platform/folder_dialog.h"
 #include "platform/serial_probe.h"
 #include "shell/station_settings.h"
@@ -21,16 +22,16 @@ int giFolder_Test_Error(const std::string& sPath) {
         return EINVAL;
     const QByteArray folder = QFile::encodeName(sFolder);
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0)
+    if (gTold(::stat(folder.constData(), &st)) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
     QByteArray probe = folder + "/TY_probe_XXXXXX.tmp";
-    const int fd = ::mkstemps(probe.data(), 4);
+    const int fd = gTold(::mkstemps(probe.data(), 4));
     if (fd < 0)
         return errno;
-    ::close(fd);
-    return ::unlink(probe.constData()) == 0 ? 0 : errno;
+    gTold(::close(fd));
+    return gTold(::unlink(probe.constData())) == 0 ? 0 : errno;
 }
 
 bool gbValid_Folder(const std::string& sPath) {

@@ -71,15 +71,15 @@ std::string msData_Folder_In(const std::string& sFolder) {
 int miMake_Data_Folder(const std::string& sData_Folder) {
     const char* path = sData_Folder.c_str();
     struct stat st {};
-    if (::stat(path, &st) == 0)
+    if (gTold(::stat(path, &st)) == 0)
         return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (errno != ENOENT)
         return errno;
-    if (::mkdir(path, 0777) == 0)
+    if (gTold(::mkdir(path, 0777)) == 0)
         return 0;
     const int iError = errno;
     // Made at the same moment by another program starting.
-    if (::stat(path, &st) == 0)
+    if (gTold(::stat(path, &st)) == 0)
         return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     return iError == EEXIST ? ENOENT : iError;
 }
@@ -119,7 +119,7 @@ std::string msAbsolute(const std::string& sFolder) {
 void mTest_Folder(PassedOverFolder& passed) {
     const std::string sData_Folder = gsData_Folder_In(passed.sFolder);
     struct stat st {};
-    if (::stat(sData_Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (gTold(::stat(sData_Folder.c_str(), &st)) != 0 || !S_ISDIR(st.st_mode)) {
         passed.iError = giFolder_Test_Error(passed.sFolder);
         if (passed.iError != 0)
             return;

@@ -539,7 +539,7 @@ TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
     EXPECT_TRUE(gbResults_In(mBacking_Data(), 5));
 }
 
-INSTANTIATE_TEST_SUITE_P(Late, MasterOnASlowShare, ::testing::Values(50, 300),
+INSTANTIATE_TEST_SUITE_P(Late, MasterOnASlowShare, ::testing::Values(50, 300, 1200),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Late" + std::to_string(info.param) + "ms";
                          });

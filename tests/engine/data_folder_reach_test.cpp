@@ -24,6 +24,8 @@ class DataFolderReach : public test::DataFolderTest {
 protected:
     void TearDown() override {
         gData_Folder_Room().bReachable = {};
+        gData_Folder_Room().bMay_Read = {};
+        gData_Folder_Room().bRun_Calls = {};
         gForget_Pending_Saves();
         DataFolderTest::TearDown();
     }
@@ -74,6 +76,39 @@ TEST_F(DataFolderReach, NothingIsReadWhileTheFolderCannotBeReached) {
         bReachable = true;
         EXPECT_TRUE(read.fRead()) << read.sName;
     }
+}
+
+// The folder falls silent while the list reads its first session file: the station tells that once
+// (the folder cannot be read, an error it marks told); no file gets a box of its own, and nothing
+// more is asked there.
+TEST_F(DataFolderReach, AFolderFallingSilentInTheListsReadsIsToldOnlyByTheStation) {
+    putAthletes("SESS07RED_D.txt", {gAthlete(7, "RED", 1)});
+    putAthletes("SESS08RED_D.txt", {gAthlete(8, "RED", 1)});
+    const EngineError silent{
+        68, "Device unavailable (the disk or share holding the data folder does not answer)", true};
+    bool bSilent = false;
+    int iCalls = 0;
+    gData_Folder_Room().bMay_Read = [&](EngineError& error) {
+        if (bSilent)
+            error = silent;
+        return !bSilent;
+    };
+    // The listing, the first file's two looks answer; its read is the call that falls silent.
+    gData_Folder_Room().bRun_Calls = [&](std::function<void()> fCalls, EngineError& error, bool) {
+        if (bSilent || ++iCalls == 4) {
+            bSilent = true;
+            error = silent;
+            return false;
+        }
+        fCalls();
+        return true;
+    };
+    services.clear();
+    gReAccess_Session_Status_All();
+    EXPECT_TRUE(bSilent) << "the read never fell silent: the count of calls changed";
+    EXPECT_EQ(iCalls, 4) << "a file was asked after the folder fell silent";
+    EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+    EXPECT_EQ(gSession_Status_Table, std::vector<SessionStatus>(1));
 }
 
 // The box of a refused read names the folder, why it cannot be reached, what stays undone and what
