@@ -51,6 +51,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/data_folder_checks.h"
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
@@ -379,14 +380,24 @@ int main(int argc, char** argv) {
     if (iChanges > 0)
         churn = std::thread([&] { mChurn_Mounts(iChanges, stop_Churn); });
 
+    // When the decision's first burst of sends has left the master: what the stations' thread
+    // takes longer than that is its own wake-up, not the master's.
+    int64_t tSent = 0;
+    ty::gServices.gEnd_Send_Burst = [fEnd = ty::gServices.gEnd_Send_Burst, &tSent] {
+        if (fEnd)
+            fEnd();
+        if (tSent == 0)
+            tSent = glNow_ns();
+    };
     std::mt19937 random(12);
-    std::vector<double> latency_ms, call_ms, save_ms, check_us;
+    std::vector<double> latency_ms, call_ms, save_ms, check_us, sent_ms;
     for (int k = 0; k < nDecisions; ++k) {
         int16_t iStart = 0, iLift = 0, iAttempt = 0;
         if (!ty::gbAttempt_Up(iStart, iLift, iAttempt))
             break;
         // A real master's event loop turns between decisions: timers, repaints, keep-alives.
         mSpin_For(20);
+        tSent = 0;
         const int64_t t0 = glNow_ns();
         if (random() % 10 < 7)
             ty::gGood_Lift();
@@ -402,6 +413,7 @@ int main(int argc, char** argv) {
                                         std::memory_order_relaxed));
         latency_ms.push_back(static_cast<double>(tLast - t0) / 1e6);
         call_ms.push_back(static_cast<double>(t1 - t0) / 1e6);
+        sent_ms.push_back(static_cast<double>((tSent ? tSent : t1) - t0) / 1e6);
         const int64_t s0 = glNow_ns();
         ty::gWrite_Current();
         ty::gWrite_Session(ty::giSession_Number, ty::gsSession_Platform, false, false);
@@ -425,12 +437,13 @@ int main(int argc, char** argv) {
         std::printf("changes %3d/s  ", iChanges);
     std::printf(
         "stations %3d  decisions %3zu  all stations hold the items: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms"
-        "  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 %6.2f ms  |  write check p50 %6.1f us"
+        "  |  sent p50 %6.2f ms  p99 %6.2f ms  |  decision call p50 %6.2f ms  |  save p50 %6.2f ms  p99 "
+        "%6.2f ms  |  write check p50 %6.1f us"
         "  p99 %6.1f us%s\n",
         nStations, latency_ms.size(), mPercentile(latency_ms, 50), mPercentile(latency_ms, 99),
-        mPercentile(latency_ms, 100), mPercentile(call_ms, 50), mPercentile(save_ms, 50),
-        mPercentile(save_ms, 99), mPercentile(check_us, 50), mPercentile(check_us, 99),
-        nBoxes ? "  (message boxes were raised)" : "");
+        mPercentile(latency_ms, 100), mPercentile(sent_ms, 50), mPercentile(sent_ms, 99),
+        mPercentile(call_ms, 50), mPercentile(save_ms, 50), mPercentile(save_ms, 99),
+        mPercentile(check_us, 50), mPercentile(check_us, 99), nBoxes ? "  (message boxes were raised)" : "");
     std::fflush(stdout);
     mRemove_Run_Folder();
     std::_Exit(0); // the windows and sockets go with the process

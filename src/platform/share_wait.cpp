@@ -71,7 +71,7 @@ bool gbAct_Cancelled() {
     return !mAct().sWhat.isEmpty() && mAct().bCancelled;
 }
 
-bool gbWait_Within_Act(const std::function<bool()>& bDone) {
+bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
     if (bDone())
         return true;
     if (!gbAct_Waits())
@@ -97,6 +97,8 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone) {
     }
     if (bDone())
         return true;
+    if (wait == ActWait::Within_Patience)
+        return false;
     QDialog window;
     window.setObjectName(QStringLiteral("frmShareWait"));
     window.setWindowTitle(kShare_Wait_Title);

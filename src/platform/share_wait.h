@@ -43,7 +43,10 @@ bool gbAct_Under_Way();
 // a timer: what turns it true comes with an event (a file system's answer, its lane emptying or its
 // silence, file_system_questions.h, all do). Once cancelled, every later wait of the same act
 // returns false at once. Outside an act, or inside a handler: false at once.
-bool gbWait_Within_Act(const std::function<bool()>& bDone);
+// ActWait::Within_Patience ends the wait at the patience, no window shown: what is not done by then
+// goes on by itself.
+enum class ActWait { Until_Done, Within_Patience };
+bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait = ActWait::Until_Done);
 
 // Asks sFile_System fQuestion (file_system_questions.h) and waits for it: within an act (see above)
 // for as long as it answers, however slowly, the event loop turning, and behind any question asked

@@ -324,6 +324,36 @@ void gDrop_Saves_Of(const FolderTake& take) {
     std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
 }
 
+void gDrop_Saves_Told_Failed() {
+    Room& r = mRoom();
+    std::erase_if(r.queued, [&r](const std::shared_ptr<SaveSlot>& slot) {
+        const auto it = r.waiting.find(slot->sPath);
+        if (it == r.waiting.end() || it->second.pTake != slot->take.get() || !it->second.bTold_Failed)
+            return false;
+        slot->bDropped = true;
+        return true;
+    });
+    std::erase_if(r.waiting, [](const auto& entry) { return entry.second.bTold_Failed; });
+}
+
+bool gbSaves_Done_Within_Patience() {
+    if (mRoom().waiting.empty())
+        return true;
+    if (gbStop_Requested())
+        return mbSaves_Done(false);
+    const std::string sFile_System = msFile_System();
+    if (gbAct_Waits())
+        gbWait_Within_Act(
+            [sFile_System] {
+                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
+            },
+            ActWait::Within_Patience);
+    else
+        gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
+    gTake_File_System_Answers_Now();
+    return mRoom().waiting.empty();
+}
+
 void gFail_Saves_Waiting(const EngineError& error) {
     std::vector<FileFailed> failed;
     for (auto& [sPath, w] : mRoom().waiting)

@@ -50,6 +50,15 @@ void gDrop_Saves_Of(const FolderTake& take);
 // now on, and none is waited for.
 void gDrop_Saves_Waiting();
 
+// The saves told failed and still waiting (their file system fell silent) are given up: the operator
+// heard them lost. Those merely slow go on by themselves.
+void gDrop_Saves_Told_Failed();
+
+// The saves handed over are waited for within the patience, the event loop turning within an act;
+// past it, or once their file system is silent, what is not done goes on by itself. While the
+// program stops, until they are done (the stop's own bound). Whether none waits now.
+bool gbSaves_Done_Within_Patience();
+
 // Every save waiting to be answered is told failed now with error, once each: its file system fell
 // silent. Each stays queued.
 void gFail_Saves_Waiting(const EngineError& error);

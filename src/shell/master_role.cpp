@@ -1,6 +1,5 @@
 #include "shell/master_role.h"
 
-#include "engine/data_folder_checks.h"
 #include "engine/declarations.h"
 #include "engine/demo_session.h"
 #include "engine/engine_services.h"
@@ -98,8 +97,10 @@ void gStop_TallyMaster() {
             WriteErrorsGathered gathered;
             gSave_TaskWindow_Colors();
             gWrite_Admin_File();
-            // Handed over: their answers come here, so that a failure is gathered with the others.
-            gbData_Folder_Saves_Done();
+            // Handed over: their answers within the patience come here, so that a failure is
+            // gathered with the others; on a share that answers slowly the rest goes on by itself
+            // rather than hold the station selection.
+            gbSaves_Done_Within_Patience();
             not_written = gathered.gFiles();
         }
         // Files that could not be saved get a last try; what still fails is told as lost, in the
@@ -108,8 +109,8 @@ void gStop_TallyMaster() {
         gStop_Pending_Saves(gbStop_Requested() ? "The program stops"
                                                : "The master's role stops (the station selection comes back)",
                             not_written);
-        // What the share has not confirmed by now was told lost: it is not written after all.
-        gDrop_Saves_Waiting();
+        // What was told lost is not written after all; what is merely slow is saved still.
+        gDrop_Saves_Told_Failed();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
         // What the stations and the referee system sent while the close waited would be handled
         // by no master: the role has gone as far as they know, as if the close had taken no time.
