@@ -147,6 +147,17 @@ TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) 
     EXPECT_EQ(iShown, 1);
     EXPECT_TRUE(sText.contains(QStringLiteral("Open Session"))) << sText.toStdString();
     EXPECT_TRUE(sText.contains(QStringLiteral("answers slowly"))) << sText.toStdString();
+
+    // Waited for within the patience only: not done by then, the wait ends without a window, and
+    // the act is not given up by it.
+    {
+        Answer answer;
+        answer.gSet_After(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience) +
+                          500ms);
+        EXPECT_FALSE(gbWait_Within_Act([&answer] { return answer.gbDone(); }, ActWait::Within_Patience));
+        EXPECT_FALSE(gbAct_Cancelled());
+    }
+    EXPECT_EQ(iShown, 1);
 }
 
 // Cancel gives the wait up, and every later wait of the act as well; a new act waits again.
