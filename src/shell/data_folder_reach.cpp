@@ -600,6 +600,15 @@ SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
         mGone(h, Unreachable::Detached, 0);
+    // On a disk of the computer's own, a folder out of reach is looked at again, as a write's check
+    // did when such a disk was written at once: one put back takes the save now, not at the next
+    // retry (the program's stop may not wait for it). A share is looked at by its retry alone.
+    if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
+        msHeld_File_System(h).starts_with("disk ")) {
+        int iError = 0;
+        HeldAnswer held;
+        mReach(h, iError, held, false);
+    }
     // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
     // and its answer looks for a copy to take back.
     if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
