@@ -65,9 +65,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kNot_Saved = "TallyMaster: session files not saved";
 const char* const kNot_Read = "TallyMaster: data folder cannot be read";
-const char* const kQuestion = "Question|TallyMaster: results not saved|";
 
 // How the share stops answering.
 enum class Fault {

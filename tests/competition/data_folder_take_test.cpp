@@ -42,10 +42,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kNot_Saved = "TallyMaster: session files not saved";
 const char* const kSaved_Now = "saved now in the data folder ";
 const char* const kSlow = "TallyMaster: data folder answers slowly";
-const char* const kQuestion = "Question|TallyMaster: results not saved|";
 // How long the folder held may take to hold every result once it answers.
 constexpr auto kSaved_Within = 10s;
 // The old share hangs this long after the save it holds was handed over: past the 30 s after which

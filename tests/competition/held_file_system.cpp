@@ -431,28 +431,27 @@ int HeldFileSystem::giCalls() {
     return miCalls;
 }
 
-void HeldFileSystem::gRelease() {
-    std::lock_guard lock(mMutex);
+void HeldFileSystem::mClear_Holds() {
     mHold.clear();
     mHold_Rename.clear();
     mHold_Attributes.clear();
     mbHold_Everything = false;
     mbData_Only = false;
-    miFail = 0;
     mFail_After = {};
+}
+
+void HeldFileSystem::gRelease() {
+    std::lock_guard lock(mMutex);
+    mClear_Holds();
+    miFail = 0;
     mLate = {};
     mChanged.notify_all();
 }
 
 void HeldFileSystem::gFail_Held(int iError) {
     std::lock_guard lock(mMutex);
-    mHold.clear();
-    mHold_Rename.clear();
-    mHold_Attributes.clear();
-    mbHold_Everything = false;
-    mbData_Only = false;
+    mClear_Holds();
     miFail = iError;
-    mFail_After = {};
     mChanged.notify_all();
 }
 

@@ -109,6 +109,8 @@ private:
     int miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller);
     // Under the lock: the holds and failures apply to the calls of thread iCaller.
     bool mbFor(pid_t iCaller) const;
+    // Under mMutex: every hold and timed failure let go (not the failure of every call, nor lateness).
+    void mClear_Holds();
     // Under the lock: holds the call while bHolds() and the deadline has not come. 0 once it no
     // longer holds, 1 at the deadline, -EINTR when its caller is being killed.
     int miWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& bHolds, pid_t iCaller,

@@ -28,6 +28,10 @@
 
 namespace ty::competition {
 
+// The master's boxes about its data folder's share, as the share tables look for them.
+inline constexpr const char* kNot_Saved = "TallyMaster: session files not saved";
+inline constexpr const char* kQuestion = "Question|TallyMaster: results not saved|";
+
 using namespace std::chrono_literals;
 
 // The master answers a station that connects, and a ping, within this while, whatever its data
