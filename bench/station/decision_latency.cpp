@@ -3,8 +3,8 @@
 // The real master (the program's own start-up, the station selection window, a session of 50
 // athletes left open in a data folder of its own) listens on its real port; N stations connect
 // over real sockets from addresses of their own and identify themselves as score boards. The
-// stations live on a thread of their own that does nothing but read, so they take in what
-// reaches the kernel while the master is still busy (saving, repainting). For every decision
+// stations live on a thread of their own, on a core of its own, that does nothing but read, so
+// they take in what reaches the kernel while the master is still busy (saving, repainting). For every decision
 // it reports when the last station held the decision's "[LAT]", "[AIU]" and "[USQ]", counted
 // from the call that records it, and, beside it, how long the master's save of the same
 // session takes (timed on its own after each decision, so it delays no decision).
@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -129,13 +130,37 @@ void mChurn_Mounts(int iPer_Second, const std::atomic<bool>& stop) {
     }
 }
 
+// The calling thread, and the threads it starts from now on, run on cores iFirst to iLast only.
+void mTake_Core(int iFirst, int iLast) {
+    if (iFirst < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = iFirst; c <= iLast; ++c)
+        CPU_SET(c, &set);
+    if (::sched_setaffinity(0, sizeof set, &set) != 0)
+        std::fprintf(stderr, "bench_decision_latency: cores %d-%d not taken: %s\n", iFirst, iLast,
+                     std::strerror(errno));
+}
+
+// One turn of the master's event loop, sleeping in it while nothing comes, 1 ms at most, as a real
+// master's loop sleeps when idle. A loop that spun would be one more thread on a core all the run,
+// competing with the master's own threads and the stations' as the real master never does.
+void mTurn_Loop() {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the master's event loop until the condition holds; false after iMax_ms.
 template <class F> bool mbSpin_Until(F condition, int iMax_ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(iMax_ms);
     while (!condition()) {
         if (Clock::now() > end)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        mTurn_Loop();
     }
     return true;
 }
@@ -143,7 +168,7 @@ template <class F> bool mbSpin_Until(F condition, int iMax_ms) {
 void mSpin_For(int iMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(iMs);
     while (Clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        mTurn_Loop();
 }
 
 // A group of 50 in session 1 on platform "A", openers spread so that the lift order moves.
@@ -325,6 +350,14 @@ int main(int argc, char** argv) {
             "usage: bench_decision_latency [stations 1-200] [decisions] [mounts] [changes a second 1-1000]");
     if (nMounts >= 0)
         mAdd_Mounts(nMounts);
+    // The stations stand for other computers: their thread has the last core to itself, the
+    // master's threads (and the run's own) the others. Sharing one, the scheduler would often put
+    // the stations' thread, woken by the master's send, behind the master's thread on its core,
+    // until that blocks: the measure would be of the master's thread not blocking, which no
+    // station on a computer of its own waits for.
+    const int nCores = static_cast<int>(std::thread::hardware_concurrency());
+    if (nCores >= 2)
+        mTake_Core(0, nCores - 2);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -370,7 +403,10 @@ int main(int argc, char** argv) {
     // Decisions that can be recorded: stop before the group runs out of attempts.
     const int nDecisions = nWanted;
     Stations stations(nStations, nDecisions);
-    std::thread reader([&] { stations.mRun(sMaster, lPort); });
+    std::thread reader([&] {
+        mTake_Core(nCores - 1, nCores - 1);
+        stations.mRun(sMaster, lPort);
+    });
     if (!mbSpin_Until([&] { return stations.greeted.load() == nStations; }, 60000))
         mFail("only " + std::to_string(stations.greeted.load()) + " stations were greeted");
     mSpin_For(300);
