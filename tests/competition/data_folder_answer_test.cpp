@@ -211,12 +211,7 @@ protected:
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     }
 
-    std::size_t mBoxes_With(const std::string& sPart) {
-        std::size_t n = 0;
-        for (const std::string& box : mMaster->gBoxes())
-            n += box.find(sPart) != std::string::npos;
-        return n;
-    }
+    std::size_t mBoxes_With(const std::string& sPart) { return mMaster->gnBoxes_With(sPart); }
 
     bool mbWait_Boxes(const std::string& sPart, std::size_t n) {
         const bool ok = gbWait_Until([&] { return mBoxes_With(sPart) >= n; }, 60s);
@@ -752,12 +747,7 @@ protected:
         return {};
     }
 
-    std::size_t mBoxes_With(const std::string& sPart) {
-        std::size_t n = 0;
-        for (const std::string& box : mMaster->gBoxes())
-            n += box.find(sPart) != std::string::npos;
-        return n;
-    }
+    std::size_t mBoxes_With(const std::string& sPart) { return mMaster->gnBoxes_With(sPart); }
 
     fs::path mRoot;
     std::unique_ptr<PrivateNetwork> mNet;

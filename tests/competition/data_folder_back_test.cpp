@@ -130,12 +130,7 @@ protected:
     }
 
     // How many of the boxes the master showed so far hold sPart.
-    std::size_t mBoxes_With(const std::string& sPart) {
-        std::size_t n = 0;
-        for (const std::string& box : mMaster->gBoxes())
-            n += box.find(sPart) != std::string::npos;
-        return n;
-    }
+    std::size_t mBoxes_With(const std::string& sPart) { return mMaster->gnBoxes_With(sPart); }
 
     // The items of a list of the master's windows.
     std::vector<std::string> mList(const std::string& sList) {

@@ -121,16 +121,8 @@ protected:
     }
 
     // The first snatch of athlete iStart as the file holds it (-1: not read).
-    float msngFirst_Snatch(const std::string& sFile, int iStart) {
-        std::vector<AthleteRecord> group;
-        std::string sDamage;
-        gsData_Folder = mData_Folder().string();
-        if (mRead_Session_File((mData_Folder() / sFile).string(), group, sDamage) != GroupRead::Whole)
-            return -1;
-        for (const AthleteRecord& a : group)
-            if (a.iStart_Number == iStart)
-                return a.sngSN_Result_1;
-        return -1;
+    float msngFirst_Snatch(const char* sFile, int iStart) {
+        return gsngFirst_Snatch(mData_Folder(), sFile, iStart);
     }
 
     bool mbLift_Saved(int iStart, float sngWeight) {

@@ -122,12 +122,7 @@ protected:
         mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     }
 
-    std::size_t mBoxes_With(const std::string& sPart) {
-        std::size_t n = 0;
-        for (const std::string& box : mMaster->gBoxes())
-            n += box.find(sPart) != std::string::npos;
-        return n;
-    }
+    std::size_t mBoxes_With(const std::string& sPart) { return mMaster->gnBoxes_With(sPart); }
 
     // The share's mount at its path in the master's mount namespace goes lazily: what is open there
     // stays open on it.

@@ -53,6 +53,18 @@ int giResults(const std::filesystem::path& data_folder, const char* sFile) {
     return iResults;
 }
 
+float gsngFirst_Snatch(const std::filesystem::path& data_folder, const char* sFile, int iStart) {
+    std::vector<AthleteRecord> group;
+    std::string sDamage;
+    gsData_Folder = data_folder.string();
+    if (mRead_Session_File((data_folder / sFile).string(), group, sDamage) != GroupRead::Whole)
+        return -1;
+    for (const AthleteRecord& a : group)
+        if (a.iStart_Number == iStart)
+            return a.sngSN_Result_1;
+    return -1;
+}
+
 bool gbResults_In(const std::filesystem::path& data_folder, int iResults) {
     for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
         if (giResults(data_folder, sFile) != iResults)

@@ -19,6 +19,9 @@ void gWrite_Open_Session(const std::filesystem::path& data_folder,
 // The results the session file sFile in data_folder holds: every attempt taken, good or not (-1:
 // not read whole). Leaves gsData_Folder set to data_folder.
 int giResults(const std::filesystem::path& data_folder, const char* sFile);
+// The first snatch of athlete iStart as the session file sFile in data_folder holds it (-1: not read
+// whole, or no such athlete). Leaves gsData_Folder set to data_folder.
+float gsngFirst_Snatch(const std::filesystem::path& data_folder, const char* sFile, int iStart);
 // Both of the open session's files (the working copy and the group file) hold iResults results.
 bool gbResults_In(const std::filesystem::path& data_folder, int iResults);
 

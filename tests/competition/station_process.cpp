@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -258,6 +259,13 @@ int StationProcess::giWait_Exit(std::chrono::milliseconds timeout) {
 std::vector<std::string> StationProcess::gBoxes() {
     std::lock_guard lock(mMutex);
     return mBoxes;
+}
+
+std::size_t StationProcess::gnBoxes_With(const std::string& sPart) {
+    std::lock_guard lock(mMutex);
+    return static_cast<std::size_t>(
+        std::count_if(mBoxes.begin(), mBoxes.end(),
+                      [&sPart](const std::string& box) { return box.find(sPart) != std::string::npos; }));
 }
 
 std::vector<std::string> StationProcess::gNotes() {

@@ -78,6 +78,8 @@ public:
 
     // Message boxes the station showed so far.
     std::vector<std::string> gBoxes();
+    // How many of its boxes hold sPart.
+    std::size_t gnBoxes_With(const std::string& sPart);
     // The station's notes on its control pipe ("NOTE <text>"), so far.
     std::vector<std::string> gNotes();
     // The tail of the station's error output, for a failure message.

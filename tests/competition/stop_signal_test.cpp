@@ -127,20 +127,6 @@ protected:
         return gbFirst_Snatch_Up(*mMaster, iStart, sngWeight);
     }
 
-    // The same while the master may still be saving the file (a read that meets its rename is
-    // tried again by the wait): -1 when it is not read whole or holds no such athlete.
-    float msngFirst_Snatch_Now(const std::string& sFile, int iStart) {
-        std::vector<AthleteRecord> group;
-        std::string sDamage;
-        gsData_Folder = mData_Folder().string();
-        if (mRead_Session_File((mData_Folder() / sFile).string(), group, sDamage) != GroupRead::Whole)
-            return -1;
-        for (const AthleteRecord& a : group)
-            if (a.iStart_Number == iStart)
-                return a.sngSN_Result_1;
-        return -1;
-    }
-
     // The first snatch of athlete iStart as the file holds it.
     float msngFirst_Snatch(const std::string& sFile, int iStart) {
         std::vector<AthleteRecord> group;
@@ -413,8 +399,8 @@ protected:
             mMaster->gDo("click frmTallyMaster:cmdGoodLift");
             ASSERT_TRUE(gbWait_Until(
                 [&] {
-                    return msngFirst_Snatch_Now("CURRENT_D.txt", iStart) == sngWeight &&
-                           msngFirst_Snatch_Now("SESS05MAIN_D.txt", iStart) == sngWeight;
+                    return gsngFirst_Snatch(mData_Folder(), "CURRENT_D.txt", iStart) == sngWeight &&
+                           gsngFirst_Snatch(mData_Folder(), "SESS05MAIN_D.txt", iStart) == sngWeight;
                 },
                 30s))
                 << "the later decision did not save the files";

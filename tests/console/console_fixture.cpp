@@ -132,6 +132,17 @@ void ConsoleTest::gWrite_Athletes(const std::string& sName,
     gWrite_File(sName, sText);
 }
 
+std::string ConsoleTest::gsGroup_from_Memory() {
+    std::string sText;
+    for (const AthleteRecord& a : gCURRENT)
+        if (!a.sDisplay_Name.empty()) {
+            std::string sLine;
+            gWrite_Athlete_Data_to_String(a, sLine);
+            sText += sLine + "\r\n";
+        }
+    return sText;
+}
+
 void ConsoleTest::gSave_Picture(QWidget* window, const std::string& sName) {
     gSave_Screenshot(*window, sName);
 }

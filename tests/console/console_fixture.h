@@ -33,6 +33,8 @@ protected:
     void gWrite_File(const std::string& sName, const std::string& sText) const;
     // One athlete data string a line, CR LF ended.
     void gWrite_Athletes(const std::string& sName, const std::vector<AthleteRecord>& athletes) const;
+    // The group as its files hold it, from memory: every named athlete of gCURRENT, a line each.
+    static std::string gsGroup_from_Memory();
     static void gSave_Picture(QWidget* window, const std::string& sName);
     static void gProcess_Deletes();
 

@@ -59,16 +59,6 @@ protected:
         gSet_File_Flush(nullptr);
         ConsoleTest::TearDown();
     }
-    static std::string msGroup_from_Memory() {
-        std::string sText;
-        for (const AthleteRecord& a : gCURRENT)
-            if (!a.sDisplay_Name.empty()) {
-                std::string sLine;
-                gWrite_Athlete_Data_to_String(a, sLine);
-                sText += sLine + "\r\n";
-            }
-        return sText;
-    }
 };
 
 TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStickOnceTheFlushesEnd) {
@@ -128,8 +118,8 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     ASSERT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_GE(gnFlushes.load(), 1);
     EXPECT_FALSE(gbSaves_Pending());
-    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), msGroup_from_Memory());
-    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), gsGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), gsGroup_from_Memory());
 }
 
 } // namespace

@@ -47,17 +47,6 @@ protected:
         EXPECT_TRUE(test::gWait_For_Data_Folder());
         return m;
     }
-    // The group as its files hold it, from memory.
-    static std::string msGroup_from_Memory() {
-        std::string sText;
-        for (const AthleteRecord& a : gCURRENT)
-            if (!a.sDisplay_Name.empty()) {
-                std::string sLine;
-                gWrite_Athlete_Data_to_String(a, sLine);
-                sText += sLine + "\r\n";
-            }
-        return sText;
-    }
     // The role selection that comes back after the master's close looks for a data folder
     // while the test's own cannot be written, and takes the next of the search: one inside the
     // test's folder, so that nothing is made in the user's folders or the temporary folder.
@@ -126,8 +115,8 @@ TEST_F(SaveRetryOnTheMaster, AGoodLiftIsToldOnceKeptAndSavedByTheRetryTimerOnceT
     m->tmrSave_Retry->setInterval(10); // the master's own timer, without its five seconds
     ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
     ASSERT_TRUE(test::gWait_For_Data_Folder());
-    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), msGroup_from_Memory());
-    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), gsGroup_from_Memory());
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), gsGroup_from_Memory());
     EXPECT_NE(gsRead_File("SESS05RED_D.txt").find(":90:"), std::string::npos);
     ASSERT_TRUE(test::gbWait_Until([&] { return !mNotices().empty(); }));
     test::gSettle();

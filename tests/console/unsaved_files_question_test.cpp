@@ -89,16 +89,6 @@ protected:
         ASSERT_TRUE(gbSaves_Pending());
         fake.clear();
     }
-    static std::string msGroup_from_Memory() {
-        std::string sText;
-        for (const AthleteRecord& a : gCURRENT)
-            if (!a.sDisplay_Name.empty()) {
-                std::string sLine;
-                gWrite_Athlete_Data_to_String(a, sLine);
-                sText += sLine + "\r\n";
-            }
-        return sText;
-    }
     // The boxes shown for real while fAct runs: the question, known by its title and the act's
     // buttons, answered by fAnswer; any other box fails the test, naming it, and is taken down.
     static std::vector<test::BoxSeen> mAct(const std::function<void()>& fAct, const DropAct& act,
@@ -246,7 +236,7 @@ TEST_P(QuestionBeforeResultsAreLost, OnlyTheExplicitChoiceLosesThem) {
         master->tmrSave_Retry->setInterval(10);
         ASSERT_TRUE(test::gbWait_Until([] { return !gbSaves_Pending(); }));
         ASSERT_TRUE(test::gWait_For_Data_Folder());
-        EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), msGroup_from_Memory());
+        EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), gsGroup_from_Memory());
         EXPECT_NE(gsRead_File("SESS05RED_D.txt"), sStored);
         return;
     }
@@ -291,7 +281,7 @@ TEST_P(SavedWhileAsked, TheQuestionGoesAndTheActGoesAhead) {
     test::UnwritableFolder folder(gsFolder());
     ASSERT_TRUE(folder.bSet()) << folder.sWhy();
     ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
-    const std::string sResults = msGroup_from_Memory();
+    const std::string sResults = gsGroup_from_Memory();
     // The operator reads the question, and answers nothing; meanwhile the folder can be written
     // again and the retry comes.
     const std::vector<test::BoxSeen> shown = mAct([&] { act.act(m); }, act,
