@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -32,6 +33,16 @@ bool gbRun(const std::string& sCommand) {
 PrivateNetwork::PrivateNetwork() : mPrefix("tyc" + std::to_string(::getpid())) {
     // A station that has ended closes its control pipe; writing to it must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
+    // Namespaces of these names were left by an earlier run whose process had this id and ended
+    // without its clean-up (killed, or stopped by a debugger): this run's would fail on "File exists".
+    std::error_code error;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator("/run/netns", error)) {
+        const std::string sName = e.path().filename().string();
+        const std::string sStation = sName.starts_with(mPrefix + "s") ? sName.substr(mPrefix.size() + 1) : "";
+        if (sName == mPrefix + "hub" ||
+            (!sStation.empty() && sStation.find_first_not_of("0123456789") == std::string::npos))
+            std::system(("ip netns del " + sName + " 2>/dev/null").c_str());
+    }
     gbRun("ip netns add " + mPrefix + "hub");
     gbRun("ip -n " + mPrefix + "hub link add br0 type bridge && ip -n " + mPrefix + "hub link set br0 up");
 }
