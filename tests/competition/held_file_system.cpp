@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,20 +116,29 @@ int mReleasedir(const char*, fuse_file_info* fi) {
     return 0;
 }
 
+// r, noting the change or flush sOp made on sPath when it succeeded.
+int miNoted(int r, const char* sOp, const std::string& sPath) {
+    if (r == 0)
+        mThis().mNote_Made(sOp, sPath, fuse_get_context()->pid);
+    return r;
+}
+
 int mFsyncdir(const char*, int, fuse_file_info* fi) {
-    return miResult(::fsync(::dirfd(reinterpret_cast<DIR*>(fi->fh))));
+    // No path is given (nullpath_ok): the folder's is that of the descriptor.
+    const int fd = ::dirfd(reinterpret_cast<DIR*>(fi->fh));
+    return miNoted(miResult(::fsync(fd)), "fsyncdir", mThis().msPath_of(fd));
 }
 
 int mMkdir(const char* sPath, mode_t mode) {
-    return miResult(::mkdir(mPath(sPath).c_str(), mode));
+    return miNoted(miResult(::mkdir(mPath(sPath).c_str(), mode)), "mkdir", sPath);
 }
 
 int mRmdir(const char* sPath) {
-    return miResult(::rmdir(mPath(sPath).c_str()));
+    return miNoted(miResult(::rmdir(mPath(sPath).c_str())), "rmdir", sPath);
 }
 
 int mUnlink(const char* sPath) {
-    return miResult(::unlink(mPath(sPath).c_str()));
+    return miNoted(miResult(::unlink(mPath(sPath).c_str())), "unlink", sPath);
 }
 
 int mSymlink(const char* sTarget, const char* sPath) {
@@ -140,7 +150,9 @@ int mLink(const char* sFrom, const char* sTo) {
 }
 
 int mRename(const char* sFrom, const char* sTo, unsigned int iFlags) {
-    const int r = miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags));
+    const int r =
+        miNoted(miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags)),
+                "rename", sTo);
     if (r == 0)
         return mThis().miHold_Rename_Answer(sTo, fuse_get_context()->pid);
     return r;
@@ -169,7 +181,7 @@ int mCreate(const char* sPath, mode_t mode, fuse_file_info* fi) {
     if (fd < 0)
         return -errno;
     fi->fh = static_cast<std::uint64_t>(fd);
-    return 0;
+    return miNoted(0, "create", sPath);
 }
 
 int mOpen(const char* sPath, fuse_file_info* fi) {
@@ -214,7 +226,7 @@ int mRelease(const char*, fuse_file_info* fi) {
 
 int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
     const int fd = static_cast<int>(fi->fh);
-    return miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd));
+    return miNoted(miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd)), "fsync", mThis().msPath_of(fd));
 }
 
 // An operation that holds while everything holds, and answers the error the test set instead while
@@ -293,6 +305,10 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, b
                                pid_t iIn_Namespace_Of)
     : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)),
       mbAttribute_Cache(bAttribute_Cache) {
+    if (char* sResolved = ::realpath(mBacking.c_str(), nullptr)) {
+        mBacking_Resolved = sResolved;
+        std::free(sResolved);
+    }
     const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         mWhy = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
@@ -429,6 +445,31 @@ void HeldFileSystem::gOnly_For(pid_t iProcess) {
 int HeldFileSystem::giCalls() {
     std::lock_guard lock(mMutex);
     return miCalls;
+}
+
+std::vector<FileSystemCall> HeldFileSystem::gCalls_Made() {
+    std::lock_guard lock(mMutex);
+    return mCalls_Made;
+}
+
+void HeldFileSystem::mNote_Made(const char* sOp, std::string sPath, pid_t iCaller) {
+    std::lock_guard lock(mMutex);
+    if (mbFor(iCaller))
+        mCalls_Made.push_back({sOp, std::move(sPath)});
+}
+
+std::string HeldFileSystem::msPath_of(int fd) const {
+    char sFile[4096];
+    const ssize_t iLength =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), sFile, sizeof sFile - 1);
+    if (iLength <= 0)
+        return "(unknown)";
+    const std::string sBacking_Path(sFile, static_cast<std::size_t>(iLength));
+    if (sBacking_Path == mBacking_Resolved)
+        return "/";
+    if (sBacking_Path.rfind(mBacking_Resolved + "/", 0) == 0)
+        return sBacking_Path.substr(mBacking_Resolved.size());
+    return sBacking_Path;
 }
 
 void HeldFileSystem::mClear_Holds() {

@@ -22,10 +22,18 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct fuse;
 
 namespace ty::competition {
+
+// A change or flush made on the file system: what was called, and on which path within it
+// ("/Ax_TY/CURRENT_D.txt"; the folder's own path for a folder's flush, a rename's new name).
+struct FileSystemCall {
+    std::string sOp; // "create", "mkdir", "unlink", "rmdir", "rename", "fsync", "fsyncdir"
+    std::string sPath;
+};
 
 class HeldFileSystem {
 public:
@@ -69,12 +77,15 @@ public:
     void gFail_Data(int iError, std::chrono::milliseconds after = std::chrono::milliseconds(0));
     // Every call answers, rightly, only after the delay: a share that works, slowly.
     void gLate(std::chrono::milliseconds delay);
-    // The holds and failures above, and the count of calls, for the calls of process iProcess
+    // The holds and failures above, the count of calls and those made, for the calls of process iProcess
     // only (0: every process, as at first): its mount is seen by every process on this computer,
     // and another one that lists the mounted volumes is not the one under test.
     void gOnly_For(pid_t iProcess);
     // The calls (but the releases of files) that reached the file system so far.
     int giCalls();
+    // The changes and flushes made so far (those that answered success), in the order they were
+    // made: the order a power cut would find them in.
+    std::vector<FileSystemCall> gCalls_Made();
     // Until a write is held, or the time is out.
     bool gbWait_Held(std::chrono::milliseconds timeout);
     // Writes held now, and those that gave up for a killed caller.
@@ -101,6 +112,10 @@ public:
     // answers (the one set by gFail, -EINTR when its caller is being killed while it holds).
     // bData: the call works on data, not on attributes.
     int miCall(pid_t iCaller, bool bData);
+    // Notes a change or flush of iCaller made on sPath, a path within the file system.
+    void mNote_Made(const char* sOp, std::string sPath, pid_t iCaller);
+    // The path within the file system of what fd, open on the backing folder, is.
+    std::string msPath_of(int fd) const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -117,6 +132,8 @@ private:
                Clock::time_point deadline = Clock::time_point::max());
 
     std::string mBacking, mMount_Point, mWhy;
+    // The backing folder as the kernel names it, links resolved.
+    std::string mBacking_Resolved;
     // The mount namespace it was mounted in, when not this process's own (-1).
     int mfdNamespace = -1;
     bool mbEnded = false;
@@ -132,6 +149,7 @@ private:
     std::chrono::milliseconds mLate{0};
     int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;
     pid_t miOnly_For = 0;
+    std::vector<FileSystemCall> mCalls_Made;
 };
 
 // Runs f on a thread of its own in the mount namespace of process iProcess; false, and why, when
