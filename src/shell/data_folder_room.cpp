@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -334,6 +335,23 @@ void gDrop_Saves_Told_Failed() {
         return true;
     });
     std::erase_if(r.waiting, [](const auto& entry) { return entry.second.bTold_Failed; });
+}
+
+std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed) {
+    Room& r = mRoom();
+    std::vector<FileNotWritten> lost;
+    for (const FileNotWritten& f : failed) {
+        const auto it = r.waiting.find(f.sPath);
+        const bool bGoes_On =
+            it != r.waiting.end() && !it->second.bTold_Failed &&
+            std::any_of(r.queued.begin(), r.queued.end(), [&](const std::shared_ptr<SaveSlot>& slot) {
+                return slot->sPath == f.sPath && slot->take.get() == it->second.pTake && !slot->bDropped &&
+                       slot->take->bHeld;
+            });
+        if (!bGoes_On)
+            lost.push_back(f);
+    }
+    return lost;
 }
 
 bool gbSaves_Done_Within_Patience() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
@@ -53,6 +54,10 @@ void gDrop_Saves_Waiting();
 // The saves told failed and still waiting (their file system fell silent) are given up: the operator
 // heard them lost. Those merely slow go on by themselves.
 void gDrop_Saves_Told_Failed();
+
+// Of the files told not written (failed), those that stay so: a file whose save handed over later
+// still waits, not told failed, is written by it, whole, in its turn, and not lost.
+std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed);
 
 // The saves handed over are waited for within the patience, the event loop turning within an act;
 // past it, or once their file system is silent, what is not done goes on by itself. While the

@@ -101,7 +101,9 @@ void gStop_TallyMaster() {
             // gathered with the others; on a share that answers slowly the rest goes on by itself
             // rather than hold the station selection.
             gbSaves_Done_Within_Patience();
-            not_written = gathered.gFiles();
+            // A failure told meanwhile may be an earlier content's, while the one just handed over
+            // goes on by itself: that file is written still, and named by nothing as lost.
+            not_written = gFiles_Not_Written(gathered.gFiles());
         }
         // Files that could not be saved get a last try; what still fails is told as lost, in the
         // one box that names the colour and settings files not saved as well. Only the master's

@@ -537,6 +537,60 @@ INSTANTIATE_TEST_SUITE_P(Late, MasterOnASlowShare, ::testing::Values(50, 300, 12
                              return "Late" + std::to_string(info.param) + "ms";
                          });
 
+// The master's close saves its settings and colours on the share. Its box names as not saved
+// only what will not be written: a save merely slow goes on by itself after the close and is not
+// named; one the share fails is.
+class MasterClosingOnAShare : public ShareOfTheMaster, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MasterClosingOnAShare, NamesOnlyTheFilesNotWritten) {
+    const bool bFailing = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift());
+    // What the close writes stands apart from what the share held before it.
+    const char* const kFiles[] = {"Colors_TYM.txt", "TY_Admin.txt"};
+    const std::string sEarlier = "left by an earlier run\r\n";
+    for (const char* sFile : kFiles)
+        std::ofstream(mBacking_Data() / sFile, std::ios::binary | std::ios::trunc) << sEarlier;
+
+    if (bFailing)
+        mShare->gFail(EIO);
+    else
+        // Each call there answers 1.5 s late: a save of many calls outlasts the close's wait.
+        mShare->gLate(1500ms);
+    mLive->gPhase("the master's close", false);
+    mMaster->gDo("close frmTallyMaster");
+    mExpect_Selection_Up();
+    mLive->gExpect_Answered();
+
+    if (bFailing) {
+        ASSERT_TRUE(mbWait_Boxes("TallyMaster: files not saved", 1));
+        const std::string sBox = gsBox_With(*mMaster, "TallyMaster: files not saved");
+        for (const char* sFile : kFiles)
+            EXPECT_NE(sBox.find(sFile), std::string::npos) << sBox;
+        mShare->gRelease();
+    } else {
+        // Bound: the two saves, a few calls each at 1.5 s a call, one after the other.
+        for (const char* sFile : kFiles)
+            EXPECT_TRUE(gbWait_Until(
+                [&] {
+                    const std::string sNow = gsRead_Bytes((mBacking_Data() / sFile).string());
+                    return sNow != sEarlier && sNow.ends_with("\r\n");
+                },
+                90s))
+                << sFile << " is not written on the slow share after the close";
+        for (const std::string& sBox : mMaster->gBoxes())
+            for (const char* sFile : kFiles)
+                EXPECT_EQ(sBox.find(sFile), std::string::npos) << sBox;
+    }
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MasterClosingOnAShare, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ShareFailing" : "ShareLate1500ms");
+                         });
+
 // The data folder reached through a link on the computer's own disk into the share: it is asked as
 // the share it is, apart from the program's thread, by the look at its path and by the station
 // selection's search as well.

@@ -1,0 +1,153 @@
+// Which of the station's files told not written (their save failed) stay so: a file whose later
+// save still waits on the file system's thread, not told failed, is written by it in its turn.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/file_system_questions.h"
+#include "shell/data_folder_room.h"
+#include "shell/folder_take.h"
+#include "support/wait_until.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What becomes of the later save of the file, handed over while the earlier one was written.
+enum class Later {
+    None,        // none was handed over
+    Waits,       // it waits its turn
+    Told_Failed, // the file system fell silent: it was told failed
+    Given_Up,    // the operator gave up the saves waiting
+    Other_File,  // the later save is of another file
+};
+
+struct Row {
+    const char* sName;
+    Later later;
+    bool bNamed; // the file is told not written
+};
+
+const Row kRows[] = {
+    {"AFileFailedAlone", Later::None, true},
+    {"ALaterSaveWaiting", Later::Waits, false},
+    {"ALaterSaveToldFailed", Later::Told_Failed, true},
+    {"ALaterSaveGivenUp", Later::Given_Up, true},
+    {"AnotherFileWaiting", Later::Other_File, true},
+};
+
+// A save whose write on the file system's thread waits until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool bOpen = false;
+    bool bBegun = false;
+
+    void gOpen() {
+        std::lock_guard lock(mutex);
+        bOpen = true;
+        opened.notify_all();
+    }
+    bool gbBegun() {
+        std::lock_guard lock(mutex);
+        return bBegun;
+    }
+    SaveWrite gWrite() {
+        return [this](const std::function<bool()>&, const std::function<void()>&) {
+            std::unique_lock lock(mutex);
+            bBegun = true;
+            opened.wait(lock, [this] { return bOpen; });
+        };
+    }
+};
+
+class FilesNotWritten : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override {
+        mFolder = fs::temp_directory_path() / ("tyroom-" + std::to_string(::getpid()));
+        fs::create_directories(mFolder);
+        mfdFolder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(mfdFolder, 0);
+        mTake = gNew_Folder_Take(mfdFolder, -1, mFile_System, "");
+        ASSERT_TRUE(mTake);
+    }
+
+    void TearDown() override {
+        for (Gate* gate : {&mEarlier, &mLater})
+            gate->gOpen();
+        // Bound: the saves of this test write nothing and answer at once once let go.
+        EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+        gDrop_Saves_Waiting();
+        gTake_File_System_Answers_Now();
+        mTake.reset();
+        ::close(mfdFolder);
+        fs::remove_all(mFolder);
+    }
+
+    const std::string mFile_System = "share files-not-written-test";
+    const std::string mPath = "/data/TY_Admin.txt";
+    fs::path mFolder;
+    int mfdFolder = -1;
+    std::shared_ptr<FolderTake> mTake;
+    Gate mEarlier, mLater;
+};
+
+TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
+    const Row& row = GetParam();
+    const EngineError kFailed{57, "Device I/O error"};
+    std::vector<FileNotWritten> told;
+    // The earlier save fails once written, told through its answer as a save's failure is.
+    gQueue_Save(
+        mTake, mPath, mEarlier.gWrite(),
+        [&] {
+            told.push_back({mPath, kFailed});
+        },
+        [&](const EngineError& e) {
+            told.push_back({mPath, e});
+        });
+    if (row.later != Later::None) {
+        const std::string sLater = row.later == Later::Other_File ? "/data/Colors_TYM.txt" : mPath;
+        // Handed over once the earlier one has begun, so that it is a save of its own. Bound: the
+        // earlier save begins at once on the file system's own thread.
+        ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+        gQueue_Save(
+            mTake, sLater, mLater.gWrite(), [] {}, [](const EngineError&) {});
+    }
+    mEarlier.gOpen();
+    // Bound: the earlier save answers at once once let go.
+    ASSERT_TRUE(test::gbWait_Until([&] {
+        gTake_File_System_Answers_Now();
+        return !told.empty();
+    }));
+    ASSERT_EQ(told.size(), 1u);
+    if (row.later == Later::Told_Failed)
+        gFail_Saves_Waiting({68, "Device unavailable"});
+    if (row.later == Later::Given_Up)
+        gDrop_Saves_Waiting();
+    const std::vector<FileNotWritten> lost = gFiles_Not_Written({{mPath, kFailed}});
+    if (row.bNamed) {
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_EQ(lost[0].sPath, mPath);
+        EXPECT_EQ(lost[0].error.iNumber, 57);
+    } else {
+        EXPECT_TRUE(lost.empty()) << lost[0].sPath;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+} // namespace
+} // namespace ty
