@@ -35,6 +35,7 @@ struct SaveSlot {
     std::mutex mutex;
     std::shared_ptr<FolderTake> take;
     std::string sPath;
+    std::string sFolder;      // the data folder as the program named it at the hand-over
     Clock::time_point handed; // when the oldest content it holds was handed over
     uint64_t iOrder = 0;      // the place of the content it holds in the order of the saves
     bool bBegun = false;
@@ -139,6 +140,15 @@ void mStart_Slow_Watch() {
 
 const QString kSlow_Title = QStringLiteral("TallyMaster: data folder answers slowly");
 
+// The folder the saves waiting were handed to: the one the program names, or, once the master's
+// role has stopped and names none, the folder of the oldest save still going on there.
+std::string msWaiting_Folder() {
+    if (!gsData_Folder_Path.empty())
+        return gsData_Folder_Path;
+    const Room& r = mRoom();
+    return r.queued.empty() ? std::string() : r.queued.front()->sFolder;
+}
+
 // A result not on the share a while after it was handed over is told once, while saving goes on,
 // and only while the share answers: one that does not is told by the box of the files not saved.
 void mSlow_Look() {
@@ -170,7 +180,7 @@ void mSlow_Look() {
                        "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
                        "order of the results; nothing is lost while the program runs. Keep the program "
                        "open until they are saved.")
-            .arg(QString::fromStdString(gsData_Folder_Path))
+            .arg(QString::fromStdString(msWaiting_Folder()))
             .arg(waited.count()),
         MsgBoxOrigin::Own_Message);
 }
@@ -272,6 +282,7 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     auto slot = std::make_shared<SaveSlot>();
     slot->take = take;
     slot->sPath = sPath;
+    slot->sFolder = gsData_Folder_Path;
     slot->handed = Clock::now();
     slot->iOrder = ++r.iLast_Order;
     if (w.nQueued == 0)

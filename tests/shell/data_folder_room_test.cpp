@@ -1,5 +1,6 @@
 // Which of the station's files told not written (their save failed) stay so: a file whose later
-// save still waits on the file system's thread, not told failed, is written by it in its turn.
+// save still waits on the file system's thread, not told failed, is written by it in its turn. And
+// the notice of saves that go on slowly names the folder they go to.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "platform/file_system_questions.h"
+#include "platform/message_box.h"
 #include "shell/data_folder_room.h"
 #include "shell/folder_take.h"
 #include "support/wait_until.h"
@@ -69,9 +72,19 @@ struct Gate {
             opened.wait(lock, [this] { return bOpen; });
         };
     }
+    // As a share that answers each call, slowly: its calls return every 200 ms until let go.
+    SaveWrite gSlow_Write() {
+        return [this](const std::function<bool()>&, const std::function<void()>&) {
+            std::unique_lock lock(mutex);
+            bBegun = true;
+            while (!opened.wait_for(lock, std::chrono::milliseconds(200), [this] { return bOpen; }))
+                gFile_System_Call_Answered();
+        };
+    }
 };
 
-class FilesNotWritten : public ::testing::TestWithParam<Row> {
+// The room's saves to a folder of the test's own, on a file system of a name of its own.
+class RoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mFolder = fs::temp_directory_path() / ("tyroom-" + std::to_string(::getpid()));
@@ -101,6 +114,8 @@ protected:
     std::shared_ptr<FolderTake> mTake;
     Gate mEarlier, mLater;
 };
+
+class FilesNotWritten : public RoomTest, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
     const Row& row = GetParam();
@@ -142,6 +157,31 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
     } else {
         EXPECT_TRUE(lost.empty()) << lost[0].sPath;
     }
+}
+
+using SlowSaveNotice = RoomTest;
+
+// Once the master's role has stopped, the program names no data folder; the saves it handed over
+// go on all the same, and the notice that they are slow names the folder they go to.
+TEST_F(SlowSaveNotice, NamesTheFolderTheSavesGoToOnceTheRoleNamesNone) {
+    const std::string sNamed = gsData_Folder_Path = "/media/stick/Ax_TY";
+    gQueue_Save(
+        mTake, mPath, mEarlier.gSlow_Write(), [] {}, [](const EngineError&) {});
+    gsData_Folder_Path.clear();
+    std::vector<QString> texts;
+    const MsgBoxHandler previous = gSet_MsgBox_Handler([&texts](const MsgBoxRequest& r) {
+        if (r.sTitle == QStringLiteral("TallyMaster: data folder answers slowly"))
+            texts.push_back(r.sText);
+        return MsgBoxAnswer::Ok;
+    });
+    // Bound: the notice is due kSlow_Save_Notice_After after the hand-over, looked for each second.
+    const bool bTold = test::gbWait_Until(
+        [&texts] { return !texts.empty(); },
+        static_cast<int>(std::chrono::milliseconds(kSlow_Save_Notice_After).count()) + 10000);
+    gSet_MsgBox_Handler(previous);
+    ASSERT_TRUE(bTold) << "no notice that the save goes on slowly";
+    EXPECT_TRUE(texts[0].contains(QString::fromStdString("data folder " + sNamed + " answers slowly")))
+        << texts[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
