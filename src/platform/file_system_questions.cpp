@@ -22,6 +22,7 @@
 
 #include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
+#include "platform/stop_requests.h"
 
 namespace ty {
 
@@ -81,6 +82,9 @@ struct Asker {
     int iNext_Listener = 0;
     // A test's, run on each thread before its first question while set.
     std::function<void()> fThread_Start;
+    // The program's thread, once it has asked: still the one that must not wait on a file system
+    // after the application has gone (the program's exit lets go of the data folder's lock).
+    std::atomic<std::thread::id> program{};
 };
 
 std::atomic<Clock::rep> mSilence{std::chrono::duration_cast<Clock::duration>(kFile_System_Silence).count()};
@@ -106,7 +110,9 @@ thread_local bool tbStarted = false;
 
 bool mbOn_Program_Thread() {
     const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    if (!app)
+        return mAsker().program.load() == std::this_thread::get_id();
+    return QThread::currentThread() == app->thread();
 }
 
 // Nothing is asked at once on the program's thread, whatever the file system: a USB stick whose
@@ -217,6 +223,10 @@ void mSet_Silence_Timer(Asker& a) {
 // Made on the program's thread, at its first question.
 void mMake_Receiver() {
     Asker& a = mAsker();
+    // Once the application has gone, the answers of questions not waited for are heard by no one.
+    if (!QCoreApplication::instance())
+        return;
+    a.program = std::this_thread::get_id();
     {
         std::lock_guard lock(a.mutex);
         if (a.pReceiver)
@@ -370,7 +380,7 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
     if (bNo_Wait)
         return asked;
     std::unique_lock lock(a.mutex);
-    a.answered.wait_until(lock, wait.until, [&jobs] {
+    a.answered.wait_until(lock, std::min(wait.until, gStop_Waits_Until()), [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return !job || job->bDone; });
     });
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -462,7 +472,7 @@ void gTake_File_System_Answers_Now() {
 bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_point until) {
     Asker& a = mAsker();
     std::unique_lock lock(a.mutex);
-    return a.answered.wait_until(lock, until, [&a, &sFile_System] {
+    return a.answered.wait_until(lock, std::min(until, gStop_Waits_Until()), [&a, &sFile_System] {
         const auto it = a.lanes.find(sFile_System);
         return it == a.lanes.end() || !mbBusy(*it->second);
     });

@@ -48,9 +48,15 @@
 // A question works only on what it captured (copies, and descriptors the program closes only by a
 // question queued after it), since the program's thread may have stopped waiting for it.
 //
+// Once a stop is requested, no wait for an answer lasts past the stop's time for its waits
+// (stop_requests.h), whatever the asker chose: what is not answered by then is given up, so that
+// the stop ends by its own exit, not by its watchdog.
+//
 // Every file system is asked so from the program's thread, this computer's own disks too (a USB
-// stick whose flush takes seconds would hold the windows as a share that hangs does). A file system
-// asked off the program's thread (a lane's own, a test's) is asked at once, on the calling thread.
+// stick whose flush takes seconds would hold the windows as a share that hangs does), and so still
+// once the application has gone (the exit's let-go of the data folder's lock, queued behind the
+// saves). A file system asked off the program's thread (a lane's own, a test's) is asked at once,
+// on the calling thread.
 
 #include <chrono>
 #include <functional>

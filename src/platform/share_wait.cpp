@@ -15,6 +15,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/held_for_act.h"
 #include "platform/precise_timer.h"
+#include "platform/stop_requests.h"
 
 namespace ty {
 
@@ -64,7 +65,9 @@ bool gbAct_Under_Way() {
 }
 
 bool gbAct_Waits() {
-    return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler();
+    // A stop's own waits are bounded by its time: no loop of an act's turns under it, and no window
+    // comes that nobody may answer any more.
+    return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler() && !gbStop_Requested();
 }
 
 bool gbAct_Cancelled() {

@@ -27,7 +27,8 @@ private:
     bool mbCancelled_Before = false;
 };
 
-// An act is under way, and no handler is on the stack: a wait may turn the event loop.
+// An act is under way, no handler is on the stack, and no stop is requested: a wait may turn the
+// event loop.
 bool gbAct_Waits();
 
 // The operator cancelled a wait of the act under way: what it did not read stays unread.

@@ -485,6 +485,15 @@ bool gbStop_Requested() {
     return watch().bRequested;
 }
 
+std::chrono::steady_clock::time_point gStop_Waits_Until() {
+    const std::int64_t iDeadline = mDeadline;
+    if (iDeadline == 0)
+        return std::chrono::steady_clock::time_point::max();
+    // The watchdog's time is kept in milliseconds of the monotonic clock: taken as what is left of it.
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(iDeadline - mlNow_ms()) -
+           kSTOP_EXIT_ROOM;
+}
+
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
     if (mbEnding)
         return; // the signals' thread writes the note in use and ends the program

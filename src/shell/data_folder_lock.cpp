@@ -15,6 +15,7 @@
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
+#include "platform/stop_requests.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_reach.h"
 #include "shell/data_folder_room.h"
@@ -147,12 +148,17 @@ HeldFolder& gHeld_Folder() {
     static HeldFolder h;
     // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
     // folder's thread is waited for, as long as its file system answers: an end that cut it short
-    // would leave the lock file behind.
+    // would leave the lock file behind. A stop waits no longer than its time for its waits; should the
+    // let-go not be done by then, a thread of the program still waits in that file system, and the
+    // program ends here, as its watchdog would, its stop having said what it did not save: nothing
+    // after this may wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
             mRelease(h);
-            if (!gsLast_Let_Go.empty())
-                gbFile_System_Done(gsLast_Let_Go, FileSystemClock::now() + kFile_System_Silence);
+            if (!gsLast_Let_Go.empty() &&
+                !gbFile_System_Done(gsLast_Let_Go, FileSystemClock::now() + kFile_System_Silence) &&
+                gbStop_Requested())
+                ::_exit(gbData_Folder_Refused() ? 1 : 0);
         }
     } at_exit;
     return h;

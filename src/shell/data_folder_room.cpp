@@ -229,17 +229,21 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
 
 // The engine's wait for the saves taken over: within the patience, or within an act for as long as
 // the operator waits; their outcomes are told by then. While the program stops, until they are
-// done: the stop's own bound (stop_requests.h) ends it, naming what is not saved then, should the
-// share not answer before.
+// done or the stop's time for its waits has passed (stop_requests.h), whichever comes first: a disk
+// that answers slowly, or a share that does not answer, leaves the rest to be given up and named,
+// and the stop goes on to its own exit.
 bool mbSaves_Done(bool bGive_Up_The_Rest) {
     if (mRoom().waiting.empty())
         return true;
     const std::string sFile_System = msFile_System();
-    if (gbStop_Requested())
+    if (gbStop_Requested()) {
+        const Clock::time_point until = gStop_Waits_Until();
         // Each save done meanwhile is heard at once, so that it is not named.
-        while (!gbFile_System_Done(sFile_System, Clock::now() + std::chrono::milliseconds(20)))
+        while (!gbFile_System_Done(sFile_System,
+                                   std::min(until, Clock::now() + std::chrono::milliseconds(20))) &&
+               Clock::now() < until)
             gTake_File_System_Answers_Now();
-    else if (gbAct_Waits())
+    } else if (gbAct_Waits())
         // The event loop turns meanwhile, from the first moment: the stations are answered.
         gbWait_Within_Act([sFile_System] {
             return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);

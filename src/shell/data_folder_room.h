@@ -61,7 +61,8 @@ std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>
 
 // The saves handed over are waited for within the patience, the event loop turning within an act;
 // past it, or once their file system is silent, what is not done goes on by itself. While the
-// program stops, until they are done (the stop's own bound). Whether none waits now.
+// program stops, until they are done or the stop's time for its waits has passed
+// (gStop_Waits_Until). Whether none waits now.
 bool gbSaves_Done_Within_Patience();
 
 // Every save waiting to be answered is told failed now with error, once each: its file system fell

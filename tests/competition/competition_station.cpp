@@ -23,7 +23,8 @@
 // far, whether they then failed or not: a save and each retry of it count one), hold <file name>
 // (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
 // next display push, or the next burst of items for the stations, holds for good as it begins, with
-// the same lines).
+// the same lines), slowflush <milliseconds> (from now on each flush of a written file to its disk
+// takes that long before it is made: a disk that answers slowly, but answers).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
@@ -50,8 +51,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -118,7 +121,15 @@ struct Answer {
 };
 std::deque<Answer> gAnswers;
 std::string gsHold_Next; // the file whose next write holds
-std::string gsHold_At;   // the point of the engine's whose next call holds: "repaint" or "sends"
+
+// How long each flush waits before it is made, once "slowflush" has put it in place.
+std::atomic<int> giSlow_Flush_ms{0};
+
+int mSlow_Flush(int fd) {
+    ::usleep(static_cast<useconds_t>(giSlow_Flush_ms.load()) * 1000);
+    return ::fsync(fd);
+}
+std::string gsHold_At; // the point of the engine's whose next call holds: "repaint" or "sends"
 std::map<std::string, long> gWrites_Begun; // by file name, for "writes"
 
 // Holds the main thread for good, as a folder that no longer answers would, once it is told.
@@ -503,6 +514,10 @@ void mCommand(const std::string& sLine) {
         if (sArgs != "repaint" && sArgs != "sends")
             return err("no hold point " + sArgs);
         gsHold_At = sArgs;
+        ok();
+    } else if (sVerb == "slowflush") {
+        giSlow_Flush_ms = std::atoi(sArgs.c_str());
+        ty::gSet_File_Flush(mSlow_Flush);
         ok();
     } else if (sVerb == "savetimer") {
         auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());

@@ -386,6 +386,37 @@ protected:
         }
     }
 
+    // The program ended by its own exit once its stop had waited its time for the data folder's
+    // answers: standard error says the request once, names exactly the files not saved then in the
+    // stop's report of what is lost, and no end at once; the files on disk agree, but for those
+    // renamed already whose rename had not returned to the program.
+    void mExpect_Ended_by_Its_Stop(const std::vector<std::string>& unsaved, int iStart, float sngWeight,
+                                   std::chrono::milliseconds bound,
+                                   const std::vector<std::string>& renamed_unanswered = {}) {
+        const int rc = mMaster->giWait_Exit(bound);
+        mEnded = std::chrono::steady_clock::now();
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+        ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+        EXPECT_EQ(sErr.find("The program is ended at once"), std::string::npos) << sErr;
+        const size_t iSaid = sErr.find("TallyMaster stops: SIGTERM.\n");
+        EXPECT_NE(iSaid, std::string::npos) << sErr;
+        EXPECT_EQ(iSaid, sErr.rfind("TallyMaster stops: ")) << sErr;
+        std::string sLost =
+            "TallyMaster: session files not saved: The program stops, and these files could not "
+            "be saved in the data folder " +
+            mData_Folder().string() + ":\n";
+        for (const std::string& sFile : unsaved)
+            sLost += "    " + sFile + "\n";
+        EXPECT_NE(sErr.find(sLost + "\n"), std::string::npos) << sErr;
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            SCOPED_TRACE(sFile);
+            const bool bSaved = std::find(unsaved.begin(), unsaved.end(), sFile) == unsaved.end() ||
+                                std::find(renamed_unanswered.begin(), renamed_unanswered.end(), sFile) !=
+                                    renamed_unanswered.end();
+            EXPECT_EQ(msngFirst_Snatch(sFile, iStart), bSaved ? sngWeight : 0.0f);
+        }
+    }
+
     // The stop cut short, as the case says.
     void mCut_Short(const StopCase& c, int iStart, float sngWeight) {
         std::vector<std::string> unsaved{"CURRENT_D.txt", "SESS05MAIN_D.txt"};
@@ -680,14 +711,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BeforeSaveCase{"InterruptAtTheFirstItemsForTheStations", "sends", SIGINT}),
     [](const ::testing::TestParamInfo<BeforeSaveCase>& info) { return std::string(info.param.sName); });
 
+// The data folder on a disk of the computer's own that answers slowly (each flush takes far longer
+// than the stop's watchdog; a loaded machine, a USB stick), a decision's save under way when the
+// signal comes: the stop waits for the saves handed over no longer than its own time, then names
+// both files of the decision as lost and ends by its own exit, never by its watchdog.
+TEST_F(MasterStop, OnADiskThatAnswersSlowlyEndsByItsOwnExitNamingTheFilesNotConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo("slowflush 30000");
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    ASSERT_TRUE(gbWait_Writes_Begun(*mMaster, "CURRENT_D.txt", 1)) << "the decision's save did not begin";
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    // Well past the watchdog's time, with a margin for a loaded machine: the status tells who ended it.
+    ASSERT_NO_FATAL_FAILURE(
+        mExpect_Ended_by_Its_Stop({"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight, 60s));
+}
+
 // The data folder on a network share that stops answering in the middle of a decision's save: a
-// file system of the test's own holds the write of the working copy's new version, and the
-// master's main thread waits in it (no signal brings it back, as from a hard-mounted share whose
-// server is gone). The watchdog, or a second signal, ends the program all the same, naming the
-// files of the decision, while the share still holds.
+// file system of the test's own holds the write of the working copy's new version, and the data
+// folder's thread waits in it (no signal brings it back, as from a hard-mounted share whose server
+// is gone). The stop gives up waiting for it once its time for its waits has passed and ends by its
+// own exit, or a second signal ends the program at once, either naming the files of the decision,
+// while the share still holds.
 struct ShareCase {
     const char* sName;
-    bool bSecond_Signal; // else the watchdog
+    bool bSecond_Signal; // else the stop's own time
 };
 
 void PrintTo(const ShareCase& c, std::ostream* os) {
@@ -745,17 +795,17 @@ TEST_P(MasterOnAShareThatStopsAnswering, EndsInTimeAndNamesTheDecisionsFiles) {
         second = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     }
-    // The watchdog, with a margin for a loaded machine; a second signal is told from it by the time.
-    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart,
-                                                  sngWeight, kWATCHDOG + 25s));
-    // The second signal is told from the watchdog by when the program ends (the same line, the
-    // same status): about a second after it, well before the watchdog's time.
-    const auto after_first = std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - first);
-    if (c.bSecond_Signal) {
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - second), 1500ms);
-        EXPECT_LT(after_first, kWATCHDOG - 1s);
+    // Past the watchdog's time, with a margin for a loaded machine: the status tells who ended it.
+    if (!c.bSecond_Signal) {
+        ASSERT_NO_FATAL_FAILURE(mExpect_Ended_by_Its_Stop({"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart,
+                                                          sngWeight, kWATCHDOG + 25s));
     } else {
-        EXPECT_GE(after_first, kWATCHDOG - 100ms);
+        ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"CURRENT_D.txt", "SESS05MAIN_D.txt"},
+                                                      iStart, sngWeight, kWATCHDOG + 25s));
+        // The second signal is told from the watchdog by when the program ends (the same line, the
+        // same status): about a second after it, well before the watchdog's time.
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - second), 1500ms);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(mEnded - first), kWATCHDOG - 1s);
     }
     // The write was held until the program ended, and the share holds still.
     EXPECT_EQ(mShare->giGave_Up(), 1);
@@ -787,13 +837,18 @@ TEST_P(MasterOnAShareThatStopsAnswering, NamesAFileWhoseRenameIsMadeButNotAnswer
         bound = std::chrono::duration_cast<std::chrono::milliseconds>(first + kWATCHDOG -
                                                                       std::chrono::steady_clock::now());
     }
-    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight, bound,
-                                                  {"SESS05MAIN_D.txt"}));
+    if (c.bSecond_Signal) {
+        ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight,
+                                                      bound, {"SESS05MAIN_D.txt"}));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(
+            mExpect_Ended_by_Its_Stop({"SESS05MAIN_D.txt"}, iStart, sngWeight, bound, {"SESS05MAIN_D.txt"}));
+    }
     EXPECT_EQ(mShare->giGave_Up(), 1);
 }
 
 // The stop waits for the saves handed over: one the share confirms meanwhile is heard then, and not
-// named with the one it still holds when the watchdog ends the program.
+// named with the one it still holds when the stop's time for its waits has passed.
 TEST_F(MasterOnAShare, HearsASaveConfirmedWhileItStops) {
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
@@ -804,17 +859,17 @@ TEST_F(MasterOnAShare, HearsASaveConfirmedWhileItStops) {
     ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the current file's rename did not reach the share";
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     ASSERT_NO_FATAL_FAILURE(mWait_Taken(SIGTERM));
-    // Once the stop waits for the saves handed over (well before its watchdog), the current file's
-    // rename answers; the group file's, after it, holds.
+    // Once the stop waits for the saves handed over (well before its time for them has passed), the
+    // current file's rename answers; the group file's, after it, holds.
     std::this_thread::sleep_for(kWATCHDOG / 3);
     mShare->gHold_Rename("SESS05MAIN_D.txt");
-    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_at_Once({SIGTERM}, {"SESS05MAIN_D.txt"}, iStart, sngWeight,
-                                                  kWATCHDOG + 25s, {"SESS05MAIN_D.txt"}));
+    ASSERT_NO_FATAL_FAILURE(mExpect_Ended_by_Its_Stop({"SESS05MAIN_D.txt"}, iStart, sngWeight,
+                                                      kWATCHDOG + 25s, {"SESS05MAIN_D.txt"}));
     EXPECT_EQ(mShare->giGave_Up(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, MasterOnAShareThatStopsAnswering,
-                         ::testing::Values(ShareCase{"Watchdog", false}, ShareCase{"SecondSignal", true}),
+                         ::testing::Values(ShareCase{"StopsOwnTime", false}, ShareCase{"SecondSignal", true}),
                          [](const ::testing::TestParamInfo<ShareCase>& info) {
                              return std::string(info.param.sName);
                          });
