@@ -227,12 +227,13 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
     return false;
 }
 
-// The engine's wait for the saves taken over: within the patience, or within an act for as long as
-// the operator waits; their outcomes are told by then. While the program stops, until they are
-// done or the stop's time for its waits has passed (stop_requests.h), whichever comes first: a disk
-// that answers slowly, or a share that does not answer, leaves the rest to be given up and named,
-// and the stop goes on to its own exit.
-bool mbSaves_Done(bool bGive_Up_The_Rest) {
+// The wait for the saves taken over: within the patience, or within an act for as long as the
+// operator waits (with ActWait::Within_Patience, the patience at most there too); their outcomes
+// are told by then. While the program stops, until they are done or the stop's time for its waits
+// has passed (stop_requests.h), whichever comes first: a disk that answers slowly, or a share that
+// does not answer, leaves the rest to be given up and named, and the stop goes on to its own exit.
+// Whether none waits now.
+bool mbWait_For_Saves(ActWait act_Wait) {
     if (mRoom().waiting.empty())
         return true;
     const std::string sFile_System = msFile_System();
@@ -245,13 +246,22 @@ bool mbSaves_Done(bool bGive_Up_The_Rest) {
             gTake_File_System_Answers_Now();
     } else if (gbAct_Waits())
         // The event loop turns meanwhile, from the first moment: the stations are answered.
-        gbWait_Within_Act([sFile_System] {
-            return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
-        });
+        gbWait_Within_Act(
+            [sFile_System] {
+                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
+            },
+            act_Wait);
     else
         gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();
-    const bool bDone = mRoom().waiting.empty();
+    return mRoom().waiting.empty();
+}
+
+// The engine's wait for the saves taken over, giving up the rest when asked.
+bool mbSaves_Done(bool bGive_Up_The_Rest) {
+    if (mRoom().waiting.empty())
+        return true;
+    const bool bDone = mbWait_For_Saves(ActWait::Until_Done);
     if (bGive_Up_The_Rest)
         gDrop_Saves_Waiting();
     return bDone;
@@ -370,21 +380,7 @@ std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>
 }
 
 bool gbSaves_Done_Within_Patience() {
-    if (mRoom().waiting.empty())
-        return true;
-    if (gbStop_Requested())
-        return mbSaves_Done(false);
-    const std::string sFile_System = msFile_System();
-    if (gbAct_Waits())
-        gbWait_Within_Act(
-            [sFile_System] {
-                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
-            },
-            ActWait::Within_Patience);
-    else
-        gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
-    gTake_File_System_Answers_Now();
-    return mRoom().waiting.empty();
+    return mbWait_For_Saves(ActWait::Within_Patience);
 }
 
 void gFail_Saves_Waiting(const EngineError& error) {

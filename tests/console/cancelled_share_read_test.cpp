@@ -116,15 +116,7 @@ protected:
         };
     }
 
-    static std::vector<AthleteRecord> mGroup(int16_t iSession) {
-        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                         test::gAthlete(2, "BRAVO", 90, 115)};
-        for (AthleteRecord& a : group) {
-            a.iSession = iSession;
-            a.sPlatform = "RED";
-        }
-        return group;
-    }
+    static std::vector<AthleteRecord> mGroup(int16_t iSession) { return test::gGroup(iSession, "RED", 2); }
 
     // Every box but the one that the station's reach check posts for the act (its own to hold back).
     std::vector<std::string> mBoxes() const {

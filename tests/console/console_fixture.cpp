@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,17 @@ AthleteRecord gAthlete(int16_t iStart, const std::string& sName, float sngSN_Ope
     a.sngSN1_Declaration = sngSN_Opener;
     a.sngCJ1_Declaration = sngCJ_Opener;
     return a;
+}
+
+std::vector<AthleteRecord> gGroup(int16_t iSession, const std::string& sPlatform, std::size_t nAthletes) {
+    std::vector<AthleteRecord> group{gAthlete(1, "ALPHA", 100, 120), gAthlete(2, "BRAVO", 90, 115),
+                                     gAthlete(3, "CHARLIE", 95, 118)};
+    group.resize(std::min(nAthletes, group.size()));
+    for (AthleteRecord& a : group) {
+        a.iSession = iSession;
+        a.sPlatform = sPlatform;
+    }
+    return group;
 }
 
 } // namespace ty::test

@@ -46,5 +46,7 @@ protected:
 
 // A named athlete of a group, the rest of the record left empty.
 AthleteRecord gAthlete(int16_t iStart, const std::string& sName, float sngSN_Opener, float sngCJ_Opener);
+// The group of session iSession on sPlatform: ALPHA, BRAVO and, of 3, CHARLIE.
+std::vector<AthleteRecord> gGroup(int16_t iSession, const std::string& sPlatform, std::size_t nAthletes);
 
 } // namespace ty::test

@@ -61,13 +61,7 @@ protected:
         ConsoleTest::TearDown();
     }
     static std::vector<AthleteRecord> mGroup(int16_t iSession, const std::string& sPlatform) {
-        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                         test::gAthlete(2, "BRAVO", 90, 115)};
-        for (AthleteRecord& a : group) {
-            a.iSession = iSession;
-            a.sPlatform = sPlatform;
-        }
-        return group;
+        return test::gGroup(iSession, sPlatform, 2);
     }
     static std::string mAthlete_Text(int16_t iSession, const std::string& sPlatform) {
         std::string sText;

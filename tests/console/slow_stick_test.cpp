@@ -62,14 +62,7 @@ protected:
 };
 
 TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStickOnceTheFlushesEnd) {
-    std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                     test::gAthlete(2, "BRAVO", 90, 115),
-                                     test::gAthlete(3, "CHARLIE", 95, 118)};
-    for (AthleteRecord& a : group) {
-        a.iSession = 5;
-        a.sPlatform = "RED";
-    }
-    gWrite_Athletes("SESS05RED_D.txt", group);
+    gWrite_Athletes("SESS05RED_D.txt", test::gGroup(5, "RED", 3));
     frmTallyMaster* m = gStart_Master(false);
     ASSERT_NE(m, nullptr);
     giSession_Number = 5;

@@ -30,14 +30,7 @@ class SaveRetryOnTheMaster : public test::ConsoleTest {
 protected:
     // The master started without a session, then session 5 on RED opened from the manager.
     frmTallyMaster* mOpen_Session_5() {
-        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                         test::gAthlete(2, "BRAVO", 90, 115),
-                                         test::gAthlete(3, "CHARLIE", 95, 118)};
-        for (AthleteRecord& a : group) {
-            a.iSession = 5;
-            a.sPlatform = "RED";
-        }
-        gWrite_Athletes("SESS05RED_D.txt", group);
+        gWrite_Athletes("SESS05RED_D.txt", test::gGroup(5, "RED", 3));
         frmTallyMaster* m = gStart_Master(false);
         giSession_Number = 5;
         gsSession_Platform = "RED";

@@ -20,14 +20,7 @@ namespace {
 class TallyMasterSession : public test::ConsoleTest {
 protected:
     std::vector<AthleteRecord> mGroup(int16_t iSession, const std::string& sPlatform) {
-        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                         test::gAthlete(2, "BRAVO", 90, 115),
-                                         test::gAthlete(3, "CHARLIE", 95, 118)};
-        for (AthleteRecord& a : group) {
-            a.iSession = iSession;
-            a.sPlatform = sPlatform;
-        }
-        return group;
+        return test::gGroup(iSession, sPlatform, 3);
     }
     // The master started without a session, then session 5 on RED opened from the manager.
     frmTallyMaster* mOpen_Session_5() {

@@ -62,13 +62,7 @@ protected:
 
     // The master started, session 5 on RED opened from the manager.
     frmTallyMaster* mOpen_Session_5() {
-        std::vector<AthleteRecord> group{test::gAthlete(1, "ALPHA", 100, 120),
-                                         test::gAthlete(2, "BRAVO", 90, 115)};
-        for (AthleteRecord& a : group) {
-            a.iSession = 5;
-            a.sPlatform = "RED";
-        }
-        gWrite_Athletes("SESS05RED_D.txt", group);
+        gWrite_Athletes("SESS05RED_D.txt", test::gGroup(5, "RED", 2));
         frmTallyMaster* m = gStart_Master(false);
         if (!m)
             return nullptr;

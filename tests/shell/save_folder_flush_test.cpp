@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "competition/held_file_system.h"
+#include "engine/data_folder_fixture.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
 #include "shell/data_folder_lock.h"
@@ -73,17 +74,7 @@ protected:
 };
 
 TEST_F(SaveOnAFileSystem, FlushesTheFolderAfterEachRenameBeforeTheNextSave) {
-    AthleteRecord a;
-    a.iSession = 7;
-    a.sPlatform = "RED";
-    a.iStart_Number = 1;
-    a.iLot = 101;
-    a.sSex = "m";
-    a.sFamily_Name = "ALPHA";
-    a.sDisplay_Name = "ALPHA Given";
-    a.iBirth_Year = 1990;
-    a.dtBirth_Date = Date{1990, 1, 1};
-    a.sGroup = "A";
+    AthleteRecord a = test::gAthlete(7, "RED", 1, "ALPHA");
     giSession_Number = 7;
     gsSession_Platform = "RED";
     const std::size_t nBefore = mFiles->gCalls_Made().size();
