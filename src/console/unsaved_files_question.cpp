@@ -59,8 +59,12 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         const std::vector<std::string> named = gPending_Saves_Dropped(act);
         const MsgBoxAnswer answer =
             mAsk(act, sText, parent, [act, named] { return gPending_Saves_Dropped(act) == named; });
-        if (answer != MsgBoxAnswer::Withdrawn)
-            return answer == MsgBoxAnswer::Yes;
+        if (answer == MsgBoxAnswer::Withdrawn)
+            continue;
+        // Given up: the act that follows waits on none of them.
+        if (answer == MsgBoxAnswer::Yes)
+            gGive_Up_Unsaved_Files(act);
+        return answer == MsgBoxAnswer::Yes;
     }
 }
 

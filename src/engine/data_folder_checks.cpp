@@ -32,6 +32,21 @@ bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest) {
     return !mRoom.bSaves_Done || mRoom.bSaves_Done(bGive_Up_The_Rest);
 }
 
+SavesTogether::SavesTogether() {
+    if (mRoom.fSaves_Together)
+        mRoom.fSaves_Together(true);
+}
+
+SavesTogether::~SavesTogether() {
+    if (mRoom.fSaves_Together)
+        mRoom.fSaves_Together(false);
+}
+
+void gGive_Up_Data_Folder_Saves(const std::vector<std::string>& paths) {
+    if (mRoom.fGive_Up)
+        mRoom.fGive_Up(paths);
+}
+
 bool gbAsk_Data_Folder(const std::string& sPath, std::function<void()> fCalls, EngineError& error,
                        bool bWait) {
     if (!mRoom.bRun_Calls || (sPath != gsData_Folder && !gbIn_Data_Folder(sPath)) || gsData_Folder.empty()) {
@@ -47,6 +62,10 @@ bool gbData_Folder_May_Be_Written(const std::string& sPath, EngineError& error) 
 
 bool gbData_Folder_May_Be_Read(const std::string& sPath, EngineError& error) {
     return !mRoom.bMay_Read || !gbIn_Data_Folder(sPath) || mRoom.bMay_Read(error);
+}
+
+FolderStanding gData_Folder_Standing() {
+    return mRoom.standing ? mRoom.standing() : FolderStanding{};
 }
 
 bool gbData_Folder_Reachable() {

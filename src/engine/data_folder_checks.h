@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/error_report.h"
 
@@ -38,6 +39,24 @@ SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, 
 // at once when none is installed.
 using DataFolderSavesDone = std::function<bool(bool bGive_Up_The_Rest)>;
 bool gbData_Folder_Saves_Done(bool bGive_Up_The_Rest = false);
+
+// While one lives, the saves the station takes over are held and go to the data folder's file
+// system together when the last one ends, so that the files of one change of memory are written
+// as one (with one flush for them all where the disk allows) rather than one by one. Nothing is
+// held where no station is installed.
+using DataFolderSavesTogether = std::function<void(bool bBegins)>;
+class SavesTogether {
+public:
+    SavesTogether();
+    ~SavesTogether();
+    SavesTogether(const SavesTogether&) = delete;
+    SavesTogether& operator=(const SavesTogether&) = delete;
+};
+
+// The saves of these files taken over are given up now, without waiting: none of them writes its
+// file from now on. Nothing when none is installed.
+using DataFolderGiveUp = std::function<void(const std::vector<std::string>& paths)>;
+void gGive_Up_Data_Folder_Saves(const std::vector<std::string>& paths);
 
 // Runs fCalls, the file system calls that read, list, stat or remove something in the data folder,
 // where the station asks that folder's file system, and waits for them as the station decides: true
@@ -73,6 +92,20 @@ using DataFolderReachCheck = std::function<bool()>;
 // The installed check's answer; true when none is installed or no data folder is used.
 bool gbData_Folder_Reachable();
 
+// How the disk or share holding the data folder stands now, as the station sees it, for the words of
+// a box that tells of saves or reads there that failed (error 57 or 68): Gone once its mount is gone
+// (put it back), Silent while a call there has waited the file systems' silence or longer
+// (iSilent_Seconds) with its mount still there (a slow stick: keep it in), Failing while its calls
+// fail with its mount still there, Answering when it answers; Unknown with no station, which alone
+// can tell.
+enum class FolderStand { Unknown, Answering, Silent, Failing, Gone };
+struct FolderStanding {
+    FolderStand stand = FolderStand::Unknown;
+    int iSilent_Seconds = 0;
+};
+using DataFolderStandingLook = std::function<FolderStanding()>;
+FolderStanding gData_Folder_Standing();
+
 // Each call the engine's file routines make to a file system tells this once it has answered, on
 // the thread that made it: a watcher tells a file system that answers slowly from one that stopped.
 using FileCallAnswered = void (*)();
@@ -87,7 +120,10 @@ struct DataFolderRoom {
     DataFolderReachCheck bReachable;
     DataFolderSaveHandOver handOver;
     DataFolderSavesDone bSaves_Done;
+    DataFolderGiveUp fGive_Up;
+    DataFolderSavesTogether fSaves_Together;
     DataFolderCalls bRun_Calls;
+    DataFolderStandingLook standing;
     FileCallAnswered fCall_Answered = nullptr;
 };
 DataFolderRoom& gData_Folder_Room();

@@ -28,6 +28,8 @@ struct PendingSaves {
     std::vector<PendingSave> marked;  // in the order of SaveTarget, then of marking
     std::vector<std::string> episode; // the files marked since the failures began, lost ones left out
     bool bReported = false;           // the box of this run of failures was shown
+    bool bReported_Gone = false;      // it told the folder's disk or share gone
+    bool bGiven_Up = false;           // the operator chose to lose them at the master's close
     bool bRetrying = false;           // the station is told once the whole try is over
     std::vector<std::string> tried;   // the files written in the try under way
     std::vector<PendingSave> due;     // the files the try under way took off their marks
@@ -78,7 +80,13 @@ std::string msName(const std::string& sPath) {
     return slash == std::string::npos ? sPath : sPath.substr(slash + 1);
 }
 
-std::string msWhy(const EngineError& error) {
+// A failure of the disk or share holding the folder itself: it failed, went or does not answer.
+bool mbDevice_Failure(const EngineError& error) {
+    return error.iNumber == 57 || error.iNumber == 68;
+}
+
+// The reason of a failure, in the words of how the folder's disk or share stands now.
+std::string msWhy(const EngineError& error, const FolderStanding& standing) {
     std::string sWhy;
     switch (error.iNumber) {
     case 61:
@@ -110,6 +118,27 @@ std::string msWhy(const EngineError& error) {
         sWhy = "the file could not be written";
         break;
     }
+    const std::string sDisk = "the disk or share holding the data folder";
+    if (mbDevice_Failure(error))
+        switch (standing.stand) {
+        case FolderStand::Gone:
+            sWhy = sDisk + " is no longer mounted";
+            break;
+        case FolderStand::Silent:
+            sWhy = sDisk + " is still mounted but has not answered for " +
+                   std::to_string(standing.iSilent_Seconds) + " seconds";
+            break;
+        case FolderStand::Answering:
+            if (error.iNumber == 68)
+                sWhy = sDisk + " is still mounted but did not answer in time";
+            break;
+        case FolderStand::Failing:
+            if (error.iNumber == 68)
+                sWhy = sDisk + " fails, though it is still mounted";
+            break;
+        case FolderStand::Unknown:
+            break;
+        }
     return sWhy + " (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
 }
 
@@ -117,9 +146,10 @@ std::string msWhy(const EngineError& error) {
 template <class File> std::string msFiles_and_Why(const std::vector<File>& saves) {
     std::string sFiles, sWhy;
     std::vector<std::string> reasons;
+    const FolderStanding standing = gData_Folder_Standing();
     for (const File& p : saves) {
         sFiles += "    " + msName(p.sPath) + "\r\n";
-        const std::string s = msWhy(p.error);
+        const std::string s = msWhy(p.error, standing);
         if (std::find(reasons.begin(), reasons.end(), s) == reasons.end()) {
             sWhy += (reasons.empty() ? "" : "; ") + s;
             reasons.push_back(s);
@@ -128,14 +158,34 @@ template <class File> std::string msFiles_and_Why(const std::vector<File>& saves
     return " the data folder " + gsData_Folder + ":\r\n" + sFiles + "\r\nWhy: " + sWhy + ".";
 }
 
-// The folder's disk or share failed or went: what brings it back is the operator's to do.
+// The folder's disk or share failed, went or does not answer: what the operator does about it.
 bool mbFolder_Unreachable(const std::vector<PendingSave>& saves) {
     return std::any_of(saves.begin(), saves.end(),
-                       [](const PendingSave& p) { return p.error.iNumber == 57 || p.error.iNumber == 68; });
+                       [](const PendingSave& p) { return mbDevice_Failure(p.error); });
 }
 
-// What brings the folder back, then what the program does by itself (sThen).
-std::string msPut_Back(const std::string& sThen) {
+// What to do about the folder's disk or share, as it stands: put it back only once its mount is gone;
+// leave it in while it is still mounted and slow. sThen: what the program then does by itself;
+// sWhen_It_Answers: what it does by itself once a disk still mounted answers.
+std::string msBring_Back(const std::string& sThen, const std::string& sWhen_It_Answers) {
+    switch (gData_Folder_Standing().stand) {
+    case FolderStand::Gone:
+        return "What to do: the disk or share holding the data folder was pulled out or unmounted: put it "
+               "back so that the folder is at " +
+               gsData_Folder_Path + " again; " + sThen;
+    case FolderStand::Silent:
+    case FolderStand::Answering:
+        return "What to do: leave the disk or share holding the data folder at " + gsData_Folder_Path +
+               " as it is: it is still mounted, and " + sWhen_It_Answers +
+               " Do not pull the disk out or switch the computer off meanwhile: that may lose the results "
+               "it is writing.";
+    case FolderStand::Failing:
+        return "What to do: check the disk or share holding the data folder (is it still plugged in and "
+               "switched on, is its server there?), so that the folder at " +
+               gsData_Folder_Path + " can be reached again; " + sThen;
+    case FolderStand::Unknown:
+        break;
+    }
     return "What to do: if the disk or share holding the data folder was pulled out or unmounted, put it "
            "back so that the folder is at " +
            gsData_Folder_Path + " again; " + sThen;
@@ -144,11 +194,14 @@ std::string msPut_Back(const std::string& sThen) {
 const char* const kDo_Not_Close =
     " Do not close the master or the program meanwhile: that loses the results not saved.";
 
-// What brings back a folder whose disk or share went; empty for any other failure.
+// What brings back a folder whose disk or share failed, went or does not answer; empty for any
+// other failure.
 std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
     if (!mbFolder_Unreachable(saves) || gsData_Folder_Path.empty())
         return {};
-    return "\r\n\r\n" + msPut_Back("the program then saves there by itself.");
+    return "\r\n\r\n" + msBring_Back("the program then saves there by itself.",
+                                     "the program saves there by itself, in the order of the results, as "
+                                     "soon as it answers.");
 }
 
 const char* const kKept_Text_Start = "These files could not be saved in";
@@ -210,6 +263,11 @@ void mNotify() {
         gReport_Pending_Saves(); // no station to wait for
 }
 
+// The box of these files, shown now, would tell the folder's disk or share gone.
+bool mbTold_Gone(const std::vector<PendingSave>& saves) {
+    return mbFolder_Unreachable(saves) && gData_Folder_Standing().stand == FolderStand::Gone;
+}
+
 // Files that will not be written again: one box says which and why, and what is still kept.
 void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
                 const std::string& sExtra) {
@@ -225,6 +283,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
         mSaves.bReported = false;
     } else if (!mSaves.bReported) {
         mSaves.bReported = true;
+        mSaves.bReported_Gone = mbTold_Gone(mSaves.marked);
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
@@ -375,6 +434,7 @@ void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
 
 void gWrite_Handed_Over_Again() {
     const std::vector<PendingSave> handed = mSaves.handed;
+    const SavesTogether together;
     for (const PendingSave& p : handed)
         if (mbStill_Writable(p))
             mWrite_Again(p);
@@ -409,9 +469,15 @@ std::vector<std::string> gPending_Save_Files() {
 
 void gReport_Pending_Saves() {
     if (!mSaves.marked.empty()) {
-        if (mSaves.bReported)
+        // Told once a run, unless its disk or share went since the box was shown: what to do then is
+        // to put it back, and the box says so in place of the one before.
+        const bool bGone = mbTold_Gone(mSaves.marked);
+        if (mSaves.bReported && (mSaves.bReported_Gone || !bGone))
             return;
+        if (mSaves.bReported)
+            gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
         mSaves.bReported = true;
+        mSaves.bReported_Gone = bGone;
         gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }
@@ -444,11 +510,18 @@ std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
            " cannot be read now: the list of stored sessions stays empty, and no session is opened, moved, "
            "deleted, sent to the Zuviduvarez Uziruraz or stored from it until the folder can be reached "
            "again.\r\n\r\nWhy: " +
-           msWhy(error) + ".\r\n\r\n" +
-           msPut_Back(
+           msWhy(error, gData_Folder_Standing()) + ".\r\n\r\n" +
+           msBring_Back(
                "the program looks at that path every " + std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) +
-               " seconds and takes the folder again by itself; then do again what could not be done.") +
+                   " seconds and takes the folder again by itself; then do again what could not be done.",
+               "the program takes the folder again by itself as soon as it answers; then do again what could "
+               "not be done.") +
            (mSaves.marked.empty() ? "" : kDo_Not_Close);
+}
+
+void gData_Folder_Stand_Changed() {
+    if (mSaves.bReported && !mSaves.marked.empty())
+        mNotify();
 }
 
 void gData_Folder_Back(const std::string& sNote) {
@@ -466,6 +539,7 @@ void gRetry_Pending_Saves() {
             ~Trying() { mSaves.bRetrying = false, mSaves.tried.clear(), mSaves.due.clear(); }
         } trying;
         const std::vector<PendingSave> due = mSaves.due;
+        const SavesTogether together;
         for (const PendingSave& p : due) {
             if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) != mSaves.tried.end())
                 continue; // written with an earlier file of this try
@@ -524,15 +598,24 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                                                  "settings and colours changed since then are not kept.";
     bool bTold = false;
     if ((!mSaves.marked.empty() || !mSaves.handed.empty()) && !gbDemo_Mode) {
-        if (!mSaves.marked.empty())
-            gRetry_Pending_Saves();
-        // Saves taken over by the station are waited for as it decides; what it has not confirmed
-        // by then is given up, so that it is not written after all, and named with what failed.
-        gbData_Folder_Saves_Done(true);
+        // Saves taken over by the station are waited for as it decides, unless the operator chose to
+        // lose them; what it has not confirmed by then is given up, so that it is not written after
+        // all, and named with what failed.
+        if (!mSaves.bGiven_Up) {
+            if (!mSaves.marked.empty())
+                gRetry_Pending_Saves();
+            gbData_Folder_Saves_Done(true);
+        }
         std::vector<PendingSave> lost = mSaves.marked;
         for (const PendingSave& p : mUnconfirmed())
             if (!mbNamed(lost, p.sPath))
                 lost.push_back(p);
+        if (mSaves.bGiven_Up) {
+            std::vector<std::string> paths;
+            for (const PendingSave& p : lost)
+                paths.push_back(p.sPath);
+            gGive_Up_Data_Folder_Saves(paths);
+        }
         if (lost.empty())
             gReport_Pending_Saves();
         else {
@@ -547,6 +630,14 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
     if (!bTold && !also.empty())
         gShow_Error_Box(kNOT_SAVED_TITLE, sStopping + ", and these files could not be saved in" + sAlso,
                         CompetitionMessage::File_Not_Saved);
+}
+
+void gGive_Up_Unsaved_Files(SavesDropped act) {
+    if (act != SavesDropped::Role_Stop)
+        return;
+    mSaves.bGiven_Up = true;
+    // At once, before the close hands over anything of its own: none of them writes its file now.
+    gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(act));
 }
 
 void gForget_Pending_Saves() {

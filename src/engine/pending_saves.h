@@ -100,6 +100,10 @@ std::vector<std::string> gPending_Save_Files();
 // once none is marked after such a box, the one notice that the files are saved now.
 void gReport_Pending_Saves();
 
+// The disk or share holding the data folder went while the files not saved were told: the box is
+// told again, saying to put it back, once the station's current work is done.
+void gData_Folder_Stand_Changed();
+
 // The data folder came back (its disk or share put back at its path) and the station took it
 // again: sNote says so, once, at the head of the notice that the files not saved are saved now, or
 // alone, in a notice of its own (CompetitionMessage::Data_Folder_Back), when no file waited to be
@@ -123,7 +127,9 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
 
 // The master stops: one last try, and what still fails is told as lost, in one box with the
 // other files that could not be saved as it stops (its settings and colours, say), which keep
-// what they held at their last save; sStopping says what stops ("The program stops").
+// what they held at their last save; sStopping says what stops ("The program stops"). Where the
+// operator chose to lose the files (gGive_Up_Unsaved_Files), no last try and no wait: they are given
+// up at once and told lost.
 void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also = {});
 
 // Forgets every mark and the run of failures (the session's arrays are reset).
@@ -135,6 +141,11 @@ enum class SavesDropped {
     Session_Close, // the open session closes: its files, the working copy only with its group file
                    // (gClose_Pending_Saves)
 };
+
+// The operator answered the master's close's question (SavesDropped::Role_Stop) by losing the files
+// it named: their saves taken over are given up at once, and the close that follows makes no last
+// try of them and waits on none of their saves (gStop_Pending_Saves). Forgotten with the marks.
+void gGive_Up_Unsaved_Files(SavesDropped act);
 
 // What the operator is asked before such an act goes ahead, in the words of the box of the files
 // not saved: what the act would lose (the folder, each file, why), that the program saves them by

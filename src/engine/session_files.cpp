@@ -897,6 +897,7 @@ void gWrite_Current_and_Session(bool bCompanion) {
     if (gbDemo_Mode)
         return;
     const GroupChange naming(bCompanion);
+    const SavesTogether together;
     gWrite_Current();
     gWrite_Session(giSession_Number, gsSession_Platform, bCompanion, false);
 }
@@ -911,6 +912,7 @@ bool gWrite_Technical_Officials(int16_t iSession, const std::string& sPlatform, 
                 {SaveTarget::Official_Updates, iSession, sPlatform, mSession_File(iSession, sPlatform, "_T")},
                 {SaveTarget::Officials, iSession, sPlatform, gsData_Folder_File(gsOFFICIALS_FILE_NAME)}};
         const SaveNaming naming(std::move(both));
+        const SavesTogether together;
         bool bOK = true;
         if (bPending)
             bOK =
@@ -948,6 +950,7 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
             both = {{SaveTarget::Duty_Updates, iSession, sPlatform, mSession_File(iSession, sPlatform, "_U")},
                     {SaveTarget::Duty_Roster, iSession, sPlatform, sRoster}};
         const SaveNaming naming(std::move(both));
+        const SavesTogether together;
         bool bOK = true;
         if (bPending)
             bOK = mWrite_Duty_Roster_File(mSession_File(iSession, sPlatform, "_U"), gDuty_Update_Pending,

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +24,10 @@ namespace ty {
 
 namespace {
 
-// Read on the file systems' threads while a test may set it.
+// Read on the file systems' threads while a test may set it: the flush of one file or folder, and
+// that of the whole file system holding a descriptor (the temporary files of a write of several).
 std::atomic<FileFlush> gpFlush{::fsync};
+std::atomic<FileFlush> gpFlush_Whole{::syncfs};
 
 // One call to the file system has answered.
 void mAnswered() {
@@ -336,6 +339,7 @@ TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher
 }
 
 FileFlush gSet_File_Flush(FileFlush fFlush) {
+    gpFlush_Whole = fFlush ? fFlush : ::syncfs;
     return gpFlush.exchange(fFlush ? fFlush : ::fsync);
 }
 
@@ -378,25 +382,32 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
         false);
 }
 
-bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
-                       const FileRenamed& fRenamed, bool bWatched,
-                       const std::function<bool()>& fStill_Wanted) {
-    if (bWatched && write_watcher())
-        write_watcher()(sPath);
+namespace {
+
+// One file of a write under way: its temporary file, open until it is flushed.
+struct Temporary {
+    std::string sTemp;
+    int fd = -1;
+    bool bOk = false;
+};
+
+// Writes file.data to a new temporary file beside the target, not flushed yet; false with the error
+// when it could not (nothing is left behind but an open temporary file the caller removes).
+bool mbWrite_Temporary(FileWrite& file, Temporary& t) {
+    const std::string& sPath = file.sPath;
     size_t slash = sPath.find_last_of('/');
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);
-    std::string sTemp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        sTemp = sPrefix + msTemporary_Name(sName, ::getpid(), attempt);
-        fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    for (int attempt = 0; attempt < 100 && t.fd < 0; ++attempt) {
+        t.sTemp = sPrefix + msTemporary_Name(sName, ::getpid(), attempt);
+        t.fd = ::open(t.sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         mAnswered();
-        if (fd < 0 && errno != EEXIST)
+        if (t.fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        error = mError_from_Errno(errno, sPath, false);
+    if (t.fd < 0) {
+        file.error = mError_from_Errno(errno, sPath, false);
+        t.sTemp.clear();
         return false;
     }
 
@@ -405,41 +416,140 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
     // Asked only when it differs from the new file's: one call less on a share that answers slowly.
     if (::lstat(sPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         (old.st_mode & 07777) != (0666 & ~mUmask()))
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(t.fd, old.st_mode & 07777);
     mAnswered();
 
-    bool bOk = mbWrite_All(fd, data.data(), data.size()) && gpFlush.load()(fd) == 0;
-    int err = errno;
-    mAnswered();
-    if (::close(fd) != 0 && bOk)
-        bOk = false, err = errno;
-    mAnswered();
-    if (bOk && fStill_Wanted && !fStill_Wanted()) {
-        ::unlink(sTemp.c_str());
-        error = {75, "Path/File access error (" + sPath + ": not wanted any more)"};
+    if (!mbWrite_All(t.fd, file.data.data(), file.data.size())) {
+        file.error = mError_from_Errno(errno, sPath, false);
         return false;
     }
-    if (bOk && ::rename(sTemp.c_str(), sPath.c_str()) != 0)
-        bOk = false, err = errno;
-    mAnswered();
-    if (!bOk) {
-        ::unlink(sTemp.c_str());
-        error = mError_from_Errno(err, sPath, false);
-        return false;
-    }
-    if (fRenamed)
-        fRenamed();
-    if (renamed_watcher())
-        renamed_watcher()(sPath);
+    return true;
+}
 
-    // Make the rename itself durable; the file is already complete either way.
-    int dir = ::open(mFolder_of(sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The temporary file is given up: closed when still open, and removed.
+void mDrop_Temporary(Temporary& t) {
+    if (t.fd >= 0) {
+        ::close(t.fd);
+        t.fd = -1;
+    }
+    if (!t.sTemp.empty())
+        ::unlink(t.sTemp.c_str());
+    t.bOk = false;
+}
+
+// The folder is flushed, so that the renames in it survive a power cut; the files are complete
+// either way.
+void mFlush_Folder(const std::string& sFolder) {
+    int dir = ::open(sFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     mAnswered();
     if (dir >= 0) {
         gpFlush.load()(dir);
         ::close(dir);
         mAnswered();
     }
+}
+
+} // namespace
+
+bool gbWrite_Files_Here(std::vector<FileWrite>& files, bool bFlush_File_System) {
+    std::vector<Temporary> temps(files.size());
+    const auto wanted = [&files](std::size_t i) {
+        FileWrite& file = files[i];
+        if (!file.fStill_Wanted || file.fStill_Wanted())
+            return true;
+        file.bNot_Wanted = true;
+        file.error = {75, "Path/File access error (" + file.sPath + ": not wanted any more)"};
+        return false;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].bWritten = false;
+        if (!wanted(i))
+            continue;
+        temps[i].bOk = mbWrite_Temporary(files[i], temps[i]);
+        if (!temps[i].bOk)
+            mDrop_Temporary(temps[i]);
+    }
+    // Each temporary file on the disk before any rename: at once for all of them, or one by one.
+    const auto first = std::find_if(temps.begin(), temps.end(), [](const Temporary& t) { return t.bOk; });
+    if (bFlush_File_System && first != temps.end()) {
+        const bool bFlushed = gpFlush_Whole.load()(first->fd) == 0;
+        const int err = errno;
+        mAnswered();
+        if (!bFlushed)
+            for (std::size_t i = 0; i < files.size(); ++i)
+                if (temps[i].bOk) {
+                    files[i].error = mError_from_Errno(err, files[i].sPath, false);
+                    mDrop_Temporary(temps[i]);
+                }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Temporary& t = temps[i];
+        if (!t.bOk)
+            continue;
+        bool bOk = bFlush_File_System || gpFlush.load()(t.fd) == 0;
+        int err = errno;
+        mAnswered();
+        if (::close(t.fd) != 0 && bOk)
+            bOk = false, err = errno;
+        t.fd = -1;
+        mAnswered();
+        if (!bOk) {
+            files[i].error = mError_from_Errno(err, files[i].sPath, false);
+            mDrop_Temporary(t);
+        }
+    }
+    bool bRenamed = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Temporary& t = temps[i];
+        if (!t.bOk)
+            continue;
+        if (!wanted(i)) {
+            mDrop_Temporary(t);
+            continue;
+        }
+        FileWrite& file = files[i];
+        if (::rename(t.sTemp.c_str(), file.sPath.c_str()) != 0) {
+            const int err = errno;
+            mAnswered();
+            mDrop_Temporary(t);
+            file.error = mError_from_Errno(err, file.sPath, false);
+            continue;
+        }
+        mAnswered();
+        file.bWritten = true;
+        if (file.fRenamed)
+            file.fRenamed();
+        if (renamed_watcher())
+            renamed_watcher()(file.sPath);
+        bRenamed = true;
+    }
+    return bRenamed;
+}
+
+void gFlush_Folder_Here(const std::string& sFolder) {
+    mFlush_Folder(sFolder);
+}
+
+bool gbWrite_File_Here(const std::string& sPath, const std::string& data, EngineError& error,
+                       const FileRenamed& fRenamed, bool bWatched,
+                       const std::function<bool()>& fStill_Wanted) {
+    if (bWatched && write_watcher())
+        write_watcher()(sPath);
+    std::vector<FileWrite> files(1);
+    FileWrite& file = files[0];
+    file.sPath = sPath;
+    file.data = data;
+    file.fRenamed = fRenamed;
+    // Asked just before the rename only, as its callers look before they write.
+    bool bAsked = false;
+    if (fStill_Wanted)
+        file.fStill_Wanted = [&] { return !std::exchange(bAsked, true) || fStill_Wanted(); };
+    if (!gbWrite_Files_Here(files, false)) {
+        error = file.error;
+        return false;
+    }
+    // Make the rename itself durable; the file is already complete either way.
+    mFlush_Folder(mFolder_of(sPath));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
@@ -78,13 +79,40 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
                        const FileRenamed& fRenamed = {}, bool bWatched = true,
                        const std::function<bool()>& fStill_Wanted = {});
 
+// One file of a write of several (gWrite_Files_Here): its target, its bytes (held by the caller
+// until the write returns), and what came of it.
+struct FileWrite {
+    std::string sPath;
+    std::string_view data;
+    // Asked before its temporary file is written and again just before its rename: false leaves the
+    // target as it was (bNot_Wanted, error 75 "not wanted any more").
+    std::function<bool()> fStill_Wanted;
+    // Once the target holds the new bytes, before the folder's flush.
+    FileRenamed fRenamed;
+    bool bWritten = false;
+    bool bNot_Wanted = false;
+    EngineError error;
+};
+
+// Writes several files of one folder, here, each replacing its target whole as gbWrite_File_Here
+// does, with as few flushes as that allows: every temporary file is written, then flushed (all
+// of them by one flush of their file system with bFlush_File_System, else each on its own), then
+// each is renamed over its target in their order. Each file's outcome is in its own fields; true
+// when one was renamed: the caller then flushes their folder once (gFlush_Folder_Here), or leaves
+// that to a write of the folder that follows at once and flushes its whole file system.
+bool gbWrite_Files_Here(std::vector<FileWrite>& files, bool bFlush_File_System);
+// The flush of a folder after renames in it, so that they survive a power cut.
+void gFlush_Folder_Here(const std::string& sFolder);
+
 // The read of gbRead_File_Bytes itself, here, with no check: for the thread that reads the data
 // folder for the station.
 bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& error);
 
 // The flush of a file or folder to its disk (fsync) the routines here make after each write, and
 // before the rename is durable: a test puts a slow one in its place (a USB stick whose flush takes
-// seconds). Returns the one it replaces; null puts ::fsync back.
+// seconds), which then stands for the flush of a whole file system too (syncfs, made for the
+// temporary files of a write of several). Returns the one it replaces; null puts ::fsync and ::syncfs
+// back.
 using FileFlush = int (*)(int fd);
 FileFlush gSet_File_Flush(FileFlush fFlush);
 

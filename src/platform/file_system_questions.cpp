@@ -413,6 +413,15 @@ bool gbFile_System_Silent(const std::string& sFile_System) {
     return it != a.lanes.end() && mbSilence_Passed(a, *it->second);
 }
 
+std::chrono::milliseconds gFile_System_Waited(const std::string& sFile_System) {
+    std::lock_guard lock(mAsker().mutex);
+    const auto it = mAsker().lanes.find(sFile_System);
+    if (it == mAsker().lanes.end() || !it->second->running)
+        return {};
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        Clock::duration(std::max<Clock::rep>(mNow() - it->second->callBegan.load(), 0)));
+}
+
 bool gbFile_System_Busy(const std::string& sFile_System) {
     std::lock_guard lock(mAsker().mutex);
     const auto it = mAsker().lanes.find(sFile_System);
@@ -435,6 +444,13 @@ void gFile_System_Call_Answered() {
         }
         errno = iErrno;
     }
+}
+
+void gAnswer_Part(std::function<void()> fLater) {
+    if (!tpLane)
+        return;
+    std::lock_guard lock(mAsker().mutex);
+    mPost(mAsker(), std::move(fLater));
 }
 
 void gSet_File_System_Thread_Start(std::function<void()> fStart) {

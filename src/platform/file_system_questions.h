@@ -115,6 +115,9 @@ bool gbAnswers_At_Once(const std::string& sFile_System);
 
 // sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
 bool gbFile_System_Silent(const std::string& sFile_System);
+// How long the call under way on sFile_System has waited without returning so far; zero when no
+// question is under way there.
+std::chrono::milliseconds gFile_System_Waited(const std::string& sFile_System);
 // Questions to sFile_System are queued or under way. A lane that empties posts to the program's
 // thread (as a late answer posts its fLater), so that a wait turning the event loop hears it then.
 bool gbFile_System_Busy(const std::string& sFile_System);
@@ -123,6 +126,11 @@ bool gbFile_System_Busy(const std::string& sFile_System);
 // a question of many slow calls is not silent while its calls answer one by one. Elsewhere it does
 // nothing. errno is left as the call left it.
 void gFile_System_Call_Answered();
+
+// Called from inside a question, on its file system's thread: fLater runs on the program's thread,
+// as a late answer's does, now rather than once the whole question has run (a save of several files
+// answers each one at its rename). Elsewhere it does nothing: the asker hears the question's end.
+void gAnswer_Part(std::function<void()> fLater);
 
 // A system call's result, its return told as above: gTold(::fstatat(...)). Every call a question
 // makes on its file system is told so, or the question counts as one call from its start to its end

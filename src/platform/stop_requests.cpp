@@ -69,8 +69,10 @@ bool mbBlocked = false;
 // wakes it when the watchdog is armed from another thread.
 std::atomic<pid_t> mWatcher{0};
 int mWake = -1;
-// When the watchdog ends the program, in milliseconds of the monotonic clock (0: not armed).
+// When the watchdog ends the program, in milliseconds of the monotonic clock (0: not armed), and
+// when it was armed.
 std::atomic<std::int64_t> mDeadline{0};
+std::atomic<std::int64_t> mArmed{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 // An exit the program did not take is under way: the watchdog ends it with status 1.
 std::atomic<bool> mbExit_Under_Way{false};
@@ -181,9 +183,12 @@ std::int64_t mlNow_ms() {
 // From the first request on; a later one keeps the time set.
 void mArm_Watchdog() {
     std::int64_t iNone = 0;
-    if (mDeadline.compare_exchange_strong(iNone, mlNow_ms() + std::int64_t{giSTOP_WATCHDOG_SECONDS} * 1000) &&
-        mWake >= 0)
-        ::eventfd_write(mWake, 1);
+    const std::int64_t iNow = mlNow_ms();
+    if (mDeadline.compare_exchange_strong(iNone, iNow + std::int64_t{giSTOP_WATCHDOG_SECONDS} * 1000)) {
+        mArmed = iNow;
+        if (mWake >= 0)
+            ::eventfd_write(mWake, 1);
+    }
 }
 
 void mOn_Stop_Signal(int iSignal) {
@@ -494,6 +499,19 @@ std::chrono::steady_clock::time_point gStop_Waits_Until() {
            kSTOP_EXIT_ROOM;
 }
 
+void gStop_Waits_Longer(std::chrono::steady_clock::time_point until) {
+    const std::int64_t iArmed = mArmed;
+    if (iArmed == 0 || mDeadline == 0)
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const std::int64_t iWanted = std::min(mlNow_ms() + left.count() + kSTOP_EXIT_ROOM.count(),
+                                          iArmed + std::int64_t{giSTOP_LONGEST_SECONDS} * 1000);
+    // Only ever later: the signals' thread reads the deadline afresh each time its wait ends.
+    std::int64_t iNow = mDeadline;
+    while (iNow != 0 && iWanted > iNow && !mDeadline.compare_exchange_weak(iNow, iWanted)) {
+    }
+}
+
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
     if (mbEnding)
         return; // the signals' thread writes the note in use and ends the program
@@ -516,6 +534,7 @@ QByteArray gsStop_Watchdog_Note() {
 
 void gForget_Stop_Request() {
     mDeadline = 0;
+    mArmed = 0;
     Watch& w = watch();
     if (w.bRequested)
         gSet_MsgBox_Handler(std::move(w.previous_handler));

@@ -29,12 +29,13 @@
 //
 // The stop routine's start is said on standard error ("TallyMaster stops: SIGTERM."), once.
 //
-// The stop is bounded: a few seconds after the request, or at a second signal, the program ends
-// at once (exit status 128 plus the first signal's number), writing the note the program keeps
-// (what it has not saved) to standard error, after saying the request if the stop routine never
-// began (the loop held inside a save). A hung network folder cannot keep it running: the process
-// ends even while its main thread waits on the folder, as far as the file system lets a killed
-// process go (a network share's client does; a FUSE file system must answer the interrupted call).
+// The stop is bounded: a few seconds after the request (up to giSTOP_LONGEST_SECONDS while it waits
+// on a data folder that answers, slowly), or at a second signal, the program ends at once (exit status 128
+// plus the first signal's number), writing the note the program keeps (what it has not saved) to standard
+// error, after saying the request if the stop routine never began (the loop held inside a save). A hung
+// network folder cannot keep it running: the process ends even while its main thread waits on the folder, as
+// far as the file system lets a killed process go (a network share's client does; a FUSE file system must
+// answer the interrupted call).
 //
 // The session manager's request to save before the desktop session ends (a logout, a shutdown)
 // may hold the end up: where the manager lets the program ask the operator, the program's routine
@@ -67,6 +68,10 @@ enum class StopCause { Terminate, Hang_Up, Interrupt, Session_End };
 const char* gsStop_Cause(StopCause cause);
 
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
+// The longest a stop may last, its waits on a data folder whose calls keep returning moving the
+// watchdog on (gStop_Waits_Longer): a USB stick whose flush takes seconds is waited for, one that
+// has stopped answering is not.
+inline constexpr unsigned giSTOP_LONGEST_SECONDS = 30;
 // What the stop keeps of the watchdog's time for its steps after its waits on the file systems (the
 // files named as lost, the windows closed, the program's exit): its waits end that long before.
 inline constexpr std::chrono::milliseconds kSTOP_EXIT_ROOM{1500};
@@ -106,6 +111,11 @@ bool gbStop_Requested();
 // stop ends by its own exit, not by its watchdog, on a disk that answers slowly as on one that does
 // not answer. time_point::max() while no stop is requested.
 std::chrono::steady_clock::time_point gStop_Waits_Until();
+
+// While the stop waits on a file system whose calls keep returning: its waits may go on until
+// `until`, no later than giSTOP_LONGEST_SECONDS after the first request less kSTOP_EXIT_ROOM, the
+// watchdog moved on to follow them (never brought nearer). Nothing while no stop is requested.
+void gStop_Waits_Longer(std::chrono::steady_clock::time_point until);
 
 // What the watchdog or a second signal writes to standard error if it must end the program
 // (empty: nothing), kept current from the main thread at every change, whether a stop was

@@ -468,8 +468,9 @@ void mLook_Again() {
 }
 
 // The mount table changed: a disk or share that went while nothing was written or read is seen now
-// (no box: nothing waits), and a disk or share mounted on the way to the folder's path is looked
-// at at once.
+// (no box: nothing waits), one that went after it failed or fell silent is told gone at once where
+// the files not saved were told, and a disk or share mounted on the way to the folder's path is
+// looked at at once.
 void mMount_Table_Changed() {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
@@ -479,9 +480,30 @@ void mMount_Table_Changed() {
             return;
         // Pulled and put back may come in one change: the path is looked at at once too.
         mGone(h, Unreachable::Detached, 0);
+    } else if (gLast_Why.why != Unreachable::Detached && mbDetached(h)) {
+        mGone(h, Unreachable::Detached, 0);
+        gData_Folder_Stand_Changed();
     }
     if (mbPath_Changed(h))
         mLook_Again();
+}
+
+// How the held folder's disk or share stands, for the words of the boxes: gone only where its mount
+// is gone; while it is still mounted, silent as long as a call there waits past the silence, else
+// failing where its calls failed, else answering.
+FolderStanding mStanding() {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h))
+        return {};
+    if (mbDetached(h) || (mbUnreachable(h) && gLast_Why.why == Unreachable::Detached))
+        return {FolderStand::Gone, 0};
+    const auto waited = gFile_System_Waited(msHeld_File_System(h));
+    if (gbFile_System_Silent(msHeld_File_System(h)))
+        return {FolderStand::Silent,
+                static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(waited).count())};
+    if (h.reach == HeldReach::Not_Answering && gLast_Why.iError != ETIMEDOUT)
+        return {FolderStand::Failing, 0};
+    return {FolderStand::Answering, 0};
 }
 
 // The held folder's file system fell silent (bAnswering false) or answers again.
@@ -576,16 +598,14 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
-    auto answer = std::make_shared<SaveAnswer>();
-    const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
+    auto save = std::make_shared<SaveThere>();
+    save->sName = sPath.substr(sPath.find_last_of('/') + 1);
+    save->data = data;
+    save->pStat = mpFolder_Stat();
     gQueue_Save(
-        h.pTake, sPath,
-        [answer, sName, data, take = h.pTake, pStat = mpFolder_Stat()](
-            const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed) {
-            gSave_There(*take, sName, data, pStat, bStill_Wanted, fRenamed, *answer);
-        },
-        [answer, pTake = h.pTake.get(), sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
-            mSave_Answered(pTake, sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
+        h.pTake, sPath, save,
+        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again] {
+            mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again);
         },
         fFailed);
 }
@@ -695,6 +715,7 @@ void gInstall_Data_Folder_Checks() {
     room.bMay_Read = mbMay_Read_File;
     room.bReachable = mbMay_Read;
     room.handOver = mHand_Over;
+    room.standing = mStanding;
     gInstall_Data_Folder_Room();
     static bool bWatched = false;
     if (!bWatched && QCoreApplication::instance()) {

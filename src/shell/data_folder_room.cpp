@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
@@ -32,24 +33,36 @@ using Clock = FileSystemClock;
 // One save queued on the file system's thread. Until it begins, a newer save of the same file for
 // the same take takes its place.
 struct SaveSlot {
-    std::mutex mutex;
     std::shared_ptr<FolderTake> take;
     std::string sPath;
     std::string sFolder;      // the data folder as the program named it at the hand-over
     Clock::time_point handed; // when the oldest content it holds was handed over
-    uint64_t iOrder = 0;      // the place of the content it holds in the order of the saves
+    // Under the lock of the saves not begun (below) until it begins.
+    uint64_t iOrder = 0; // the place of the content it holds in the order of the saves
     bool bBegun = false;
-    std::atomic<bool> bDropped{false};
-    SaveWrite fWrite;
+    std::shared_ptr<SaveThere> save;
     std::function<void()> fAnswered;
+    std::atomic<bool> bDropped{false};
+    bool bAnswered = false; // on the program's thread
 };
+
+// The saves not begun, in the order queued, as the file systems' threads see them: the first of a
+// take to begin takes the others of its take with it, to be written as one.
+struct NotBegun {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SaveSlot>> list;
+};
+
+NotBegun& mNot_Begun() {
+    static auto* not_begun = new NotBegun;
+    return *not_begun;
+}
 
 // The saves of one file not answered yet, all of one take.
 struct Waiting {
     const FolderTake* pTake = nullptr;
     std::shared_ptr<SaveSlot> pLast; // the last one queued
     int nQueued = 0;
-    Clock::time_point handed; // when the oldest of them was handed over
     FileFailed fFailed;
     bool bTold_Failed = false;
 };
@@ -59,9 +72,15 @@ struct Room {
     std::vector<std::shared_ptr<SaveSlot>> queued; // every slot queued and not answered yet
     uint64_t iLast_Order = 0;
     bool bSlow_Told = false;
-    // When its file system last answered after it had fallen silent: a silent one is told otherwise.
-    Clock::time_point answering_Since{};
+    // Results have waited without a break since then (mSlow_Look).
+    bool bWaiting = false;
+    Clock::time_point waiting_Since{};
     QTimer* pSlow_Watch = nullptr;
+    // Saves handed over together (SavesTogether): held until the last of them is handed over.
+    int iTogether = 0;
+    std::vector<std::shared_ptr<SaveSlot>> held;
+    // Saves given up once begun: their write may still hold their file system's lane.
+    std::vector<std::shared_ptr<SaveSlot>> given_Up;
 };
 
 // Never destroyed: the held folder's let-go at the program's exit may still ask it.
@@ -69,6 +88,12 @@ Room& mRoom() {
     static auto* room = new Room;
     return *room;
 }
+
+// How often the saves waiting are looked at for the notice that they go on slowly.
+constexpr std::chrono::milliseconds kSlow_Look_Every{1000};
+
+std::atomic<Clock::rep> mSlow_Notice_After{
+    std::chrono::duration_cast<Clock::duration>(kSlow_Save_Notice_After).count()};
 
 // Of each file, the newest content renamed into place, whichever take wrote it: read and written on
 // the file systems' threads, so that an older save that was held up never replaces it.
@@ -121,8 +146,6 @@ void mForget(const std::shared_ptr<SaveSlot>& slot) {
         w.pLast.reset();
     if (--w.nQueued <= 0)
         r.waiting.erase(it);
-    else if (w.pLast)
-        w.handed = w.pLast->handed; // the one after it waits from its own hand-over
 }
 
 void mSlow_Look();
@@ -131,7 +154,7 @@ void mStart_Slow_Watch() {
     Room& r = mRoom();
     if (!r.pSlow_Watch) {
         r.pSlow_Watch = gNew_Timer(QCoreApplication::instance());
-        r.pSlow_Watch->setInterval(1000);
+        r.pSlow_Watch->setInterval(kSlow_Look_Every);
         gOn_Timeout(r.pSlow_Watch, r.pSlow_Watch, [] { mSlow_Look(); });
     }
     if (!r.pSlow_Watch->isActive())
@@ -149,46 +172,60 @@ std::string msWaiting_Folder() {
     return r.queued.empty() ? std::string() : r.queued.front()->sFolder;
 }
 
-// A result not on the share a while after it was handed over is told once, while saving goes on,
-// and only while the share answers: one that does not is told by the box of the files not saved.
+// The saves told of are all answered and no file waits to be saved: the notice is no longer true.
+void mEnd_Slow_Notice() {
+    Room& r = mRoom();
+    r.bWaiting = false;
+    if (std::exchange(r.bSlow_Told, false))
+        gWithdraw_Boxes(kSlow_Title);
+}
+
+// Results that keep waiting on the disk are told once, while saving goes on, and only at a moment a
+// save has waited there a while and its file system's calls return (one that has stopped answering
+// is told by the box of the files not saved): counted from the first result that waited, as long as
+// results keep waiting, the results the disk has not answered yet and the files whose saves it let
+// fail meanwhile: a newer result does not start the count again. The notice stays until they are
+// all saved, whatever the calls do meanwhile.
 void mSlow_Look() {
     Room& r = mRoom();
-    if (r.waiting.empty()) {
+    if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved()) {
         r.pSlow_Watch->stop();
-        if (std::exchange(r.bSlow_Told, false))
-            gWithdraw_Boxes(kSlow_Title);
+        mEnd_Slow_Notice();
         return;
     }
-    if (gbFile_System_Silent(msFile_System())) {
-        r.answering_Since = Clock::now();
-        if (std::exchange(r.bSlow_Told, false))
-            gWithdraw_Boxes(kSlow_Title);
+    if (r.bSlow_Told || r.queued.empty())
         return;
-    }
-    if (r.bSlow_Told)
-        return;
-    Clock::time_point oldest = Clock::time_point::max();
-    for (const auto& [sPath, w] : r.waiting)
-        oldest = std::min(oldest, w.handed);
-    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - oldest);
-    if (waited < kSlow_Save_Notice_After || Clock::now() - r.answering_Since < kSlow_Save_Notice_After)
+    const auto oldest =
+        std::min_element(r.queued.begin(), r.queued.end(),
+                         [](const std::shared_ptr<SaveSlot>& a, const std::shared_ptr<SaveSlot>& b) {
+                             return a->handed < b->handed;
+                         });
+    const Clock::duration waited = Clock::now() - r.waiting_Since;
+    if (Clock::now() - (*oldest)->handed < kSlow_Look_Every ||
+        waited < Clock::duration(mSlow_Notice_After.load()) ||
+        gbFile_System_Silent((*oldest)->take->sFile_System))
         return;
     r.bSlow_Told = true;
     gShow_Notice(
         kSlow_Title,
-        QStringLiteral("The disk or share holding the data folder %1 answers slowly: results handed to "
-                       "it %2 seconds ago are not saved there yet.\n\nSaving goes on by itself, in the "
-                       "order of the results; nothing is lost while the program runs. Keep the program "
-                       "open until they are saved.")
+        QStringLiteral("The disk or share holding the data folder %1 answers slowly: for %2 seconds now, the "
+                       "results handed to it have waited to be saved there.\n\nSaving goes on by itself, in "
+                       "the order of the results; nothing is lost while the program runs. Keep the program "
+                       "open until they are saved, and do not pull the disk out or switch the computer "
+                       "off meanwhile.")
             .arg(QString::fromStdString(msWaiting_Folder()))
-            .arg(waited.count()),
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
         MsgBoxOrigin::Own_Message);
 }
 
+// The slot's save has run, or its rename is made: its answer counts once, while its take is held
+// and it was not given up.
 void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
+    if (std::exchange(slot->bAnswered, true))
+        return;
     std::function<void()> fAnswered;
     {
-        std::lock_guard lock(slot->mutex);
+        std::lock_guard lock(mNot_Begun().mutex);
         fAnswered = std::move(slot->fAnswered);
     }
     // Given up, or made for a folder no longer held: its outcome no longer counts.
@@ -197,6 +234,68 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
     mForget(slot);
     if (fAnswered)
         fAnswered();
+}
+
+// Whether a save of take not begun waits, not given up.
+bool mbSave_Follows(const FolderTake& take) {
+    std::lock_guard lock(mNot_Begun().mutex);
+    return std::any_of(
+        mNot_Begun().list.begin(), mNot_Begun().list.end(),
+        [&take](const std::shared_ptr<SaveSlot>& s) { return s->take.get() == &take && !s->bDropped; });
+}
+
+// On the take's file system's thread, when slot's question runs: slot and every other save of its
+// take not begun are written as one, each answered as soon as the renames are made; one written
+// already with an earlier save has nothing left to do. The folder's flush is left to the next save
+// while one follows at once, and made by the last.
+void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
+    FolderTake& take = *slot->take;
+    std::vector<std::shared_ptr<SaveSlot>> together;
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        if (!slot->bBegun)
+            std::erase_if(mNot_Begun().list, [&](const std::shared_ptr<SaveSlot>& s) {
+                if (s->take != slot->take)
+                    return false;
+                s->bBegun = true;
+                if (!s->bDropped)
+                    together.push_back(s);
+                return true;
+            });
+    }
+    std::vector<SaveThere*> saves;
+    std::vector<bool> answered(together.size(), false);
+    const auto answer = [&](std::size_t i) {
+        if (!answered[i]) {
+            answered[i] = true;
+            gAnswer_Part([s = together[i]] { mAnswered(s); });
+        }
+    };
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        // Held by together while they run: the slot's save holds no copy of the slot.
+        SaveSlot* s = together[i].get();
+        s->save->bStill_Wanted = [s] { return mbStill_Wanted(*s); };
+        s->save->fRenamed = [s, i, &answer] {
+            mNote_Renamed(*s);
+            answer(i);
+        };
+        saves.push_back(s->save.get());
+    }
+    const auto answer_all = [&] {
+        for (std::size_t i = 0; i < together.size(); ++i)
+            answer(i);
+    };
+    gSave_There(take, saves, [&] {
+        answer_all();
+        return !mbSave_Follows(take);
+    });
+    answer_all();
+    for (SaveThere* save : saves) {
+        save->bStill_Wanted = nullptr;
+        save->fRenamed = nullptr;
+    }
+    if (!mbSave_Follows(take))
+        gFlush_Owed_Folder(take);
 }
 
 // The engine's runner of the data folder's calls: at once on a disk of the computer's own; on a
@@ -229,45 +328,137 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
 
 // The wait for the saves taken over: within the patience, or within an act for as long as the
 // operator waits (with ActWait::Within_Patience, the patience at most there too); their outcomes
-// are told by then. While the program stops, until they are done or the stop's time for its waits
-// has passed (stop_requests.h), whichever comes first: a disk that answers slowly, or a share that
-// does not answer, leaves the rest to be given up and named, and the stop goes on to its own exit.
-// Whether none waits now.
+// are told by then, unless a save the operator gave up is still being written there, which nothing
+// behind it would be answered before. While the program stops, until they are done or the stop's time for its
+// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk's calls keep
+// returning, however slowly (a USB stick whose flush takes seconds), up to the stop's longest, and not once a
+// call there has waited the silence: a share that does not answer leaves the rest to be given up and named,
+// and the stop goes on to its own exit. Whether none waits now.
+bool mbGiven_Up_Under_Way();
+
 bool mbWait_For_Saves(ActWait act_Wait) {
     if (mRoom().waiting.empty())
         return true;
     const std::string sFile_System = msFile_System();
     if (gbStop_Requested()) {
-        const Clock::time_point until = gStop_Waits_Until();
-        // Each save done meanwhile is heard at once, so that it is not named.
-        while (!gbFile_System_Done(sFile_System,
-                                   std::min(until, Clock::now() + std::chrono::milliseconds(20))) &&
-               Clock::now() < until)
+        for (;;) {
+            if (!gbFile_System_Silent(sFile_System))
+                gStop_Waits_Longer(Clock::now() + kFile_System_Silence - gFile_System_Waited(sFile_System));
+            const Clock::time_point until = gStop_Waits_Until();
+            // Each save done meanwhile is heard at once, so that it is not named.
+            if (gbFile_System_Done(sFile_System,
+                                   std::min(until, Clock::now() + std::chrono::milliseconds(20))) ||
+                Clock::now() >= until)
+                break;
             gTake_File_System_Answers_Now();
+        }
     } else if (gbAct_Waits())
         // The event loop turns meanwhile, from the first moment: the stations are answered.
         gbWait_Within_Act(
             [sFile_System] {
-                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System);
+                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System) ||
+                       mbGiven_Up_Under_Way();
             },
             act_Wait);
-    else
+    else if (!mbGiven_Up_Under_Way())
         gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();
     return mRoom().waiting.empty();
 }
 
-// The engine's wait for the saves taken over, giving up the rest when asked.
+// The saves of these files are given up: none of them renames its file from now on.
+void mGive_Up(const std::vector<std::string>& paths) {
+    Room& r = mRoom();
+    const auto named = [&paths](const std::string& sPath) {
+        return std::find(paths.begin(), paths.end(), sPath) != paths.end();
+    };
+    std::erase_if(r.queued, [&](const std::shared_ptr<SaveSlot>& slot) {
+        if (!named(slot->sPath))
+            return false;
+        slot->bDropped = true;
+        std::lock_guard lock(mNot_Begun().mutex);
+        if (slot->bBegun)
+            r.given_Up.push_back(slot);
+        return true;
+    });
+    std::erase_if(r.waiting, [&named](const auto& entry) { return named(entry.first); });
+}
+
+// A save given up is still being written: what waits behind it on its lane is not answered soon.
+bool mbGiven_Up_Under_Way() {
+    Room& r = mRoom();
+    std::erase_if(r.given_Up, [](const std::shared_ptr<SaveSlot>& slot) { return slot->bAnswered; });
+    return !r.given_Up.empty();
+}
+
+// The engine's wait for the saves taken over, giving up the rest of the session files when asked:
+// the settings and colours handed over with them go on by themselves.
 bool mbSaves_Done(bool bGive_Up_The_Rest) {
     if (mRoom().waiting.empty())
         return true;
     const bool bDone = mbWait_For_Saves(ActWait::Until_Done);
-    if (bGive_Up_The_Rest)
-        gDrop_Saves_Waiting();
+    if (bGive_Up_The_Rest) {
+        std::vector<std::string> rest;
+        for (const auto& [sPath, w] : mRoom().waiting)
+            if (gbFile_Not_Saved(sPath))
+                rest.push_back(sPath);
+        mGive_Up(rest);
+    }
     return bDone;
 }
 
+// Puts slot's question to its take's file system.
+void mAsk_Lane(const std::shared_ptr<SaveSlot>& slot) {
+    const Asked asked = gAsk_File_System(
+        {slot->take->sFile_System, [slot] { mWrite_Waiting(slot); }, [slot] { mAnswered(slot); }, true},
+        FileSystemWait::None());
+    if (asked == Asked::Answered) {
+        mAnswered(slot);
+        return;
+    }
+    if (asked == Asked::Not_Asked) {
+        // No thread could be had: the save fails as a save that could not be made.
+        {
+            std::lock_guard lock(mNot_Begun().mutex);
+            std::erase(mNot_Begun().list, slot);
+        }
+        const auto it = mRoom().waiting.find(slot->sPath);
+        const FileFailed fFailed = it == mRoom().waiting.end() ? FileFailed() : it->second.fFailed;
+        slot->bDropped = true;
+        mForget(slot);
+        if (fFailed)
+            fFailed({68, "Device unavailable (no thread could be had to write to the data folder)"});
+        return;
+    }
+    mStart_Slow_Watch();
+}
+
+// Saves handed over together begin (bBegins) or end: once the last ends, those held go to their
+// file systems, in the order handed over.
+void mSaves_Together(bool bBegins) {
+    Room& r = mRoom();
+    if (bBegins) {
+        ++r.iTogether;
+        return;
+    }
+    if (r.iTogether == 0 || --r.iTogether > 0)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : std::exchange(r.held, {})) {
+        if (!slot->bDropped) {
+            mAsk_Lane(slot);
+            continue;
+        }
+        std::lock_guard lock(mNot_Begun().mutex);
+        std::erase(mNot_Begun().list, slot);
+    }
+}
+
 } // namespace
+
+std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds after) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(
+        mSlow_Notice_After.exchange(std::chrono::duration_cast<Clock::duration>(after).count())));
+}
 
 void gInstall_Data_Folder_Room() {
     DataFolderRoom& room = gData_Folder_Room();
@@ -275,19 +466,21 @@ void gInstall_Data_Folder_Room() {
     room.fCall_Answered = gFile_System_Call_Answered;
     room.bRun_Calls = mbRun_Calls;
     room.bSaves_Done = mbSaves_Done;
+    room.fGive_Up = mGive_Up;
+    room.fSaves_Together = mSaves_Together;
 }
 
-void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
-                 std::function<void()> fAnswered, FileFailed fFailed) {
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed) {
     Room& r = mRoom();
     Waiting& w = r.waiting[sPath];
     if (w.pTake != take.get())
-        w = Waiting{take.get(), {}, 0, {}, {}, false}; // what waited was another take's, no longer held
+        w = Waiting{take.get(), {}, 0, {}, false}; // what waited was another take's, no longer held
     w.fFailed = std::move(fFailed);
     if (w.pLast) {
-        std::lock_guard lock(w.pLast->mutex);
+        std::lock_guard lock(mNot_Begun().mutex);
         if (!w.pLast->bBegun) {
-            w.pLast->fWrite = std::move(fWrite);
+            w.pLast->save = std::move(save);
             w.pLast->fAnswered = std::move(fAnswered);
             w.pLast->iOrder = ++r.iLast_Order;
             return;
@@ -299,41 +492,27 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     slot->sFolder = gsData_Folder_Path;
     slot->handed = Clock::now();
     slot->iOrder = ++r.iLast_Order;
-    if (w.nQueued == 0)
-        w.handed = slot->handed;
-    slot->fWrite = std::move(fWrite);
+    slot->save = std::move(save);
     slot->fAnswered = std::move(fAnswered);
     w.pLast = slot;
     ++w.nQueued;
+    // Every save the notice told of was answered before the watch looked again.
+    if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved())
+        mEnd_Slow_Notice();
+    if (!r.bWaiting) {
+        r.bWaiting = true;
+        r.waiting_Since = slot->handed;
+    }
     r.queued.push_back(slot);
-    const Asked asked = gAsk_File_System({take->sFile_System,
-                                          [slot] {
-                                              SaveWrite fWrite_Now;
-                                              {
-                                                  std::lock_guard lock(slot->mutex);
-                                                  slot->bBegun = true;
-                                                  fWrite_Now = std::move(slot->fWrite);
-                                              }
-                                              if (fWrite_Now)
-                                                  fWrite_Now([&slot] { return mbStill_Wanted(*slot); },
-                                                             [&slot] { mNote_Renamed(*slot); });
-                                          },
-                                          [slot] { mAnswered(slot); }, true},
-                                         FileSystemWait::None());
-    if (asked == Asked::Answered) {
-        mAnswered(slot);
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        mNot_Begun().list.push_back(slot);
+    }
+    if (r.iTogether > 0) {
+        r.held.push_back(slot);
         return;
     }
-    if (asked == Asked::Not_Asked) {
-        // No thread could be had: the save fails as a save that could not be made.
-        const FileFailed fFailed_Now = w.fFailed;
-        slot->bDropped = true;
-        mForget(slot);
-        if (fFailed_Now)
-            fFailed_Now({68, "Device unavailable (no thread could be had to write to the data folder)"});
-        return;
-    }
-    mStart_Slow_Watch();
+    mAsk_Lane(slot);
 }
 
 void gDrop_Saves_Of(const FolderTake& take) {
@@ -342,7 +521,7 @@ void gDrop_Saves_Of(const FolderTake& take) {
         if (slot->take.get() != &take)
             return false;
         // One begun goes on, but renames nothing once a newer content of its file is in place.
-        std::lock_guard lock(slot->mutex);
+        std::lock_guard lock(mNot_Begun().mutex);
         if (!slot->bBegun)
             slot->bDropped = true;
         return true;
@@ -373,7 +552,9 @@ std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>
                 return slot->sPath == f.sPath && slot->take.get() == it->second.pTake && !slot->bDropped &&
                        slot->take->bHeld;
             });
-        if (!bGoes_On)
+        const bool bNamed = std::any_of(lost.begin(), lost.end(),
+                                        [&f](const FileNotWritten& l) { return l.sPath == f.sPath; });
+        if (!bGoes_On && !bNamed)
             lost.push_back(f);
     }
     return lost;

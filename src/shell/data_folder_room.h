@@ -8,10 +8,13 @@
 //
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
-// A share that answers slowly is written while it is slow: a result not on it
-// kSlow_Save_Notice_After after it was handed over is told once, in a notice that says saving goes
-// on. One that falls silent (data_folder_reach.h) has its saves waiting told failed, as any failed
-// save is, while they stay queued: they are written once it answers, and their marks go then.
+// The saves of the folder waiting when one begins are written with it, as one, with one flush for
+// them all where the disk allows (save_there.h): a disk whose flush takes seconds falls behind the
+// changes by as few flushes as can be. A disk or share that answers slowly is written while it is
+// slow: a result not on it kSlow_Save_Notice_After after it was handed over is told once, in a notice
+// that says saving goes on, at a moment its calls return. One that falls silent (data_folder_reach.h)
+// has its saves waiting told failed, as any failed save is, while they stay queued: they are written
+// once it answers, and their marks go then.
 
 #include <chrono>
 #include <functional>
@@ -22,26 +25,28 @@
 #include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
 #include "shell/folder_take.h"
+#include "shell/save_there.h"
 
 namespace ty {
 
 inline constexpr std::chrono::seconds kSlow_Save_Notice_After{30};
+// For tests: the wait used from now on in place of kSlow_Save_Notice_After. Returns the one before.
+std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds after);
 
 // Installs the engine's runner of the data folder's calls and its wait for the saves taken over.
 void gInstall_Data_Folder_Room();
 
-// Queues the save of sPath (the engine's name of the file) for take, on its file system: fWrite
-// writes it there (on that file system's thread), asking bStill_Wanted before it writes and before
-// its rename, and calling fRenamed right after the rename; fAnswered runs on the program's thread once
-// it has run, only while take is held and the save was not given up. A save of sPath for the same
-// take queued and not begun yet takes this one's fWrite and fAnswered instead, and no other is
-// queued. A save is no longer wanted once given up, or once a newer content of the same file was
-// renamed into place, whichever take wrote it. fFailed is how the save is told failed meanwhile,
-// should its file system fall silent.
-using SaveWrite =
-    std::function<void(const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed)>;
-void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
-                 std::function<void()> fAnswered, FileFailed fFailed);
+// Queues the save of sPath (the engine's name of the file) for take, on its file system: save says
+// what it writes there (save_there.h), asking bStill_Wanted before it writes and before its rename
+// (the room sets both of save's calls), and fAnswered runs on the program's thread once it has run,
+// only while take is held and the save was not given up. A save of sPath for the same take queued
+// and not begun yet takes this one's save and fAnswered instead, and no other is queued. The saves
+// of a take waiting when one of them begins are written with it, as one (gSave_There), each answered
+// as soon as its rename is made. A save is no longer wanted once given up, or once a newer content of
+// the same file was renamed into place, whichever take wrote it. fFailed is how the save is told
+// failed meanwhile, should its file system fall silent.
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed);
 
 // take is no longer held (let go, or taken again through another mount): its saves not begun write
 // nothing, and none of its answers counts from now on.
@@ -55,8 +60,8 @@ void gDrop_Saves_Waiting();
 // heard them lost. Those merely slow go on by themselves.
 void gDrop_Saves_Told_Failed();
 
-// Of the files told not written (failed), those that stay so: a file whose save handed over later
-// still waits, not told failed, is written by it, whole, in its turn, and not lost.
+// Of the files told not written (failed), those that stay so, each once: a file whose save handed
+// over later still waits, not told failed, is written by it, whole, in its turn, and not lost.
 std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed);
 
 // The saves handed over are waited for within the patience, the event loop turning within an act;

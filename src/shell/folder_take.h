@@ -40,6 +40,9 @@ struct FolderTake {
     // The last look at the folder and its lock that found them as they should be, or the last save
     // that went through there: the saves that follow within a few seconds are not checked again.
     std::atomic<std::chrono::steady_clock::rep> lastVouched{0};
+    // Renamed in the folder and not flushed yet: the save that follows at once flushes the whole
+    // file system (save_there.h).
+    std::atomic<bool> bFolder_Flush_Owed{false};
 };
 
 inline constexpr std::chrono::seconds kCheck_Again_After{5};

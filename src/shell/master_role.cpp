@@ -1,5 +1,6 @@
 #include "shell/master_role.h"
 
+#include "engine/data_folder_checks.h"
 #include "engine/declarations.h"
 #include "engine/demo_session.h"
 #include "engine/engine_services.h"
@@ -95,11 +96,15 @@ void gStop_TallyMaster() {
         std::vector<FileNotWritten> not_written;
         {
             WriteErrorsGathered gathered;
-            gSave_TaskWindow_Colors();
-            gWrite_Admin_File();
+            {
+                const SavesTogether together;
+                gSave_TaskWindow_Colors();
+                gWrite_Admin_File();
+            }
             // Handed over: their answers within the patience come here, so that a failure is
             // gathered with the others; on a share that answers slowly the rest goes on by itself
-            // rather than hold the station selection.
+            // rather than hold the station selection, and behind a save the operator gave up (the
+            // results lost) none is waited for.
             gbSaves_Done_Within_Patience();
             // A failure told meanwhile may be an earlier content's, while the one just handed over
             // goes on by itself: that file is written still, and named by nothing as lost.

@@ -1,5 +1,6 @@
 #include "shell/save_there.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/text_files.h"
@@ -8,30 +9,64 @@
 
 namespace ty {
 
-void gSave_There(FolderTake& take, const std::string& sName, const std::string& data, Folder_Stat pStat,
-                 const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed,
-                 SaveAnswer& answer) {
+void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
+                 const std::function<bool()>& bFlush_Folder) {
+    if (saves.empty())
+        return;
     const int fdLock = take.fdLock.load();
-    const auto write = [&] {
-        bool bWanted = true;
-        answer.bWritten = gbWrite_File_Here(take.sRoute + "/" + sName, data, answer.error, fRenamed, false,
-                                            [&] { return bWanted = bStill_Wanted(); });
-        answer.bNot_Wanted = !bWanted;
-        // A save that went through vouches for the folder as a check does.
-        if (answer.bWritten)
-            gVouch(take);
+    const auto each = [&saves](const auto& f) {
+        for (SaveThere* save : saves)
+            f(save->answer);
     };
-    if (!bStill_Wanted()) {
-        answer.bNot_Wanted = true;
+    const auto write = [&] {
+        std::vector<FileWrite> files(saves.size());
+        for (std::size_t i = 0; i < saves.size(); ++i) {
+            files[i].sPath = take.sRoute + "/" + saves[i]->sName;
+            files[i].data = saves[i]->data;
+            files[i].fStill_Wanted = saves[i]->bStill_Wanted;
+            // Its answer is whole at its rename, and may be heard from then on: not touched after.
+            files[i].fRenamed = [save = saves[i]] {
+                save->answer.bWritten = true;
+                if (save->fRenamed)
+                    save->fRenamed();
+            };
+        }
+        const bool bRenamed = gbWrite_Files_Here(files, take.bLocal);
+        for (std::size_t i = 0; i < saves.size(); ++i) {
+            SaveAnswer& answer = saves[i]->answer;
+            if (answer.bWritten)
+                continue;
+            answer.bNot_Wanted = files[i].bNot_Wanted;
+            answer.error = files[i].error;
+        }
+        if (!bRenamed)
+            return;
+        // A save that went through vouches for the folder as a check does.
+        gVouch(take);
+        // Only a flush of the whole file system, a disk of this computer's own, makes renames made
+        // before it survive a power cut: elsewhere the folder is flushed now.
+        if (!bFlush_Folder || bFlush_Folder() || !take.bLocal) {
+            take.bFolder_Flush_Owed = false;
+            gFlush_Folder_Here(take.sRoute);
+        } else {
+            take.bFolder_Flush_Owed = true;
+        }
+    };
+    // None wanted any more: nothing is asked of the folder.
+    const auto wanted = [](const SaveThere* save) { return !save->bStill_Wanted || save->bStill_Wanted(); };
+    if (std::none_of(saves.begin(), saves.end(), wanted)) {
+        each([](SaveAnswer& answer) { answer.bNot_Wanted = true; });
         return;
     }
     if (gbVouched(take)) {
         write();
         return;
     }
+    const Folder_Stat pStat = saves.front()->pStat ? saves.front()->pStat : ::fstat;
     struct stat st {};
     if (pStat(take.fdFolder, &st) != 0) {
-        answer.iFolder_Error = errno;
+        const int iError = errno;
+        each([iError](SaveAnswer& answer) { answer.iFolder_Error = iError; });
         return;
     }
     gFile_System_Call_Answered();
@@ -41,7 +76,7 @@ void gSave_There(FolderTake& take, const std::string& sName, const std::string& 
         const bool bThere = ::stat(take.sBy_Path.c_str(), &there) == 0;
         gFile_System_Call_Answered();
         if (!bThere || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
-            answer.bElsewhere = true;
+            each([](SaveAnswer& answer) { answer.bElsewhere = true; });
             return;
         }
     }
@@ -52,18 +87,20 @@ void gSave_There(FolderTake& take, const std::string& sName, const std::string& 
         return;
     }
     int iError = 0;
-    answer.own = gLook_at_Own_Lock(take.fdFolder, fdLock, kLock_File_Name, iError);
+    const OwnLock own = gLook_at_Own_Lock(take.fdFolder, fdLock, kLock_File_Name, iError);
     gFile_System_Call_Answered();
+    each([own](SaveAnswer& answer) { answer.own = own; });
     // Given up meanwhile (the operator closed the master, losing it): the file keeps what it held.
-    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced)
+    if (own == OwnLock::Removed || own == OwnLock::Replaced)
         return;
-    if (!bStill_Wanted()) {
-        answer.bNot_Wanted = true;
-        return;
-    }
-    if (answer.own == OwnLock::InPlace)
+    if (own == OwnLock::InPlace)
         gVouch(take);
     write();
+}
+
+void gFlush_Owed_Folder(FolderTake& take) {
+    if (take.bFolder_Flush_Owed.exchange(false))
+        gFlush_Folder_Here(take.sRoute);
 }
 
 } // namespace ty

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "engine/error_report.h"
 #include "shell/folder_take.h"
@@ -28,11 +29,29 @@ struct SaveAnswer {
 
 using Folder_Stat = int (*)(int fdFolder, struct stat* st);
 
-// Saves data as sName in the take's folder, replacing the file whole (gbWrite_File_Here).
-// bStill_Wanted is asked before anything is written and once more just before the rename;
-// fRenamed runs right after the rename, on this thread.
-void gSave_There(FolderTake& take, const std::string& sName, const std::string& data, Folder_Stat pStat,
-                 const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed,
-                 SaveAnswer& answer);
+// One save of the take's folder: data replaces sName there whole.
+struct SaveThere {
+    std::string sName;
+    std::string data;
+    // The call that looks at the folder (null: ::fstat).
+    Folder_Stat pStat = nullptr;
+    // Asked before anything is written and once more just before the rename.
+    std::function<bool()> bStill_Wanted;
+    // Right after the rename, on the file system's thread.
+    std::function<void()> fRenamed;
+    SaveAnswer answer;
+};
+
+// Writes the saves, all of one take, as one (gbWrite_Files_Here): the folder and the lock are looked
+// at once for them all, with the first one's pStat, then every file wanted still is written,
+// flushed (all by one flush of a disk of this computer's own), and renamed in their order, and the
+// folder is flushed once. bFlush_Folder is asked once the files are renamed and each answer is in
+// place, before that flush: false leaves it owed (FolderTake::bFolder_Flush_Owed) to a save of the
+// take that follows at once.
+void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
+                 const std::function<bool()>& bFlush_Folder = {});
+
+// The folder's flush a save left owed, made now when it is.
+void gFlush_Owed_Folder(FolderTake& take);
 
 } // namespace ty

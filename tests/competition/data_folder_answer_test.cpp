@@ -605,11 +605,13 @@ TEST_F(ShareOfTheMaster, AFolderReachedThroughALinkIsAskedAsTheShare) {
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     ASSERT_TRUE(mbWait_Boxes(kNot_Saved, 1));
     const std::string sBox = gsBox_With(*mMaster, kNot_Saved);
-    // Named where it is, as every folder the program holds; the link is what to bring back.
+    // Named where it is, as every folder the program holds; the link is what to leave as it is, its
+    // share still mounted.
     EXPECT_NE(sBox.find("in the data folder " + (mRoot / "master" / "Ax_TY").string() + ":"),
               std::string::npos)
         << sBox;
-    EXPECT_NE(sBox.find("so that the folder is at " + (linked / "Ax_TY").string() + " again"),
+    EXPECT_NE(sBox.find("leave the disk or share holding the data folder at " + (linked / "Ax_TY").string() +
+                        " as it is: it is still mounted"),
               std::string::npos)
         << sBox;
     mLive->gPhase("the look, the share not answering", true);

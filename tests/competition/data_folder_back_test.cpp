@@ -388,8 +388,7 @@ TEST_P(DataFolderTakenBack, TheFolderPutBackIsTakenOnceItCanBeUsed) {
         const std::string sBox = gsBox_With(*mMaster, "TallyMaster: data folder cannot be read");
         for (const std::string& sPart :
              {"The data folder " + sFolder + kNot_Mounted + " cannot be read now",
-              std::string(
-                  "the disk or share holding the data folder does not answer or is no longer mounted"),
+              std::string("the disk or share holding the data folder is no longer mounted"),
               "put it back so that the folder is at " + sFolder + " again"})
             EXPECT_NE(sBox.find(sPart), std::string::npos) << sPart << "\n" << sBox;
         EXPECT_EQ(mBoxes_With("ERROR in procedure"), 0u);
@@ -656,8 +655,7 @@ TEST_F(DataFolderBackAsked, TheCloseAsksAndKeptOpenTheResultsReachTheDiskPutBack
     EXPECT_LT(sQuestion.find("CURRENT_D.txt", iFiles), sQuestion.find("SESS05MAIN_D.txt", iFiles))
         << sQuestion;
     EXPECT_NE(sQuestion.find("SESS05MAIN_D.txt", iFiles), std::string::npos) << sQuestion;
-    EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder does not answer or is no longer "
-                             "mounted"),
+    EXPECT_NE(sQuestion.find("Why: the disk or share holding the data folder is no longer mounted"),
               std::string::npos)
         << sQuestion;
     EXPECT_NE(sQuestion.find("Closing the master now loses them"), std::string::npos) << sQuestion;

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -727,6 +728,110 @@ TEST_F(MasterStop, OnADiskThatAnswersSlowlyEndsByItsOwnExitNamingTheFilesNotConf
     // Well past the watchdog's time, with a margin for a loaded machine: the status tells who ended it.
     ASSERT_NO_FATAL_FAILURE(
         mExpect_Ended_by_Its_Stop({"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight, 60s));
+}
+
+// The data folder on a USB stick whose every flush takes seconds, the stick still mounted and every
+// call returning in the end: what the operator reads says slow, never gone; a stop waits for its
+// saves while they go on; and the operator's choice to lose them closes the master at once.
+class MasterOnASlowStick : public MasterStop {
+protected:
+    // The decisions the master takes, each once the button is back, until fDone or the time is up.
+    void mDecide_Until(const std::function<bool()>& fDone, std::chrono::milliseconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (!fDone() && std::chrono::steady_clock::now() < end) {
+            if (mMaster->gCall("visible frmTallyMaster:cmdGoodLift").sText == "1") {
+                mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+                ++mnDecisions;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    int mnDecisions = 0;
+};
+
+// Each flush takes longer than the 5 s after which a call counts as not answering: the files not
+// saved may be told, but as a disk still mounted that has not answered for a while, never as one to
+// put back; and the notice that saving goes on slowly comes within 35 s of the first result that
+// waits, while the decisions go on every two seconds.
+TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone) {
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo("slowflush 5500");
+    const char* const kSlow = "TallyMaster: data folder answers slowly";
+    const auto first = std::chrono::steady_clock::now();
+    mDecide_Until([&] { return !gsBox_With(*mMaster, kSlow).empty(); }, 45s);
+    const auto told = std::chrono::steady_clock::now();
+    const std::vector<std::string> boxes = mMaster->gBoxes();
+    ASSERT_FALSE(gsBox_With(*mMaster, kSlow).empty())
+        << "no notice that saving goes on slowly after " << mnDecisions << " decisions";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(told - first), 35s);
+    for (const std::string& box : boxes) {
+        EXPECT_EQ(box.find("put it back"), std::string::npos) << box;
+        EXPECT_EQ(box.find("no longer mounted"), std::string::npos) << box;
+        if (box.find("session files not saved") != std::string::npos) {
+            EXPECT_NE(box.find("is still mounted but has not answered for"), std::string::npos) << box;
+            EXPECT_NE(box.find("Do not pull the disk out or switch the computer off"), std::string::npos)
+                << box;
+        }
+    }
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
+}
+
+// A stop half a second after a decision, the stick's flush taking a second or three: the stop waits
+// while the stick answers, past the 3.5 s it waits for a folder that does not, and the decision is in
+// both files when the program has ended by its own exit.
+class MasterStoppedOnASlowStick : public MasterOnASlowStick, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo("slowflush " + std::to_string(GetParam()));
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    const int rc = mMaster->giWait_Exit(60s);
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+    EXPECT_EQ(sErr.find("could not be saved"), std::string::npos) << sErr;
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+        SCOPED_TRACE(sFile);
+        EXPECT_EQ(msngFirst_Snatch(sFile, iStart), sngWeight);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(1000, 3000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Of" + std::to_string(info.param) + "ms";
+                         });
+
+// The master's close on a stick whose flush takes three seconds, a decision's save under way: the
+// operator chooses to lose what is not saved, and the station selection comes back at once rather
+// than once the stick has written everything. Timed from the close, which first hears the saves'
+// answers for a second before it asks.
+TEST_F(MasterOnASlowStick, LosingTheResultsAtTheCloseBringsTheStationSelectionAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
+    mMaster->gDo("slowflush 3000");
+    // The decision's saves are handed over as it is made: its files wait on the stick's first flush.
+    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+    mMaster->gDo("answer Close the master and lose them");
+    const auto closed = std::chrono::steady_clock::now();
+    mMaster->gCall("close frmTallyMaster", 120s);
+    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmAdmin", "1", 120s));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed);
+    EXPECT_FALSE(gsBox_With(*mMaster, "Question|TallyMaster: results not saved|").empty())
+        << "the close did not ask";
+    EXPECT_LT(took, 3s) << "the station selection came back only after " << took.count() << " ms";
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 }
 
 // The data folder on a network share that stops answering in the middle of a decision's save: a

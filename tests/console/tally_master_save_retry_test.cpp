@@ -7,11 +7,17 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/wiring.h"
 #include "console_fixture.h"
@@ -19,6 +25,8 @@
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
+#include "engine/text_files.h"
+#include "shell/station_settings.h"
 #include "support/data_folder_wait.h"
 #include "support/unwritable_folder.h"
 #include "support/wait_until.h"
@@ -299,6 +307,115 @@ TEST_F(SaveRetryOnTheMaster, ClosingTheMastersWindowOnAFolderThatCannotBeWritten
         << sBox;
     EXPECT_NE(sBox.find("Why: the folder is read-only or may not be written"), std::string::npos) << sBox;
 }
+
+// The master's close hands its settings and colours over and hears their answers for a second: a
+// failure told then of an earlier save of the settings, whose later save by the close still goes
+// on, is not named lost, the file being written by it; one whose later save failed as well is.
+struct EarlierSaveCase {
+    const char* sName;
+    bool bLater_Fails; // the close's own saves of the settings and colours fail too
+    bool bNamed;       // the settings file is named not saved
+};
+
+void PrintTo(const EarlierSaveCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+std::atomic<int> giFlushes{0};
+std::atomic<bool> gbLater_Fails{false};
+
+// The first flush fails a moment after it begins; those after it fail at once, or take longer than
+// the close waits for them.
+int mEarlier_Fails(int fd) {
+    if (++giFlushes == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        errno = EIO;
+        return -1;
+    }
+    if (gbLater_Fails) {
+        errno = EIO;
+        return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    return ::fsync(fd);
+}
+
+class ClosingAfterAnEarlierSaveFailed : public SaveRetryOnTheMaster,
+                                        public ::testing::WithParamInterface<EarlierSaveCase> {
+protected:
+    void TearDown() override {
+        gSet_File_Flush(nullptr);
+        SaveRetryOnTheMaster::TearDown();
+    }
+};
+
+TEST_P(ClosingAfterAnEarlierSaveFailed, NamesTheSettingsOnlyWhenNoSaveWritesThem) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    fake.clear();
+    giFlushes = 0;
+    gbLater_Fails = GetParam().bLater_Fails;
+    gSet_File_Flush(mEarlier_Fails);
+    gWrite_Admin_File();
+    // Bound: the save begins at once on the data folder's own thread.
+    ASSERT_TRUE(test::gbWait_Until([] { return giFlushes >= 1; }));
+    m->close();
+    gProcess_Deletes();
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    test::gSettle();
+    bool bNamed = false;
+    for (const std::string& sBox : fake.errors)
+        bNamed = bNamed || sBox.find("    TY_Admin.txt\r\n") != std::string::npos;
+    EXPECT_EQ(bNamed, GetParam().bNamed) << ::testing::PrintToString(fake.errors);
+    if (!GetParam().bNamed) {
+        EXPECT_NE(gsRead_File("TY_Admin.txt"), "");
+    }
+}
+
+// A stick whose every flush takes three seconds.
+int mSlow_Flush(int fd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return ::fsync(fd);
+}
+
+// The operator loses the results at the master's close while the stick still writes them: the saves
+// of the files named lost write nothing more, not even the one the stick had begun, so that what the
+// box says is true; the settings and colours the close hands over are written all the same.
+TEST_F(SaveRetryOnTheMaster, LosingTheResultsAtTheCloseGivesUpTheirSavesButNotTheSettings) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const std::string sWorking = gsRead_File("CURRENT_D.txt");
+    const std::string sStored = gsRead_File("SESS05RED_D.txt");
+    for (const char* sName : {"TY_Admin.txt", "Colors_TYM.txt"})
+        std::filesystem::remove(gsFolder() + "/" + sName);
+    fake.clear();
+    std::vector<std::string> asked;
+    gSet_MsgBox_Handler([&asked](const MsgBoxRequest& r) {
+        if (r.kind != MsgBoxKind::Question)
+            return MsgBoxAnswer::Ok;
+        asked.push_back(r.sTitle.toStdString());
+        return MsgBoxAnswer::Yes;
+    });
+    gSet_File_Flush(mSlow_Flush);
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    const QPointer<frmTallyMaster> master = m;
+    m->close();
+    gProcess_Deletes();
+    EXPECT_TRUE(master.isNull());
+    ASSERT_EQ(asked, std::vector<std::string>{"TallyMaster: results not saved"});
+    const bool bDone = test::gWait_For_Data_Folder();
+    gSet_File_Flush(nullptr);
+    ASSERT_TRUE(bDone);
+    EXPECT_EQ(gsRead_File("CURRENT_D.txt"), sWorking);
+    EXPECT_EQ(gsRead_File("SESS05RED_D.txt"), sStored);
+    for (const char* sName : {"TY_Admin.txt", "Colors_TYM.txt"})
+        EXPECT_TRUE(std::filesystem::exists(gsFolder() + "/" + sName)) << sName << " was given up";
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterSave, ClosingAfterAnEarlierSaveFailed,
+                         ::testing::Values(EarlierSaveCase{"GoesOn", false, false},
+                                           EarlierSaveCase{"FailsToo", true, true}),
+                         [](const auto& info) { return std::string(info.param.sName); });
 
 INSTANTIATE_TEST_SUITE_P(
     SessionOrProgram, ClosingWithUnsavedResults,

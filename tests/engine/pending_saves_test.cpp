@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -986,6 +988,108 @@ TEST_P(SaveOnADiskThatFails, IsToldAsTheDiskOrShareWithWhatBringsItBack) {
 
 INSTANTIATE_TEST_SUITE_P(EveryError, SaveOnADiskThatFails, ::testing::ValuesIn(test::kDevice_Errors),
                          test::gsDevice_Error_Name);
+
+// How the data folder's disk or share stands decides what the box of the files not saved, the
+// close's question and the box of a refused read say of a failure there: to put it back only once
+// its mount is gone; while it is still mounted and does not answer, for how long, that saving goes
+// on by itself, and not to pull it out or switch off; while it fails, to check it. The engine alone,
+// which cannot tell, says both.
+struct StandCase {
+    const char* sName;
+    FolderStanding standing;
+    std::vector<std::string> said;   // in each of the three
+    std::vector<std::string> unsaid; // in none of them
+};
+
+void PrintTo(const StandCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class FolderStands : public PendingSaves, public ::testing::WithParamInterface<StandCase> {
+protected:
+    void TearDown() override {
+        gData_Folder_Room().standing = nullptr;
+        gsData_Folder_Path.clear();
+        PendingSaves::TearDown();
+    }
+};
+
+TEST_P(FolderStands, TheBoxesSayWhatIsTrueOfTheDisk) {
+    const StandCase& c = GetParam();
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    gData_Folder_Room().standing = [&c] { return c.standing; };
+    const EngineError error{68, "Device unavailable (Connection timed out)"};
+    gSave_Failed(SaveTarget::Working_Copy, 5, "RED", file("CURRENT_D.txt").string(), error);
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    for (const std::string& sText : {services.errors[0], gsPending_Saves_Question(SavesDropped::Role_Stop),
+                                     gsData_Folder_Not_Read_Text(error)}) {
+        for (const std::string& sPart : c.said)
+            EXPECT_NE(sText.find(sPart), std::string::npos) << sPart << "\n" << sText;
+        for (const std::string& sPart : c.unsaid)
+            EXPECT_EQ(sText.find(sPart), std::string::npos) << sPart << "\n" << sText;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stand, FolderStands,
+    ::testing::Values(
+        StandCase{"MountGone",
+                  {FolderStand::Gone, 0},
+                  {"Why: the disk or share holding the data folder is no longer mounted (error 68: ",
+                   "put it back so that the folder is at /media/stick/Ax_TY again"},
+                  {"still mounted", "does not answer"}},
+        StandCase{
+            "StillMountedAndSilent",
+            {FolderStand::Silent, 7},
+            {"Why: the disk or share holding the data folder is still mounted but has not answered for 7 "
+             "seconds (error 68: ",
+             "as soon as it answers", "Do not pull the disk out or switch the computer off meanwhile"},
+            {"put it back", "no longer mounted"}},
+        StandCase{"StillMountedAnsweringAgain",
+                  {FolderStand::Answering, 0},
+                  {"is still mounted but did not answer in time (error 68: ",
+                   "Do not pull the disk out or switch the computer off meanwhile"},
+                  {"put it back", "no longer mounted"}},
+        StandCase{"StillMountedAndFailing",
+                  {FolderStand::Failing, 0},
+                  {"fails, though it is still mounted (error 68: ",
+                   "check the disk or share holding the data folder"},
+                  {"put it back", "no longer mounted"}},
+        StandCase{"NotKnown",
+                  {FolderStand::Unknown, 0},
+                  {"does not answer or is no longer mounted (error 68: ",
+                   "if the disk or share holding the data folder was pulled out or unmounted, put it back"},
+                  {"still mounted"}}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// A disk told failing or slow whose mount goes while its files are told not saved: the box is told
+// again, saying to put it back, in place of the one before; once only.
+TEST_F(PendingSaves, ADiskWhoseMountGoesAfterTheBoxIsToldAgainToBePutBack) {
+    gsData_Folder_Path = "/media/stick/Ax_TY";
+    FolderStanding standing{FolderStand::Silent, 6};
+    gData_Folder_Room().standing = [&standing] { return standing; };
+    gSave_Failed(SaveTarget::Working_Copy, 5, "RED", file("CURRENT_D.txt").string(),
+                 {68, "Device unavailable (Connection timed out)"});
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0].find("put it back"), std::string::npos) << services.errors[0];
+
+    standing = {FolderStand::Gone, 0};
+    gData_Folder_Stand_Changed();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 2u);
+    EXPECT_NE(services.errors[1].find("put it back so that the folder is at /media/stick/Ax_TY again"),
+              std::string::npos)
+        << services.errors[1];
+    EXPECT_EQ(services.only({"gWithdraw_Error_Box"}).size(), 1u);
+
+    gData_Folder_Stand_Changed();
+    gReport_Pending_Saves();
+    EXPECT_EQ(services.errors.size(), 2u);
+    gData_Folder_Room().standing = nullptr;
+    gsData_Folder_Path.clear();
+}
 
 // The operator's acts that drop marked files from memory ask first: the question names exactly
 // the files the act would lose, in the words of the box of the files not saved, and says what the

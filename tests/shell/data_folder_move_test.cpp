@@ -800,10 +800,14 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
     EXPECT_NE(sBox.find("(error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")."),
               std::string::npos)
         << sBox;
-    EXPECT_NE(sBox.find("put it back so that the folder is at " + sData_Folder +
-                        " again; the program then saves there by itself"),
-              std::string::npos)
+    // Its mount is still there: not to be put back, but looked at.
+    EXPECT_NE(
+        sBox.find("check the disk or share holding the data folder (is it still plugged in and switched "
+                  "on, is its server there?), so that the folder at " +
+                  sData_Folder + " can be reached again; the program then saves there by itself"),
+        std::string::npos)
         << sBox;
+    EXPECT_EQ(sBox.find("put it back"), std::string::npos) << sBox;
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
 

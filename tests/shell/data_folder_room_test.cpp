@@ -1,10 +1,12 @@
 // Which of the station's files told not written (their save failed) stay so: a file whose later
 // save still waits on the file system's thread, not told failed, is written by it in its turn. And
-// the notice of saves that go on slowly names the folder they go to.
+// the notice of saves that go on slowly: when it comes, what it names, and that it stays.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -49,7 +51,8 @@ const Row kRows[] = {
     {"AnotherFileWaiting", Later::Other_File, true},
 };
 
-// A save whose write on the file system's thread waits until the test lets it go.
+// A save whose look at the folder, its first call on the file system's thread, waits until the test
+// lets it go; it then fails, writing nothing.
 struct Gate {
     std::mutex mutex;
     std::condition_variable opened;
@@ -65,23 +68,45 @@ struct Gate {
         std::lock_guard lock(mutex);
         return bBegun;
     }
-    SaveWrite gWrite() {
-        return [this](const std::function<bool()>&, const std::function<void()>&) {
-            std::unique_lock lock(mutex);
-            bBegun = true;
-            opened.wait(lock, [this] { return bOpen; });
-        };
+    int giWait() {
+        std::unique_lock lock(mutex);
+        bBegun = true;
+        opened.wait(lock, [this] { return bOpen; });
+        errno = EIO;
+        return -1;
     }
-    // As a share that answers each call, slowly: its calls return every 200 ms until let go.
-    SaveWrite gSlow_Write() {
-        return [this](const std::function<bool()>&, const std::function<void()>&) {
-            std::unique_lock lock(mutex);
-            bBegun = true;
-            while (!opened.wait_for(lock, std::chrono::milliseconds(200), [this] { return bOpen; }))
-                gFile_System_Call_Answered();
-        };
+    // As a disk that answers each call, slowly: its calls return every iEvery_ms until let go.
+    int giWait_Slowly(int iEvery_ms) {
+        std::unique_lock lock(mutex);
+        bBegun = true;
+        while (!opened.wait_for(lock, std::chrono::milliseconds(iEvery_ms), [this] { return bOpen; }))
+            gFile_System_Call_Answered();
+        errno = EIO;
+        return -1;
     }
 };
+
+// The gates of the saves a test makes, for the looks that stand for their writes.
+Gate* gpEarlier = nullptr;
+Gate* gpLater = nullptr;
+int giSlow_Call_ms = 200;
+int mEarlier_Stat(int, struct stat*) {
+    return gpEarlier->giWait();
+}
+int mLater_Stat(int, struct stat*) {
+    return gpLater->giWait();
+}
+int mSlow_Stat(int, struct stat*) {
+    return gpEarlier->giWait_Slowly(giSlow_Call_ms);
+}
+
+std::shared_ptr<SaveThere> mSave(Folder_Stat pStat) {
+    auto save = std::make_shared<SaveThere>();
+    save->sName = "TY_Admin.txt";
+    save->data = "1\r\n";
+    save->pStat = pStat;
+    return save;
+}
 
 // The room's saves to a folder of the test's own, on a file system of a name of its own.
 class RoomTest : public ::testing::Test {
@@ -93,6 +118,8 @@ protected:
         ASSERT_GE(mfdFolder, 0);
         mTake = gNew_Folder_Take(mfdFolder, -1, mFile_System, "");
         ASSERT_TRUE(mTake);
+        gpEarlier = &mEarlier;
+        gpLater = &mLater;
     }
 
     void TearDown() override {
@@ -123,7 +150,7 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
     std::vector<FileNotWritten> told;
     // The earlier save fails once written, told through its answer as a save's failure is.
     gQueue_Save(
-        mTake, mPath, mEarlier.gWrite(),
+        mTake, mPath, mSave(mEarlier_Stat),
         [&] {
             told.push_back({mPath, kFailed});
         },
@@ -136,7 +163,7 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
         // earlier save begins at once on the file system's own thread.
         ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
         gQueue_Save(
-            mTake, sLater, mLater.gWrite(), [] {}, [](const EngineError&) {});
+            mTake, sLater, mSave(mLater_Stat), [] {}, [](const EngineError&) {});
     }
     mEarlier.gOpen();
     // Bound: the earlier save answers at once once let go.
@@ -159,30 +186,88 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
     }
 }
 
-using SlowSaveNotice = RoomTest;
+// A save that goes on slowly is told once it has waited the notice's time, by a notice naming the
+// folder the saves go to, also once the master's role has stopped and names none; also where each of
+// the disk's calls waits past the silence, so that it counts as not answering at times though its
+// calls keep returning; and the notice stays up while the save still waits, through the silences.
+struct NoticeRow {
+    const char* sName;
+    bool bRole_Stopped;    // the program names no data folder once the save was handed over
+    bool bSilent_At_Times; // each call waits longer than the silence before it returns
+};
 
-// Once the master's role has stopped, the program names no data folder; the saves it handed over
-// go on all the same, and the notice that they are slow names the folder they go to.
-TEST_F(SlowSaveNotice, NamesTheFolderTheSavesGoToOnceTheRoleNamesNone) {
-    const std::string sNamed = gsData_Folder_Path = "/media/stick/Ax_TY";
-    gQueue_Save(
-        mTake, mPath, mEarlier.gSlow_Write(), [] {}, [](const EngineError&) {});
-    gsData_Folder_Path.clear();
+class SlowSaveNotice : public RoomTest, public ::testing::WithParamInterface<NoticeRow> {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        mNotice_After = gSet_Slow_Save_Notice_After(std::chrono::milliseconds(1500));
+        // Silent at times: each call waits 800 ms, silent from 600 ms on, so that a look each second
+        // finds it silent now and then, and answering most of the time.
+        mSilence =
+            gSet_File_System_Silence(std::chrono::milliseconds(GetParam().bSilent_At_Times ? 600 : 5000));
+        giSlow_Call_ms = GetParam().bSilent_At_Times ? 800 : 250;
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        gSet_Slow_Save_Notice_After(mNotice_After);
+        gSet_File_System_Silence(mSilence);
+        gsData_Folder_Path.clear();
+    }
+    std::chrono::milliseconds mNotice_After{}, mSilence{};
+};
+
+TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSaveWaits) {
+    const NoticeRow& row = GetParam();
+    const QString kTitle = QStringLiteral("TallyMaster: data folder answers slowly");
     std::vector<QString> texts;
-    const MsgBoxHandler previous = gSet_MsgBox_Handler([&texts](const MsgBoxRequest& r) {
-        if (r.sTitle == QStringLiteral("TallyMaster: data folder answers slowly"))
+    int nWithdrawn = 0;
+    const MsgBoxHandler previous = gSet_MsgBox_Handler([&](const MsgBoxRequest& r) {
+        if (r.sTitle == kTitle)
             texts.push_back(r.sText);
         return MsgBoxAnswer::Ok;
     });
-    // Bound: the notice is due kSlow_Save_Notice_After after the hand-over, looked for each second.
-    const bool bTold = test::gbWait_Until(
-        [&texts] { return !texts.empty(); },
-        static_cast<int>(std::chrono::milliseconds(kSlow_Save_Notice_After).count()) + 10000);
+    // Withdrawals of a notice of a test before come before this one's notice.
+    const MsgBoxWithdrawnHandler previous_withdrawn =
+        gSet_MsgBox_Withdrawn_Handler([&](const MsgBoxWithdrawal& w) {
+            if (w.sTitle == kTitle && !texts.empty())
+                ++nWithdrawn;
+        });
+    int nSilences = 0;
+    const int iListener = giOn_File_System_Changed([&](const std::string& sFile_System, bool bAnswering) {
+        if (sFile_System == mFile_System && !bAnswering)
+            ++nSilences;
+    });
+    const std::string sNamed = gsData_Folder_Path = "/media/stick/Ax_TY";
+    gQueue_Save(
+        mTake, mPath, mSave(mSlow_Stat), [] {}, [](const EngineError&) {});
+    if (row.bRole_Stopped)
+        gsData_Folder_Path.clear();
+    // Bound: the notice is due 1.5 s after the hand-over, looked for each second.
+    const bool bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 20000);
+    bool bSilent_Since = !row.bSilent_At_Times;
+    if (bTold && row.bSilent_At_Times) {
+        // Bound: the disk falls silent again within a call's wait.
+        const int nBefore = nSilences;
+        bSilent_Since = test::gbWait_Until([&] { return nSilences > nBefore + 1; }, 10000);
+    }
+    gStop_Hearing_File_System(iListener);
     gSet_MsgBox_Handler(previous);
+    gSet_MsgBox_Withdrawn_Handler(previous_withdrawn);
     ASSERT_TRUE(bTold) << "no notice that the save goes on slowly";
     EXPECT_TRUE(texts[0].contains(QString::fromStdString("data folder " + sNamed + " answers slowly")))
         << texts[0].toStdString();
+    EXPECT_TRUE(bSilent_Since) << "the disk did not fall silent again";
+    EXPECT_EQ(nWithdrawn, 0) << "the notice was withdrawn while the save still waited";
+    EXPECT_EQ(texts.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SlowSaveNotice,
+                         ::testing::Values(NoticeRow{"Answering", false, false},
+                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false},
+                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true}),
+                         [](const ::testing::TestParamInfo<NoticeRow>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {

@@ -1,7 +1,8 @@
 // A save of a session file replaces it by a rename, and the rename survives a power cut only once
-// the folder is flushed: each save flushes the folder after its rename, before the next save
-// begins. Seen from the file system itself, a FUSE file system of the test's own that notes its
-// calls in the order they reach it, as a stick's or a share's driver gets them.
+// the folder is flushed: the files of one change are written and flushed, then renamed, and the
+// folder is flushed once after their renames, before the next save begins. Seen from the file
+// system itself, a FUSE file system of the test's own that notes its calls in the order they reach
+// it, as a stick's or a share's driver gets them.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,7 +74,7 @@ protected:
     std::unique_ptr<HeldFileSystem> mFiles;
 };
 
-TEST_F(SaveOnAFileSystem, FlushesTheFolderAfterEachRenameBeforeTheNextSave) {
+TEST_F(SaveOnAFileSystem, FlushesTheFolderOnceAfterTheRenamesOfEachChangeBeforeTheNextSave) {
     AthleteRecord a = test::gAthlete(7, "RED", 1, "ALPHA");
     giSession_Number = 7;
     gsSession_Platform = "RED";
@@ -93,14 +94,16 @@ TEST_F(SaveOnAFileSystem, FlushesTheFolderAfterEachRenameBeforeTheNextSave) {
     const std::vector<FileSystemCall> all = mFiles->gCalls_Made();
     const std::vector<FileSystemCall> calls(all.begin() + static_cast<std::ptrdiff_t>(nBefore), all.end());
     std::vector<std::string> renamed, unflushed;
+    int nFolder_Flushes = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
+        nFolder_Flushes += calls[i].sOp == "fsyncdir" ? 1 : 0;
         if (calls[i].sOp != "rename")
             continue;
         renamed.push_back(msName_of(calls[i].sPath));
         // A flush before the rename leaves the rename itself to the disk's cache.
         bool bFlushed = false;
         for (std::size_t j = i + 1; j < calls.size() && !bFlushed; ++j) {
-            if (calls[j].sOp == "rename" || mbSave_Begins(calls[j]))
+            if (mbSave_Begins(calls[j]))
                 break;
             bFlushed = calls[j].sOp == "fsyncdir" && calls[j].sPath == msFolder_of(calls[i].sPath);
         }
@@ -112,6 +115,8 @@ TEST_F(SaveOnAFileSystem, FlushesTheFolderAfterEachRenameBeforeTheNextSave) {
                                       "save: "
                                    << ::testing::PrintToString(unflushed)
                                    << "; the calls made:" << msCalls(calls);
+    // Each change's two files are written as one: their folder flushed once, not once a file.
+    EXPECT_EQ(nFolder_Flushes, 2) << "the calls made:" << msCalls(calls);
 }
 
 } // namespace
