@@ -16,7 +16,8 @@ namespace ty {
 
 // True when the act may go ahead: it would lose nothing (the files it would lose are tried once
 // more first, and go on being tried while the question is up), a stop is under way, or the operator
-// chose to lose them. parent: the window the act came from.
+// chose to lose them (at the master's close, their saves are given up at once:
+// gGive_Up_Unsaved_Files). parent: the window the act came from.
 bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent);
 
 } // namespace ty

@@ -107,9 +107,10 @@ void gRequest_Stop(StopCause cause);
 bool gbStop_Requested();
 
 // Until when the stop waits on a file system (the saves handed over, the let-go of the folder's
-// lock), from the first request on: what is not answered by then is given up and named, so that the
-// stop ends by its own exit, not by its watchdog, on a disk that answers slowly as on one that does
-// not answer. time_point::max() while no stop is requested.
+// lock), from the first request on, moved on while a disk's calls keep returning
+// (gStop_Waits_Longer): what is not answered by then is given up and named, so that the stop ends by
+// its own exit, not by its watchdog, on a disk that answers slowly as on one that does not answer.
+// time_point::max() while no stop is requested.
 std::chrono::steady_clock::time_point gStop_Waits_Until();
 
 // While the stop waits on a file system whose calls keep returning: its waits may go on until

@@ -244,25 +244,36 @@ bool mbSave_Follows(const FolderTake& take) {
         [&take](const std::shared_ptr<SaveSlot>& s) { return s->take.get() == &take && !s->bDropped; });
 }
 
-// On the take's file system's thread, when slot's question runs: slot and every other save of its
-// take not begun are written as one, each answered as soon as the renames are made; one written
-// already with an earlier save has nothing left to do. The folder's flush is left to the next save
-// while one follows at once, and made by the last.
-void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
-    FolderTake& take = *slot->take;
-    std::vector<std::shared_ptr<SaveSlot>> together;
-    {
-        std::lock_guard lock(mNot_Begun().mutex);
-        if (!slot->bBegun)
-            std::erase_if(mNot_Begun().list, [&](const std::shared_ptr<SaveSlot>& s) {
-                if (s->take != slot->take)
-                    return false;
-                s->bBegun = true;
-                if (!s->bDropped)
-                    together.push_back(s);
-                return true;
-            });
+// Takes the saves of take not begun, in their order, as begun: all of them, or (bAll false) the
+// first only, none when it is of a file among written. Those given up meanwhile go with them,
+// written by none.
+std::vector<std::shared_ptr<SaveSlot>> mTake_Not_Begun(const FolderTake& take, bool bAll,
+                                                       const std::vector<std::string>& written) {
+    std::vector<std::shared_ptr<SaveSlot>> taken;
+    std::lock_guard lock(mNot_Begun().mutex);
+    std::vector<std::shared_ptr<SaveSlot>>& list = mNot_Begun().list;
+    for (auto it = list.begin(); it != list.end();) {
+        const std::shared_ptr<SaveSlot> s = *it;
+        if (s->take.get() != &take) {
+            ++it;
+            continue;
+        }
+        if (!s->bDropped) {
+            if (!bAll &&
+                (!taken.empty() || std::find(written.begin(), written.end(), s->sPath) != written.end()))
+                break;
+            taken.push_back(s);
+        }
+        s->bBegun = true;
+        it = list.erase(it);
     }
+    return taken;
+}
+
+// Writes the saves taken, of one take, as one (gSave_There), each answered as soon as the renames
+// are made; bFlush_Folder as gSave_There asks it.
+void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlot>>& together,
+                     const std::function<bool()>& bFlush_Folder) {
     std::vector<SaveThere*> saves;
     std::vector<bool> answered(together.size(), false);
     const auto answer = [&](std::size_t i) {
@@ -287,15 +298,47 @@ void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
     };
     gSave_There(take, saves, [&] {
         answer_all();
-        return !mbSave_Follows(take);
+        return bFlush_Folder();
     });
     answer_all();
     for (SaveThere* save : saves) {
         save->bStill_Wanted = nullptr;
         save->fRenamed = nullptr;
     }
-    if (!mbSave_Follows(take))
-        gFlush_Owed_Folder(take);
+}
+
+// On the take's file system's thread, when slot's question runs; one written already with an
+// earlier save has nothing left to do. On a disk of the computer's own, slot and every other save of
+// its take not begun are written as one, with one flush for them all, and the folder's flush is
+// left to the next save while one follows at once (its flush of the whole disk makes these renames
+// last too). On a share, where each flush is a call of its own whatever is written with it, they are
+// written one after another, each file once, each taken only as its turn comes, so that it writes
+// the newest content by then; the folder is flushed once after them.
+void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
+    FolderTake& take = *slot->take;
+    bool bBegun = false;
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        bBegun = slot->bBegun;
+    }
+    if (bBegun) {
+        if (!take.bLocal || !mbSave_Follows(take))
+            gFlush_Owed_Folder(take);
+        return;
+    }
+    if (take.bLocal) {
+        mWrite_Together(take, mTake_Not_Begun(take, true, {}), [&take] { return !mbSave_Follows(take); });
+        if (!mbSave_Follows(take))
+            gFlush_Owed_Folder(take);
+        return;
+    }
+    std::vector<std::string> written;
+    for (auto one = mTake_Not_Begun(take, false, written); !one.empty();
+         one = mTake_Not_Begun(take, false, written)) {
+        written.push_back(one.front()->sPath);
+        mWrite_Together(take, one, [] { return false; });
+    }
+    gFlush_Owed_Folder(take);
 }
 
 // The engine's runner of the data folder's calls: at once on a disk of the computer's own; on a

@@ -8,11 +8,13 @@
 //
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
-// The saves of the folder waiting when one begins are written with it, as one, with one flush for
-// them all where the disk allows (save_there.h): a disk whose flush takes seconds falls behind the
-// changes by as few flushes as can be. A disk or share that answers slowly is written while it is
-// slow: a result not on it kSlow_Save_Notice_After after it was handed over is told once, in a notice
-// that says saving goes on, at a moment its calls return. One that falls silent (data_folder_reach.h)
+// The saves of the folder waiting when one begins are written with it, in the same question: on a
+// disk of the computer's own as one, with one flush for them all (save_there.h), so that a stick
+// whose flush takes seconds falls behind the changes by as few flushes as can be; on a share one
+// after another, each with its newest content, the folder flushed once after them. A disk or share
+// that answers slowly is written while it is slow: results that keep waiting on it
+// kSlow_Save_Notice_After are told once, in a notice that says saving goes on, at a moment its calls
+// return. One that falls silent (data_folder_reach.h)
 // has its saves waiting told failed, as any failed save is, while they stay queued: they are written
 // once it answers, and their marks go then.
 
@@ -41,8 +43,8 @@ void gInstall_Data_Folder_Room();
 // (the room sets both of save's calls), and fAnswered runs on the program's thread once it has run,
 // only while take is held and the save was not given up. A save of sPath for the same take queued
 // and not begun yet takes this one's save and fAnswered instead, and no other is queued. The saves
-// of a take waiting when one of them begins are written with it, as one (gSave_There), each answered
-// as soon as its rename is made. A save is no longer wanted once given up, or once a newer content of
+// of a take waiting when one of them begins are written with it, in the same question, each
+// answered as soon as its rename is made. A save is no longer wanted once given up, or once a newer content of
 // the same file was renamed into place, whichever take wrote it. fFailed is how the save is told
 // failed meanwhile, should its file system fall silent.
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
@@ -65,9 +67,10 @@ void gDrop_Saves_Told_Failed();
 std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed);
 
 // The saves handed over are waited for within the patience, the event loop turning within an act;
-// past it, or once their file system is silent, what is not done goes on by itself. While the
-// program stops, until they are done or the stop's time for its waits has passed
-// (gStop_Waits_Until). Whether none waits now.
+// past it, once their file system is silent, or while a save the operator gave up is still written
+// there, what is not done goes on by itself. While the program stops, until they are done or the
+// stop's time for its waits has passed (gStop_Waits_Until, moved on while the disk answers). Whether
+// none waits now.
 bool gbSaves_Done_Within_Patience();
 
 // Every save waiting to be answered is told failed now with error, once each: its file system fell

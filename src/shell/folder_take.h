@@ -40,8 +40,8 @@ struct FolderTake {
     // The last look at the folder and its lock that found them as they should be, or the last save
     // that went through there: the saves that follow within a few seconds are not checked again.
     std::atomic<std::chrono::steady_clock::rep> lastVouched{0};
-    // Renamed in the folder and not flushed yet: the save that follows at once flushes the whole
-    // file system (save_there.h).
+    // Renamed in the folder and not flushed yet: flushed later in the same question, or by the
+    // save that follows at once on a disk of the computer's own (save_there.h).
     std::atomic<bool> bFolder_Flush_Owed{false};
 };
 

@@ -43,9 +43,7 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
             return;
         // A save that went through vouches for the folder as a check does.
         gVouch(take);
-        // Only a flush of the whole file system, a disk of this computer's own, makes renames made
-        // before it survive a power cut: elsewhere the folder is flushed now.
-        if (!bFlush_Folder || bFlush_Folder() || !take.bLocal) {
+        if (!bFlush_Folder || bFlush_Folder()) {
             take.bFolder_Flush_Owed = false;
             gFlush_Folder_Here(take.sRoute);
         } else {

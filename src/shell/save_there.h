@@ -46,8 +46,9 @@ struct SaveThere {
 // at once for them all, with the first one's pStat, then every file wanted still is written,
 // flushed (all by one flush of a disk of this computer's own), and renamed in their order, and the
 // folder is flushed once. bFlush_Folder is asked once the files are renamed and each answer is in
-// place, before that flush: false leaves it owed (FolderTake::bFolder_Flush_Owed) to a save of the
-// take that follows at once.
+// place, before that flush: false leaves it owed (FolderTake::bFolder_Flush_Owed, gFlush_Owed_Folder)
+// to the caller, who makes it later in the same question, or leaves it, on a disk of the computer's
+// own, to a save that follows at once and flushes the whole disk.
 void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
                  const std::function<bool()>& bFlush_Folder = {});
 

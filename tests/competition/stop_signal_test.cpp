@@ -780,9 +780,10 @@ TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 }
 
-// A stop half a second after a decision, the stick's flush taking a second or three: the stop waits
-// while the stick answers, past the 3.5 s it waits for a folder that does not, and the decision is in
-// both files when the program has ended by its own exit.
+// A stop half a second after a decision, the stick's flush taking a second, or four and a half (its
+// files renamed only after the 3.5 s the stop waits for a folder that does not answer): the stop
+// waits while the stick answers, and the decision is in both files when the program has ended by
+// its own exit.
 class MasterStoppedOnASlowStick : public MasterOnASlowStick, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
@@ -804,7 +805,7 @@ TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(1000, 3000),
+INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(1000, 4500),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Of" + std::to_string(info.param) + "ms";
                          });

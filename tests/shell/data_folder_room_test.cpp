@@ -200,11 +200,11 @@ class SlowSaveNotice : public RoomTest, public ::testing::WithParamInterface<Not
 protected:
     void SetUp() override {
         RoomTest::SetUp();
-        mNotice_After = gSet_Slow_Save_Notice_After(std::chrono::milliseconds(1500));
-        // Silent at times: each call waits 800 ms, silent from 600 ms on, so that a look each second
-        // finds it silent now and then, and answering most of the time.
+        mNotice_After = gSet_Slow_Save_Notice_After(std::chrono::milliseconds(3000));
+        // Silent at times: each call waits 800 ms, silent from 300 ms on, so that the looks, one a
+        // second, find it silent as often as answering, and never answering for 3 s in a row.
         mSilence =
-            gSet_File_System_Silence(std::chrono::milliseconds(GetParam().bSilent_At_Times ? 600 : 5000));
+            gSet_File_System_Silence(std::chrono::milliseconds(GetParam().bSilent_At_Times ? 300 : 5000));
         giSlow_Call_ms = GetParam().bSilent_At_Times ? 800 : 250;
     }
     void TearDown() override {
@@ -242,13 +242,14 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
         mTake, mPath, mSave(mSlow_Stat), [] {}, [](const EngineError&) {});
     if (row.bRole_Stopped)
         gsData_Folder_Path.clear();
-    // Bound: the notice is due 1.5 s after the hand-over, looked for each second.
+    // Bound: the notice is due 3 s after the hand-over, looked for each second.
     const bool bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 20000);
     bool bSilent_Since = !row.bSilent_At_Times;
     if (bTold && row.bSilent_At_Times) {
-        // Bound: the disk falls silent again within a call's wait.
+        // Four more of the disk's silences, one within each call's wait: the looks find it silent at
+        // some of them.
         const int nBefore = nSilences;
-        bSilent_Since = test::gbWait_Until([&] { return nSilences > nBefore + 1; }, 10000);
+        bSilent_Since = test::gbWait_Until([&] { return nSilences >= nBefore + 4; }, 10000);
     }
     gStop_Hearing_File_System(iListener);
     gSet_MsgBox_Handler(previous);

@@ -1,6 +1,6 @@
 // A save of a session file replaces it by a rename, and the rename survives a power cut only once
-// the folder is flushed: the files of one change are written and flushed, then renamed, and the
-// folder is flushed once after their renames, before the next save begins. Seen from the file
+// the folder is flushed: the files of one change are written, each flushed and renamed, and the
+// folder is flushed once after their renames, before the next save of any of them begins. Seen from the file
 // system itself, a FUSE file system of the test's own that notes its calls in the order they reach
 // it, as a stick's or a share's driver gets them.
 #include <filesystem>
@@ -34,9 +34,9 @@ std::string msFolder_of(const std::string& sPath) {
     return slash == 0 ? "/" : sPath.substr(0, slash);
 }
 
-// A save's first call: the creation of its temporary file beside the target.
-bool mbSave_Begins(const FileSystemCall& call) {
-    return call.sOp == "create" && msName_of(call.sPath).rfind(".~", 0) == 0;
+// A save of the file named sName begins: its temporary file is made beside it.
+bool mbSave_Begins(const FileSystemCall& call, const std::string& sName) {
+    return call.sOp == "create" && msName_of(call.sPath).rfind(".~" + sName + ".", 0) == 0;
 }
 
 std::string msCalls(const std::vector<FileSystemCall>& calls) {
@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<HeldFileSystem> mFiles;
 };
 
-TEST_F(SaveOnAFileSystem, FlushesTheFolderOnceAfterTheRenamesOfEachChangeBeforeTheNextSave) {
+TEST_F(SaveOnAFileSystem, FlushesTheFolderOnceAfterTheRenamesOfEachChangeBeforeTheirNextSave) {
     AthleteRecord a = test::gAthlete(7, "RED", 1, "ALPHA");
     giSession_Number = 7;
     gsSession_Platform = "RED";
@@ -100,10 +100,11 @@ TEST_F(SaveOnAFileSystem, FlushesTheFolderOnceAfterTheRenamesOfEachChangeBeforeT
         if (calls[i].sOp != "rename")
             continue;
         renamed.push_back(msName_of(calls[i].sPath));
-        // A flush before the rename leaves the rename itself to the disk's cache.
+        // A flush before the rename leaves the rename itself to the disk's cache: the file's next
+        // save would begin with its last one not kept.
         bool bFlushed = false;
         for (std::size_t j = i + 1; j < calls.size() && !bFlushed; ++j) {
-            if (mbSave_Begins(calls[j]))
+            if (mbSave_Begins(calls[j], renamed.back()))
                 break;
             bFlushed = calls[j].sOp == "fsyncdir" && calls[j].sPath == msFolder_of(calls[i].sPath);
         }
@@ -111,8 +112,8 @@ TEST_F(SaveOnAFileSystem, FlushesTheFolderOnceAfterTheRenamesOfEachChangeBeforeT
             unflushed.push_back(calls[i].sPath);
     }
     EXPECT_EQ(renamed, expected) << "the calls made:" << msCalls(calls);
-    EXPECT_TRUE(unflushed.empty()) << "the renames not followed by the flush of their folder before the next "
-                                      "save: "
+    EXPECT_TRUE(unflushed.empty()) << "the renames not followed by the flush of their folder before the "
+                                      "file's next save: "
                                    << ::testing::PrintToString(unflushed)
                                    << "; the calls made:" << msCalls(calls);
     // Each change's two files are written as one: their folder flushed once, not once a file.
