@@ -44,9 +44,9 @@ void gInstall_Data_Folder_Room();
 // only while take is held and the save was not given up. A save of sPath for the same take queued
 // and not begun yet takes this one's save and fAnswered instead, and no other is queued. The saves
 // of a take waiting when one of them begins are written with it, in the same question, each
-// answered as soon as its rename is made. A save is no longer wanted once given up, or once a newer content of
-// the same file was renamed into place, whichever take wrote it. fFailed is how the save is told
-// failed meanwhile, should its file system fall silent.
+// answered as soon as its rename is made. A save is no longer wanted once given up, or once a newer content
+// of the same file was renamed into place, whichever take wrote it. fFailed is how the save is told failed
+// meanwhile, should its file system fall silent.
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
                  std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed);
 
