@@ -258,6 +258,12 @@ bool mbIn_Episode(const std::string& sPath) {
     return std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) != mSaves.episode.end();
 }
 
+// The files of this run are told saved once they are: the box said they were not, or the folder
+// came back with files waiting.
+bool mbSaved_Notice_Due() {
+    return mSaves.bReported || !mSaves.sBack_Note.empty();
+}
+
 // The saves taken over by the station and not confirmed yet, with the reason they are not saved.
 std::vector<PendingSave> mUnconfirmed() {
     std::vector<PendingSave> unconfirmed = mSaves.handed;
@@ -340,7 +346,7 @@ void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
     if (bWas_Marked)
         mSaves.marked.erase(it);
     mTell_Unsaved();
-    if (bWas_Marked || (mSaves.bReported && mbIn_Episode(sPath)))
+    if (bWas_Marked || (mbSaved_Notice_Due() && mbIn_Episode(sPath)))
         mNotify();
 }
 
@@ -418,7 +424,7 @@ void gReport_Pending_Saves() {
     // Written again, but not confirmed yet: saved only once the folder says so.
     if (!mbEpisode_Saved())
         return;
-    const bool bTell = mSaves.bReported && !mSaves.episode.empty();
+    const bool bTell = mbSaved_Notice_Due() && !mSaves.episode.empty();
     std::string sNames;
     for (const std::string& sPath : mSaves.episode)
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
@@ -453,6 +459,15 @@ std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
 
 void gData_Folder_Back(const std::string& sNote) {
     mSaves.sBack_Note = sNote;
+    // What waited unconfirmed on the folder as it went is written there again from memory: the note
+    // waits until that is saved, and heads the notice that names it.
+    for (const PendingSave& p : mSaves.handed) {
+        if (!mbStill_Writable(p))
+            continue;
+        if (!mbIn_Episode(p.sPath))
+            mSaves.episode.push_back(p.sPath);
+        mSaves.failed[p.sPath] = std::max(mSaves.failed[p.sPath], p.iContent);
+    }
     mNotify();
 }
 

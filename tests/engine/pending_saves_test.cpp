@@ -1163,14 +1163,19 @@ protected:
 
 // What happens to CURRENT_D.txt: its first content taken over, a second content after a change, and
 // the answers in the row's order.
-enum class Step { Take, Refuse, Write_First, Fail_First, Write_Second, Fail_Second, Retry, Report };
+// Back: the folder went with the saves taken over unanswered and was taken back, as the station
+// does it: the note that it is back, then what waited written again from memory.
+enum class Step { Take, Refuse, Write_First, Fail_First, Write_Second, Fail_Second, Retry, Back, Report };
+
+const char* const kBack_Note = "The data folder /media/stick/Ax_TY can be reached again.";
 
 struct HandedCase {
     const char* sName;
     std::vector<Step> steps;
-    bool bNamed;        // CURRENT_D.txt still named not saved at the end
-    bool bMarked;       // and marked to be written again
-    int nSaved_Notices; // "saved now" notices told
+    bool bNamed;         // CURRENT_D.txt still named not saved at the end
+    bool bMarked;        // and marked to be written again
+    int nSaved_Notices;  // "saved now" notices told
+    int nBack_Alone = 0; // notices that the folder is back, with no file saved now
 };
 
 void PrintTo(const HandedCase& c, std::ostream* os) {
@@ -1214,6 +1219,13 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
             if (!taken.empty())
                 order.push_back(taken.size() - 1);
             break;
+        case Step::Back:
+            gData_Folder_Back(kBack_Note);
+            gWrite_Handed_Over_Again();
+            if (taken.size() > nTaken)
+                order.push_back(taken.size() - 1);
+            nTaken = taken.size();
+            break;
         case Step::Report:
             gReport_Pending_Saves();
             break;
@@ -1222,10 +1234,19 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
     EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bNamed);
     const std::vector<std::string> marked = mPending_Names();
     EXPECT_EQ(std::find(marked.begin(), marked.end(), "CURRENT_D.txt") != marked.end(), c.bMarked);
-    int nSaved = 0;
-    for (const std::string& sNotice : mNotices())
-        nSaved += sNotice.find("are saved now") != std::string::npos;
+    int nSaved = 0, nBack_Alone = 0;
+    const bool bBack = std::find(c.steps.begin(), c.steps.end(), Step::Back) != c.steps.end();
+    for (const std::string& sNotice : mNotices()) {
+        const bool bSaved_Now = sNotice.find("are saved now") != std::string::npos;
+        nSaved += bSaved_Now;
+        nBack_Alone += !bSaved_Now;
+        // After a take-back the note heads whichever notice comes.
+        if (bBack) {
+            EXPECT_EQ(sNotice.rfind("gTLY_Show_Message(" + std::string(kBack_Note), 0), 0u) << sNotice;
+        }
+    }
     EXPECT_EQ(nSaved, c.nSaved_Notices) << testing::PrintToString(mNotices());
+    EXPECT_EQ(nBack_Alone, c.nBack_Alone) << testing::PrintToString(mNotices());
     // The box that they could not be saved goes with the notice that they are.
     const std::vector<std::string> withdrawn = services.only({"gWithdraw_Error_Box"});
     EXPECT_EQ(withdrawn.size(), static_cast<std::size_t>(c.nSaved_Notices));
@@ -1262,7 +1283,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Step::Report},
                    false,
                    false,
-                   1}),
+                   1},
+        HandedCase{"TakenBackWithNothingWaitingIsToldAlone",
+                   {Step::Take, Step::Write_First, Step::Back, Step::Report},
+                   false,
+                   false,
+                   0,
+                   1},
+        HandedCase{"TakenBackItsWriteAgainNotConfirmedToldNothing",
+                   {Step::Take, Step::Back, Step::Report},
+                   true,
+                   false,
+                   0,
+                   0},
+        HandedCase{"TakenBackItsWriteAgainConfirmedSavedNowUnderTheNote",
+                   {Step::Take, Step::Back, Step::Report, Step::Write_Second, Step::Report},
+                   false,
+                   false,
+                   1,
+                   0}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 // The master stops with a save taken over: the stop waits for it as the station decides; one
