@@ -210,6 +210,12 @@ void mNotify() {
         gReport_Pending_Saves(); // no station to wait for
 }
 
+// A new run of failures is told: the notice that an earlier run's files are saved now, if still
+// up, is no longer true beside it.
+void mWithdraw_Saved_Notice() {
+    gCall(gServices.gWithdraw_Message, CompetitionMessage::File_Not_Saved);
+}
+
 // Files that will not be written again: one box says which and why, and what is still kept.
 void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
                 const std::string& sExtra) {
@@ -225,6 +231,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
         mSaves.bReported = false;
     } else if (!mSaves.bReported) {
         mSaves.bReported = true;
+        mWithdraw_Saved_Notice();
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
@@ -418,6 +425,7 @@ void gReport_Pending_Saves() {
         if (mSaves.bReported)
             return;
         mSaves.bReported = true;
+        mWithdraw_Saved_Notice();
         gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }

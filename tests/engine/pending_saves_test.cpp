@@ -938,6 +938,56 @@ TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTh
     gsData_Folder_Path.clear();
 }
 
+// A folder that comes and goes (a share that flaps): the notice that the last run's files are saved
+// now goes as a new run of failures is told, whichever box tells it: the box of the files not saved,
+// or the box of files lost at a session's close that names what is still kept.
+struct NewRunCase {
+    const char* sName;
+    std::function<void(const std::string& sGroup, const std::string& sOfficials)> fail_again;
+};
+
+void PrintTo(const NewRunCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class NewRunOfFailures : public PendingSaves, public ::testing::WithParamInterface<NewRunCase> {};
+
+const EngineError kGone{68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+
+TEST_P(NewRunOfFailures, TakesTheSavedNoticeOfTheRunBeforeDown) {
+    const std::string sGroup = file("SESS05RED_D.txt").string();
+    const std::string sOfficials = file("Technical_Officials.txt").string();
+    gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+    gReport_Pending_Saves();
+    gSave_Succeeded(sGroup);
+    gReport_Pending_Saves();
+    ASSERT_EQ(mNotices().size(), 1u);
+    ASSERT_EQ(services.errors.size(), 1u);
+    services.clear();
+
+    GetParam().fail_again(sGroup, sOfficials);
+    ASSERT_EQ(services.errors.size(), 1u) << "the new run was not told";
+    const std::vector<std::string> told = services.only({"gWithdraw_Message", "gShow_Error_Box"});
+    EXPECT_EQ(told, (std::vector<std::string>{"gWithdraw_Message(File_Not_Saved)",
+                                              "gShow_Error_Box(TallyMaster: session files not saved)"}));
+    gForget_Pending_Saves();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, NewRunOfFailures,
+    ::testing::Values(NewRunCase{"TheBoxOfTheFilesNotSaved",
+                                 [](const std::string& sGroup, const std::string&) {
+                                     gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+                                     gReport_Pending_Saves();
+                                 }},
+                      NewRunCase{"TheBoxOfTheSessionsCloseNamingWhatIsKept",
+                                 [](const std::string& sGroup, const std::string& sOfficials) {
+                                     gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+                                     gSave_Failed(SaveTarget::Officials, 5, "RED", sOfficials, kGone);
+                                     gClose_Pending_Saves(5, "RED");
+                                 }}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
 // The disk or share holding the data folder answers a save with an error that says it failed, is
 // gone or does not answer (a disk that fails, a share whose server is away or whose mount went):
 // the box tells it as such, with the system's own words, and says what brings the folder back;
