@@ -398,8 +398,12 @@ void mReached(HeldFolder& h, bool bWas_Lost) {
         return;
     std::erase(gData_Folders_Gone, h.sFolder);
     h.sSession_When_Gone.clear();
-    // Not in the middle of the write or read that reached it.
-    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+    // Not in the middle of the write or read that reached it. The boxes of the reads refused
+    // meanwhile are no longer true.
+    gAfter_Handlers(nullptr, [] {
+        gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
+        gCall(gShell_Hooks.gData_Folder_Reached_Again);
+    });
 }
 
 // Whether the held folder can be reached now, taken back first when the folder at its path is its

@@ -1052,6 +1052,8 @@ protected:
     void TearDown() override {
         gSet_Held_Folder_Stat(nullptr);
         giHeld_Stat_Error = 0;
+        gSet_MsgBox_Withdrawn_Handler(nullptr);
+        gShell_Hooks.gData_Folder_Reached_Again = nullptr;
         FolderMoveTest::TearDown();
     }
 };
@@ -1096,12 +1098,25 @@ TEST_F(FolderNotAnswering, AFolderThatFailsIsToldAsItsOwnDiskFailing) {
 // A share that does not answer may not answer for long: each check asks it once, and the look at
 // its path does not ask it again. Meanwhile the reads are refused, told in one box for all the
 // reads of one act; nothing is written or read there, yet once it answers again the program finds
-// it by itself, within one of its looks, and has what was left unread read again.
+// it by itself, within one of its looks, takes that box down and has what was left unread read
+// again.
 TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead) {
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
+    // Whether the box of the reads refused was withdrawn by the time the lists are read again.
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    const auto mbRead_Box_Withdrawn = [&withdrawn](const MsgBoxRequest& box) {
+        return std::any_of(withdrawn.begin(), withdrawn.end(),
+                           [&box](const MsgBoxWithdrawal& w) { return w.bCovers(box); });
+    };
     int iRead_Again = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    bool bWithdrawn_When_Read_Again = false;
+    std::optional<MsgBoxRequest> read_box;
+    gShell_Hooks.gData_Folder_Reached_Again = [&] {
+        ++iRead_Again;
+        bWithdrawn_When_Read_Again = read_box && mbRead_Box_Withdrawn(*read_box);
+    };
     boxes.clear();
     gSet_Held_Folder_Stat(mHeld_Stat);
     giHeld_Stat_Error = EIO;
@@ -1124,16 +1139,20 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
     for (const MsgBoxRequest& box : boxes)
         if (box.sTitle == kData_Folder_Not_Read_Title) {
             ++nRead_Boxes;
+            read_box = box;
             EXPECT_NE(box.sText.toStdString().find("(error 57: Device I/O error)"), std::string::npos)
                 << box.sText.toStdString();
         }
     EXPECT_EQ(nRead_Boxes, 1u);
+    ASSERT_TRUE(read_box);
+    EXPECT_FALSE(mbRead_Box_Withdrawn(*read_box)) << "withdrawn while the folder still fails";
 
     giHeld_Stat_Error = 0;
     // Only a guard against a hang: the condition ends the wait.
     EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
         << "the folder answering again was not found";
     EXPECT_EQ(iRead_Again, 1);
+    EXPECT_TRUE(bWithdrawn_When_Read_Again) << "the box of the reads refused stays up";
     EXPECT_TRUE(gbData_Folder_Reachable());
 }
 
