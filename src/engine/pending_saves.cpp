@@ -405,6 +405,10 @@ bool gbFile_Not_Saved(const std::string& sPath) {
     return std::find(unsaved.begin(), unsaved.end(), sPath) != unsaved.end();
 }
 
+ContentNumber giSaved_Content(const std::string& sPath) {
+    return mSaved(sPath);
+}
+
 bool gbSaves_Pending() {
     return !mSaves.marked.empty();
 }

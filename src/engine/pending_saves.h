@@ -87,6 +87,8 @@ void gWrite_Handed_Over_Again();
 
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);
+// The newest content of the file confirmed saved (0: none since the marks were last forgotten).
+ContentNumber giSaved_Content(const std::string& sPath);
 
 bool gbSaves_Pending();
 // Files wait to be saved: marked, or of a save under way (named from before its first byte on), as
