@@ -3,6 +3,7 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/host_table.h"
 #include "network/master_messages.h"
@@ -91,6 +92,7 @@ bool mbClaim(int16_t iSlot, const Identification& id, std::string& sRefused_by) 
             giTimeKeeper_Control = 1;
         else if (giTimeKeeper_Control == 2)
             giTimeKeeper_Control = 3;
+        gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
         gTLY_Update_Host_Table_Display();
         return true;
     }
