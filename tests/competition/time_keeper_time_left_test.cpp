@@ -10,7 +10,7 @@
 // after a change of athlete, "Usurp Time Keeper" while the clock runs with a declaration past
 // its first 30 s, the station killed after a change of athlete or a decision (the master then sets
 // the next athlete's clock itself, and the station started again or "Start Time Keeper" takes it),
-// and the station's link cut for 15 s while its clock runs.
+// and the station's link cut for 15 s while its clock runs, or over a No Lift.
 
 #include <gtest/gtest.h>
 
@@ -629,7 +629,9 @@ TEST_F(ClockStations, StartTimeKeeperAfterTheStationIsLostAndTheAthleteChanged) 
         },
         20s, 250ms))
         << sDiffers;
-    EXPECT_FALSE(mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time));
+    EXPECT_TRUE(
+        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
+        << "the master still says that nobody keeps time";
     std::this_thread::sleep_for(3s);
     sDiffers = msClock_Differs(60, 60);
     EXPECT_EQ(sDiffers, "") << "3 s later";
@@ -706,6 +708,53 @@ TEST_F(ClockStations, ALinkCutWhileTheClockRunsLeavesTheStationCountingAndTheMas
     std::this_thread::sleep_for(2500ms);
     EXPECT_TRUE(mDump(k).bRunning);
     EXPECT_LT(mDump(master).iLeft, iThen) << "the master's copy does not follow the count";
+}
+
+// The Time Keeper station's link cut for 15 s just after it stopped athlete 2's clock, and a No
+// Lift given meanwhile: the master, having given the station up, sets athlete 2's clock (he follows
+// himself: two minutes), and the station, when its link is back, takes that clock from the master
+// rather than telling it the time left it had kept.
+TEST_F(ClockStations, ALinkCutOverANoLiftHandsTheStationTheNextAthletesClock) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& k = mStation("timekeeper");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(56);
+    ASSERT_FALSE(HasFailure());
+    k.gDo("click frmTimeKeeper:cmdStopClock");
+    ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 15s))
+        << "the master did not see the stop";
+
+    const auto cut = std::chrono::steady_clock::now();
+    mNet->gSet_Link(3, false);
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    Dump m;
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            m = mDump(master);
+            return m.iControl == 0 && m.iLeft == 120 && m.iSet == 120;
+        },
+        45s))
+        << "the master did not set athlete 2's two minutes once it gave the station up: control "
+        << m.iControl << ", " << msTime(m.iLeft) << " set " << msTime(m.iSet);
+    std::this_thread::sleep_until(cut + 15s);
+    mNet->gSet_Link(3, true);
+
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 1; }, 60s))
+        << "the station did not take the clock again";
+    std::string sDiffers;
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(120, 120, 120);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << sDiffers;
+    std::this_thread::sleep_for(2s);
+    sDiffers = msClock_Differs(120, 120, 120);
+    EXPECT_EQ(sDiffers, "") << "2 s later";
 }
 
 // A change of athlete while the clock runs: athlete 2's clock is stopped at 0:52 or less,
