@@ -3,8 +3,9 @@
 // file system) that answers every call late; the Marshal, with executive control, decides a lift
 // and changes a weight while the master's Close Session, and then its Open Session, wait on the
 // share. Nothing of either is handled while the act is under way; after the close they find no
-// session open, and leave the closed session's files as the close wrote them; after the open they
-// count for the session opened, in the master's copy, the Marshal's and the files on the share.
+// session open, are not applied and are named so to the master's operator, and leave the closed
+// session's files as the close wrote them; after the open they count for the session opened, in
+// the master's copy, the Marshal's and the files on the share.
 //
 // Every program is the real one in a process of its own.
 
@@ -34,11 +35,10 @@ namespace fs = std::filesystem;
 namespace ty::competition {
 namespace {
 
-// Every call of the master on its share answers this late: past the patience a read is given, so
-// that each act waits with its window up, yet short of the 5 s after which a share counts as not
-// answering (calls in one folder queue behind each other in the kernel, so a call can wait for a
-// few others before its own turn).
-constexpr auto kLate = 1200ms;
+// Every call of the master on its share answers this late: each act of a few dozen calls lasts well
+// past the second after which its window comes, while a call is far from the 5 s after which a share
+// counts as not answering, even behind a dozen others queued in the kernel for the same folder.
+constexpr auto kLate = 400ms;
 // Writing or reading a session on the late share takes a few dozen of its calls.
 constexpr auto kAct_Bound = 240s;
 
@@ -181,6 +181,17 @@ TEST_F(OperatorsAct, TheMarshalsItemsWaitForCloseAndOpenSessionAndCountForTheSes
     const MarshalActs at_close = mMarshal_Decides_and_Changes(2);
     mExpect_Held_Until_The_Act_Ends("Close Session");
     EXPECT_EQ(mRead_Copy(*mMaster).iSession, 0);
+    // Neither is dropped unsaid: the operator reads both as not applied to the session closed.
+    ASSERT_TRUE(
+        gbWait_Until([&] { return mMaster->gnBoxes_With("TallyMaster: requests not applied") > 0; }, 30s))
+        << "the Marshal's decision and change were dropped unsaid";
+    const std::string sNot_Applied = gsBox_With(*mMaster, "TallyMaster: requests not applied");
+    EXPECT_NE(sNot_Applied.find("the Marshal's good lift, for session 5 MAIN"), std::string::npos)
+        << sNot_Applied;
+    EXPECT_NE(sNot_Applied.find("the Marshal's weight change for start number " +
+                                std::to_string(at_close.iOther) + ", for session 5 MAIN"),
+              std::string::npos)
+        << sNot_Applied;
     // The close wrote the session as it stood; nothing wrote it after (its working copy may stay on a
     // share slow to confirm the group file, for the next start to resume).
     mShare->gRelease();
