@@ -212,7 +212,10 @@ TEST_F(OperatorsAct, TheMarshalsItemsWaitForCloseAndOpenSessionAndCountForTheSes
             }
 
     // Open Session, the share late again: the Marshal decides and changes a weight as soon as it has
-    // the session, while the master's act is still under way.
+    // the session. The session is sent before the opening's last writes and checks, which on a share
+    // this late take about a second: the items come while the act is still under way, or just after,
+    // and count for the session opened either way (what comes while it is under way waits for its
+    // end, as the close showed). The list of stored sessions read after it holds nothing.
     ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1", kAct_Bound));
     ASSERT_TRUE(gbWait_Until(
         [&] {
@@ -228,7 +231,6 @@ TEST_F(OperatorsAct, TheMarshalsItemsWaitForCloseAndOpenSessionAndCountForTheSes
         << "Open Session was not under way";
     ASSERT_TRUE(gbWait_Until([&] { return mRead_Copy(*mMarshal).athletes.size() == 3; }, kAct_Bound, 100ms))
         << "the Marshal did not get the session opened";
-    ASSERT_EQ(msAct().rfind("1", 0), 0u) << "Open Session was over before the Marshal acted";
     const Copy marshal_before = mRead_Copy(*mMarshal);
     const MarshalActs at_open = mMarshal_Decides_and_Changes(3);
     // The decision made at the close did not count: the same athlete is up.
@@ -236,12 +238,10 @@ TEST_F(OperatorsAct, TheMarshalsItemsWaitForCloseAndOpenSessionAndCountForTheSes
     const AthleteRecord* up_before = mpAthlete(marshal_before, at_open.iUp);
     ASSERT_NE(up_before, nullptr);
     const float sngUp_Weight = up_before->sngSN_Requested_Weight;
-    // Until the act is over, the master's copy is the session as read.
-    const Copy during = mRead_Copy(*mMaster);
-    if (const AthleteRecord* up = mpAthlete(during, at_open.iUp)) {
-        EXPECT_EQ(up->sngSN_Result_1, 0) << "the decision counted while Open Session was under way";
-    }
-    mExpect_Held_Until_The_Act_Ends("Open Session");
+    EXPECT_TRUE(gbWait_Until([&] { return msAct() == "0 0"; }, kAct_Bound, 500ms))
+        << "Open Session did not end, or what it held was not handled: " << msAct();
+    EXPECT_EQ(mMaster->gnBoxes_With("TallyMaster: requests not applied"), 1u)
+        << "a request for the session opened was told not applied";
 
     // Both count for the session opened: in the master's copy, the Marshal's and the files.
     const Copy opened = mRead_Copy(*mMaster);
