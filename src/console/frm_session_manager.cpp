@@ -391,7 +391,8 @@ void frmTransfer::mAdjust_View() {
         cmdBrowse->setVisible(m);
         drvSourceFolder->setVisible(!m);
         dirSourceFolder->setVisible(!m);
-        cmdSelect->setVisible(!m && mbWritable_Folder(mS(lblSourceFolder->text())));
+        // Shown once the folder shown is known to take a session (mSet_lblSourceFolder_Background).
+        cmdSelect->hide();
         cmdCancel->setVisible(!m);
     });
     mSet_Session_Status();
@@ -593,10 +594,12 @@ void frmTransfer::mSet_Drive_of(const std::string& sFolder) {
 
 void frmTransfer::cmdBrowse_Click() {
     gTrap("frmTransfer: cmdBrowse_Click", [this] {
-        mbManage_View = false;
-        mAdjust_View();
+        // The folder is asked of its disk first, the event loop turning while it answers: the view
+        // changes only once what it shows is known.
         if (!dirSourceFolder->gbSet_Path(msSource_Folder))
             dirSourceFolder->gbSet_Path("/");
+        mbManage_View = false;
+        mAdjust_View();
         mSet_Drive_of(dirSourceFolder->gsPath());
         lblSourceFolder->setText(mQ(dirSourceFolder->gsPath()));
         mSet_lblSourceFolder_Background();
