@@ -282,7 +282,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             return false;
         }
     }
-    const std::string sLeft_File_System = msHeld_File_System(h);
+    // The lock left is closed on the lane its take's saves ran on, behind them.
+    const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : msHeld_File_System(h);
     if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
         gAsk_File_System({sThere_File_System,
                           [fdThere = ::fcntl(fdThere, F_DUPFD_CLOEXEC, 0), fdLock]() mutable {

@@ -16,19 +16,24 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
@@ -1205,6 +1210,31 @@ template <typename Work> Holds mHolds(Work fWork) {
     return holds;
 }
 
+// The kernel's mount table as read, and the mount left out of it (-1: none): a disk pulled out.
+Mount_Table_Read gpKernels_Table = nullptr;
+int giPulled_Mount = -1;
+
+std::string msTable_Without_Pulled(int fdTable) {
+    const std::string sTable = gpKernels_Table(fdTable);
+    const std::string sPulled = std::to_string(giPulled_Mount) + " ";
+    std::string sLeft;
+    for (std::size_t i = 0; i < sTable.size();) {
+        const std::size_t iEnd = std::min(sTable.find('\n', i), sTable.size());
+        if (sTable.compare(i, sPulled.size(), sPulled) != 0)
+            sLeft += sTable.substr(i, iEnd + 1 - i);
+        i = iEnd + 1;
+    }
+    return sLeft;
+}
+
+// The mount the file open at fd is on (-1: not known).
+int miMount_Of(int fd) {
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+    const std::string sInfo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t iAt = sInfo.find("mnt_id:");
+    return iAt == std::string::npos ? -1 : std::atoi(sInfo.c_str() + iAt + 7);
+}
+
 class FolderThatHangs : public FolderMoveTest {
 protected:
     void SetUp() override {
@@ -1223,6 +1253,8 @@ protected:
         gSet_Held_Folder_Stat(nullptr);
         gpShare().reset();
         gForget_Pending_Saves();
+        if (gpKernels_Table)
+            gSet_Mount_Table_Read(std::exchange(gpKernels_Table, nullptr));
         FolderMoveTest::TearDown();
     }
     void mRelease() {
@@ -1285,6 +1317,32 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
         << error.sDescription;
     EXPECT_TRUE(QTest::qWaitFor([&bSaved] { return bSaved; }, kPatience_ms));
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
+}
+
+// The disk pulled out while a save waits on it (its mount gone from the kernel's table, as a stick
+// pulled): the folder let go then lets its lock go on the lane its saves ran on, behind the save
+// still waiting there, which reads the lock's descriptor; not on the lane the program's descriptor
+// now names. The lock file stays while that save waits, and goes once it has run.
+TEST_F(FolderThatHangs, ThePulledDisksLockIsLetGoBehindTheSaveWaitingThere) {
+    const std::string sLock = gsFolder() + "/Ax_TY/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    giPulled_Mount = miMount_Of(miHeld_Descriptor());
+    ASSERT_GE(giPulled_Mount, 0);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error, {}, {}))
+        << error.sDescription;
+    // Bound: the save begins at once on the file system's own thread.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gpShare()->iAsked == 1; }, kPatience_ms));
+    gpKernels_Table = gSet_Mount_Table_Read(msTable_Without_Pulled);
+    gRelease_Data_Folder();
+    // Only a bound: a let-go on a lane of its own runs at once.
+    EXPECT_FALSE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, 1000))
+        << "the lock was let go while a save that reads it still waited";
+    mRelease();
+    EXPECT_TRUE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, kPatience_ms))
+        << "the lock was not let go once the save had run";
 }
 
 // A share whose every answer is an error that comes only after 3 seconds (a soft mount whose server
