@@ -277,28 +277,38 @@ void gInstall_Data_Folder_Room() {
     room.bSaves_Done = mbSaves_Done;
 }
 
+uint64_t giNew_Save_Order() {
+    return ++mRoom().iLast_Order;
+}
+
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
-                 std::function<void()> fAnswered, FileFailed fFailed) {
+                 std::function<void()> fAnswered, FileFailed fFailed, uint64_t iOrder) {
     Room& r = mRoom();
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
     Waiting& w = r.waiting[sPath];
     if (w.pTake != take.get())
         w = Waiting{take.get(), {}, 0, {}, {}, false}; // what waited was another take's, no longer held
-    w.fFailed = std::move(fFailed);
     if (w.pLast) {
         std::lock_guard lock(w.pLast->mutex);
         if (!w.pLast->bBegun) {
+            // An older content queued again leaves a newer one waiting as it is.
+            if (w.pLast->iOrder > iOrder)
+                return;
+            w.fFailed = std::move(fFailed);
             w.pLast->fWrite = std::move(fWrite);
             w.pLast->fAnswered = std::move(fAnswered);
-            w.pLast->iOrder = ++r.iLast_Order;
+            w.pLast->iOrder = iOrder;
             return;
         }
     }
+    w.fFailed = std::move(fFailed);
     auto slot = std::make_shared<SaveSlot>();
     slot->take = take;
     slot->sPath = sPath;
     slot->sFolder = gsData_Folder_Path;
     slot->handed = Clock::now();
-    slot->iOrder = ++r.iLast_Order;
+    slot->iOrder = iOrder;
     if (w.nQueued == 0)
         w.handed = slot->handed;
     slot->fWrite = std::move(fWrite);

@@ -189,5 +189,61 @@ INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
                              return std::string(info.param.sName);
                          });
 
+// A save queued again with the content it carried (its lock was seen removed, and taken again)
+// keeps that content's place in the order: a newer content of the file, waiting its turn or renamed
+// already, is never replaced by it. Each save's write renames only when it is still wanted, and says
+// so; the first one, held until let go, renames nothing (its look found the lock gone).
+struct AgainRow {
+    const char* sName;
+    bool bNewer_Renamed; // the newer save has run before the older one is queued again
+};
+
+class SaveQueuedAgain : public RoomTest, public ::testing::WithParamInterface<AgainRow> {
+protected:
+    std::vector<std::string> renamed; // the saves that renamed, in their order
+    SaveWrite mWrite(const std::string& sLabel) {
+        return [this, sLabel](const std::function<bool()>& bStill_Wanted,
+                              const std::function<void()>& fRenamed) {
+            if (!bStill_Wanted())
+                return;
+            fRenamed();
+            std::lock_guard lock(mMutex);
+            renamed.push_back(sLabel);
+        };
+    }
+    std::vector<std::string> mRenamed() {
+        std::lock_guard lock(mMutex);
+        return renamed;
+    }
+    std::mutex mMutex;
+};
+
+TEST_P(SaveQueuedAgain, NeverReplacesANewerContent) {
+    const uint64_t iOlder = giNew_Save_Order();
+    gQueue_Save(
+        mTake, mPath, mEarlier.gWrite(), [] {}, [](const EngineError&) {}, iOlder);
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    gQueue_Save(
+        mTake, mPath, mWrite("newer"), [] {}, [](const EngineError&) {});
+    if (GetParam().bNewer_Renamed) {
+        mEarlier.gOpen();
+        // Bound: both run at once once let go.
+        ASSERT_TRUE(test::gbWait_Until([&] { return !mRenamed().empty(); }));
+    }
+    gQueue_Save(
+        mTake, mPath, mWrite("older again"), [] {}, [](const EngineError&) {}, iOlder);
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    EXPECT_EQ(mRenamed(), std::vector<std::string>{"newer"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
+                         ::testing::Values(AgainRow{"TheNewerWaiting", false},
+                                           AgainRow{"TheNewerRenamed", true}),
+                         [](const ::testing::TestParamInfo<AgainRow>& info) {
+                             return std::string(info.param.sName);
+                         });
+
 } // namespace
 } // namespace ty
