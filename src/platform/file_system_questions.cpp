@@ -462,4 +462,13 @@ bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_p
     });
 }
 
+bool gbFile_Systems_Done(FileSystemClock::time_point until) {
+    Asker& a = mAsker();
+    std::unique_lock lock(a.mutex);
+    return a.answered.wait_until(lock, std::min(until, gStop_Waits_Until()), [&a] {
+        return std::none_of(a.lanes.begin(), a.lanes.end(),
+                            [](const auto& entry) { return mbBusy(*entry.second); });
+    });
+}
+
 } // namespace ty

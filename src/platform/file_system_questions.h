@@ -147,5 +147,7 @@ void gTake_File_System_Answers_Now();
 // Waits on the calling thread, at most until the time given, for every question to sFile_System
 // queued now to have run: true when none is left. For a program that stops, and for tests.
 bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_point until);
+// The same for every file system: false while a thread of the program may still wait in one.
+bool gbFile_Systems_Done(FileSystemClock::time_point until);
 
 } // namespace ty

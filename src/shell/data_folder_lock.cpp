@@ -154,15 +154,17 @@ HeldFolder& gHeld_Folder() {
     // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
     // folder's thread is waited for, as long as its file system answers: an end that cut it short
     // would leave the lock file behind. A stop waits no longer than its time for its waits; should the
-    // let-go not be done by then, a thread of the program still waits in that file system, and the
-    // program ends here, as its watchdog would, its stop having said what it did not save: nothing
-    // after this may wait for that thread (the exit's leak check stops every thread first).
+    // let-go not be done by then, or a save left behind on a mount the folder was taken again from
+    // still wait there, a thread of the program still waits in that file system, and the program ends
+    // here, as its watchdog would, its stop having said what it did not save: nothing after this may
+    // wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
             mRelease(h);
-            if (!gsLast_Let_Go.empty() &&
-                !gbFile_System_Done(gsLast_Let_Go, FileSystemClock::now() + kFile_System_Silence) &&
-                gbStop_Requested())
+            const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Silence;
+            const bool bDone = (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
+                               gbFile_Systems_Done(until);
+            if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);
         }
     } at_exit;

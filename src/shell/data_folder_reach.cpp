@@ -751,6 +751,8 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
 
 void gNew_Take(HeldFolder& h) {
     const bool bTaken_Again = h.pTake != nullptr;
+    if (bTaken_Again)
+        gLeave_Saves_Behind(*h.pTake);
     gEnd_Take(h);
     h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());

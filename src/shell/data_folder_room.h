@@ -51,6 +51,11 @@ uint64_t giNew_Save_Order();
 // take is no longer held (let go, or taken again through another mount): its saves not begun write
 // nothing, and none of its answers counts from now on.
 void gDrop_Saves_Of(const FolderTake& take);
+// take was taken again through another mount, its saves dropped as above; but a save begun there
+// cannot be called back: its rename may be in the kernel already, and land over what the take held
+// now writes. Each is left behind (gSave_Left_Behind), and its answer, whatever it is, has its file
+// written again from memory on the take held then (gSave_Left_Behind_Answered).
+void gLeave_Saves_Behind(const FolderTake& take);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.

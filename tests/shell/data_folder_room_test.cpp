@@ -9,12 +9,16 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/session_names.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_room.h"
@@ -237,6 +241,103 @@ TEST_P(SaveQueuedAgain, NeverReplacesANewerContent) {
     EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
     EXPECT_EQ(mRenamed(), std::vector<std::string>{"newer"});
 }
+
+// A save begun for a take no longer held answers late, its own answer never applied to the folder
+// held. Let go, nothing more comes of it. Taken again through another mount, it is left behind: when
+// its last look found it wanted, it may have renamed its older content over what the folder held now
+// holds, and the file is written again from memory, at once; when that look found a newer content in
+// place, it renamed nothing and nothing is written again.
+enum class Ended { Let_Go, Taken_Again };
+
+struct LateRow {
+    const char* sName;
+    Ended ended;
+    bool bNewer_First;       // a newer content was renamed through the new take before it looked
+    const char* sFile_Holds; // what the file holds once it has answered
+};
+
+class LateAnswer : public RoomTest, public ::testing::WithParamInterface<LateRow> {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        gsData_Folder = mFolder.string();
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        gCURRENT.assign(1, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 1;
+        gCURRENT[0].sDisplay_Name = "ALPHA";
+        mCurrent = gsData_Folder + "/" + gsCURRENT_FILE_NAME;
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        gForget_Pending_Saves();
+        gCURRENT.clear();
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+        gsData_Folder.clear();
+    }
+    // Writes sData into the working copy and renames it into place, if still wanted once let go.
+    SaveWrite mWrite(Gate& gate, std::string sData) {
+        return [this, &gate, sData](const std::function<bool()>& bStill_Wanted,
+                                    const std::function<void()>& fRenamed) {
+            {
+                std::unique_lock lock(gate.mutex);
+                gate.bBegun = true;
+                gate.opened.wait(lock, [&gate] { return gate.bOpen; });
+            }
+            if (!bStill_Wanted())
+                return;
+            std::ofstream(mCurrent, std::ios::binary) << sData;
+            fRenamed();
+        };
+    }
+    std::string mCurrent;
+};
+
+TEST_P(LateAnswer, IsNeverTheFolderHeldsAndLeavesNoOlderContent) {
+    const LateRow& row = GetParam();
+    // Handed over as the engine hands a save of memory over.
+    gSaves_Begin({{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform, mCurrent}});
+    gSave_Handed_Over(mCurrent, giNew_Content());
+    bool bAnswered = false;
+    gQueue_Save(
+        mTake, mCurrent, mWrite(mEarlier, "older\r\n"), [&bAnswered] { bAnswered = true; },
+        [&bAnswered](const EngineError&) { bAnswered = true; });
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    const std::string sAgain = mFile_System + " again";
+    const std::shared_ptr<FolderTake> again = gNew_Folder_Take(mfdFolder, -1, sAgain, "");
+    ASSERT_TRUE(again);
+    if (row.ended == Ended::Taken_Again)
+        gLeave_Saves_Behind(*mTake);
+    mTake->bHeld = false;
+    gDrop_Saves_Of(*mTake);
+    if (row.bNewer_First) {
+        mLater.gOpen();
+        gQueue_Save(
+            again, mCurrent, mWrite(mLater, "newer\r\n"), [] {}, [](const EngineError&) {});
+        EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    }
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+    EXPECT_FALSE(bAnswered) << "the answer of a take no longer held was applied";
+    std::ifstream in(mCurrent, std::ios::binary);
+    const std::string sHolds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string(row.sFile_Holds) == "memory")
+        EXPECT_NE(sHolds.find("ALPHA"), std::string::npos) << "not written again from memory: " << sHolds;
+    else
+        EXPECT_EQ(sHolds, row.sFile_Holds);
+    EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateAnswer,
+    ::testing::Values(LateRow{"LetGo", Ended::Let_Go, false, "older\r\n"},
+                      LateRow{"TakenAgainRenamed", Ended::Taken_Again, false, "memory"},
+                      LateRow{"TakenAgainNewerInPlace", Ended::Taken_Again, true, "newer\r\n"}),
+    [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.sName); });
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
                          ::testing::Values(AgainRow{"TheNewerWaiting", false},
