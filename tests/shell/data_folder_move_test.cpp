@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -455,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What each look at the lock file's place answers in turn while a test's script is on: an error
 // number, or 0 for the file system's own answer; the last one goes on.
 std::vector<int> gLook_Script;
-std::size_t giLooks = 0;
+std::atomic<std::size_t> giLooks{0};
 
 int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags) {
     if (!gLook_Script.empty() && std::string(sName) == kLock_File_Name) {
@@ -513,7 +514,8 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     }
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
-    EXPECT_GE(giLooks, static_cast<std::size_t>(c.iSaves)) << "the lock was not looked at at every save";
+    EXPECT_GE(giLooks.load(), static_cast<std::size_t>(c.iSaves))
+        << "the lock was not looked at at every save";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
     EXPECT_EQ(mNamed(sLock), ::getpid());
@@ -545,6 +547,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"InputOutputErrorAnsweredTwiceThenAgain", {EIO, 0, 0, EIO, 0}, 5},
                       LookCase{"StaleHandleAnsweredTwiceThenAgain", {ESTALE, 0, 0, ESTALE, 0}, 5}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
+
+using LockSeenGone = LockLookFails;
+
+// A save finds the lock file gone (its look says so) while a newer save of the same file waits
+// behind it, and finds it in its place. The lock is this program's own after all, and the first
+// save is queued again with the older content it carried: it never replaces the newer one, whether
+// that one has begun, or renamed, or still waits when the first one's answer comes. The file holds
+// the newer content in the end.
+TEST_F(LockSeenGone, TheOlderSaveQueuedAgainNeverReplacesTheNewerOne) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    gLook_Script = {ENOENT, 0};
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the older results\r\n", error)) << error.sDescription;
+    // Its look made, its answer not heard yet: the event loop does not turn meanwhile. Bound: the
+    // look comes at once on the file system's own thread.
+    for (int i = 0; i < 1000 && giLooks == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(giLooks.load(), 1u);
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the newer results\r\n", error)) << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    EXPECT_GE(giLooks.load(), 2u) << "the second save did not look at the lock";
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the newer results\r\n");
+}
 
 enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
 

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,10 @@ struct AgainRow {
     bool bNewer_Renamed; // the newer save has run before the older one is queued again
 };
 
+void PrintTo(const AgainRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
 class SaveQueuedAgain : public RoomTest, public ::testing::WithParamInterface<AgainRow> {
 protected:
     std::vector<std::string> renamed; // the saves that renamed, in their order
@@ -255,6 +260,10 @@ struct LateRow {
     bool bNewer_First;       // a newer content was renamed through the new take before it looked
     const char* sFile_Holds; // what the file holds once it has answered
 };
+
+void PrintTo(const LateRow& row, std::ostream* os) {
+    *os << row.sName;
+}
 
 class LateAnswer : public RoomTest, public ::testing::WithParamInterface<LateRow> {
 protected:
