@@ -213,6 +213,12 @@ void mNotify() {
         gReport_Pending_Saves(); // no station to wait for
 }
 
+// A new run of failures is told: the notice that an earlier run's files are saved now, if still
+// up, is no longer true beside it.
+void mWithdraw_Saved_Notice() {
+    gCall(gServices.gWithdraw_Message, CompetitionMessage::File_Not_Saved);
+}
+
 // Files that will not be written again: one box says which and why, and what is still kept.
 void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
                 const std::string& sExtra) {
@@ -228,6 +234,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
         mSaves.bReported = false;
     } else if (!mSaves.bReported) {
         mSaves.bReported = true;
+        mWithdraw_Saved_Notice();
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
@@ -269,6 +276,12 @@ std::string msOlder_Text(const std::vector<PendingSave>& older) {
     return " the data folder " + gsData_Folder + ":\r\n" + sFiles +
            "\r\nWhy: a save handed to the disk or share before the folder was taken again through another "
            "mount has not answered; it may still put the older content it carried there.";
+}
+
+// The files of this run are told saved once they are: the box said they were not, or the folder
+// came back with files waiting.
+bool mbSaved_Notice_Due() {
+    return mSaves.bReported || !mSaves.sBack_Note.empty();
 }
 
 // The saves taken over by the station and not confirmed yet, with the reason they are not saved.
@@ -353,7 +366,7 @@ void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
     if (bWas_Marked)
         mSaves.marked.erase(it);
     mTell_Unsaved();
-    if (bWas_Marked || (mSaves.bReported && mbIn_Episode(sPath)))
+    if (bWas_Marked || (mbSaved_Notice_Due() && mbIn_Episode(sPath)))
         mNotify();
 }
 
@@ -434,6 +447,10 @@ bool gbFile_Not_Saved(const std::string& sPath) {
     return std::find(unsaved.begin(), unsaved.end(), sPath) != unsaved.end();
 }
 
+ContentNumber giSaved_Content(const std::string& sPath) {
+    return mSaved(sPath);
+}
+
 bool gbSaves_Pending() {
     return !mSaves.marked.empty();
 }
@@ -454,13 +471,14 @@ void gReport_Pending_Saves() {
         if (mSaves.bReported)
             return;
         mSaves.bReported = true;
+        mWithdraw_Saved_Notice();
         gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }
     // Written again, but not confirmed yet: saved only once the folder says so.
     if (!mbEpisode_Saved())
         return;
-    const bool bTell = mSaves.bReported && !mSaves.episode.empty();
+    const bool bTell = mbSaved_Notice_Due() && !mSaves.episode.empty();
     std::string sNames;
     for (const std::string& sPath : mSaves.episode)
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
@@ -495,6 +513,15 @@ std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
 
 void gData_Folder_Back(const std::string& sNote) {
     mSaves.sBack_Note = sNote;
+    // What waited unconfirmed on the folder as it went is written there again from memory: the note
+    // waits until that is saved, and heads the notice that names it.
+    for (const PendingSave& p : mSaves.handed) {
+        if (!mbStill_Writable(p))
+            continue;
+        if (!mbIn_Episode(p.sPath))
+            mSaves.episode.push_back(p.sPath);
+        mSaves.failed[p.sPath] = std::max(mSaves.failed[p.sPath], p.iContent);
+    }
     mNotify();
 }
 

@@ -96,6 +96,8 @@ void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed
 
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);
+// The newest content of the file confirmed saved (0: none since the marks were last forgotten).
+ContentNumber giSaved_Content(const std::string& sPath);
 
 bool gbSaves_Pending();
 // Files wait to be saved: marked, or of a save under way (named from before its first byte on), as
@@ -110,7 +112,8 @@ std::vector<std::string> gPending_Save_Files();
 void gReport_Pending_Saves();
 
 // The data folder came back (its disk or share put back at its path) and the station took it
-// again: sNote says so, once, at the head of the notice that the files not saved are saved now, or
+// again: sNote says so, once, at the head of the notice that the files not saved are saved now (those
+// marked, and those taken over and not confirmed when it went, which the station writes again), or
 // alone, in a notice of its own (CompetitionMessage::Data_Folder_Back), when no file waited to be
 // saved.
 void gData_Folder_Back(const std::string& sNote);

@@ -3,6 +3,7 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/host_table.h"
 #include "network/master_messages.h"
@@ -87,10 +88,12 @@ bool mbClaim(int16_t iSlot, const Identification& id, std::string& sRefused_by) 
         gsTMK_IP = id.sIP;
         giTMK_Slot = iSlot;
         mSet_First_Task(iSlot, "TMK");
-        if (giTimeKeeper_Control == 0)
+        if (giTimeKeeper_Control == 0) {
             giTimeKeeper_Control = 1;
-        else if (giTimeKeeper_Control == 2)
+            gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
+        } else if (giTimeKeeper_Control == 2) {
             giTimeKeeper_Control = 3;
+        }
         gTLY_Update_Host_Table_Display();
         return true;
     }

@@ -435,6 +435,10 @@ void mStation_Clock_Time(const StationItem& item) {
     giClock_Set_Minutes = iSet_Minutes;
     giClock_Set_Seconds = iSet_Seconds;
     giClock_State = iState;
+    // A time the station set (its delayed setting, a preset, a typed time) answers the setting
+    // asked of it; a second counted by a clock that ran before the request does not.
+    if (iState != 3)
+        gbClock_Setting_Due = false;
     gTLY_Transmit_Clock_Time(-1);
     gCall(gServices.gUpdate_My_Time_Displays);
     if (giCompetition_Status == 2 || giCompetition_Status == 5)
@@ -471,6 +475,8 @@ void mClock_Taken(const StationItem&) {
 
 void mClock_State(const StationItem& item) {
     giClock_State = giNet_Read_Integer(item.sPayload);
+    // The master keeps time now: a setting asked of the station is no longer its to make.
+    gbClock_Setting_Due = false;
     if (gfrmTimeKeeper) {
         if (giClock_State == 3)
             gCall(gNet_Hooks.gTMK_Start_Timer);

@@ -300,6 +300,14 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     gName_Taken_At(h.fdFolder, h.sFolder);
     h.sThere_Told.clear();
     h.not_Taken = {};
+    // The box that told why the folder at its path was not taken is no longer true; as it was
+    // raised, it goes once the station's current work is done.
+    gAfter_Handlers(nullptr, [] {
+        gWithdraw_Boxes(QString::fromLatin1(kNot_Own_Folder_Title));
+        gWithdraw_Boxes(QString::fromLatin1(kCannot_Be_Written_Title), [](const QString& sText) {
+            return sText.contains(QLatin1String(" that this program holds is back at its path"));
+        });
+    });
     if (bSame) {
         // The same folder, reached again through a mount of its path: a take of its own.
         gNew_Take(h);
@@ -399,8 +407,12 @@ void mReached(HeldFolder& h, bool bWas_Lost) {
         return;
     std::erase(gData_Folders_Gone, h.sFolder);
     h.sSession_When_Gone.clear();
-    // Not in the middle of the write or read that reached it.
-    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+    // Not in the middle of the write or read that reached it. The boxes of the reads refused
+    // meanwhile are no longer true.
+    gAfter_Handlers(nullptr, [] {
+        gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
+        gCall(gShell_Hooks.gData_Folder_Reached_Again);
+    });
 }
 
 // Whether the held folder can be reached now, taken back first when the folder at its path is its

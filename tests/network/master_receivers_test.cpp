@@ -148,6 +148,34 @@ TEST_F(Receivers, TheAttemptClockIsDecidedByTheCompetitionsPhase) {
     }
 }
 
+// The setting for the athlete up asked of the Time Keeper station ("[SNC]") is due until the
+// station tells a time it set, starts the clock, or cedes it; a second counted by a clock that ran
+// before the request leaves it due.
+TEST_F(Receivers, ASettingAskedOfTheTimeKeeperIsAnsweredByATimeItSetsNotByItsCount) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sItem;
+        bool bDue;
+    };
+    const Case cases[] = {
+        {"[TIM]0:58:1:00:3", true},
+        {"[TIM]1:00:1:00:1", false},
+        {"[TIM]10:00:10:00:1", false},
+        {"[TIM]0:00:1:00:5", false},
+        {"[CKB]", false},
+        {"[TKC]1", false},
+    };
+    for (const Case& c : cases) {
+        giCompetition_Status = 0; // no athlete up: a start is not an athlete's
+        giTimeKeeper_Control = 1;
+        gbClock_Running = false;
+        gbClock_Setting_Due = true;
+        tk.mSend_Item(c.sItem);
+        mWait_Handled(tk);
+        EXPECT_EQ(gbClock_Setting_Due, c.bDue) << c.sItem;
+    }
+}
+
 TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
     PlainWindow window;
     gfrmTimeKeeper = &window;

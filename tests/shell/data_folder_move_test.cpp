@@ -54,6 +54,7 @@
 #include "support/data_folder_wait.h"
 #include "support/failing_system_calls.h"
 #include "support/share_watchdog.h"
+#include "support/unwritable_folder.h"
 
 namespace ty {
 
@@ -1060,6 +1061,108 @@ INSTANTIATE_TEST_SUITE_P(
                                    "SESS01A_D.txt does not hold what this program last saved there"}),
     [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.sName); });
 
+// The folder at the path of the one held was told not taken (another program's copy stands there,
+// or this program's own that cannot be written); once this program's own folder is taken back there,
+// that box goes by itself, and not before.
+enum class NotTaken { Foreign_Copy, Own_Copy_Unwritable };
+
+struct NotTakenCase {
+    const char* sName;
+    NotTaken kind;
+    const char* sTitle; // of the box that says it
+};
+
+void PrintTo(const NotTakenCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class BoxOfAFolderNotTaken : public FolderMoveTest, public ::testing::WithParamInterface<NotTakenCase> {
+protected:
+    void TearDown() override {
+        gSet_MsgBox_Withdrawn_Handler(nullptr);
+        gForget_Pending_Saves();
+        FolderMoveTest::TearDown();
+    }
+};
+
+TEST_P(BoxOfAFolderNotTaken, GoesOnceTheFolderIsTakenBack) {
+    const NotTakenCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sCopy = gsFolder() + "/copy";
+    const std::string sForeign = gsFolder() + "/foreign";
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gWrite_File(sData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n");
+    fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    if (c.kind == NotTaken::Foreign_Copy) {
+        // Its lock names this program's process on another computer of the same name.
+        fs::copy(sData_Folder, sForeign, fs::copy_options::recursive);
+        const std::string sLock = sForeign + "/" + kLock_File_Name;
+        QList<QByteArray> lines = QByteArray::fromStdString(gsRead_File(sLock)).split('\n');
+        ASSERT_GE(lines.size(), 5);
+        lines[3] = lines[3] == "0123456789abcdef0123456789abcdef" ? "fedcba9876543210fedcba9876543210"
+                                                                  : "0123456789abcdef0123456789abcdef";
+        gWrite_File(sLock, lines.join('\n').toStdString());
+    }
+    fs::remove_all(sData_Folder);
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    // A lift's save, as the session's writer makes it: whether it was saved.
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    const auto mbSave = [&sCurrent] {
+        EngineError error{};
+        bool bRenamed = false;
+        std::optional<EngineError> failed;
+        const bool bTaken = gbWrite_File_Bytes(
+            sCurrent, "the results\r\n", error, [&bRenamed] { bRenamed = true; },
+            [&failed](const EngineError& e) { failed = e; });
+        EXPECT_TRUE(test::gWait_For_Data_Folder());
+        QCoreApplication::processEvents();
+        return bTaken && bRenamed && !failed;
+    };
+    // Nothing at the path: the save fails on its own.
+    EXPECT_FALSE(mbSave());
+    std::optional<test::UnwritableFolder> unwritable;
+    if (c.kind == NotTaken::Foreign_Copy) {
+        fs::rename(sForeign, sData_Folder);
+    } else {
+        fs::rename(sCopy, sData_Folder);
+        unwritable.emplace(sData_Folder);
+        ASSERT_TRUE(unwritable->bSet()) << unwritable->sWhy();
+    }
+    boxes.clear();
+    EXPECT_FALSE(mbSave());
+    ASSERT_EQ(boxes.size(), 1u) << "the folder at the path was not told";
+    const MsgBoxRequest box = boxes[0];
+    EXPECT_EQ(box.sTitle.toStdString(), c.sTitle) << box.sText.toStdString();
+    const auto mbWithdrawn = [&] {
+        return std::any_of(withdrawn.begin(), withdrawn.end(),
+                           [&box](const MsgBoxWithdrawal& w) { return w.bCovers(box); });
+    };
+    EXPECT_FALSE(mbSave()) << "the folder was taken while it should not be";
+    EXPECT_FALSE(mbWithdrawn()) << "withdrawn while still true";
+
+    if (c.kind == NotTaken::Foreign_Copy) {
+        fs::rename(sData_Folder, sForeign);
+        fs::rename(sCopy, sData_Folder);
+    } else {
+        unwritable->release();
+    }
+    EXPECT_TRUE(mbSave()) << "this program's own folder was not taken back";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mbWithdrawn()) << "the box stays up after the take-back";
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the results\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoxOfAFolderNotTaken,
+    ::testing::Values(NotTakenCase{"AnotherProgramsCopy", NotTaken::Foreign_Copy,
+                                   "Data Folder Cannot Be Reached"},
+                      NotTakenCase{"ItsOwnCopyThatCannotBeWritten", NotTaken::Own_Copy_Unwritable,
+                                   "Data Folder Cannot Be Written"}),
+    [](const ::testing::TestParamInfo<NotTakenCase>& info) { return std::string(info.param.sName); });
+
 // The held folder's file system answers with an error (a share that does not answer), played for
 // that folder only; the calls made on it counted.
 int giHeld_Stat_Calls = 0;
@@ -1088,6 +1191,8 @@ protected:
     void TearDown() override {
         gSet_Held_Folder_Stat(nullptr);
         giHeld_Stat_Error = 0;
+        gSet_MsgBox_Withdrawn_Handler(nullptr);
+        gShell_Hooks.gData_Folder_Reached_Again = nullptr;
         FolderMoveTest::TearDown();
     }
 };
@@ -1132,12 +1237,25 @@ TEST_F(FolderNotAnswering, AFolderThatFailsIsToldAsItsOwnDiskFailing) {
 // A share that does not answer may not answer for long: each check asks it once, and the look at
 // its path does not ask it again. Meanwhile the reads are refused, told in one box for all the
 // reads of one act; nothing is written or read there, yet once it answers again the program finds
-// it by itself, within one of its looks, and has what was left unread read again.
+// it by itself, within one of its looks, takes that box down and has what was left unread read
+// again.
 TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead) {
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
+    // Whether the box of the reads refused was withdrawn by the time the lists are read again.
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    const auto mbRead_Box_Withdrawn = [&withdrawn](const MsgBoxRequest& box) {
+        return std::any_of(withdrawn.begin(), withdrawn.end(),
+                           [&box](const MsgBoxWithdrawal& w) { return w.bCovers(box); });
+    };
     int iRead_Again = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    bool bWithdrawn_When_Read_Again = false;
+    std::optional<MsgBoxRequest> read_box;
+    gShell_Hooks.gData_Folder_Reached_Again = [&] {
+        ++iRead_Again;
+        bWithdrawn_When_Read_Again = read_box && mbRead_Box_Withdrawn(*read_box);
+    };
     boxes.clear();
     gSet_Held_Folder_Stat(mHeld_Stat);
     giHeld_Stat_Error = EIO;
@@ -1160,16 +1278,20 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
     for (const MsgBoxRequest& box : boxes)
         if (box.sTitle == kData_Folder_Not_Read_Title) {
             ++nRead_Boxes;
+            read_box = box;
             EXPECT_NE(box.sText.toStdString().find("(error 57: Device I/O error)"), std::string::npos)
                 << box.sText.toStdString();
         }
     EXPECT_EQ(nRead_Boxes, 1u);
+    ASSERT_TRUE(read_box);
+    EXPECT_FALSE(mbRead_Box_Withdrawn(*read_box)) << "withdrawn while the folder still fails";
 
     giHeld_Stat_Error = 0;
     // Only a guard against a hang: the condition ends the wait.
     EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
         << "the folder answering again was not found";
     EXPECT_EQ(iRead_Again, 1);
+    EXPECT_TRUE(bWithdrawn_When_Read_Again) << "the box of the reads refused stays up";
     EXPECT_TRUE(gbData_Folder_Reachable());
 }
 
