@@ -34,6 +34,9 @@ struct PendingSaves {
     std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
     std::vector<PendingSave> handed;  // the files of saves taken over by the station, not done yet
     std::string sBack_Note;           // the data folder came back: said with the next notice
+    // The files of saves left behind on a folder no longer held, and how many of them have not
+    // answered yet.
+    std::vector<std::pair<PendingSave, int>> behind;
     // Of each file, the newest content saved, and the newest whose save failed in this run of
     // failures: the run is over for a file once the one is at least the other.
     std::map<std::string, ContentNumber> saved, failed;
@@ -265,6 +268,16 @@ bool mbIn_Episode(const std::string& sPath) {
     return std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) != mSaves.episode.end();
 }
 
+// The folder and the files that a save left behind may still put older content in, and why.
+std::string msOlder_Text(const std::vector<PendingSave>& older) {
+    std::string sFiles;
+    for (const PendingSave& p : older)
+        sFiles += "    " + msName(p.sPath) + "\r\n";
+    return " the data folder " + gsData_Folder + ":\r\n" + sFiles +
+           "\r\nWhy: a save handed to the disk or share before the folder was taken again through another "
+           "mount has not answered; it may still put the older content it carried there.";
+}
+
 // The files of this run are told saved once they are: the box said they were not, or the folder
 // came back with files waiting.
 bool mbSaved_Notice_Due() {
@@ -384,6 +397,35 @@ void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
     mSaves.handed.push_back(*it);
     mSaves.handed.back().iContent = iContent;
     mTell_Unsaved();
+}
+
+void gSave_Left_Behind(const std::string& sPath) {
+    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
+                                   [&](const auto& b) { return b.first.sPath == sPath; });
+    if (left != mSaves.behind.end()) {
+        ++left->second;
+        return;
+    }
+    // What writes it from memory: the save it is, told failed meanwhile, or under way.
+    for (const std::vector<PendingSave>* saves : {&mSaves.handed, &mSaves.marked, &mSaves.writing})
+        for (const PendingSave& p : *saves)
+            if (p.sPath == sPath) {
+                mSaves.behind.emplace_back(p, 1);
+                return;
+            }
+}
+
+void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed) {
+    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
+                                   [&](const auto& b) { return b.first.sPath == sPath; });
+    if (left == mSaves.behind.end())
+        return;
+    const PendingSave p = left->first;
+    if (--left->second <= 0)
+        mSaves.behind.erase(left);
+    // A file of a session no longer open holds what memory no longer does.
+    if (bMay_Have_Renamed && mbStill_Writable(p))
+        mWrite_Again(p); // named not saved from its start until it is confirmed
 }
 
 void gWrite_Handed_Over_Again() {
@@ -550,7 +592,7 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                                                  "\r\n\r\nEach keeps what it held at its last save: the "
                                                  "settings and colours changed since then are not kept.";
     bool bTold = false;
-    if ((!mSaves.marked.empty() || !mSaves.handed.empty()) && !gbDemo_Mode) {
+    if ((!mSaves.marked.empty() || !mSaves.handed.empty() || !mSaves.behind.empty()) && !gbDemo_Mode) {
         if (!mSaves.marked.empty())
             gRetry_Pending_Saves();
         // Saves taken over by the station are waited for as it decides; what it has not confirmed
@@ -560,14 +602,29 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
         for (const PendingSave& p : mUnconfirmed())
             if (!mbNamed(lost, p.sPath))
                 lost.push_back(p);
-        if (lost.empty())
-            gReport_Pending_Saves();
-        else {
+        // A save left behind that has not answered by now may still land after the stop.
+        std::string sOlder;
+        if (!mSaves.behind.empty()) {
+            std::vector<PendingSave> older;
+            for (const auto& [p, nWaiting] : mSaves.behind)
+                older.push_back(p);
+            sOlder = " these files may hold older content than their last save in" + msOlder_Text(older);
+        }
+        const std::string sNor =
+            sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso;
+        if (!lost.empty()) {
             mSaves.marked.clear();
             mSaves.handed.clear();
             mTell_Lost(sStopping + ", and these files could not be saved in", lost,
-                       sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso);
+                       (sOlder.empty() ? std::string() : "\r\n\r\nAnd" + sOlder) + sNor);
             bTold = true;
+        } else {
+            gReport_Pending_Saves();
+            if (!sOlder.empty()) {
+                gShow_Error_Box(kTITLE, sStopping + ", and" + sOlder + sNor,
+                                CompetitionMessage::File_Not_Saved);
+                bTold = true;
+            }
         }
     }
     gForget_Pending_Saves();

@@ -85,6 +85,15 @@ std::vector<std::string> gHanded_Over_Files();
 // memory now, to the folder held.
 void gWrite_Handed_Over_Again();
 
+// A save of sPath taken over and begun for a folder no longer held (taken again through another
+// mount) cannot be called back: its rename may still put the older content it carries over what
+// the folder held holds. Until it answers, the stop names the file as one that may hold older
+// content. A file memory does not hold is not followed.
+void gSave_Left_Behind(const std::string& sPath);
+// Such a save answered, whatever it did: when it may have renamed (bMay_Have_Renamed), the file is
+// written again from memory now, to the folder held, and is not saved until that write is confirmed.
+void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed);
+
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);
 // The newest content of the file confirmed saved (0: none since the marks were last forgotten).
@@ -126,7 +135,8 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
 
 // The master stops: one last try, and what still fails is told as lost, in one box with the
 // other files that could not be saved as it stops (its settings and colours, say), which keep
-// what they held at their last save; sStopping says what stops ("The program stops").
+// what they held at their last save, and with the files a save left behind may still put older
+// content in (gSave_Left_Behind); sStopping says what stops ("The program stops").
 void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also = {});
 
 // Forgets every mark and the run of failures (the session's arrays are reset).

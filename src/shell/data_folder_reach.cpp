@@ -282,7 +282,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             return false;
         }
     }
-    const std::string sLeft_File_System = msHeld_File_System(h);
+    // The lock left is closed on the lane its take's saves ran on, behind them.
+    const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : msHeld_File_System(h);
     if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
         gAsk_File_System({sThere_File_System,
                           [fdThere = ::fcntl(fdThere, F_DUPFD_CLOEXEC, 0), fdLock]() mutable {
@@ -533,13 +534,15 @@ bool mbMay_Write(EngineError& error) {
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder = 0);
 
 // On the program's thread, once the save's question has run, while its take (pTake) is held.
 // bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
+// iOrder: the place of its content in the order of the saves, which a save queued again keeps.
 void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
                     const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
-                    bool bLock_Taken_Again) {
+                    bool bLock_Taken_Again, uint64_t iOrder) {
     HeldFolder& h = gHeld_Folder();
     if (answer.bNot_Wanted)
         return;
@@ -554,7 +557,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
         // Taken again, or another program holds the folder now: told as a write here tells it.
         if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
-            mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
+            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
             return;
         }
         if (fFailed)
@@ -571,7 +574,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
             int iError = 0;
             HeldAnswer held;
             if (mReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
-                mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
+                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
                 return;
             }
         }
@@ -587,8 +590,11 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder) {
     auto answer = std::make_shared<SaveAnswer>();
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
     const std::string sName = sPath.substr(sPath.find_last_of('/') + 1);
     gQueue_Save(
         h.pTake, sPath,
@@ -596,10 +602,10 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
             const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed) {
             gSave_There(*take, sName, data, pStat, bStill_Wanted, fRenamed, *answer);
         },
-        [answer, pTake = h.pTake.get(), sPath, data, fRenamed, fFailed, bLock_Taken_Again] {
-            mSave_Answered(pTake, sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again);
+        [answer, pTake = h.pTake.get(), sPath, data, fRenamed, fFailed, bLock_Taken_Again, iOrder] {
+            mSave_Answered(pTake, sPath, data, *answer, fRenamed, fFailed, bLock_Taken_Again, iOrder);
         },
-        fFailed);
+        fFailed, iOrder);
 }
 
 // The engine's hand-over of a save in the data folder: from the program's thread it is taken over
@@ -757,6 +763,8 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
 
 void gNew_Take(HeldFolder& h) {
     const bool bTaken_Again = h.pTake != nullptr;
+    if (bTaken_Again)
+        gLeave_Saves_Behind(*h.pTake);
     gEnd_Take(h);
     h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
@@ -40,6 +41,10 @@ struct SaveSlot {
     uint64_t iOrder = 0;      // the place of the content it holds in the order of the saves
     bool bBegun = false;
     std::atomic<bool> bDropped{false};
+    // The last look of its write found it wanted: it may have renamed, or may still.
+    std::atomic<bool> bMay_Rename{false};
+    // Begun for a take that was taken again since (read and set on the program's thread).
+    bool bLeft_Behind = false;
     SaveWrite fWrite;
     std::function<void()> fAnswered;
 };
@@ -191,6 +196,12 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
         std::lock_guard lock(slot->mutex);
         fAnswered = std::move(slot->fAnswered);
     }
+    // Begun before its folder was taken again: whatever it did there (a rename over what the take
+    // held now wrote since), its file is written again from memory, there, now.
+    if (slot->bLeft_Behind) {
+        gSave_Left_Behind_Answered(slot->sPath, slot->bMay_Rename);
+        return;
+    }
     // Given up, or made for a folder no longer held: its outcome no longer counts.
     if (slot->bDropped || !slot->take->bHeld)
         return;
@@ -277,28 +288,38 @@ void gInstall_Data_Folder_Room() {
     room.bSaves_Done = mbSaves_Done;
 }
 
+uint64_t giNew_Save_Order() {
+    return ++mRoom().iLast_Order;
+}
+
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
-                 std::function<void()> fAnswered, FileFailed fFailed) {
+                 std::function<void()> fAnswered, FileFailed fFailed, uint64_t iOrder) {
     Room& r = mRoom();
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
     Waiting& w = r.waiting[sPath];
     if (w.pTake != take.get())
         w = Waiting{take.get(), {}, 0, {}, {}, false}; // what waited was another take's, no longer held
-    w.fFailed = std::move(fFailed);
     if (w.pLast) {
         std::lock_guard lock(w.pLast->mutex);
         if (!w.pLast->bBegun) {
+            // An older content queued again leaves a newer one waiting as it is.
+            if (w.pLast->iOrder > iOrder)
+                return;
+            w.fFailed = std::move(fFailed);
             w.pLast->fWrite = std::move(fWrite);
             w.pLast->fAnswered = std::move(fAnswered);
-            w.pLast->iOrder = ++r.iLast_Order;
+            w.pLast->iOrder = iOrder;
             return;
         }
     }
+    w.fFailed = std::move(fFailed);
     auto slot = std::make_shared<SaveSlot>();
     slot->take = take;
     slot->sPath = sPath;
     slot->sFolder = gsData_Folder_Path;
     slot->handed = Clock::now();
-    slot->iOrder = ++r.iLast_Order;
+    slot->iOrder = iOrder;
     if (w.nQueued == 0)
         w.handed = slot->handed;
     slot->fWrite = std::move(fWrite);
@@ -306,20 +327,21 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     w.pLast = slot;
     ++w.nQueued;
     r.queued.push_back(slot);
-    const Asked asked = gAsk_File_System({take->sFile_System,
-                                          [slot] {
-                                              SaveWrite fWrite_Now;
-                                              {
-                                                  std::lock_guard lock(slot->mutex);
-                                                  slot->bBegun = true;
-                                                  fWrite_Now = std::move(slot->fWrite);
-                                              }
-                                              if (fWrite_Now)
-                                                  fWrite_Now([&slot] { return mbStill_Wanted(*slot); },
-                                                             [&slot] { mNote_Renamed(*slot); });
-                                          },
-                                          [slot] { mAnswered(slot); }, true},
-                                         FileSystemWait::None());
+    const Asked asked =
+        gAsk_File_System({take->sFile_System,
+                          [slot] {
+                              SaveWrite fWrite_Now;
+                              {
+                                  std::lock_guard lock(slot->mutex);
+                                  slot->bBegun = true;
+                                  fWrite_Now = std::move(slot->fWrite);
+                              }
+                              if (fWrite_Now)
+                                  fWrite_Now([&slot] { return slot->bMay_Rename = mbStill_Wanted(*slot); },
+                                             [&slot] { mNote_Renamed(*slot); });
+                          },
+                          [slot] { mAnswered(slot); }, true},
+                         FileSystemWait::None());
     if (asked == Asked::Answered) {
         mAnswered(slot);
         return;
@@ -336,18 +358,41 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     mStart_Slow_Watch();
 }
 
-void gDrop_Saves_Of(const FolderTake& take) {
+namespace {
+
+// take's saves not begun write nothing; those begun go on, but rename nothing once a newer content of
+// their file is in place. With bLeave_Behind, each of these is left behind: its answer, whenever it
+// comes, has its file written again from memory.
+void mDrop_Saves_Of(const FolderTake& take, bool bLeave_Behind) {
     Room& r = mRoom();
-    std::erase_if(r.queued, [&take](const std::shared_ptr<SaveSlot>& slot) {
+    std::vector<std::shared_ptr<SaveSlot>> begun;
+    std::erase_if(r.queued, [&take, &begun](const std::shared_ptr<SaveSlot>& slot) {
         if (slot->take.get() != &take)
             return false;
-        // One begun goes on, but renames nothing once a newer content of its file is in place.
         std::lock_guard lock(slot->mutex);
         if (!slot->bBegun)
             slot->bDropped = true;
+        else
+            begun.push_back(slot);
         return true;
     });
     std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
+    if (!bLeave_Behind)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : begun) {
+        slot->bLeft_Behind = true;
+        gSave_Left_Behind(slot->sPath);
+    }
+}
+
+} // namespace
+
+void gDrop_Saves_Of(const FolderTake& take) {
+    mDrop_Saves_Of(take, false);
+}
+
+void gLeave_Saves_Behind(const FolderTake& take) {
+    mDrop_Saves_Of(take, true);
 }
 
 void gDrop_Saves_Told_Failed() {

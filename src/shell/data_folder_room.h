@@ -14,6 +14,7 @@
 // save is, while they stay queued: they are written once it answers, and their marks go then.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,15 +38,24 @@ void gInstall_Data_Folder_Room();
 // take queued and not begun yet takes this one's fWrite and fAnswered instead, and no other is
 // queued. A save is no longer wanted once given up, or once a newer content of the same file was
 // renamed into place, whichever take wrote it. fFailed is how the save is told failed meanwhile,
-// should its file system fall silent.
+// should its file system fall silent. iOrder is the place of its content in the order of the saves
+// (giNew_Save_Order; 0: a new one, placed last): a save queued again with the content it carried keeps
+// that content's place, so that it never replaces a newer one, waiting or renamed.
 using SaveWrite =
     std::function<void(const std::function<bool()>& bStill_Wanted, const std::function<void()>& fRenamed)>;
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, SaveWrite fWrite,
-                 std::function<void()> fAnswered, FileFailed fFailed);
+                 std::function<void()> fAnswered, FileFailed fFailed, uint64_t iOrder = 0);
+// The place of a new content in the order of the saves.
+uint64_t giNew_Save_Order();
 
 // take is no longer held (let go, or taken again through another mount): its saves not begun write
 // nothing, and none of its answers counts from now on.
 void gDrop_Saves_Of(const FolderTake& take);
+// take was taken again through another mount, its saves dropped as above; but a save begun there
+// cannot be called back: its rename may be in the kernel already, and land over what the take held
+// now writes. Each is left behind (gSave_Left_Behind), and its answer, whatever it is, has its file
+// written again from memory on the take held then (gSave_Left_Behind_Answered).
+void gLeave_Saves_Behind(const FolderTake& take);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.

@@ -1387,5 +1387,76 @@ TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed
     }
 }
 
+// A save taken over for a folder that was then taken again through another mount, begun there: it
+// is left behind. The take-back writes the file from memory, a newer change is saved over it; then
+// the old save answers. When it may have renamed (it may have put its older content over the newer),
+// the file is written again from memory at once and named not saved until that write is confirmed;
+// when it renamed nothing, nothing more is written. One that has not answered by the stop is named
+// by the stop as a file that may hold older content.
+struct BehindCase {
+    const char* sName;
+    bool bAnswers;          // it answers before the stop
+    bool bMay_Have_Renamed; // and its rename was made
+};
+
+void PrintTo(const BehindCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LeftBehind : public HandedOver, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(LeftBehind, ItsFileNeverKeepsOlderContentUnsaid) {
+    const BehindCase& c = GetParam();
+    const std::string sCurrent = file("CURRENT_D.txt").string();
+    gCURRENT[0].sngSN1_Change1 = 90;
+    ASSERT_TRUE(gWrite_Current());
+    gSave_Left_Behind(sCurrent);
+    gWrite_Handed_Over_Again();
+    ASSERT_EQ(taken.size(), 2u);
+    mWritten(1);
+    gCURRENT[0].sngSN1_Change1 = 91;
+    ASSERT_TRUE(gWrite_Current());
+    ASSERT_EQ(taken.size(), 3u);
+    mWritten(2);
+    ASSERT_FALSE(mbNamed("CURRENT_D.txt"));
+    if (c.bAnswers) {
+        if (c.bMay_Have_Renamed)
+            test::gPut(file("CURRENT_D.txt"), taken[0].data);
+        gSave_Left_Behind_Answered(sCurrent, c.bMay_Have_Renamed);
+        ASSERT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u) << "written again from memory, or not";
+        EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bMay_Have_Renamed);
+        if (c.bMay_Have_Renamed) {
+            EXPECT_EQ(taken[3].data, mAthlete_Lines(gCURRENT));
+            mWritten(3);
+            EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
+        }
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        // Answered once: a second answer of no save left behind writes nothing.
+        gSave_Left_Behind_Answered(sCurrent, true);
+        EXPECT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u);
+    }
+    services.clear();
+    gStop_Pending_Saves("The program stops");
+    const std::string sOlder =
+        "The program stops, and these files may hold older content than their last save in "
+        "the data folder ";
+    const auto told = std::find_if(services.errors.begin(), services.errors.end(),
+                                   [&](const std::string& s) { return s.find(sOlder) != std::string::npos; });
+    if (c.bAnswers) {
+        EXPECT_EQ(told, services.errors.end()) << *told;
+    } else {
+        ASSERT_NE(told, services.errors.end()) << testing::PrintToString(services.errors);
+        EXPECT_EQ(mListed(told->substr(told->find(sOlder))), std::vector<std::string>{"CURRENT_D.txt"})
+            << *told;
+        EXPECT_EQ(told->find("are lost"), std::string::npos) << "nothing was lost: " << *told;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFile, LeftBehind,
+                         ::testing::Values(BehindCase{"AnswersHavingRenamed", true, true},
+                                           BehindCase{"AnswersHavingRenamedNothing", true, false},
+                                           BehindCase{"NotAnsweredAtTheStop", false, false}),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
 } // namespace
 } // namespace ty

@@ -16,19 +16,25 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
@@ -451,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What each look at the lock file's place answers in turn while a test's script is on: an error
 // number, or 0 for the file system's own answer; the last one goes on.
 std::vector<int> gLook_Script;
-std::size_t giLooks = 0;
+std::atomic<std::size_t> giLooks{0};
 
 int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags) {
     if (!gLook_Script.empty() && std::string(sName) == kLock_File_Name) {
@@ -509,7 +515,8 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     }
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
-    EXPECT_GE(giLooks, static_cast<std::size_t>(c.iSaves)) << "the lock was not looked at at every save";
+    EXPECT_GE(giLooks.load(), static_cast<std::size_t>(c.iSaves))
+        << "the lock was not looked at at every save";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
     EXPECT_EQ(mNamed(sLock), ::getpid());
@@ -541,6 +548,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"InputOutputErrorAnsweredTwiceThenAgain", {EIO, 0, 0, EIO, 0}, 5},
                       LookCase{"StaleHandleAnsweredTwiceThenAgain", {ESTALE, 0, 0, ESTALE, 0}, 5}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
+
+using LockSeenGone = LockLookFails;
+
+// A save finds the lock file gone (its look says so) while a newer save of the same file waits
+// behind it, and finds it in its place. The lock is this program's own after all, and the first
+// save is queued again with the older content it carried: it never replaces the newer one, whether
+// that one has begun, or renamed, or still waits when the first one's answer comes. The file holds
+// the newer content in the end.
+TEST_F(LockSeenGone, TheOlderSaveQueuedAgainNeverReplacesTheNewerOne) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    gLook_Script = {ENOENT, 0};
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the older results\r\n", error)) << error.sDescription;
+    // Its look made, its answer not heard yet: the event loop does not turn meanwhile. Bound: the
+    // look comes at once on the file system's own thread.
+    for (int i = 0; i < 1000 && giLooks == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(giLooks.load(), 1u);
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the newer results\r\n", error)) << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    EXPECT_GE(giLooks.load(), 2u) << "the second save did not look at the lock";
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the newer results\r\n");
+}
 
 enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
 
@@ -1327,6 +1363,31 @@ template <typename Work> Holds mHolds(Work fWork) {
     return holds;
 }
 
+// The kernel's mount table as read, and the mount left out of it (-1: none): a disk pulled out.
+Mount_Table_Read gpKernels_Table = nullptr;
+int giPulled_Mount = -1;
+
+std::string msTable_Without_Pulled(int fdTable) {
+    const std::string sTable = gpKernels_Table(fdTable);
+    const std::string sPulled = std::to_string(giPulled_Mount) + " ";
+    std::string sLeft;
+    for (std::size_t i = 0; i < sTable.size();) {
+        const std::size_t iEnd = std::min(sTable.find('\n', i), sTable.size());
+        if (sTable.compare(i, sPulled.size(), sPulled) != 0)
+            sLeft += sTable.substr(i, iEnd + 1 - i);
+        i = iEnd + 1;
+    }
+    return sLeft;
+}
+
+// The mount the file open at fd is on (-1: not known).
+int miMount_Of(int fd) {
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+    const std::string sInfo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t iAt = sInfo.find("mnt_id:");
+    return iAt == std::string::npos ? -1 : std::atoi(sInfo.c_str() + iAt + 7);
+}
+
 class FolderThatHangs : public FolderMoveTest {
 protected:
     void SetUp() override {
@@ -1345,6 +1406,8 @@ protected:
         gSet_Held_Folder_Stat(nullptr);
         gpShare().reset();
         gForget_Pending_Saves();
+        if (gpKernels_Table)
+            gSet_Mount_Table_Read(std::exchange(gpKernels_Table, nullptr));
         FolderMoveTest::TearDown();
     }
     void mRelease() {
@@ -1407,6 +1470,32 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
         << error.sDescription;
     EXPECT_TRUE(QTest::qWaitFor([&bSaved] { return bSaved; }, kPatience_ms));
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
+}
+
+// The disk pulled out while a save waits on it (its mount gone from the kernel's table, as a stick
+// pulled): the folder let go then lets its lock go on the lane its saves ran on, behind the save
+// still waiting there, which reads the lock's descriptor; not on the lane the program's descriptor
+// now names. The lock file stays while that save waits, and goes once it has run.
+TEST_F(FolderThatHangs, ThePulledDisksLockIsLetGoBehindTheSaveWaitingThere) {
+    const std::string sLock = gsFolder() + "/Ax_TY/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    giPulled_Mount = miMount_Of(miHeld_Descriptor());
+    ASSERT_GE(giPulled_Mount, 0);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error, {}, {}))
+        << error.sDescription;
+    // Bound: the save begins at once on the file system's own thread.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gpShare()->iAsked == 1; }, kPatience_ms));
+    gpKernels_Table = gSet_Mount_Table_Read(msTable_Without_Pulled);
+    gRelease_Data_Folder();
+    // Only a bound: a let-go on a lane of its own runs at once.
+    EXPECT_FALSE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, 1000))
+        << "the lock was let go while a save that reads it still waited";
+    mRelease();
+    EXPECT_TRUE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, kPatience_ms))
+        << "the lock was not let go once the save had run";
 }
 
 // A share whose every answer is an error that comes only after 3 seconds (a soft mount whose server

@@ -9,12 +9,17 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/session_names.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_room.h"
@@ -186,6 +191,167 @@ TEST_F(SlowSaveNotice, NamesTheFolderTheSavesGoToOnceTheRoleNamesNone) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+// A save queued again with the content it carried (its lock was seen removed, and taken again)
+// keeps that content's place in the order: a newer content of the file, waiting its turn or renamed
+// already, is never replaced by it. Each save's write renames only when it is still wanted, and says
+// so; the first one, held until let go, renames nothing (its look found the lock gone).
+struct AgainRow {
+    const char* sName;
+    bool bNewer_Renamed; // the newer save has run before the older one is queued again
+};
+
+void PrintTo(const AgainRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class SaveQueuedAgain : public RoomTest, public ::testing::WithParamInterface<AgainRow> {
+protected:
+    std::vector<std::string> renamed; // the saves that renamed, in their order
+    SaveWrite mWrite(const std::string& sLabel) {
+        return [this, sLabel](const std::function<bool()>& bStill_Wanted,
+                              const std::function<void()>& fRenamed) {
+            if (!bStill_Wanted())
+                return;
+            fRenamed();
+            std::lock_guard lock(mMutex);
+            renamed.push_back(sLabel);
+        };
+    }
+    std::vector<std::string> mRenamed() {
+        std::lock_guard lock(mMutex);
+        return renamed;
+    }
+    std::mutex mMutex;
+};
+
+TEST_P(SaveQueuedAgain, NeverReplacesANewerContent) {
+    const uint64_t iOlder = giNew_Save_Order();
+    gQueue_Save(
+        mTake, mPath, mEarlier.gWrite(), [] {}, [](const EngineError&) {}, iOlder);
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    gQueue_Save(
+        mTake, mPath, mWrite("newer"), [] {}, [](const EngineError&) {});
+    if (GetParam().bNewer_Renamed) {
+        mEarlier.gOpen();
+        // Bound: both run at once once let go.
+        ASSERT_TRUE(test::gbWait_Until([&] { return !mRenamed().empty(); }));
+    }
+    gQueue_Save(
+        mTake, mPath, mWrite("older again"), [] {}, [](const EngineError&) {}, iOlder);
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    EXPECT_EQ(mRenamed(), std::vector<std::string>{"newer"});
+}
+
+// A save begun for a take no longer held answers late, its own answer never applied to the folder
+// held. Let go, nothing more comes of it. Taken again through another mount, it is left behind: when
+// its last look found it wanted, it may have renamed its older content over what the folder held now
+// holds, and the file is written again from memory, at once; when that look found a newer content in
+// place, it renamed nothing and nothing is written again.
+enum class Ended { Let_Go, Taken_Again };
+
+struct LateRow {
+    const char* sName;
+    Ended ended;
+    bool bNewer_First;       // a newer content was renamed through the new take before it looked
+    const char* sFile_Holds; // what the file holds once it has answered
+};
+
+void PrintTo(const LateRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class LateAnswer : public RoomTest, public ::testing::WithParamInterface<LateRow> {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        gsData_Folder = mFolder.string();
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        gCURRENT.assign(1, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 1;
+        gCURRENT[0].sDisplay_Name = "ALPHA";
+        mCurrent = gsData_Folder + "/" + gsCURRENT_FILE_NAME;
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        gForget_Pending_Saves();
+        gCURRENT.clear();
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+        gsData_Folder.clear();
+    }
+    // Writes sData into the working copy and renames it into place, if still wanted once let go.
+    SaveWrite mWrite(Gate& gate, std::string sData) {
+        return [this, &gate, sData](const std::function<bool()>& bStill_Wanted,
+                                    const std::function<void()>& fRenamed) {
+            {
+                std::unique_lock lock(gate.mutex);
+                gate.bBegun = true;
+                gate.opened.wait(lock, [&gate] { return gate.bOpen; });
+            }
+            if (!bStill_Wanted())
+                return;
+            std::ofstream(mCurrent, std::ios::binary) << sData;
+            fRenamed();
+        };
+    }
+    std::string mCurrent;
+};
+
+TEST_P(LateAnswer, IsNeverTheFolderHeldsAndLeavesNoOlderContent) {
+    const LateRow& row = GetParam();
+    // Handed over as the engine hands a save of memory over.
+    gSaves_Begin({{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform, mCurrent}});
+    gSave_Handed_Over(mCurrent, giNew_Content());
+    bool bAnswered = false;
+    gQueue_Save(
+        mTake, mCurrent, mWrite(mEarlier, "older\r\n"), [&bAnswered] { bAnswered = true; },
+        [&bAnswered](const EngineError&) { bAnswered = true; });
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    const std::string sAgain = mFile_System + " again";
+    const std::shared_ptr<FolderTake> again = gNew_Folder_Take(mfdFolder, -1, sAgain, "");
+    ASSERT_TRUE(again);
+    if (row.ended == Ended::Taken_Again)
+        gLeave_Saves_Behind(*mTake);
+    mTake->bHeld = false;
+    gDrop_Saves_Of(*mTake);
+    if (row.bNewer_First) {
+        mLater.gOpen();
+        gQueue_Save(
+            again, mCurrent, mWrite(mLater, "newer\r\n"), [] {}, [](const EngineError&) {});
+        EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    }
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+    EXPECT_FALSE(bAnswered) << "the answer of a take no longer held was applied";
+    std::ifstream in(mCurrent, std::ios::binary);
+    const std::string sHolds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string(row.sFile_Holds) == "memory")
+        EXPECT_NE(sHolds.find("ALPHA"), std::string::npos) << "not written again from memory: " << sHolds;
+    else
+        EXPECT_EQ(sHolds, row.sFile_Holds);
+    EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateAnswer,
+    ::testing::Values(LateRow{"LetGo", Ended::Let_Go, false, "older\r\n"},
+                      LateRow{"TakenAgainRenamed", Ended::Taken_Again, false, "memory"},
+                      LateRow{"TakenAgainNewerInPlace", Ended::Taken_Again, true, "newer\r\n"}),
+    [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.sName); });
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
+                         ::testing::Values(AgainRow{"TheNewerWaiting", false},
+                                           AgainRow{"TheNewerRenamed", true}),
+                         [](const ::testing::TestParamInfo<AgainRow>& info) {
                              return std::string(info.param.sName);
                          });
 
