@@ -33,6 +33,9 @@ QString msShown(const std::string& sText, CompetitionMessage message) {
     return bPaths ? gsShown_Text(sText) : QString::fromLatin1(sText);
 }
 
+// The notice that files are saved after all, shown and withdrawn by its title.
+const QString kSaved_Title = QStringLiteral("TallyMaster: session files saved");
+
 } // namespace
 
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText,
@@ -51,8 +54,7 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
     // That the files are saved after all comes from the retry timer, unasked, while the operator
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
     if (message == CompetitionMessage::File_Not_Saved) {
-        gShow_Notice(QStringLiteral("TallyMaster: session files saved"), msShown(sText, message),
-                     mOrigin(message));
+        gShow_Notice(kSaved_Title, msShown(sText, message), mOrigin(message));
         return;
     }
     if (message == CompetitionMessage::Data_Folder_Back) {
@@ -63,10 +65,16 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
     gMsgBox(MsgBoxKind::Information, QString(), msShown(sText, message), nullptr, mOrigin(message));
 }
 
+void gWithdraw_Station_Message(CompetitionMessage message) {
+    if (message == CompetitionMessage::File_Not_Saved)
+        gWithdraw_Boxes(kSaved_Title);
+}
+
 void gWire_Engine_Services() {
     gServices.gShow_Error_Box = gShow_Station_Error_Box;
     gServices.gWithdraw_Error_Box = gWithdraw_Station_Error_Box;
     gServices.gTLY_Show_Message = gShow_Station_Message;
+    gServices.gWithdraw_Message = gWithdraw_Station_Message;
     gServices.gNow = [] {
         std::time_t t = std::time(nullptr);
         std::tm local{};

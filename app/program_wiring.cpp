@@ -46,7 +46,7 @@ namespace {
 // Every member of a table is a std::function, all of one size: a member added to a table but
 // not to its list here fails the build.
 constexpr std::size_t kMember = sizeof(std::function<void()>);
-static_assert(sizeof(EngineServices) == 62 * kMember,
+static_assert(sizeof(EngineServices) == 63 * kMember,
               "EngineServices has a member missing from the list below");
 static_assert(sizeof(ShellHooks) == 42 * kMember, "ShellHooks has a member missing from the list below");
 static_assert(sizeof(NetworkHooks) == 10 * kMember, "NetworkHooks has a member missing from the list below");
@@ -101,6 +101,7 @@ std::vector<std::string> gsUnwired_Members() {
              {"gAdjust_Buttons", static_cast<bool>(gServices.gAdjust_Buttons)},
              {"gMinimize_Card", static_cast<bool>(gServices.gMinimize_Card)},
              {"gTLY_Show_Message", static_cast<bool>(gServices.gTLY_Show_Message)},
+             {"gWithdraw_Message", static_cast<bool>(gServices.gWithdraw_Message)},
              {"gPending_Saves_Changed", static_cast<bool>(gServices.gPending_Saves_Changed)},
              {"gUnsaved_Files_Changed", static_cast<bool>(gServices.gUnsaved_Files_Changed)},
              {"gTMK_Stop_Timer", static_cast<bool>(gServices.gTMK_Stop_Timer)},

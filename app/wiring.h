@@ -17,6 +17,8 @@ void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText
 // The engine's plain notice to the operator on this station, as the error box is shown; the one
 // that files are saved after all has a title of its own and blocks no window (gShow_Notice).
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message);
+// Withdraws that notice (the engine's gWithdraw_Message).
+void gWithdraw_Station_Message(CompetitionMessage message);
 // The engine's station services: the message box, the wall clock, the beep, the station's
 // globals, the board-hold and clock timers, the task slots and the time and challenge banners.
 void gWire_Engine_Services();

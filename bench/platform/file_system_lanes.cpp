@@ -111,7 +111,7 @@ BENCHMARK(BM_Read_Waited_On_Lane)->Iterations(2000)->Unit(benchmark::kMicrosecon
 // The same read within an operator's act (Open Session), as the session open asks it.
 void BM_Read_Within_Act(benchmark::State& state) {
     const std::string sShare = msFile_System("share", state);
-    const ty::ShareWaitAct act(QStringLiteral("Open Session"));
+    const ty::ShareWaitAct act(QStringLiteral("Open Session"), ty::ActHolds::Items);
     Threads threads;
     int i = 0;
     for (auto _ : state) {

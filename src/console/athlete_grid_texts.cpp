@@ -145,6 +145,8 @@ bool gbTLY_Odd_Row(int iGrid_Row) {
 }
 
 std::string gsTLY_Window_Caption(int16_t iSession_Number, const std::string& sSession_Platform) {
+    if (iSession_Number <= 0)
+        return "Display of Athletes";
     return "   Session: " + std::to_string(iSession_Number) + "   Platform: " + sSession_Platform;
 }
 

@@ -43,7 +43,7 @@ ResultLook gTLY_Result_Look(const std::string& sCell_Text);
 // Athlete rows 4, 6, 8 ... take the odd-row text colour, 5, 7, 9 ... the even-row one.
 bool gbTLY_Odd_Row(int iGrid_Row);
 
-// "   Session: 99   Platform: RED"
+// "   Session: 99   Platform: RED"; with no session open (0), the windows' own "Display of Athletes".
 std::string gsTLY_Window_Caption(int16_t iSession_Number, const std::string& sSession_Platform);
 
 // The start number whose row is highlighted after a fill in that phase; 0 for none.

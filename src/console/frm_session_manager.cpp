@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "platform/colors.h"
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/mounted_volumes.h"
@@ -166,6 +168,19 @@ ControlLine* mLine(QWidget* parent, const char* sName, double x1, double y1, dou
     return line;
 }
 
+// Whether a session can be written into sFolder, asked of its own file system (the data folder's
+// on its lane), never on the program's thread.
+bool mbWritable_Folder(const std::string& sFolder) {
+    if (sFolder.empty())
+        return false;
+    auto bWritable = std::make_shared<bool>(false);
+    EngineError error;
+    const ShareWaitAct act(QStringLiteral("Browse"), ActHolds::Nothing, "the folder " + mQ(sFolder));
+    return gbAsk_Folder(
+               sFolder, [bWritable, sFolder] { *bWritable = gbValid_Folder(sFolder); }, error) &&
+           *bWritable;
+}
+
 } // namespace
 
 SessionDragHandler gSet_Session_Drag_Handler(SessionDragHandler handler) {
@@ -219,10 +234,34 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 }
 
 bool FolderList::gbSet_Path(const std::string& sPath) {
-    QDir dir(mQ(sPath));
-    if (sPath.empty() || !dir.exists() || !dir.isReadable())
+    if (sPath.empty())
         return false;
-    const QString sClean = dir.absolutePath();
+    // The folder's own file system is asked, never on the program's thread: a share that hangs
+    // holds no window.
+    struct Seen {
+        bool bListed = false;
+        QString sClean;
+        QStringList subs;
+    };
+    auto seen = std::make_shared<Seen>();
+    EngineError error;
+    {
+        const ShareWaitAct act(QStringLiteral("Browse"), ActHolds::Nothing, "the folder " + mQ(sPath));
+        if (!gbAsk_Folder(
+                sPath,
+                [seen, sPath] {
+                    QDir dir(mQ(sPath));
+                    if (!dir.exists() || !dir.isReadable())
+                        return;
+                    seen->sClean = dir.absolutePath();
+                    seen->subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+                    seen->bListed = true;
+                },
+                error) ||
+            !seen->bListed)
+            return false;
+    }
+    const QString sClean = seen->sClean;
     clear();
     QStringList parts = sClean.split('/', Qt::SkipEmptyParts);
     QString sSoFar = "/";
@@ -237,7 +276,7 @@ bool FolderList::gbSet_Path(const std::string& sPath) {
         add(part, sSoFar, iDepth++);
     }
     setCurrentRow(count() - 1);
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& sub : seen->subs)
         add(sub, sClean == "/" ? "/" + sub : sClean + "/" + sub, iDepth);
     msPath = mS(sClean);
     return true;
@@ -352,7 +391,8 @@ void frmTransfer::mAdjust_View() {
         cmdBrowse->setVisible(m);
         drvSourceFolder->setVisible(!m);
         dirSourceFolder->setVisible(!m);
-        cmdSelect->setVisible(!m && gbValid_Folder(mS(lblSourceFolder->text())));
+        // Shown once the folder shown is known to take a session (mSet_lblSourceFolder_Background).
+        cmdSelect->hide();
         cmdCancel->setVisible(!m);
     });
     mSet_Session_Status();
@@ -360,7 +400,7 @@ void frmTransfer::mAdjust_View() {
 
 void frmTransfer::gDisplay_Available_Session_List() {
     gTrap("'frmTransfer: gDisplay_Available_Session_List'", [this] {
-        const ShareWaitAct act(QStringLiteral("the list of stored sessions"));
+        const ShareWaitAct act(QStringLiteral("the list of stored sessions"), ActHolds::Nothing);
         miDrag_Origin = 0;
         const QListWidgetItem* selected = lstAvailable->currentItem();
         const QString sRemembered = selected && selected->isSelected() ? selected->text() : QString();
@@ -396,8 +436,8 @@ bool frmTransfer::mbRead_Session_Status() {
     // The operator gave the read up: what the list showed stays, and the reads that failed since
     // (each file's, and the folder's own) are not told one by one.
     gSession_Status_Table = before;
-    gWithdraw_Boxes(QStringLiteral("ERROR in procedure 'TallyMaster: mRead_Session_File'"));
-    gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
+    hold.gWithdraw(QStringLiteral("ERROR in procedure 'TallyMaster: mRead_Session_File'"));
+    hold.gWithdraw(QString::fromLatin1(kData_Folder_Not_Read_Title));
     return false;
 }
 
@@ -405,23 +445,45 @@ void frmTransfer::mDisplay_Source_Session_List() {
     const std::string sWhere = "'frmTransfer: mDisplay_Source_Session_List'";
     gTrap(sWhere, [&] {
         namespace fs = std::filesystem;
+        // The Zuviduvarez Uziruraz folder is asked on its own file system's lane: a share or stick
+        // there that hangs holds neither the windows nor the data folder.
+        const ShareWaitAct act(QStringLiteral("the list of sessions to import"), ActHolds::Nothing,
+                               QStringLiteral("the Zuviduvarez Uziruraz folder"));
         miDrag_Origin = 0;
-        lstSource->clear();
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::directory_iterator it(msSource_Folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ec_type;
-            const fs::file_status st = it->symlink_status(ec_type);
-            if (!ec_type && fs::is_regular_file(st))
-                names.push_back(it->path().filename().string());
+        struct Listed {
+            std::vector<std::string> names;
+            std::error_code ec;
+        };
+        auto listed = std::make_shared<Listed>();
+        EngineError error;
+        if (!gbAsk_Folder(
+                msSource_Folder,
+                [listed, sFolder = msSource_Folder] {
+                    std::error_code& ec = listed->ec;
+                    for (fs::directory_iterator it(sFolder, ec), end; !ec && it != end; it.increment(ec)) {
+                        gFile_System_Call_Answered();
+                        std::error_code ec_type;
+                        const fs::file_status st = it->symlink_status(ec_type);
+                        if (!ec_type && fs::is_regular_file(st))
+                            listed->names.push_back(it->path().filename().string());
+                    }
+                },
+                error)) {
+            // Given up by the operator: the list stays what it showed.
+            if (gbAct_Cancelled())
+                return;
+            lstSource->clear();
+            throw error;
         }
-        if (ec) {
+        lstSource->clear();
+        if (listed->ec) {
             gMsgBox(
                 MsgBoxKind::Critical, mQ("ERROR in procedure " + sWhere),
                 mQ("Path " + msSource_Folder + " not found!!\n\nPlease correct the problem or go find Varn."),
                 this);
             throw EngineError{76, "Path not found"};
         }
+        std::vector<std::string>& names = listed->names;
         std::sort(names.begin(), names.end());
         for (const std::string& sName : names) {
             int16_t iSession = 0;
@@ -532,10 +594,12 @@ void frmTransfer::mSet_Drive_of(const std::string& sFolder) {
 
 void frmTransfer::cmdBrowse_Click() {
     gTrap("frmTransfer: cmdBrowse_Click", [this] {
-        mbManage_View = false;
-        mAdjust_View();
+        // The folder is asked of its disk first, the event loop turning while it answers: the view
+        // changes only once what it shows is known.
         if (!dirSourceFolder->gbSet_Path(msSource_Folder))
             dirSourceFolder->gbSet_Path("/");
+        mbManage_View = false;
+        mAdjust_View();
         mSet_Drive_of(dirSourceFolder->gsPath());
         lblSourceFolder->setText(mQ(dirSourceFolder->gsPath()));
         mSet_lblSourceFolder_Background();
@@ -564,7 +628,7 @@ void frmTransfer::dirSourceFolder_Change() {
 
 void frmTransfer::mSet_lblSourceFolder_Background() {
     gTrap("frmTransfer: mSet_lblSourceFolder_Background", [this] {
-        const bool bWritable = gbValid_Folder(dirSourceFolder->gsPath());
+        const bool bWritable = mbWritable_Folder(dirSourceFolder->gsPath());
         gSet_Back_Color(lblSourceFolder, bWritable ? kWhite : kRed);
         cmdSelect->setVisible(bWritable);
     });
@@ -680,14 +744,31 @@ void frmTransfer::lstSource_OLEDragDrop(const QMimeData* data) {
 void frmTransfer::mMove_Session_to_Folder(int16_t iSession, const std::string& sPlatform,
                                           const std::string& sOrigin, const std::string& sTarget) {
     gTrap("frmTransfer: mMove_Session_to_Folder", [&] {
+        // Neither folder is the session's while its files move: what the stations send meanwhile is
+        // handled as it comes.
         const ShareWaitAct act(
-            QStringLiteral("the move of session %1").arg(mQ(gsSession_Item_Text(iSession, sPlatform))));
+            QStringLiteral("the move of session %1").arg(mQ(gsSession_Item_Text(iSession, sPlatform))),
+            ActHolds::Nothing, QStringLiteral("the data folder and the Zuviduvarez Uziruraz folder"));
         // Every move takes files out of the data folder or puts them in.
-        if (!gbData_Folder_Reachable() || !gbValid_Folder(sTarget))
+        if (!gbData_Folder_Reachable())
+            return;
+        auto bWritable = std::make_shared<bool>(false);
+        EngineError error;
+        if (!gbAsk_Folder(
+                sTarget, [bWritable, sTarget] { *bWritable = gbValid_Folder(sTarget); }, error)) {
+            if (gbAct_Cancelled())
+                return;
+            throw error;
+        }
+        if (!*bWritable)
             return;
         SessionMoveReport report;
-        if (!gbMove_Session_Files(iSession, sPlatform, sOrigin, sTarget, report))
+        if (!gbMove_Session_Files(iSession, sPlatform, sOrigin, sTarget, report)) {
+            // Given up by the operator: what moved stays moved, the rest where it was.
+            if (gbAct_Cancelled())
+                return;
             throw report.error;
+        }
         if (report.bOfficials_Kept)
             gMsgBox(MsgBoxKind::Information, "Technical Officials",
                     mQ("Technical_Officials.txt in the data folder was not replaced while session " +

@@ -15,6 +15,9 @@
 #include "engine/saved_contents.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
+#include "platform/descriptor_paths.h"
+#include "platform/file_system_questions.h"
+#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -45,20 +48,20 @@ EngineError mError_from_Errno(int err, const std::string& sPath) {
 // Reads a plain file without following a link, and without waiting on a FIFO or opening a device
 // put there since it was looked at.
 bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error) {
-    int fd = ::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = gTold(::open(sPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd < 0) {
         error = mError_from_Errno(errno, sPath);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (gTold(::fstat(fd, &st)) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = {75, sPath + " is not a plain file; it is left where it is."};
         return false;
     }
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = gTold(::read(fd, buf, sizeof buf));
         if (n == 0)
             break;
         if (n < 0) {
@@ -72,20 +75,6 @@ bool mbRead_File(const std::string& sPath, std::string& data, EngineError& error
     }
     ::close(fd);
     return true;
-}
-
-// The bytes are written by the program's one atomic write, so the target is either the old file
-// or the whole new one, and the rename is flushed to disk with the folder.
-bool mbCopy_Whole(const std::string& sFrom, const std::string& sTo, EngineError& error, SavedFile& copied) {
-    std::string data;
-    if (!mbRead_File(sFrom, data, error))
-        return false;
-    if (gbWrite_File_Here(sTo, data, error)) {
-        copied = {data.size(), glContent_Hash(data)};
-        return true;
-    }
-    error.sDescription += ": " + sTo;
-    return false;
 }
 
 // True when the path, resolved, names an entry directly inside the folder (itself resolved). The
@@ -170,53 +159,124 @@ bool gbSession_Athlete_File_Name(const std::string& sName, int16_t& iSession, st
 
 namespace {
 
-// What a move did to the data folder's files, noted on the program's thread once it is over.
-struct MovedHere {
-    std::vector<std::string> removed;
-    std::vector<std::pair<std::string, SavedFile>> saved;
+// A folder as its own file system answers for it.
+struct FolderSeen {
+    bool bFolder = false;
+    fs::path canonical; // links resolved
+    std::error_code ec; // why it could not be resolved
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
-// The move itself, where the data folder's file system is asked (sData_Folder: the data folder's
-// route; the open session's number and platform).
-bool mbMove_There(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
-                  const std::string& sTarget, SessionMoveReport& report, const std::string& sData_Folder,
-                  int16_t iOpen_Session, const std::string& sOpen_Platform, MovedHere& here) {
+// Asks sFolder's file system what the folder is; false with the error when it did not answer.
+bool mbSee(const std::string& sFolder, FolderSeen& seen, EngineError& error) {
+    auto there = std::make_shared<FolderSeen>();
+    if (!gbAsk_Folder(
+            sFolder,
+            [there, sFolder] {
+                std::error_code ec;
+                there->bFolder = gTold(fs::is_directory(sFolder, ec));
+                if (!there->bFolder)
+                    return;
+                there->canonical = fs::canonical(sFolder, there->ec);
+                gFile_System_Call_Answered();
+                struct stat st {};
+                if (gTold(::stat(sFolder.c_str(), &st)) == 0) {
+                    there->device = st.st_dev;
+                    there->inode = st.st_ino;
+                }
+            },
+            error))
+        return false;
+    seen = *there;
+    return true;
+}
+
+bool mbSame_Folder(const FolderSeen& a, const FolderSeen& b) {
+    return (a.inode != 0 && a.device == b.device && a.inode == b.inode) || a.canonical == b.canonical;
+}
+
+// One file's step at its origin: whether it is there to move, and its bytes.
+struct Origin {
+    bool bFailed = false;
+    bool bThere = false;
+    std::string data;
+    EngineError error;
+};
+
+} // namespace
+
+bool gbAsk_Folder(const std::string& sFolder, std::function<void()> fCalls, EngineError& error) {
+    if (!gsData_Folder.empty() && (sFolder == gsData_Folder || gbIn_Data_Folder(sFolder)))
+        return gbAsk_Data_Folder(sFolder, std::move(fCalls), error);
+    const std::string sFile_System = gsFile_System_at(sFolder);
+    if (gbAsk_And_Wait(sFile_System, std::move(fCalls)))
+        return true;
+    error = gbFile_System_Silent(sFile_System)
+                ? EngineError{68, "Device unavailable (the disk or share holding " + sFolder +
+                                      " does not answer)"}
+                : EngineError{71, "Disk not ready (the disk or share holding " + sFolder +
+                                      " answers slowly: it was not read in time)"};
+    return false;
+}
+
+bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                          const std::string& sTarget, SessionMoveReport& report) {
     report = SessionMoveReport{};
     auto fail = [&](int iNumber, const std::string& sDescription) {
         report.error = EngineError{iNumber, sDescription};
         return false;
     };
     const std::string sSession = std::to_string(iSession) + " " + sPlatform;
-    std::string sWhy;
-    if (!gbValid_Session_Name(iSession, sPlatform, sWhy))
-        return fail(52, "Bad file name: session \"" + sSession + "\" cannot name session files. " + sWhy);
-    if (iOpen_Session > 0 && iSession == iOpen_Session && sPlatform == sOpen_Platform)
+    const std::string sData_Folder = gsData_Folder;
+    // Whether the session's files would lie inside the data folder (not through a link out of it)
+    // is a question to the data folder's file system, asked on its lane.
+    struct Named {
+        bool bValid = false;
+        std::string sWhy;
+    };
+    auto named = std::make_shared<Named>();
+    if (!gbAsk_Folder(
+            sData_Folder.empty() ? sOrigin : sData_Folder,
+            [named, iSession, sPlatform] {
+                named->bValid = gbValid_Session_Name(iSession, sPlatform, named->sWhy);
+            },
+            report.error))
+        return false;
+    if (!named->bValid)
+        return fail(52,
+                    "Bad file name: session \"" + sSession + "\" cannot name session files. " + named->sWhy);
+    if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform)
         return fail(75,
                     "Session " + sSession + " is open; its files are not moved. Close the session first.");
 
-    std::error_code ec;
-    if (!fs::is_directory(sOrigin, ec))
+    // Each folder is asked on its own file system's lane, apart from the program's thread, and
+    // waited for as the act waits: a folder that does not answer holds neither the windows nor the
+    // other folder's file system. The data folder is the one whose lock is held, reached through it,
+    // never by a path that may come to lead to another folder while the files move.
+    FolderSeen origin, target, data;
+    if (!mbSee(sOrigin, origin, report.error) || !mbSee(sTarget, target, report.error))
+        return false;
+    if (!origin.bFolder)
         return fail(76, "Path not found: " + sOrigin);
-    if (!fs::is_directory(sTarget, ec))
+    if (!target.bFolder)
         return fail(76, "Path not found: " + sTarget);
-    const fs::path origin = fs::canonical(sOrigin, ec);
-    if (ec)
-        return fail(76, "Path not found: " + sOrigin + " (" + ec.message() + ")");
-    const fs::path target = fs::canonical(sTarget, ec);
-    if (ec)
-        return fail(76, "Path not found: " + sTarget + " (" + ec.message() + ")");
-    if (fs::equivalent(origin, target, ec) || origin == target)
+    if (origin.ec)
+        return fail(76, "Path not found: " + sOrigin + " (" + origin.ec.message() + ")");
+    if (target.ec)
+        return fail(76, "Path not found: " + sTarget + " (" + target.ec.message() + ")");
+    if (mbSame_Folder(origin, target))
         return fail(75, "The Zuviduvarez Uziruraz folder and the data folder are the same folder (" +
-                            origin.string() + "); session " + sSession + " stays where it is.");
-    auto is_data = [&](const fs::path& folder) {
-        std::error_code ec_data;
-        return !sData_Folder.empty() && fs::equivalent(folder, fs::path(sData_Folder), ec_data) && !ec_data;
+                            origin.canonical.string() + "); session " + sSession + " stays where it is.");
+    if (!sData_Folder.empty() && !mbSee(sData_Folder, data, report.error))
+        return false;
+    const auto is_data = [&](const FolderSeen& folder) {
+        return !sData_Folder.empty() && data.bFolder && mbSame_Folder(folder, data);
     };
     const bool bTarget_Is_Data = is_data(target);
-    // The data folder's files go through the folder whose lock is held, never by a path that may
-    // come to lead to another folder while they are moved.
-    const std::string sFrom_Folder = is_data(origin) ? sData_Folder : origin.string();
-    const std::string sTo_Folder = bTarget_Is_Data ? sData_Folder : target.string();
+    const std::string sFrom_Folder = is_data(origin) ? sData_Folder : origin.canonical.string();
+    const std::string sTo_Folder = bTarget_Is_Data ? sData_Folder : target.canonical.string();
+    const int16_t iOpen_Session = giSession_Number;
 
     for (const SessionFileKind& kind : gSession_File_Kinds()) {
         const std::string sName =
@@ -225,71 +285,94 @@ bool mbMove_There(int16_t iSession, const std::string& sPlatform, const std::str
                 : std::string(gsOFFICIALS_FILE_NAME);
         const std::string sFrom = sFrom_Folder + "/" + sName;
         const std::string sTo = sTo_Folder + "/" + sName;
-        if (!mbDirectly_In(sFrom, sFrom_Folder, origin, sData_Folder) ||
-            !mbDirectly_In(sTo, sTo_Folder, target, sData_Folder))
-            return fail(52, "Bad file name: " + sName + " does not lie inside its folder.");
 
-        const fs::file_status from = fs::symlink_status(sFrom, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory)
-            return fail(75, "Path/File access error: " + sFrom + " (" + ec.message() + ")");
-        if (!fs::exists(from))
+        // At the origin: is it there, a plain file, and what it holds.
+        auto from = std::make_shared<Origin>();
+        const bool bOfficials_Kept = !kind.bMoved && bTarget_Is_Data && iOpen_Session > 0;
+        if (!gbAsk_Folder(
+                sFrom_Folder,
+                [from, sFrom, sFrom_Folder, sData_Folder, folder = origin.canonical, bOfficials_Kept] {
+                    const auto failed = [&from](const EngineError& error) {
+                        from->bFailed = true;
+                        from->error = error;
+                    };
+                    if (!mbDirectly_In(sFrom, sFrom_Folder, folder, sData_Folder))
+                        return failed({52, "Bad file name: " + fs::path(sFrom).filename().string() +
+                                               " does not lie inside its folder."});
+                    std::error_code ec;
+                    const fs::file_status st = fs::symlink_status(sFrom, ec);
+                    gFile_System_Call_Answered();
+                    if (ec && ec != std::errc::no_such_file_or_directory)
+                        return failed({75, "Path/File access error: " + sFrom + " (" + ec.message() + ")"});
+                    if (!fs::exists(st))
+                        return;
+                    if (fs::is_symlink(st) || !fs::is_regular_file(st))
+                        return failed({75, sFrom + " is not a plain file; it is left where it is."});
+                    from->bThere = true;
+                    if (bOfficials_Kept)
+                        return;
+                    EngineError error{0, {}};
+                    if (!mbRead_File(sFrom, from->data, error))
+                        failed(error);
+                },
+                report.error))
+            return false;
+        if (from->bFailed)
+            return fail(from->error.iNumber, from->error.sDescription);
+        if (!from->bThere)
             continue;
-        if (fs::is_symlink(from) || !fs::is_regular_file(from))
-            return fail(75, sFrom + " is not a plain file; it is left where it is.");
-        if (!kind.bMoved && bTarget_Is_Data && iOpen_Session > 0) {
+        if (bOfficials_Kept) {
             report.bOfficials_Kept = true;
             continue;
         }
-        EngineError error{0, {}};
-        SavedFile copied;
-        if (!mbCopy_Whole(sFrom, sTo, error, copied))
-            return fail(error.iNumber, error.sDescription);
+
+        // At the target: written whole by the program's one atomic write.
+        struct Written {
+            bool bWritten = false;
+            EngineError error{0, {}};
+        };
+        auto written = std::make_shared<Written>();
+        if (!gbAsk_Folder(
+                sTo_Folder,
+                [written, sTo, sTo_Folder, sData_Folder, folder = target.canonical, data = from->data] {
+                    if (!mbDirectly_In(sTo, sTo_Folder, folder, sData_Folder)) {
+                        written->error = {52, "Bad file name: " + fs::path(sTo).filename().string() +
+                                                  " does not lie inside its folder."};
+                        return;
+                    }
+                    written->bWritten = gbWrite_File_Here(sTo, data, written->error);
+                    if (!written->bWritten)
+                        written->error.sDescription += ": " + sTo;
+                },
+                report.error))
+            return false;
+        if (!written->bWritten)
+            return fail(written->error.iNumber, written->error.sDescription);
         if (bTarget_Is_Data)
-            here.saved.emplace_back(sTo, copied);
-        if (kind.bMoved && ::unlink(sFrom.c_str()) != 0) {
-            EngineError e = mError_from_Errno(errno, sFrom);
-            return fail(e.iNumber,
-                        e.sDescription + "; the file was copied to " + sTo + " and is now in both folders.");
+            gNote_Saved_File(sTo, from->data);
+
+        // Only then is it removed at the origin.
+        if (kind.bMoved) {
+            auto removed = std::make_shared<int>(0);
+            if (!gbAsk_Folder(
+                    sFrom_Folder,
+                    [removed, sFrom] { *removed = gTold(::unlink(sFrom.c_str())) == 0 ? 0 : errno; },
+                    report.error)) {
+                report.error.sDescription +=
+                    "; " + sName + " was copied to " + sTo + " and may be in both folders.";
+                return false;
+            }
+            if (*removed != 0) {
+                EngineError e = mError_from_Errno(*removed, sFrom);
+                return fail(e.iNumber, e.sDescription + "; the file was copied to " + sTo +
+                                           " and is now in both folders.");
+            }
+            if (!bTarget_Is_Data)
+                gNote_Removed_File(sFrom);
         }
-        if (kind.bMoved && !bTarget_Is_Data)
-            here.removed.push_back(sFrom);
         report.sMoved.push_back(sName);
     }
     return true;
-}
-
-} // namespace
-
-bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
-                          const std::string& sTarget, SessionMoveReport& report) {
-    report = SessionMoveReport{};
-    // Both folders' files are asked where the data folder's file system is asked: apart from the
-    // program's thread when it is a share, waited for as the act waits.
-    struct Moved {
-        bool bMoved = false;
-        SessionMoveReport report;
-        MovedHere here;
-    };
-    auto moved = std::make_shared<Moved>();
-    EngineError error;
-    const std::string sData_Folder = gsData_Folder;
-    if (!gbAsk_Data_Folder(
-            sData_Folder.empty() ? sOrigin : sData_Folder,
-            [moved, iSession, sPlatform, sOrigin, sTarget, sData_Folder, iOpen = giSession_Number,
-             sOpen = gsSession_Platform] {
-                moved->bMoved = mbMove_There(iSession, sPlatform, sOrigin, sTarget, moved->report,
-                                             sData_Folder, iOpen, sOpen, moved->here);
-            },
-            error)) {
-        report.error = error;
-        return false;
-    }
-    for (const std::string& sRemoved : moved->here.removed)
-        gNote_Removed_File(sRemoved);
-    for (const auto& [sSaved, saved] : moved->here.saved)
-        gNote_Saved_File(sSaved, saved);
-    report = moved->report;
-    return moved->bMoved;
 }
 
 } // namespace ty

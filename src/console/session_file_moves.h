@@ -8,6 +8,7 @@
 // refused.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,15 @@ struct SessionMoveReport {
     EngineError error;               // the failure, when the move returned false
 };
 
-// Moves session iSession on sPlatform from sOrigin to sTarget. Files the origin does not hold are
+// Runs fCalls, the file system calls about sFolder, on that folder's own file system's lane: the
+// data folder's where it is the data folder (data_folder_checks.h), any other folder's own, so that
+// a folder that hangs holds neither the windows nor the data folder. Waited for as an act of the
+// operator's waits (share_wait.h), the patience elsewhere: true once they ran; else false with the
+// error (they may still run later, so they work only on what they captured).
+bool gbAsk_Folder(const std::string& sFolder, std::function<void()> fCalls, EngineError& error);
+
+// Moves session iSession on sPlatform from sOrigin to sTarget, each folder asked on its own lane
+// (gbAsk_Folder). Files the origin does not hold are
 // skipped. A file already at the target is replaced whole. While a session is open, its own
 // files are never moved or replaced, and a move into the data folder leaves the data folder's
 // Technical_Officials.txt alone (the open session writes it back when it closes). Returns false

@@ -45,7 +45,7 @@ bool mbRead_Unless_Cancelled(int16_t iSession, const std::string& sPlatform, boo
         if (!gbAct_Cancelled())
             return true;
         for (const char* sTitle : kRead_Failure_Titles)
-            gWithdraw_Boxes(QString::fromLatin1(sTitle));
+            hold.gWithdraw(QString::fromLatin1(sTitle));
     }
     giSession_Number = 0;
     gsSession_Platform.clear();
@@ -65,7 +65,7 @@ bool mbRead_Unless_Cancelled(int16_t iSession, const std::string& sPlatform, boo
 bool frmTallyMaster::gTLY_Open_Session() {
     bool bNot_Cancelled = true;
     gTrap("frmTallyMaster: gTLY_Open_Session", [&] {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         const int16_t iSession = giSession_Number;
         const std::string sPlatform = gsSession_Platform;
         bool bRead = false;
@@ -105,7 +105,7 @@ void frmTallyMaster::gTLY_Close_Session() {
     gTrap("frmTallyMaster: gTLY_Close_Session", [&] {
         if (giSession_Number <= 0)
             return;
-        const ShareWaitAct act(QStringLiteral("Close Session"));
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
         // Writes the session's files and then removes the working copy, but only once its group
         // is safely saved; in demonstration mode no file is touched, a real working copy included.
         gbClose_Session_Files();
@@ -125,6 +125,7 @@ void frmTallyMaster::gTLY_Close_Session() {
         gTitle_Row_Snatch();
         gSet_Display_Colors();
         gAdjust_Buttons();
+        setWindowTitle(QString::fromLatin1(gsTLY_Window_Caption(giSession_Number, gsSession_Platform)));
         gCall(gTLY_Hooks.gDeactivate_Card);
         gCall(gTLY_Hooks.gClear_Notifications);
         gClose_Session_on_Clients();

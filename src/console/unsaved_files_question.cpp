@@ -1,6 +1,7 @@
 #include "console/unsaved_files_question.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -55,10 +56,21 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         }
         // The retry goes on while the question is up: once the files it names are no longer those
         // the act would lose (saved meanwhile, or others failed), it goes by itself, and the act
-        // goes on as if it had found nothing waiting, or asks of what waits now.
+        // goes on as if it had found nothing waiting, or asks of what waits now. A file it names
+        // may be saved and named still, for a newer content not confirmed yet: then it is asked
+        // anew once what it says of the files has changed, and not at every turn of a retry.
         const std::vector<std::string> named = gPending_Saves_Dropped(act);
-        const MsgBoxAnswer answer =
-            mAsk(act, sText, parent, [act, named] { return gPending_Saves_Dropped(act) == named; });
+        std::vector<ContentNumber> saved;
+        for (const std::string& sPath : named)
+            saved.push_back(giSaved_Content(sPath));
+        const MsgBoxAnswer answer = mAsk(act, sText, parent, [act, named, saved, sText] {
+            if (gPending_Saves_Dropped(act) != named)
+                return false;
+            for (std::size_t i = 0; i < named.size(); ++i)
+                if (giSaved_Content(named[i]) != saved[i])
+                    return gsPending_Saves_Question(act) == sText;
+            return true;
+        });
         if (answer == MsgBoxAnswer::Withdrawn)
             continue;
         // Given up: the act that follows waits on none of them.

@@ -4,7 +4,8 @@
 // are not saved. Only the explicit choice lets the act go ahead; the default button and Escape keep
 // what is open, and the program goes on trying to save them. The question stays true while it is
 // up: once the files it names are saved meanwhile, it goes and the act goes ahead as if nothing had
-// waited (or, when others wait now, asks of those). A logout asks the same where the
+// waited (or, when others wait now, asks of those, and when a file saved is named still for a newer
+// content, asks again in the words that are true now). A logout asks the same where the
 // desktop's session manager lets the program ask. Ends that cannot ask (a stop requested by a
 // signal or by the session manager's last word) go ahead without a question.
 

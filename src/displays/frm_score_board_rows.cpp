@@ -270,6 +270,8 @@ void frmScoreBoard::gClear_Display() {
         gSet_Flex_Col_Width(grdSession, 0, 0);
         gSet_Flex_Row_Height(grdSession, 0, 0);
         gClear_Flex(grdPrevious);
+        // A session closed on the master leaves none to name.
+        mSet_Window_Caption();
     });
 }
 
@@ -281,6 +283,7 @@ void frmScoreBoard::gClose_Slave_Session() {
         gAdjust_Display_Size_Parameters();
         mAdjust_Grid_Columns();
         gSet_Display_Colors();
+        mSet_Window_Caption();
     });
 }
 

@@ -69,6 +69,9 @@ struct EngineServices {
     // a declaration or decision refused, an undo or a reversal, files saved after all. It names
     // which of the competition's messages it is.
     std::function<void(const std::string& sText, CompetitionMessage message)> gTLY_Show_Message;
+    // A notice told before (gTLY_Show_Message) of that message is no longer true: it goes, whether
+    // up or waiting.
+    std::function<void(CompetitionMessage message)> gWithdraw_Message;
     // The session files marked as not saved (pending_saves.h) changed: while any is marked the
     // station tries them again every giSAVE_RETRY_MILLISECONDS (gRetry_Pending_Saves), and once
     // its current work is done it calls gReport_Pending_Saves. Empty: the report is made at once.

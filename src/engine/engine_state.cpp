@@ -62,6 +62,7 @@ void gInitialize_Global_Variables() {
     gbClock_Is_Attempt_Clock = false;
     gbClock_Running = false;
     gbClock_Start_Disabled = false;
+    gbClock_Setting_Due = false;
     giTimeKeeper_Control = 0;
     giFollow_Oneself_Minutes = 2;
 

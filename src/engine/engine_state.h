@@ -54,6 +54,10 @@ inline float gsngWeight_on_Clock = 0;
 inline bool gbClock_Is_Attempt_Clock = false;
 inline bool gbClock_Running = false;
 inline bool gbClock_Start_Disabled = false;
+// On the master: the last setting of the clock for the athlete up went to the Time Keeper station
+// ("[SNC]") and the station has told no time since. Should the station go now, the master sets
+// the clock itself: nobody else will.
+inline bool gbClock_Setting_Due = false;
 // 0 nobody, 1 a Time Keeper station, 2 the master alone, 3 the master beside a Time Keeper station
 inline int16_t giTimeKeeper_Control = 0;
 inline int16_t giFollow_Oneself_Minutes = 2;

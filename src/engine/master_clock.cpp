@@ -151,6 +151,8 @@ void gTLY_Start_Clock() {
 
         gCall(gServices.gTLY_Transmit_Clock_Starts);
         gbClock_Running = true;
+        // A clock started answers any setting still asked of the Time Keeper station.
+        gbClock_Setting_Due = false;
 
         for (int16_t iSlot = 1; iSlot <= 2; ++iSlot)
             if (mbSlot_Has_Window(iSlot))
@@ -180,6 +182,41 @@ void gTLY_Time_Keeper_Lost() {
         gTLY_Stop_Clock();
         // Nobody counts on: the stop shows the last time heard, not a count that goes on.
         giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
+        gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
+        gCall(gServices.gUpdate_My_Time_Displays);
+    });
+}
+
+void gTLY_Time_Keeper_Gone() {
+    const bool bKept_Time = giTimeKeeper_Control == 1;
+    gTLY_Time_Keeper_Lost();
+    if (giTimeKeeper_Control == 1)
+        giTimeKeeper_Control = 0;
+    else if (giTimeKeeper_Control == 3)
+        giTimeKeeper_Control = 2;
+    const bool bSetting_Due = gbClock_Setting_Due;
+    gbClock_Setting_Due = false;
+    if (!bKept_Time)
+        return;
+    mTrapped("gTLY_Time_Keeper_Gone", [bSetting_Due] {
+        gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), false);
+        // The station's own delayed setting went with it; the time left of the athlete before
+        // must not become the next athlete's.
+        if (bSetting_Due)
+            gCall(gServices.gSet_Clock, int16_t{0});
+    });
+}
+
+void gTLY_Set_Clock_Record(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minutes, int16_t iSet_Seconds) {
+    mTrapped("gTLY_Set_Clock_Record", [=] {
+        giClock_Minutes = iMinutes;
+        giClock_Seconds = iSeconds;
+        const bool bSet_Given = iSet_Minutes >= 0 && iSet_Seconds >= 0;
+        giClock_Set_Minutes = bSet_Given ? iSet_Minutes : iMinutes;
+        giClock_Set_Seconds = bSet_Given ? iSet_Seconds : iSeconds;
+        giClock_State = giStopped_Clock_State(ClockTime{iMinutes, iSeconds});
+        gbClock_Is_Attempt_Clock =
+            gbIs_Attempt_Clock(giCompetition_Status, ClockTime{giClock_Set_Minutes, giClock_Set_Seconds});
         gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
         gCall(gServices.gUpdate_My_Time_Displays);
     });

@@ -36,6 +36,9 @@ struct PendingSaves {
     std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
     std::vector<PendingSave> handed;  // the files of saves taken over by the station, not done yet
     std::string sBack_Note;           // the data folder came back: said with the next notice
+    // The files of saves left behind on a folder no longer held, and how many of them have not
+    // answered yet.
+    std::vector<std::pair<PendingSave, int>> behind;
     // Of each file, the newest content saved, and the newest whose save failed in this run of
     // failures: the run is over for a file once the one is at least the other.
     std::map<std::string, ContentNumber> saved, failed;
@@ -268,6 +271,12 @@ bool mbTold_Gone(const std::vector<PendingSave>& saves) {
     return mbFolder_Unreachable(saves) && gData_Folder_Standing().stand == FolderStand::Gone;
 }
 
+// A new run of failures is told: the notice that an earlier run's files are saved now, if still
+// up, is no longer true beside it.
+void mWithdraw_Saved_Notice() {
+    gCall(gServices.gWithdraw_Message, CompetitionMessage::File_Not_Saved);
+}
+
 // Files that will not be written again: one box says which and why, and what is still kept.
 void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
                 const std::string& sExtra) {
@@ -284,6 +293,7 @@ void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& los
     } else if (!mSaves.bReported) {
         mSaves.bReported = true;
         mSaves.bReported_Gone = mbTold_Gone(mSaves.marked);
+        mWithdraw_Saved_Notice();
         sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
@@ -315,6 +325,22 @@ bool mbEpisode_Saved() {
 
 bool mbIn_Episode(const std::string& sPath) {
     return std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) != mSaves.episode.end();
+}
+
+// The folder and the files that a save left behind may still put older content in, and why.
+std::string msOlder_Text(const std::vector<PendingSave>& older) {
+    std::string sFiles;
+    for (const PendingSave& p : older)
+        sFiles += "    " + msName(p.sPath) + "\r\n";
+    return " the data folder " + gsData_Folder + ":\r\n" + sFiles +
+           "\r\nWhy: a save handed to the disk or share before the folder was taken again through another "
+           "mount has not answered; it may still put the older content it carried there.";
+}
+
+// The files of this run are told saved once they are: the box said they were not, or the folder
+// came back with files waiting.
+bool mbSaved_Notice_Due() {
+    return mSaves.bReported || !mSaves.sBack_Note.empty();
 }
 
 // The saves taken over by the station and not confirmed yet, with the reason they are not saved.
@@ -399,7 +425,7 @@ void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
     if (bWas_Marked)
         mSaves.marked.erase(it);
     mTell_Unsaved();
-    if (bWas_Marked || (mSaves.bReported && mbIn_Episode(sPath)))
+    if (bWas_Marked || (mbSaved_Notice_Due() && mbIn_Episode(sPath)))
         mNotify();
 }
 
@@ -432,6 +458,35 @@ void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
     mTell_Unsaved();
 }
 
+void gSave_Left_Behind(const std::string& sPath) {
+    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
+                                   [&](const auto& b) { return b.first.sPath == sPath; });
+    if (left != mSaves.behind.end()) {
+        ++left->second;
+        return;
+    }
+    // What writes it from memory: the save it is, told failed meanwhile, or under way.
+    for (const std::vector<PendingSave>* saves : {&mSaves.handed, &mSaves.marked, &mSaves.writing})
+        for (const PendingSave& p : *saves)
+            if (p.sPath == sPath) {
+                mSaves.behind.emplace_back(p, 1);
+                return;
+            }
+}
+
+void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed) {
+    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
+                                   [&](const auto& b) { return b.first.sPath == sPath; });
+    if (left == mSaves.behind.end())
+        return;
+    const PendingSave p = left->first;
+    if (--left->second <= 0)
+        mSaves.behind.erase(left);
+    // A file of a session no longer open holds what memory no longer does.
+    if (bMay_Have_Renamed && mbStill_Writable(p))
+        mWrite_Again(p); // named not saved from its start until it is confirmed
+}
+
 void gWrite_Handed_Over_Again() {
     const std::vector<PendingSave> handed = mSaves.handed;
     const SavesTogether together;
@@ -450,6 +505,10 @@ std::vector<std::string> gHanded_Over_Files() {
 bool gbFile_Not_Saved(const std::string& sPath) {
     const std::vector<std::string> unsaved = msUnsaved();
     return std::find(unsaved.begin(), unsaved.end(), sPath) != unsaved.end();
+}
+
+ContentNumber giSaved_Content(const std::string& sPath) {
+    return mSaved(sPath);
 }
 
 bool gbSaves_Pending() {
@@ -478,13 +537,14 @@ void gReport_Pending_Saves() {
             gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
         mSaves.bReported = true;
         mSaves.bReported_Gone = bGone;
+        mWithdraw_Saved_Notice();
         gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
         return;
     }
     // Written again, but not confirmed yet: saved only once the folder says so.
     if (!mbEpisode_Saved())
         return;
-    const bool bTell = mSaves.bReported && !mSaves.episode.empty();
+    const bool bTell = mbSaved_Notice_Due() && !mSaves.episode.empty();
     std::string sNames;
     for (const std::string& sPath : mSaves.episode)
         sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
@@ -526,6 +586,15 @@ void gData_Folder_Stand_Changed() {
 
 void gData_Folder_Back(const std::string& sNote) {
     mSaves.sBack_Note = sNote;
+    // What waited unconfirmed on the folder as it went is written there again from memory: the note
+    // waits until that is saved, and heads the notice that names it.
+    for (const PendingSave& p : mSaves.handed) {
+        if (!mbStill_Writable(p))
+            continue;
+        if (!mbIn_Episode(p.sPath))
+            mSaves.episode.push_back(p.sPath);
+        mSaves.failed[p.sPath] = std::max(mSaves.failed[p.sPath], p.iContent);
+    }
     mNotify();
 }
 
@@ -597,7 +666,7 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                                                  "\r\n\r\nEach keeps what it held at its last save: the "
                                                  "settings and colours changed since then are not kept.";
     bool bTold = false;
-    if ((!mSaves.marked.empty() || !mSaves.handed.empty()) && !gbDemo_Mode) {
+    if ((!mSaves.marked.empty() || !mSaves.handed.empty() || !mSaves.behind.empty()) && !gbDemo_Mode) {
         // Saves taken over by the station are waited for as it decides, unless the operator chose to
         // lose them; what it has not confirmed by then is given up, so that it is not written after
         // all, and named with what failed.
@@ -616,14 +685,29 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                 paths.push_back(p.sPath);
             gGive_Up_Data_Folder_Saves(paths);
         }
-        if (lost.empty())
-            gReport_Pending_Saves();
-        else {
+        // A save left behind that has not answered by now may still land after the stop.
+        std::string sOlder;
+        if (!mSaves.behind.empty()) {
+            std::vector<PendingSave> older;
+            for (const auto& [p, nWaiting] : mSaves.behind)
+                older.push_back(p);
+            sOlder = " these files may hold older content than their last save in" + msOlder_Text(older);
+        }
+        const std::string sNor =
+            sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso;
+        if (!lost.empty()) {
             mSaves.marked.clear();
             mSaves.handed.clear();
             mTell_Lost(sStopping + ", and these files could not be saved in", lost,
-                       sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso);
+                       (sOlder.empty() ? std::string() : "\r\n\r\nAnd" + sOlder) + sNor);
             bTold = true;
+        } else {
+            gReport_Pending_Saves();
+            if (!sOlder.empty()) {
+                gShow_Error_Box(kTITLE, sStopping + ", and" + sOlder + sNor,
+                                CompetitionMessage::File_Not_Saved);
+                bTold = true;
+            }
         }
     }
     gForget_Pending_Saves();

@@ -85,8 +85,19 @@ std::vector<std::string> gHanded_Over_Files();
 // memory now, to the folder held.
 void gWrite_Handed_Over_Again();
 
+// A save of sPath taken over and begun for a folder no longer held (taken again through another
+// mount) cannot be called back: its rename may still put the older content it carries over what
+// the folder held holds. Until it answers, the stop names the file as one that may hold older
+// content. A file memory does not hold is not followed.
+void gSave_Left_Behind(const std::string& sPath);
+// Such a save answered, whatever it did: when it may have renamed (bMay_Have_Renamed), the file is
+// written again from memory now, to the folder held, and is not saved until that write is confirmed.
+void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed);
+
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);
+// The newest content of the file confirmed saved (0: none since the marks were last forgotten).
+ContentNumber giSaved_Content(const std::string& sPath);
 
 bool gbSaves_Pending();
 // Files wait to be saved: marked, or of a save under way (named from before its first byte on), as
@@ -105,7 +116,8 @@ void gReport_Pending_Saves();
 void gData_Folder_Stand_Changed();
 
 // The data folder came back (its disk or share put back at its path) and the station took it
-// again: sNote says so, once, at the head of the notice that the files not saved are saved now, or
+// again: sNote says so, once, at the head of the notice that the files not saved are saved now (those
+// marked, and those taken over and not confirmed when it went, which the station writes again), or
 // alone, in a notice of its own (CompetitionMessage::Data_Folder_Back), when no file waited to be
 // saved.
 void gData_Folder_Back(const std::string& sNote);
@@ -127,7 +139,8 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
 
 // The master stops: one last try, and what still fails is told as lost, in one box with the
 // other files that could not be saved as it stops (its settings and colours, say), which keep
-// what they held at their last save; sStopping says what stops ("The program stops"). Where the
+// what they held at their last save, and with the files a save left behind may still put older
+// content in (gSave_Left_Behind); sStopping says what stops ("The program stops"). Where the
 // operator chose to lose the files (gGive_Up_Unsaved_Files), no last try and no wait: they are given
 // up at once and told lost.
 void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also = {});

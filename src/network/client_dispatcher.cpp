@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
@@ -153,6 +155,13 @@ bool mbJury() {
 bool mbTMK_In_Control() {
     return mbTime_Keeper() && giTimeKeeper_Control == 1;
 }
+
+// The master's clock as last heard by a Time Keeper station that runs the clock itself: the time
+// the master hands it, just before its word to take the clock, when it connects again.
+struct HeardClock {
+    int16_t iMinutes = 0, iSeconds = 0, iSet_Minutes = 0, iSet_Seconds = 0, iState = 0;
+};
+std::optional<HeardClock> mMaster_Clock;
 
 int16_t miTask_in_Slot(int16_t iSlot) {
     return gServices.giTask_in_Slot ? gServices.giTask_in_Slot(iSlot) : int16_t{-1};
@@ -432,6 +441,9 @@ void mClock_Time(const std::string&, std::string& sData) {
         giClock_Set_Seconds = iSet_Seconds;
         if (mbTime_Keeper())
             giClock_State = miPeer_Clock_State(iState);
+    } else {
+        mMaster_Clock =
+            HeardClock{iMinutes, iSeconds, iSet_Minutes, iSet_Seconds, miPeer_Clock_State(iState)};
     }
     gCall(gServices.gUpdate_My_Time_Displays);
     if (mbMarshal())
@@ -503,15 +515,33 @@ void mClock_Returned(const std::string&, std::string& sData) {
 void mTimer_Location(const std::string&, std::string& sData) {
     const int16_t iControl = giNet_Read_Integer(sData);
     if (iControl == 0 || iControl == 1) {
+        // A station that kept the clock through a lost link counts on: the athlete's clock runs
+        // here, and the master, which froze its copy when it gave the link up, takes its time.
+        const bool bCounts_On = giTimeKeeper_Control == 1 && gbClock_Running && giClock_State == 3;
+        // Otherwise the master's clock came just before: its time left is the one this station
+        // goes on from, with the buttons of its state, also for a station that kept the clock
+        // through the lost link (the master has set it for the athlete up meanwhile). A count
+        // nobody here started is a stopped clock.
+        const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
+        if (!bCounts_On && giTimeKeeper_Control == 1 && handed) {
+            giClock_Minutes = handed->iMinutes;
+            giClock_Seconds = handed->iSeconds;
+            giClock_Set_Minutes = handed->iSet_Minutes;
+            giClock_Set_Seconds = handed->iSet_Seconds;
+            giClock_State = handed->iState;
+            gCall(gServices.gUpdate_My_Time_Displays);
+        }
         giTimeKeeper_Control = 1;
-        // The master's clock came just before: its time left is the one this station goes on
-        // from, with the buttons of its state. A count nobody here started is a stopped clock.
-        if (giClock_State == 0 || giClock_State == 3)
-            gCall(gServices.gTMK_Stop_Timer);
-        else
-            gCall(gServices.gTMK_Adjust_Buttons);
+        if (!bCounts_On) {
+            if (giClock_State == 0 || giClock_State == 3)
+                gCall(gServices.gTMK_Stop_Timer);
+            else
+                gCall(gServices.gTMK_Adjust_Buttons);
+        }
         gCLIENT_Transmit_to_TLY("[TKT]");
         gTMK_Send_Time_to_TLY();
+        if (bCounts_On)
+            gTMK_Send_Clock_Event(true, false);
         gCall(gClient_Hooks.gTMK_Hide_TLY_Notice);
     } else {
         mCede_Clock();

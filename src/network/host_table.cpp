@@ -114,14 +114,9 @@ void mAfter_Held_Items(void (*fEnd)()) {
 }
 
 void mRelease_Time_Keeper_Role() {
-    mAfter_Held_Items([] {
-        // A clock the station ran would otherwise stay marked running with nobody counting it.
-        gTLY_Time_Keeper_Lost();
-        if (giTimeKeeper_Control == 1)
-            giTimeKeeper_Control = 0;
-        else if (giTimeKeeper_Control == 3)
-            giTimeKeeper_Control = 2;
-    });
+    // A clock the station ran would otherwise stay marked running with nobody counting it, and
+    // the setting it still owed the athlete up would never be made.
+    mAfter_Held_Items(gTLY_Time_Keeper_Gone);
     gbTMK_Connected = false;
     gsTMK_IP.clear();
     gsTMK_Name.clear();

@@ -3,14 +3,17 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/host_table.h"
+#include "network/items_not_applied.h"
 #include "network/master_messages.h"
 #include "network/master_receivers.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "platform/socket_control.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -87,10 +90,12 @@ bool mbClaim(int16_t iSlot, const Identification& id, std::string& sRefused_by) 
         gsTMK_IP = id.sIP;
         giTMK_Slot = iSlot;
         mSet_First_Task(iSlot, "TMK");
-        if (giTimeKeeper_Control == 0)
+        if (giTimeKeeper_Control == 0) {
             giTimeKeeper_Control = 1;
-        else if (giTimeKeeper_Control == 2)
+            gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
+        } else if (giTimeKeeper_Control == 2) {
             giTimeKeeper_Control = 3;
+        }
         gTLY_Update_Host_Table_Display();
         return true;
     }
@@ -174,9 +179,20 @@ void mAccept(int16_t iSlot, const Identification& id) {
         // Before the session, so that the session's completion sets the clock rules by it.
         if (mbClock_Runs_for_Newcomer(iSlot))
             mTransmit_Clock_Starts(iSlot);
-        mTransmit_Entire_Session(iSlot);
-        mTransmit_Technical_Officials(iSlot);
-        mTransmit_Duty_Roster(iSlot);
+        // While an operator's act replaces or ends the session, the station gets it once the act is
+        // over, as it stands then (none after a close or an opening given up), not half read.
+        const auto fSession = [iSlot] {
+            mTransmit_Entire_Session(iSlot);
+            mTransmit_Technical_Officials(iSlot);
+            mTransmit_Duty_Roster(iSlot);
+        };
+        if (!gbHold_for_Act([fSession, held = gHeld_Item_For(iSlot)] {
+                if (!gbSame_Station(held))
+                    return;
+                SendBurst burst;
+                fSession();
+            }))
+            fSession();
         mSend_Signals(iSlot);
     }
 }

@@ -1,5 +1,6 @@
 #include "network/master_receivers.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "engine/session_files.h"
 #include "engine/withdrawal.h"
 #include "network/host_table.h"
+#include "network/items_not_applied.h"
 #include "network/master_handshake.h"
 #include "network/master_messages.h"
 #include "network/message_frame.h"
@@ -145,6 +147,41 @@ void mHandle(const std::string& sWhere, ArrivedItemHandler handle, ArrivedItem& 
     gNet_Trap(sWhere, [&] { handle(item); });
 }
 
+// What an item would have done to the session, for the operator's notice when it is not applied
+// ("the Marshal's good lift"); empty for what changes no session (the clock, the signals, executive
+// control, the Director's uploads), for a sender that does not hold the role the row asks for, and
+// for a decision sent without executive control, which is dropped unsaid in any case.
+std::string msSession_Change(const ArrivedItem& item) {
+    static const std::pair<std::string_view, const char*> kChanges[] = {
+        {"[ATC]", "weight change"},
+        {"[ATE]", "weight correction"},
+        {"[WTH]", "withdrawal"},
+        {"[WTU]", "re-entry"},
+        {"[LFG]", "good lift"},
+        {"[LFN]", "no lift"},
+        {"[LFU]", "decision voided"},
+        {"[LFR]", "decision reversed"},
+        {"[JRD]", "decision reversed"},
+        {"[DUU]", "duty roster update"},
+        {"[TOU]", "technical official update"}};
+    const auto change = std::find_if(std::begin(kChanges), std::end(kChanges),
+                                     [&item](const auto& c) { return c.first == item.sTag; });
+    const DispatchRow<MasterItemHandler>* row = gpFind_Row(gMaster_Item_Table(), item.sTag);
+    if (change == std::end(kChanges) || !row || !row->tasks.bNames(item.iRole))
+        return {};
+    if (item.sTag.starts_with("[LF") && !gbMarshal_Supreme)
+        return {};
+    std::string s = std::string(item.iRole == kTask_JUR ? "the Jury's " : "the Marshal's ") + change->second;
+    // The athlete's start number leads the fields of those that name one.
+    const std::size_t iDigits = item.sPayload.find_first_not_of("0123456789");
+    if (item.sTag != "[LFG]" && item.sTag != "[LFN]" && item.sTag != "[DUU]" && item.sTag != "[TOU]" &&
+        iDigits > 0 && iDigits != std::string::npos && item.sPayload[iDigits] == ':')
+        s += " for start number " + item.sPayload.substr(0, iDigits);
+    return s;
+}
+
+bool mbHeld(const std::string& sWhere, ArrivedItemHandler handle, const ArrivedItem& item);
+
 // Every complete item of the slot's queue, in order. Each item leaves the queue before it is
 // handled; an item that fails is reported and lost, and the loop goes on with the next one.
 // Whatever box an item raises gives way to the competition's own messages. iRole_Kind is the
@@ -159,13 +196,33 @@ void mItem_Loop(int16_t iSlot, const std::string& sName, int16_t iRole_Kind, Arr
     while (mbSlot_Exists(iSlot) && gbCut_Item(gHost_Table[iSlot].sReceive_Queue, sItem)) {
         std::string sTag = gsExtract_TCP_Tag(sItem);
         ArrivedItem item{iSlot, miHeld_Role(iSlot, iRole_Kind), iState_on_Entry, std::move(sTag), sItem};
-        if (mbAnswered_Meanwhile(item.sTag) ||
-            !gbHold_for_Act([sWhere, handle, item]() mutable { mHandle(sWhere, handle, item); }))
+        if (mbAnswered_Meanwhile(item.sTag) || !mbHeld(sWhere, handle, item))
             mHandle(sWhere, handle, item);
         TLYNetwork* net = gTLY_Network_If_Loaded();
         if (net && iSlot == net->iQueue_Slot && mbSlot_Exists(iSlot))
             gCall(gNet_Hooks.gTLY_Show_Receive_Queue, gHost_Table[iSlot].sReceive_Queue);
     }
+}
+
+// Held while an operator's act replaces or ends the session: handled once the act is over, unless
+// the session it came for is no longer open then (or the master's role ends first), in which case
+// what it would have changed is told and not applied.
+bool mbHeld(const std::string& sWhere, ArrivedItemHandler handle, const ArrivedItem& item) {
+    const HeldItemFor held = gHeld_Item_For(item.iSlot);
+    return gbHold_for_Act(
+        [sWhere, handle, item = item, held]() mutable {
+            if (gbSession_Ended(held))
+                if (const std::string sChange = msSession_Change(item); !sChange.empty()) {
+                    gTell_Not_Applied(sChange, held, true);
+                    return;
+                }
+            mHandle(sWhere, handle, item);
+        },
+        [item, held] {
+            // The stations hear that the role ended, and with it the session, right after.
+            if (const std::string sChange = msSession_Change(item); held.iSession > 0 && !sChange.empty())
+                gTell_Not_Applied(sChange, held, false);
+        });
 }
 
 // The item as received, to every slot whose first task is not the sender's role.
@@ -435,6 +492,10 @@ void mStation_Clock_Time(const StationItem& item) {
     giClock_Set_Minutes = iSet_Minutes;
     giClock_Set_Seconds = iSet_Seconds;
     giClock_State = iState;
+    // A time the station set (its delayed setting, a preset, a typed time) answers the setting
+    // asked of it; a second counted by a clock that ran before the request does not.
+    if (iState != 3)
+        gbClock_Setting_Due = false;
     gTLY_Transmit_Clock_Time(-1);
     gCall(gServices.gUpdate_My_Time_Displays);
     if (giCompetition_Status == 2 || giCompetition_Status == 5)
@@ -471,6 +532,8 @@ void mClock_Taken(const StationItem&) {
 
 void mClock_State(const StationItem& item) {
     giClock_State = giNet_Read_Integer(item.sPayload);
+    // The master keeps time now: a setting asked of the station is no longer its to make.
+    gbClock_Setting_Due = false;
     if (gfrmTimeKeeper) {
         if (giClock_State == 3)
             gCall(gNet_Hooks.gTMK_Start_Timer);

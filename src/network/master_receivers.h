@@ -3,9 +3,11 @@
 // receiver of the station's primary task; a receiver acts on its own role's requests only while
 // the slot holds that role, and hands every other item to the common receiver, which handles
 // what any station may send and ignores the rest. What the master understands, and from whom,
-// is the table at the top of master_receivers.cpp. While an operator's act is under way, every
-// item but those any station may send (identification, sign of life, the referee box's hand-over)
-// is held, with the role its sender held as it arrived, and handled in order once the act is over.
+// is the table at the top of master_receivers.cpp. While an operator's act that replaces or ends
+// the session is under way, every item but those any station may send (identification, sign of
+// life, the referee box's hand-over) is held, with the role its sender held as it arrived, and
+// handled in order once the act is over; one that would change a session no longer open by then is
+// not applied, and told (items_not_applied.h).
 
 #include <cstdint>
 #include <span>

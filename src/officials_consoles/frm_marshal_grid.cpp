@@ -60,6 +60,8 @@ void frmMarshal::gClear_Display() {
     gTrap("frmMarshal: gClear_Display", [&] {
         mReset_Grid();
         gClear_Notification();
+        // A session closed on the master leaves none to name.
+        setWindowTitle(QString::fromLatin1(gsTLY_Window_Caption(giSession_Number, gsSession_Platform)));
     });
 }
 

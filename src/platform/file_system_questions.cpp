@@ -35,19 +35,15 @@ using Clock = FileSystemClock;
 constexpr std::chrono::milliseconds kKept_Idle{500};
 constexpr std::size_t kMost_Kept_Idle = 4;
 
-struct Lane;
-
 struct Job {
-    Job(FileSystemQuestion&& question, Lane& lane_) : q(std::move(question)), lane(lane_) {}
+    explicit Job(FileSystemQuestion&& question) : q(std::move(question)) {}
     FileSystemQuestion q;
-    Lane& lane; // held by its thread, and by the lanes, until the job has run
     bool bDone = false;
-    bool bLate = false;     // its asker stopped waiting: its fLater runs once it has run
-    bool bGiven_Up = false; // its asker waited for it, and not long enough
+    bool bLate = false; // its asker stopped waiting: its fLater runs once it has run
 };
 
 // The states of the header's table.
-enum class LaneState { Answering, Slow, Silent };
+enum class LaneState { Answering, Silent };
 
 // The questions to one file system, asked one after another by a thread while any wait.
 struct Lane {
@@ -57,7 +53,6 @@ struct Lane {
     bool bServed = false; // a thread serves it now
     // Written under the asker's lock; read without it by the lane's own calls.
     std::atomic<LaneState> state{LaneState::Answering};
-    int nGiven_Up = 0; // questions given up on that have not run yet
     // When the call under way began: its question began, or the call before it returned
     // (nanoseconds of Clock).
     std::atomic<Clock::rep> callBegan{0};
@@ -165,8 +160,7 @@ void mSet_Silence_Timer(Asker& a);
 // A call returned: the next call waits from now.
 void mCall_Returned(Asker& a, Lane& lane) {
     lane.callBegan = mNow();
-    const LaneState next = lane.nGiven_Up > 0 ? LaneState::Slow : LaneState::Answering;
-    if (lane.state.exchange(next) == LaneState::Silent) {
+    if (lane.state.exchange(LaneState::Answering) == LaneState::Silent) {
         mTell(a, lane.sName, true);
         // Its next call's silence is watched again, from the program's thread, which owns the timer.
         mPost(a, [] {
@@ -174,14 +168,6 @@ void mCall_Returned(Asker& a, Lane& lane) {
             mSet_Silence_Timer(mAsker());
         });
     }
-}
-
-// A read's asker stopped waiting for it before it ran.
-void mGiven_Up(Lane& lane, Job& job) {
-    job.bGiven_Up = true;
-    ++lane.nGiven_Up;
-    if (lane.state == LaneState::Answering)
-        lane.state = LaneState::Slow;
 }
 
 // Whether the call under way has waited the silence by now; told once, when it has.
@@ -271,8 +257,6 @@ void mServe(Asker& a, const std::shared_ptr<Lane>& lane, std::unique_lock<std::m
         lock.lock();
         job->bDone = true;
         lane->running.reset();
-        if (job->bGiven_Up)
-            --lane->nGiven_Up;
         mCall_Returned(a, *lane);
         bool bPosted = false;
         if (job->bLate && job->q.fLater) {
@@ -318,7 +302,7 @@ std::shared_ptr<Job> mQueue(Asker& a, FileSystemQuestion&& q) {
         lane = std::make_shared<Lane>();
         lane->sName = q.sFile_System;
     }
-    auto job = std::make_shared<Job>(std::move(q), *lane);
+    auto job = std::make_shared<Job>(std::move(q));
     lane->queue.push_back(job);
     if (!lane->bServed) {
         if (!a.idle.empty()) {
@@ -390,8 +374,8 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
             asked[i] = Asked::Answered;
             continue;
         }
+        // Given up on: it still runs in its turn, and its fLater then.
         jobs[i]->bLate = true;
-        mGiven_Up(jobs[i]->lane, *jobs[i]);
     }
     return asked;
 }
@@ -491,6 +475,15 @@ bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_p
     return a.answered.wait_until(lock, std::min(until, gStop_Waits_Until()), [&a, &sFile_System] {
         const auto it = a.lanes.find(sFile_System);
         return it == a.lanes.end() || !mbBusy(*it->second);
+    });
+}
+
+bool gbFile_Systems_Done(FileSystemClock::time_point until) {
+    Asker& a = mAsker();
+    std::unique_lock lock(a.mutex);
+    return a.answered.wait_until(lock, std::min(until, gStop_Waits_Until()), [&a] {
+        return std::none_of(a.lanes.begin(), a.lanes.end(),
+                            [](const auto& entry) { return mbBusy(*entry.second); });
     });
 }
 

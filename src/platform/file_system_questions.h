@@ -15,23 +15,16 @@
 //
 // A file system's states, and what each event makes of them:
 //
-//   state \ event | a call returns     | a read's patience  | kFile_System_Silence | a take-back (a new
-//                 |                    | passes: given up   | passes, one call     | mount, so a new
-//                 |                    |                    | waiting              | lane)
-//   --------------+--------------------+--------------------+----------------------+-------------------
-//   answering     | answering          | slow               | silent; told not     | the new lane:
-//                 |                    |                    | answering            | answering
-//   slow          | answering once     | slow               | silent; told not     | the new lane:
-//                 | each read given up |                    | answering            | answering
-//                 | ran, else slow     |                    |                      |
-//   silent        | answering (slow    | silent             | silent               | the new lane:
-//                 | while a read given |                    |                      | answering
-//                 | up waits); told    |                    |                      |
-//                 | answering          |                    |                      |
+//   state \ event | a call returns     | kFile_System_Silence passes, | a take-back (a new mount, so
+//                 |                    | one call waiting             | a new lane)
+//   --------------+--------------------+------------------------------+------------------------------
+//   answering     | answering          | silent; told not answering   | the new lane: answering
+//   silent        | answering; told    | silent                       | the new lane: answering
+//                 | answering          |                              |
 //
-//   answering: asked; a read waits its turn behind what was asked before, the patience at most.
-//   slow: a read given up on has not run yet; asked all the same, as when answering (the late
-//     read's fLater runs once it has run; a later read waits its turn, the patience at most).
+//   answering: asked; a read waits its turn behind what was asked before, the patience at most. A
+//     read given up on is still asked in its turn, and its fLater runs once it has run; the file
+//     system stays answering meanwhile: only a call that waits the silence makes it silent.
 //   silent: a read is not asked (Not_Asked); what waits its turn (a save, a close) is queued, to
 //     run once the file system answers.
 //   a take-back: the data folder taken again on a new mount asks a new file system, "share <new
@@ -162,5 +155,7 @@ void gTake_File_System_Answers_Now();
 // Waits on the calling thread, at most until the time given, for every question to sFile_System
 // queued now to have run: true when none is left. For a program that stops, and for tests.
 bool gbFile_System_Done(const std::string& sFile_System, FileSystemClock::time_point until);
+// The same for every file system: false while a thread of the program may still wait in one.
+bool gbFile_Systems_Done(FileSystemClock::time_point until);
 
 } // namespace ty

@@ -10,8 +10,12 @@ namespace ty {
 
 namespace {
 
+struct Piece {
+    std::function<void()> fWork, fDropped;
+};
+
 struct Held {
-    std::deque<std::function<void()>> work;
+    std::deque<Piece> work;
     bool bRunning = false;   // a piece of the queue runs now
     bool bDrain_Due = false; // a run of the queue is posted
 };
@@ -24,10 +28,10 @@ Held& mHeld() {
 void mDrain() {
     Held& held = mHeld();
     held.bDrain_Due = false;
-    // Each piece leaves the queue before it runs; one that starts an act leaves the rest for that
-    // act's end.
-    while (!held.work.empty() && !gbAct_Under_Way()) {
-        std::function<void()> fWork = std::move(held.work.front());
+    // Each piece leaves the queue before it runs; one that starts an act that holds leaves the rest
+    // for that act's end, and so does such an act begun before the drain is reached.
+    while (!held.work.empty() && !gbAct_Holds_Items()) {
+        std::function<void()> fWork = std::move(held.work.front().fWork);
         held.work.pop_front();
         HandlerScope handler;
         struct Running {
@@ -48,13 +52,13 @@ void mPost_Drain() {
 
 } // namespace
 
-bool gbHold_for_Act(std::function<void()> fWork) {
+bool gbHold_for_Act(std::function<void()> fWork, std::function<void()> fDropped) {
     Held& held = mHeld();
-    if (!gbAct_Under_Way() && (held.bRunning || held.work.empty()))
+    if (!gbAct_Holds_Items() && (held.bRunning || held.work.empty()))
         return false;
-    held.work.push_back(std::move(fWork));
+    held.work.push_back({std::move(fWork), std::move(fDropped)});
     // Held behind work whose act has ended already: its run is on its way.
-    if (!gbAct_Under_Way())
+    if (!gbAct_Holds_Items())
         mPost_Drain();
     return true;
 }
@@ -64,7 +68,12 @@ bool gbWork_Held() {
 }
 
 void gDrop_Held_Work() {
-    mHeld().work.clear();
+    std::deque<Piece> dropped = std::exchange(mHeld().work, {});
+    for (Piece& piece : dropped)
+        if (piece.fDropped) {
+            HandlerScope handler;
+            piece.fDropped();
+        }
 }
 
 void gAct_Over() {

@@ -1,26 +1,30 @@
 #pragma once
-// While an operator's act is under way (share_wait.h), the event loop may turn inside it and the
-// session may be half read or half written. What would change the session then (a station's
-// request, the referee system's decisions, a timer's outcome) is held here instead, in the order it
-// came, and done once the outermost act has ended: from the event loop, each piece as a handler,
-// as if the act had taken no time at all.
+// While an operator's act that replaces or ends what the stations work on is under way
+// (share_wait.h, ActHolds::Items), the event loop may turn inside it and the session may be half
+// read or half written. What would change the session then (a station's request, the referee
+// system's decisions, a timer's outcome) is held here instead, in the order it came, and done once
+// the last such act has ended: from the event loop, each piece as a handler, as if the act had
+// taken no time at all. Any other act holds nothing.
 
 #include <functional>
 
 namespace ty {
 
-// Holds fWork when an act is under way, or when work held before still waits (so that nothing
-// overtakes it): true. Otherwise false, and the caller does the work itself, now. Work that runs
-// from the queue is never held again, unless it starts an act of its own.
-bool gbHold_for_Act(std::function<void()> fWork);
+// Holds fWork when an act that holds items is under way, or when work held before still waits (so
+// that nothing overtakes it): true. Otherwise false, and the caller does the work itself, now. Work
+// that runs from the queue is never held again, unless it starts an act of its own that holds.
+// fDropped, if any, runs instead of fWork should the work be dropped (gDrop_Held_Work).
+bool gbHold_for_Act(std::function<void()> fWork, std::function<void()> fDropped = {});
 
 // Work is held.
 bool gbWork_Held();
 
-// Drops every piece held: what it was for has ended (the master's role stops).
+// Drops every piece held, each told by its fDropped, as a handler: what it was for has ended (the
+// master's role stops).
 void gDrop_Held_Work();
 
-// The outermost act has ended (share_wait.cpp): what is held runs once the event loop turns.
+// The last act that holds items has ended (share_wait.cpp): what is held runs once the event loop
+// turns, outside every such act.
 void gAct_Over();
 
 } // namespace ty

@@ -571,8 +571,18 @@ void gWithdraw_Boxes(const QString& sTitle, const MsgBoxTextTest& fText) {
         withdrawn_handler()(withdrawal);
 }
 
-MsgBoxHold::MsgBoxHold() {
+MsgBoxHold::MsgBoxHold() : miFirst(queue().held.size()) {
     ++queue().nHolds;
+}
+
+void MsgBoxHold::gWithdraw(const QString& sTitle) const {
+    std::vector<QueuedBox>& held = queue().held;
+    if (miFirst >= held.size())
+        return;
+    const QString sShown = gsWhere_Now(sTitle);
+    held.erase(std::remove_if(held.begin() + static_cast<std::ptrdiff_t>(miFirst), held.end(),
+                              [&sShown](const QueuedBox& box) { return box.request.sTitle == sShown; }),
+               held.end());
 }
 
 MsgBoxHold::~MsgBoxHold() {

@@ -101,6 +101,13 @@ public:
     ~MsgBoxHold();
     MsgBoxHold(const MsgBoxHold&) = delete;
     MsgBoxHold& operator=(const MsgBoxHold&) = delete;
+
+    // Withdraws the boxes of that title raised while this hold lives, which it holds still, and no
+    // other: a box of the same title raised before it, up or waiting, has nothing to do with the act.
+    void gWithdraw(const QString& sTitle) const;
+
+private:
+    std::size_t miFirst; // the first of the boxes held that was raised while it lives
 };
 
 // An information box that blocks no window: one that comes unasked while the operator works (a

@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -19,17 +21,33 @@
 
 namespace ty {
 
-namespace {
+using Clock = FileSystemClock;
 
-struct Act {
-    QString sWhat; // empty: none under way
+struct ShareWaitAct::State {
+    State(const QString& sWhat_, const QString& sFolder_, ActHolds holds_)
+        : sWhat(sWhat_), sFolder(sFolder_), holds(holds_) {}
+
+    QString sWhat, sFolder;
+    ActHolds holds;
     bool bCancelled = false;
-    int nWaits = 0; // waits under way
+    bool bWaited = false;
+    Clock::time_point first_Wait; // once bWaited
+    // Up from a second after the first wait until the act ends, unless the operator cancelled.
+    QPointer<QDialog> window;
 };
 
-Act& mAct() {
-    static Act act;
-    return act;
+namespace {
+
+struct Acts {
+    ShareWaitAct* pInnermost = nullptr;
+    ShareWaitAct::State* pState = nullptr; // the innermost act's
+    int nHolding = 0;                      // acts under way that hold items
+    int nWaits = 0;                        // waits under way
+};
+
+Acts& mActs() {
+    static Acts acts;
+    return acts;
 }
 
 ShareWaitShown& mShown() {
@@ -46,32 +64,83 @@ void mOn_Each_Turn(QObject* owner, const std::function<void()>& fTurn) {
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner, fTurn);
 }
 
+// The act's one window: it stays up until the act ends, between its waits as well, so that its
+// Cancel does not come and go with each read.
+void mOpen_Window(ShareWaitAct::State& act) {
+    auto* window = new QDialog;
+    window->setObjectName(QStringLiteral("frmShareWait"));
+    window->setWindowTitle(QStringLiteral("TallyMaster: %1 waits for %2").arg(act.sWhat, act.sFolder));
+    window->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(window);
+    const QString sHeld = act.holds == ActHolds::Items
+                              ? QStringLiteral("; what they send that would change the session is handled "
+                                               "once %1 is over")
+                                    .arg(act.sWhat)
+                              : QString();
+    auto* text = new QLabel(QStringLiteral("The disk or share holding %1 answers slowly: %2 waits for it.\n\n"
+                                           "The stations are answered meanwhile%3. Cancel gives up the wait: "
+                                           "what was not read stays unread, and what waits to be saved is "
+                                           "saved as soon as the share answers.")
+                                .arg(act.sFolder, act.sWhat, sHeld),
+                            window);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* bar = new QProgressBar(window);
+    bar->setRange(0, 0);
+    layout->addWidget(bar);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), window);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    layout->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, window, &QDialog::reject);
+    // The window goes before the act's state does.
+    QObject::connect(window, &QDialog::rejected, window, [&act] { act.bCancelled = true; });
+    act.window = window;
+    window->show();
+    if (mShown())
+        QTimer::singleShot(0, window, [window] {
+            if (mShown())
+                mShown()(*window);
+        });
+}
+
 } // namespace
 
-ShareWaitAct::ShareWaitAct(const QString& sWhat)
-    : mBefore(std::exchange(mAct().sWhat, sWhat)),
-      mbCancelled_Before(std::exchange(mAct().bCancelled, false)) {}
+ShareWaitAct::ShareWaitAct(const QString& sWhat, ActHolds holds, const QString& sFolder)
+    : mState(std::make_unique<State>(sWhat, sFolder, holds)),
+      mpOuter(std::exchange(mActs().pInnermost, this)) {
+    mActs().pState = mState.get();
+    if (holds == ActHolds::Items)
+        ++mActs().nHolding;
+}
 
 ShareWaitAct::~ShareWaitAct() {
-    mAct().sWhat = mBefore;
-    mAct().bCancelled = mbCancelled_Before;
+    delete mState->window.data();
+    Acts& acts = mActs();
+    acts.pInnermost = mpOuter;
+    acts.pState = mpOuter ? mpOuter->mState.get() : nullptr;
     // However the act ended (done, cancelled, or by an error on its way out).
-    if (mBefore.isEmpty())
+    if (mState->holds == ActHolds::Items && --acts.nHolding == 0)
         gAct_Over();
 }
 
 bool gbAct_Under_Way() {
-    return !mAct().sWhat.isEmpty();
+    return mActs().pState != nullptr;
+}
+
+bool gbAct_Holds_Items() {
+    return mActs().nHolding > 0;
 }
 
 bool gbAct_Waits() {
     // A stop's own waits are bounded by its time: no loop of an act's turns under it, and no window
     // comes that nobody may answer any more.
-    return !mAct().sWhat.isEmpty() && !mAct().bCancelled && !gbInside_Handler() && !gbStop_Requested();
+    const ShareWaitAct::State* act = mActs().pState;
+    return act && !act->bCancelled && !gbInside_Handler() && !gbStop_Requested();
 }
 
 bool gbAct_Cancelled() {
-    return !mAct().sWhat.isEmpty() && mAct().bCancelled;
+    const ShareWaitAct::State* act = mActs().pState;
+    return act && act->bCancelled;
 }
 
 bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
@@ -79,63 +148,49 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
         return true;
     if (!gbAct_Waits())
         return false;
+    ShareWaitAct::State& act = *mActs().pState;
     struct Waiting {
-        Waiting() { ++mAct().nWaits; }
-        ~Waiting() { --mAct().nWaits; }
+        Waiting() { ++mActs().nWaits; }
+        ~Waiting() { --mActs().nWaits; }
     } waiting;
-    {
-        // Within the patience no window comes: the stations are answered meanwhile, and what the
-        // operator does waits.
+    const Clock::time_point start = Clock::now();
+    if (!act.bWaited) {
+        act.bWaited = true;
+        act.first_Wait = start;
+    }
+    const Clock::time_point window_At = act.first_Wait + kFile_System_Patience;
+    const Clock::time_point until =
+        wait == ActWait::Within_Patience ? start + kFile_System_Patience : Clock::time_point::max();
+    for (;;) {
+        if (!act.window && Clock::now() >= window_At)
+            mOpen_Window(act);
         QEventLoop loop;
-        QTimer* patience = gNew_Timer(&loop);
-        patience->setSingleShot(true);
-        patience->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience));
-        gOn_Timeout(patience, &loop, [&loop] { loop.quit(); });
-        patience->start();
+        const auto quit_At = [&loop](Clock::time_point at) {
+            QTimer* timer = gNew_Timer(&loop);
+            timer->setSingleShot(true);
+            timer->setInterval(
+                std::max<qint64>(0, std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now()).count()));
+            gOn_Timeout(timer, &loop, [&loop] { loop.quit(); });
+            timer->start();
+        };
+        if (!act.window)
+            quit_At(std::min(window_At, until));
+        else if (until != Clock::time_point::max())
+            quit_At(until);
+        if (act.window)
+            QObject::connect(act.window, &QDialog::rejected, &loop, &QEventLoop::quit);
         mOn_Each_Turn(&loop, [&loop, &bDone] {
             if (bDone())
                 loop.quit();
         });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Until the window is up, what the operator does waits; then the window takes it alone.
+        loop.exec(act.window && act.window->isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
+        if (bDone())
+            return true;
+        if (act.bCancelled || Clock::now() >= until)
+            return false;
     }
-    if (bDone())
-        return true;
-    if (wait == ActWait::Within_Patience)
-        return false;
-    QDialog window;
-    window.setObjectName(QStringLiteral("frmShareWait"));
-    window.setWindowTitle(kShare_Wait_Title);
-    auto* layout = new QVBoxLayout(&window);
-    auto* text =
-        new QLabel(QStringLiteral("The disk or share holding the data folder answers slowly: %1 waits "
-                                  "for it.\n\nThe stations are answered meanwhile. Cancel gives up "
-                                  "the wait: what was not read stays unread, and what waits to be "
-                                  "saved is saved as soon as the share answers.")
-                       .arg(mAct().sWhat),
-                   &window);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto* bar = new QProgressBar(&window);
-    bar->setRange(0, 0);
-    layout->addWidget(bar);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    layout->addWidget(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
-    mOn_Each_Turn(&window, [&window, &bDone] {
-        if (bDone() && window.isVisible())
-            window.accept();
-    });
-    if (mShown())
-        QTimer::singleShot(0, &window, [&window] {
-            if (mShown())
-                mShown()(window);
-        });
-    gExec_Modal(window);
-    if (bDone())
-        return true;
-    mAct().bCancelled = true;
-    return false;
 }
 
 bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQuestion) {
@@ -159,7 +214,7 @@ bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQues
 }
 
 bool gbShare_Wait_Under_Way() {
-    return mAct().nWaits > 0;
+    return mActs().nWaits > 0;
 }
 
 ShareWaitShown gSet_Share_Wait_Shown(ShareWaitShown fShown) {

@@ -13,6 +13,7 @@ enum class ClockSetter {
     Nobody,          // the clock runs, the attempt-clock rules do not apply, or another station keeps it
     TimeKeeper_Link, // the master passes the request on to the Time Keeper station that keeps time
     This_Station,    // this station keeps the clock and sets it
+    Master_Record,   // nobody keeps time: the master sets its own record of the clock and tells the stations
 };
 ClockSetter gWho_Sets_Clock();
 

@@ -5,8 +5,10 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
+#include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
@@ -37,15 +39,45 @@ void mShow_Time_Keeper_Times(QWidget* w, const QString& sTime, const QString& sS
     mSet_Text_Box(w, "txtNewTime", sSet);
 }
 
+void mStop_Master_Setting() {
+    if (frmTimers* t = gfrmTimers_If_Loaded())
+        t->tmrTLY_Clock_Set_Delay->stop();
+}
+
+// Nobody keeps time: the master sets its own record, after the delay as a Time Keeper would.
+void mSet_Master_Record(int16_t iDelay) {
+    if (iDelay > 0) {
+        QTimer* t = gfrmTimers().tmrTLY_Clock_Set_Delay;
+        if (!t->isActive()) {
+            t->setInterval(iDelay * 1000);
+            t->start();
+        }
+        return;
+    }
+    const ClockSetting c = gNext_Attempt_Clock();
+    gTLY_Set_Clock_Record(c.iMinutes, c.iSeconds, c.iSet_Minutes, c.iSet_Seconds);
+}
+
 } // namespace
 
 void gSet_Clock(int16_t iDelay) {
     gTrap("General: gSet_Clock", [iDelay] {
-        switch (gWho_Sets_Clock()) {
+        const ClockSetter setter = gWho_Sets_Clock();
+        if (setter == ClockSetter::Nobody)
+            return;
+        // Whoever sets the clock now, a setting the master still had pending for itself is
+        // this one; a setting asked of a Time Keeper station is due until it tells a time.
+        if (iDelay <= 0)
+            mStop_Master_Setting();
+        gbClock_Setting_Due = setter == ClockSetter::TimeKeeper_Link;
+        switch (setter) {
         case ClockSetter::Nobody:
             return;
         case ClockSetter::TimeKeeper_Link:
             gCall(gServices.gTLY_Transmit_Set_New_Clock, iDelay);
+            return;
+        case ClockSetter::Master_Record:
+            mSet_Master_Record(iDelay);
             return;
         case ClockSetter::This_Station:
             break;

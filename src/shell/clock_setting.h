@@ -11,7 +11,9 @@ namespace ty {
 // through the Time Keeper window's pending setting; a setting already pending runs out
 // unchanged. Nothing while the clock runs or the attempt-clock rules do not apply, and
 // nothing on a station that does not keep the clock (the master passes the request on to a
-// Time Keeper station that keeps it).
+// Time Keeper station that keeps it, and notes it due there). While nobody keeps time the
+// master sets its own record (gTLY_Set_Clock_Record), after the delay through the timer
+// window's tmrTLY_Clock_Set_Delay.
 void gSet_Clock(int16_t iDelay);
 
 // Writes the time left and set time into every clock display of the station (lblClock and

@@ -102,11 +102,12 @@ bool mbLock(const std::string& sFolder, HeldFolder& taken) {
 }
 
 // Lets go of the folder's lock, removing its lock file when it is this program's own, and closes
-// both, on the folder's own file system, after every call queued there before: it may not answer.
+// both, on sFile_System, the folder's own file system, after every call queued there before: it may
+// not answer.
 // The file system the last let-go was queued on: the program's end waits for it there.
 std::string gsLast_Let_Go;
 
-void mLet_Go(int fdFolder, int fdLock) {
+void mLet_Go(int fdFolder, int fdLock, const std::string& sFile_System) {
     if (fdFolder < 0 && fdLock < 0)
         return;
     const auto let_go = [fdFolder, fdLock]() mutable {
@@ -114,7 +115,6 @@ void mLet_Go(int fdFolder, int fdLock) {
         if (fdFolder >= 0)
             ::close(fdFolder);
     };
-    const std::string sFile_System = gsFile_System_of(fdFolder >= 0 ? fdFolder : fdLock);
     gsLast_Let_Go = sFile_System;
     if (gAsk_File_System({sFile_System, let_go, {}, true}, FileSystemWait::None()) == Asked::Not_Asked) {
         // No thread to be had: the hold goes with the descriptors, left open; no program holds the
@@ -124,10 +124,15 @@ void mLet_Go(int fdFolder, int fdLock) {
 
 void mRelease(HeldFolder& h) {
     gStop_Looking();
+    // The lock is let go on the lane its take's saves ran on, behind them, which read its
+    // descriptor: the program's descriptor may name another file system by now (a stick pulled
+    // leaves no mount to name it by).
+    const std::string sFile_System =
+        h.pTake ? h.pTake->sFile_System : gsFile_System_of(h.fdFolder >= 0 ? h.fdFolder : h.fdLock);
     gEnd_Take(h);
     if (h.fdFolder >= 0)
         gName_Taken_At(h.fdFolder, {});
-    mLet_Go(h.fdFolder, h.fdLock);
+    mLet_Go(h.fdFolder, h.fdLock, sFile_System);
     h = HeldFolder{};
 }
 
@@ -149,15 +154,17 @@ HeldFolder& gHeld_Folder() {
     // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
     // folder's thread is waited for, as long as its file system answers: an end that cut it short
     // would leave the lock file behind. A stop waits no longer than its time for its waits; should the
-    // let-go not be done by then, a thread of the program still waits in that file system, and the
-    // program ends here, as its watchdog would, its stop having said what it did not save: nothing
-    // after this may wait for that thread (the exit's leak check stops every thread first).
+    // let-go not be done by then, or a save left behind on a mount the folder was taken again from
+    // still wait there, a thread of the program still waits in that file system, and the program ends
+    // here, as its watchdog would, its stop having said what it did not save: nothing after this may
+    // wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
             mRelease(h);
-            if (!gsLast_Let_Go.empty() &&
-                !gbFile_System_Done(gsLast_Let_Go, FileSystemClock::now() + kFile_System_Silence) &&
-                gbStop_Requested())
+            const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Silence;
+            const bool bDone = (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
+                               gbFile_Systems_Done(until);
+            if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);
         }
     } at_exit;
@@ -209,12 +216,13 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     const bool bWas_Lost = h.fdLock < 0;
     const std::string sFolder = gsWhere_Held_Now(h);
     const std::string sLock_File = sFolder + "/" + kLock_File_Name;
-    const std::string sFile_System = gsHeld_Folder_File_System();
     auto tried = std::make_shared<LockTry>();
     // Through the take's own descriptor when there is one: the program's may lead elsewhere by the
-    // time a slow share answers.
+    // time a slow share answers. And on its lane, where its saves read the lock's descriptor: the
+    // lock's close goes behind them.
     const std::shared_ptr<FolderTake> take = h.pTake;
     const int fdFolder = take ? take->fdFolder : h.fdFolder;
+    const std::string sFile_System = take ? take->sFile_System : gsHeld_Folder_File_System();
     // Not answered in time tells nothing of the lock: the hold is kept, and the next check looks again.
     if (!gbAsk_There(sFile_System,
                      [tried, take, fdFolder, sFolder] { *tried = gTry_Lock(fdFolder, sFolder); })) {

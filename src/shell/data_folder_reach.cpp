@@ -282,7 +282,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             return false;
         }
     }
-    const std::string sLeft_File_System = msHeld_File_System(h);
+    // The lock left is closed on the lane its take's saves ran on, behind them.
+    const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : msHeld_File_System(h);
     if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
         gAsk_File_System({sThere_File_System,
                           [fdThere = ::fcntl(fdThere, F_DUPFD_CLOEXEC, 0), fdLock]() mutable {
@@ -299,6 +300,14 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     gName_Taken_At(h.fdFolder, h.sFolder);
     h.sThere_Told.clear();
     h.not_Taken = {};
+    // The box that told why the folder at its path was not taken is no longer true; as it was
+    // raised, it goes once the station's current work is done.
+    gAfter_Handlers(nullptr, [] {
+        gWithdraw_Boxes(QString::fromLatin1(kNot_Own_Folder_Title));
+        gWithdraw_Boxes(QString::fromLatin1(kCannot_Be_Written_Title), [](const QString& sText) {
+            return sText.contains(QLatin1String(" that this program holds is back at its path"));
+        });
+    });
     if (bSame) {
         // The same folder, reached again through a mount of its path: a take of its own.
         gNew_Take(h);
@@ -398,8 +407,12 @@ void mReached(HeldFolder& h, bool bWas_Lost) {
         return;
     std::erase(gData_Folders_Gone, h.sFolder);
     h.sSession_When_Gone.clear();
-    // Not in the middle of the write or read that reached it.
-    gAfter_Handlers(nullptr, [] { gCall(gShell_Hooks.gData_Folder_Reached_Again); });
+    // Not in the middle of the write or read that reached it. The boxes of the reads refused
+    // meanwhile are no longer true.
+    gAfter_Handlers(nullptr, [] {
+        gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
+        gCall(gShell_Hooks.gData_Folder_Reached_Again);
+    });
 }
 
 // Whether the held folder can be reached now, taken back first when the folder at its path is its
@@ -543,13 +556,15 @@ bool mbMay_Write(EngineError& error) {
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again);
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder = 0);
 
 // On the program's thread, once the save's question has run, while its take (pTake) is held.
 // bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
+// iOrder: the place of its content in the order of the saves, which a save queued again keeps.
 void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
                     const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
-                    bool bLock_Taken_Again) {
+                    bool bLock_Taken_Again, uint64_t iOrder) {
     HeldFolder& h = gHeld_Folder();
     if (answer.bNot_Wanted)
         return;
@@ -564,7 +579,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
         // Taken again, or another program holds the folder now: told as a write here tells it.
         if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
-            mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
+            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
             return;
         }
         if (fFailed)
@@ -581,7 +596,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
             int iError = 0;
             HeldAnswer held;
             if (mReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
-                mQueue_Save(h, sPath, data, fRenamed, fFailed, true);
+                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
                 return;
             }
         }
@@ -597,17 +612,21 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again) {
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder) {
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
     auto save = std::make_shared<SaveThere>();
     save->sName = sPath.substr(sPath.find_last_of('/') + 1);
     save->data = data;
     save->pStat = mpFolder_Stat();
     gQueue_Save(
         h.pTake, sPath, save,
-        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again] {
-            mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again);
+        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder] {
+            mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again,
+                           iOrder);
         },
-        fFailed);
+        fFailed, iOrder);
 }
 
 // The engine's hand-over of a save in the data folder: from the program's thread it is taken over
@@ -766,6 +785,8 @@ bool gbHeld_Folder_At(const HeldFolder& h, const std::string& sPath) {
 
 void gNew_Take(HeldFolder& h) {
     const bool bTaken_Again = h.pTake != nullptr;
+    if (bTaken_Again)
+        gLeave_Saves_Behind(*h.pTake);
     gEnd_Take(h);
     h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());

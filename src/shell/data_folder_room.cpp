@@ -41,6 +41,10 @@ struct SaveSlot {
     uint64_t iOrder = 0; // the place of the content it holds in the order of the saves
     bool bBegun = false;
     std::shared_ptr<SaveThere> save;
+    // The last look of its write found it wanted: it may have renamed, or may still.
+    std::atomic<bool> bMay_Rename{false};
+    // Begun for a take that was taken again since (read and set on the program's thread).
+    bool bLeft_Behind = false;
     std::function<void()> fAnswered;
     std::atomic<bool> bDropped{false};
     bool bAnswered = false; // on the program's thread
@@ -228,6 +232,12 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
         std::lock_guard lock(mNot_Begun().mutex);
         fAnswered = std::move(slot->fAnswered);
     }
+    // Begun before its folder was taken again: whatever it did there (a rename over what the take
+    // held now wrote since), its file is written again from memory, there, now.
+    if (slot->bLeft_Behind) {
+        gSave_Left_Behind_Answered(slot->sPath, slot->bMay_Rename);
+        return;
+    }
     // Given up, or made for a folder no longer held: its outcome no longer counts.
     if (slot->bDropped || !slot->take->bHeld)
         return;
@@ -285,7 +295,7 @@ void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlo
     for (std::size_t i = 0; i < together.size(); ++i) {
         // Held by together while they run: the slot's save holds no copy of the slot.
         SaveSlot* s = together[i].get();
-        s->save->bStill_Wanted = [s] { return mbStill_Wanted(*s); };
+        s->save->bStill_Wanted = [s] { return s->bMay_Rename = mbStill_Wanted(*s); };
         s->save->fRenamed = [s, i, &answer] {
             mNote_Renamed(*s);
             answer(i);
@@ -513,28 +523,39 @@ void gInstall_Data_Folder_Room() {
     room.fSaves_Together = mSaves_Together;
 }
 
+uint64_t giNew_Save_Order() {
+    return ++mRoom().iLast_Order;
+}
+
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
-                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed) {
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed,
+                 uint64_t iOrder) {
     Room& r = mRoom();
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
     Waiting& w = r.waiting[sPath];
     if (w.pTake != take.get())
         w = Waiting{take.get(), {}, 0, {}, false}; // what waited was another take's, no longer held
-    w.fFailed = std::move(fFailed);
     if (w.pLast) {
         std::lock_guard lock(mNot_Begun().mutex);
         if (!w.pLast->bBegun) {
+            // An older content queued again leaves a newer one waiting as it is.
+            if (w.pLast->iOrder > iOrder)
+                return;
+            w.fFailed = std::move(fFailed);
             w.pLast->save = std::move(save);
             w.pLast->fAnswered = std::move(fAnswered);
-            w.pLast->iOrder = ++r.iLast_Order;
+            w.pLast->iOrder = iOrder;
             return;
         }
     }
+    w.fFailed = std::move(fFailed);
     auto slot = std::make_shared<SaveSlot>();
     slot->take = take;
     slot->sPath = sPath;
     slot->sFolder = gsData_Folder_Path;
     slot->handed = Clock::now();
-    slot->iOrder = ++r.iLast_Order;
+    slot->iOrder = iOrder;
     slot->save = std::move(save);
     slot->fAnswered = std::move(fAnswered);
     w.pLast = slot;
@@ -558,18 +579,41 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     mAsk_Lane(slot);
 }
 
-void gDrop_Saves_Of(const FolderTake& take) {
+namespace {
+
+// take's saves not begun write nothing; those begun go on, but rename nothing once a newer content of
+// their file is in place. With bLeave_Behind, each of these is left behind: its answer, whenever it
+// comes, has its file written again from memory.
+void mDrop_Saves_Of(const FolderTake& take, bool bLeave_Behind) {
     Room& r = mRoom();
-    std::erase_if(r.queued, [&take](const std::shared_ptr<SaveSlot>& slot) {
+    std::vector<std::shared_ptr<SaveSlot>> begun;
+    std::erase_if(r.queued, [&take, &begun](const std::shared_ptr<SaveSlot>& slot) {
         if (slot->take.get() != &take)
             return false;
-        // One begun goes on, but renames nothing once a newer content of its file is in place.
         std::lock_guard lock(mNot_Begun().mutex);
         if (!slot->bBegun)
             slot->bDropped = true;
+        else
+            begun.push_back(slot);
         return true;
     });
     std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
+    if (!bLeave_Behind)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : begun) {
+        slot->bLeft_Behind = true;
+        gSave_Left_Behind(slot->sPath);
+    }
+}
+
+} // namespace
+
+void gDrop_Saves_Of(const FolderTake& take) {
+    mDrop_Saves_Of(take, false);
+}
+
+void gLeave_Saves_Behind(const FolderTake& take) {
+    mDrop_Saves_Of(take, true);
 }
 
 void gDrop_Saves_Told_Failed() {

@@ -19,6 +19,7 @@
 // once it answers, and their marks go then.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,13 +47,23 @@ void gInstall_Data_Folder_Room();
 // of a take waiting when one of them begins are written with it, in the same question, each
 // answered as soon as its rename is made. A save is no longer wanted once given up, or once a newer content
 // of the same file was renamed into place, whichever take wrote it. fFailed is how the save is told failed
-// meanwhile, should its file system fall silent.
+// meanwhile, should its file system fall silent. iOrder is the place of its content in the order of
+// the saves (giNew_Save_Order; 0: a new one, placed last): a save queued again with the content it
+// carried keeps that content's place, so that it never replaces a newer one, waiting or renamed.
 void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
-                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed);
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed,
+                 uint64_t iOrder = 0);
+// The place of a new content in the order of the saves.
+uint64_t giNew_Save_Order();
 
 // take is no longer held (let go, or taken again through another mount): its saves not begun write
 // nothing, and none of its answers counts from now on.
 void gDrop_Saves_Of(const FolderTake& take);
+// take was taken again through another mount, its saves dropped as above; but a save begun there
+// cannot be called back: its rename may be in the kernel already, and land over what the take held
+// now writes. Each is left behind (gSave_Left_Behind), and its answer, whatever it is, has its file
+// written again from memory on the take held then (gSave_Left_Behind_Answered).
+void gLeave_Saves_Behind(const FolderTake& take);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.

@@ -180,7 +180,7 @@ void frmAdmin::mActivate() {
         mChoose_Task(0);
         chkDemo->setChecked(false);
         chkDemo->setVisible(true);
-        const ShareWaitAct act(QStringLiteral("the station selection"));
+        const ShareWaitAct act(QStringLiteral("the station selection"), ActHolds::Items);
         // No role starts on a folder whose lock another program holds: as at the start, the
         // refusal says why and the program ends, having let go of the folder it held.
         if (!gbTake_Data_Folder()) {

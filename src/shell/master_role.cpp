@@ -68,7 +68,7 @@ void mFinish_Start() {
 
 void gStart_TallyMaster() {
     gTrap("TallyMaster: gStart_TallyMaster", [] {
-        const ShareWaitAct act(QStringLiteral("the master's start"));
+        const ShareWaitAct act(QStringLiteral("the master's start"), ActHolds::Items);
         mStart_Master_Window();
         if (gbSession_Already_Open()) {
             gRead_Current();
@@ -90,7 +90,7 @@ void gStart_TallyMaster_Demo() {
 
 void gStop_TallyMaster() {
     gTrap("TallyMaster: gStop_TallyMaster", [] {
-        const ShareWaitAct act(QStringLiteral("the master's close"));
+        const ShareWaitAct act(QStringLiteral("the master's close"), ActHolds::Items);
         gSave_TaskWindow_Coordinates();
         gSave_Task_Parameters();
         std::vector<FileNotWritten> not_written;
@@ -120,7 +120,9 @@ void gStop_TallyMaster() {
         gDrop_Saves_Told_Failed();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);
         // What the stations and the referee system sent while the close waited would be handled
-        // by no master: the role has gone as far as they know, as if the close had taken no time.
+        // by no master, or against the session it resets: the role has gone as far as they know, as
+        // if the close had taken no time; what would have changed the session is named to the
+        // operator as not applied.
         gDrop_Held_Work();
         gClose_Session_on_Clients();
         gCall(gShell_Hooks.gTLY_Deactivate_Network);

@@ -3,6 +3,7 @@
 #include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "engine/master_clock.h"
 #include "platform/program_windows.h"
 #include "shell/board_roles.h"
 #include "shell/error_trap.h"
@@ -98,6 +99,7 @@ void mStart_Master_TimeKeeper() {
     mLabel_Window(w, "2", "-1");
     if (giTimeKeeper_Control == 2 || (giTimeKeeper_Control == 3 && giClock_State == 0))
         giClock_State = 1;
+    gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
     w->gInitialize();
     w->gMsg_Update_Display(11, {}, true);
     w->gMsg_Update_Display(12, {}, true);

@@ -19,7 +19,7 @@ void Main() {
     // session's end asks first where results would be lost.
     gWatch_Stop_Requests(gStop_on_Request, 1, gLast_Try_at_Exit, gbMay_End_Session);
     // Before any window, so that a program refused its folder starts no role there.
-    const ShareWaitAct act(QStringLiteral("the program's start"));
+    const ShareWaitAct act(QStringLiteral("the program's start"), ActHolds::Nothing);
     if (!gbTake_Data_Folder()) {
         gExit_Program();
         return;

@@ -321,7 +321,7 @@ void mCommand(const std::string& sLine) {
         mDump(sId);
         ok();
     } else if (sVerb == "act") {
-        ok(std::string(ty::gbAct_Under_Way() ? "1" : "0") + " " + (ty::gbWork_Held() ? "1" : "0"));
+        ok(std::string(ty::gbAct_Holds_Items() ? "1" : "0") + " " + (ty::gbWork_Held() ? "1" : "0"));
     } else if (sVerb == "answer") {
         if (sArgs == "yes" || sArgs == "no")
             gAnswers.push_back({sArgs == "no" ? ty::MsgBoxAnswer::No : ty::MsgBoxAnswer::Yes, {}});

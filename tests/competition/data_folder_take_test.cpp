@@ -9,8 +9,9 @@
 // Every result the master acknowledged is in both session files of the folder it holds within 10 s
 // of that folder answering, and stays there after the old mount answers; "saved now" is never told
 // before the files hold them; a share told not answering is never told slow; and a late answer of
-// the old share marks nothing on the folder held now. All the while the master answers a station
-// that connects, and a ping.
+// the old share marks nothing on the folder held now. And a save whose rename the old mount holds
+// before making it never leaves older content over newer once that rename is made (below). All the
+// while the master answers a station that connects, and a ping.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ void PrintTo(const Row& row, std::ostream* os) {
     *os << row.sName;
 }
 
-class FolderTakenAgain : public ::testing::TestWithParam<Row> {
+// The master on the share, the share's mounts, and the checks of the folder held.
+class ShareMountedAgain : public ::testing::Test {
 protected:
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tytake-" + std::to_string(::getpid()));
@@ -95,6 +97,7 @@ protected:
         if (mShare)
             mShare->gRelease();
         gEnd_Left_Running(mMaster);
+        mThird.reset();
         mAgain.reset();
         mShare.reset();
         mNet.reset();
@@ -143,12 +146,14 @@ protected:
     }
 
     // Until sFolder's files both hold iResults results, within kSaved_Within of now: a failure when
-    // they do not, and one when "saved now" was told before they did.
-    void mExpect_Saved_Within(const fs::path& folder, int iResults, const std::string& sWhen) {
+    // they do not, and one when "saved now" was told before they did (unless bTold_Before: it was
+    // told of an earlier run of failures).
+    void mExpect_Saved_Within(const fs::path& folder, int iResults, const std::string& sWhen,
+                              bool bTold_Before = false) {
         const Clock::time_point deadline = Clock::now() + kSaved_Within;
         bool bSaved = false;
         while (!bSaved && Clock::now() < deadline) {
-            const bool bTold = mBoxes_With(kSaved_Now) > 0;
+            const bool bTold = !bTold_Before && mBoxes_With(kSaved_Now) > 0;
             bSaved = gbResults_In(folder, iResults);
             EXPECT_TRUE(bSaved || !bTold)
                 << "\"saved now\" told before the files held " << iResults << " results, " << sWhen;
@@ -161,12 +166,23 @@ protected:
                             << mlMilliseconds(kSaved_Within) << " ms after " << sWhen;
     }
 
+    // Mounted again, with a lazy unmount of the share first, as above: the mount that then
+    // answers at the path (mAgain, then mThird).
+    void mMount_Once_More(std::unique_ptr<HeldFileSystem>& mount) {
+        ASSERT_NO_FATAL_FAILURE(mUnmount_Lazily());
+        mount = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string(),
+                                                 false, mMaster->gPid());
+        ASSERT_TRUE(mount->gbMounted()) << mount->gsWhy();
+    }
+
     fs::path mRoot;
-    std::unique_ptr<HeldFileSystem> mShare, mAgain;
+    std::unique_ptr<HeldFileSystem> mShare, mAgain, mThird;
     std::unique_ptr<PrivateNetwork> mNet;
     std::unique_ptr<StationProcess> mMaster;
     std::unique_ptr<Liveness> mLive;
 };
+
+class FolderTakenAgain : public ShareMountedAgain, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
     const Then then = GetParam().then;
@@ -286,6 +302,162 @@ INSTANTIATE_TEST_SUITE_P(Table, FolderTakenAgain,
                                            Row{"OldProgramEndedMountedAgain", Then::Program_Ended},
                                            Row{"LocalFolderOldShareFails", Then::Local_Folder}),
                          [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+// A save whose rename the share holds before making it: the call waits in the kernel, past every
+// look the save makes first, and nothing can call it back. The share is mounted again at its path
+// meanwhile and a lift recorded through the new mount; then the old mount's rename is made after
+// all, and may put the older content over the newer. One situation a row: mounted again once the
+// share was told not answering; before that, within the silence (only the take-back's write from
+// memory writes the lift then, and the old rename fails in the end); twice, each mount's rename
+// held in turn, the old ones then answering newest first; or the master stopped while the old
+// rename is still held. The folder held holds every result within 10 s of each old rename made,
+// and keeps them; a stop names the file the old rename may still reach.
+enum class Late {
+    After_Silence,  // mounted again 7 s after the rename was held, once told not answering
+    Within_Silence, // mounted again at once; the old rename then answers an error, unmade
+    Twice,          // mounted again twice, the second mount's rename held too
+    Stopped,        // the master stopped while the old rename is held
+};
+
+struct LateRow {
+    const char* sName;
+    Late late;
+};
+
+void PrintTo(const LateRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class OldRenameHeld : public ShareMountedAgain, public ::testing::WithParamInterface<LateRow> {
+protected:
+    // The renames of the working copy that mount made so far.
+    static std::size_t mnRenames(HeldFileSystem& mount) {
+        const std::vector<FileSystemCall> calls = mount.gCalls_Made();
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.end(), [](const FileSystemCall& c) {
+                return c.sOp == "rename" && c.sPath == "/Ax_TY/CURRENT_D.txt";
+            }));
+    }
+
+    // A lift whose save of the working copy mount holds in its rename; sWhen names it.
+    void mLift_Held(HeldFileSystem& mount) {
+        mount.gHold_Rename_Call("CURRENT_D");
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(mount.gbWait_Held(30s)) << "the rename of the working copy was not held";
+    }
+
+    // The old mount lets its held rename be made: every result stays on the folder held, rewritten
+    // within kSaved_Within if the rename put older content there.
+    void mOld_Rename_Made(HeldFileSystem& mount, int iResults, const std::string& sWhich) {
+        const std::size_t nBefore = mnRenames(mount);
+        mLive->gPhase(sWhich + " making its rename", true);
+        mount.gRelease();
+        ASSERT_TRUE(gbWait_Until([&] { return mnRenames(mount) > nBefore; }, 10s))
+            << sWhich << " did not make its rename";
+        mExpect_Saved_Within(mBacking_Data(), iResults, sWhich + " made its rename", true);
+        std::this_thread::sleep_for(3s);
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults))
+            << "3 s after " << sWhich << " made its rename, CURRENT_D.txt holds "
+            << giResults(mBacking_Data(), "CURRENT_D.txt") << " results, the group file "
+            << giResults(mBacking_Data(), "SESS05MAIN_D.txt") << ", not " << iResults;
+    }
+};
+
+TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
+    const Late late = GetParam().late;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the first lift, the share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
+
+    mLive->gPhase("a lift whose rename the share holds", true);
+    ASSERT_NO_FATAL_FAILURE(mLift_Held(*mShare));
+    Clock::time_point held = Clock::now();
+    if (late != Late::Within_Silence) {
+        ASSERT_TRUE(gbWait_Box(*mMaster, kNot_Saved, 30s));
+        std::this_thread::sleep_until(held + 7s);
+    }
+    mLive->gPhase("the share mounted again, the old mount's rename held", true);
+    ASSERT_NO_FATAL_FAILURE(mMount_Once_More(mAgain));
+    // Only the take-back writes the lift within the silence: nothing was told failed to be retried.
+    mExpect_Saved_Within(mBacking_Data(), 2, "the share was mounted again");
+    const std::size_t nBoxes = mMaster->gBoxes().size();
+    int iResults = 3;
+    if (late == Late::Twice) {
+        mLive->gPhase("a lift whose rename the second mount holds", true);
+        const std::size_t nNot_Saved = mBoxes_With(kNot_Saved);
+        ASSERT_NO_FATAL_FAILURE(mLift_Held(*mAgain));
+        held = Clock::now();
+        ASSERT_TRUE(gbWait_Until([&] { return mBoxes_With(kNot_Saved) > nNot_Saved; }, 30s))
+            << "the second mount was not told not answering";
+        std::this_thread::sleep_until(held + 7s);
+        mLive->gPhase("mounted a third time, two old renames held", true);
+        ASSERT_NO_FATAL_FAILURE(mMount_Once_More(mThird));
+        mExpect_Saved_Within(mBacking_Data(), 3, "the share was mounted a third time", true);
+        iResults = 4;
+    }
+    mLive->gPhase("a lift through the mount held now", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    mExpect_Saved_Within(mBacking_Data(), iResults, "a lift through the mount held now", true);
+    mLive->gExpect_Answered();
+
+    switch (late) {
+    case Late::After_Silence:
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mShare, iResults, "the old mount"));
+        break;
+    case Late::Twice:
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mAgain, iResults, "the second mount"));
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mShare, iResults, "the first mount"));
+        break;
+    case Late::Within_Silence: {
+        // The old rename fails unmade: the folder held is none the worse, and nothing says it is.
+        mLive->gPhase("the old mount failing its rename", true);
+        mShare->gFail_Held(EIO);
+        ASSERT_TRUE(gbWait_Until([&] { return mShare->giHeld() == 0; }, 10s)) << "the old mount still holds";
+        std::this_thread::sleep_for(3s);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        iResults = 4;
+        mExpect_Saved_Within(mBacking_Data(), iResults, "a lift after the old rename failed", true);
+        const std::vector<std::string> boxes = mMaster->gBoxes();
+        for (std::size_t i = nBoxes; i < boxes.size(); ++i)
+            for (const char* sPart : {kNot_Saved, "does not answer", "cannot be read"})
+                EXPECT_EQ(boxes[i].find(sPart), std::string::npos) << "on the folder held: " << boxes[i];
+        break;
+    }
+    case Late::Stopped: {
+        mLive->gStop();
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+        const std::size_t iOlder = sErr.find("these files may hold older content than their last save");
+        ASSERT_NE(iOlder, std::string::npos) << "the stop named nothing the old rename may reach:\n" << sErr;
+        EXPECT_NE(sErr.find("CURRENT_D.txt", iOlder), std::string::npos) << sErr.substr(iOlder);
+        EXPECT_EQ(sErr.find("SESS05MAIN_D.txt", iOlder), std::string::npos)
+            << "a file no old save may reach named: " << sErr.substr(iOlder);
+        EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults));
+        return;
+    }
+    }
+    mLive->gExpect_Answered();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults));
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    EXPECT_EQ(sErr.find("may hold older content"), std::string::npos)
+        << "the stop named a file no old save may reach any more:\n"
+        << sErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OldRenameHeld,
+                         ::testing::Values(LateRow{"MountedAgainOldRenameMadeLater", Late::After_Silence},
+                                           LateRow{"MountedAgainWithinTheSilence", Late::Within_Silence},
+                                           LateRow{"MountedAgainTwiceOldRenamesMadeLater", Late::Twice},
+                                           LateRow{"StoppedWithTheOldRenameHeld", Late::Stopped}),
+                         [](const ::testing::TestParamInfo<LateRow>& info) {
                              return std::string(info.param.sName);
                          });
 

@@ -150,6 +150,8 @@ int mLink(const char* sFrom, const char* sTo) {
 }
 
 int mRename(const char* sFrom, const char* sTo, unsigned int iFlags) {
+    if (const int r = mThis().miHold_Rename_Call(sTo, fuse_get_context()->pid); r != 0)
+        return r;
     const int r =
         miNoted(miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags)),
                 "rename", sTo);
@@ -403,6 +405,12 @@ void HeldFileSystem::gHold_Rename(const std::string& sName_Start) {
     mChanged.notify_all();
 }
 
+void HeldFileSystem::gHold_Rename_Call(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold_Rename_Call = sName_Start;
+    mChanged.notify_all();
+}
+
 void HeldFileSystem::gHold_Attributes(const std::string& sName_Start) {
     std::lock_guard lock(mMutex);
     mHold_Attributes = sName_Start;
@@ -475,6 +483,7 @@ std::string HeldFileSystem::msPath_of(int fd) const {
 void HeldFileSystem::mClear_Holds() {
     mHold.clear();
     mHold_Rename.clear();
+    mHold_Rename_Call.clear();
     mHold_Attributes.clear();
     mbHold_Everything = false;
     mbData_Only = false;
@@ -555,6 +564,10 @@ int HeldFileSystem::miHold_Write(const char* sPath, pid_t iCaller) {
 
 int HeldFileSystem::miHold_Rename_Answer(const char* sPath, pid_t iCaller) {
     return miHold(&HeldFileSystem::mHold_Rename, sPath, iCaller);
+}
+
+int HeldFileSystem::miHold_Rename_Call(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold_Rename_Call, sPath, iCaller);
 }
 
 int HeldFileSystem::miHold(std::string HeldFileSystem::*pHold, const char* sPath, pid_t iCaller) {

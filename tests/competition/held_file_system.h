@@ -3,7 +3,9 @@
 // that passes every operation through to a backing folder, served by threads of the test, and
 // that holds the writes of the files whose names begin with a text the test gives, from then on,
 // until the test releases them; or the answer to a rename to such a name, once the rename is made
-// (a share whose answer is lost on the way back). Or it fails: every call answers an error the
+// (a share whose answer is lost on the way back); or such a rename itself, before it is made (a
+// call that waits in the kernel for a server that has not made it yet, and makes it once let go).
+// Or it fails: every call answers an error the
 // test gives (a disk or share that fails), at once or only after a while (a soft-mounted share, or
 // sshfs, whose server went: each call waits for its time-out); or the answers about a folder hold,
 // or every answer holds (one that answers nothing at all, as a hard-mounted share whose server
@@ -58,6 +60,9 @@ public:
     // The answers to renames to such a name hold from now on, each once its rename is made; one held
     // to a name that no longer begins so answers then.
     void gHold_Rename(const std::string& sName_Start);
+    // The renames to such a name hold from now on before they are made: let go, each is made then
+    // (gRelease), or answers the error given without being made (gFail_Held).
+    void gHold_Rename_Call(const std::string& sName_Start);
     // The answers to every question about the file or folder named sName_Start... (its attributes,
     // as a stat or the lookup of its path asks them) hold from now on.
     void gHold_Attributes(const std::string& sName_Start);
@@ -106,6 +111,8 @@ public:
     int miHold_Write(const char* sPath, pid_t iCaller);
     // The same for the answer to a rename made to sPath.
     int miHold_Rename_Answer(const char* sPath, pid_t iCaller);
+    // The same for a rename to sPath, before it is made.
+    int miHold_Rename_Call(const char* sPath, pid_t iCaller);
     // The same for the attributes of sPath.
     int miHold_Attributes(const char* sPath, pid_t iCaller);
     // What a call of iCaller answers before it is made: 0 to go on with it, or the error it
@@ -141,7 +148,7 @@ private:
     std::thread mLoop;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::string mHold, mHold_Rename, mHold_Attributes;
+    std::string mHold, mHold_Rename, mHold_Rename_Call, mHold_Attributes;
     bool mbHold_Everything = false;
     bool mbData_Only = false; // the holds and failures apply to data calls alone
     bool mbAttribute_Cache = false;

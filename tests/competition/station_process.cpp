@@ -512,6 +512,12 @@ std::string gsMarshal_Types_Weight(StationProcess& marshal, int iStart, float sn
     marshal.gDo("cell frmMarshal:grdSession " + std::to_string(iRow) + " 1");
     if (!gbWait_Text(marshal, "visible", "frmCard_Standard", "1"))
         return {};
+    // The card may still show the athlete it showed before (a decision just given on it): its open
+    // cell is his, not this one's.
+    if (!gbWait_Text(marshal, "text", "frmCard_Standard:lblStartNumber", std::to_string(iStart))) {
+        ADD_FAILURE() << "the Marshal's card does not show start number " << iStart;
+        return {};
+    }
     std::string sOpen;
     const bool bOpen = gbWait_Until(
         [&] {

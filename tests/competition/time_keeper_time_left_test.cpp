@@ -7,8 +7,10 @@
 // entry, on every station alike, with set time 1:00 and START offered; another athlete brought
 // up by the change gets the full minute once the master's delay has run. Further rows: the Time
 // Keeper station killed while the clock runs and started again, START pressed inside the delay
-// after a change of athlete, and "Usurp Time Keeper" while the clock runs with a declaration past
-// its first 30 s.
+// after a change of athlete, "Usurp Time Keeper" while the clock runs with a declaration past
+// its first 30 s, the station killed after a change of athlete or a decision (the master then sets
+// the next athlete's clock itself, and the station started again or "Start Time Keeper" takes it),
+// and the station's link cut for 15 s while its clock runs, or over a No Lift.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,7 @@ struct Dump {
     std::vector<AthleteRecord> athletes; // in lift order: the athlete up first
     int iSequence = 0;                   // attempts taken
     int iState = -1, iLeft = -1, iSet = -1;
+    int iControl = -1; // who keeps time, as the station holds it
     bool bRunning = false;
     bool bStart_Allowed = false;
 };
@@ -82,6 +85,7 @@ Dump mDump(StationProcess& s) {
                 d.iState = iState;
                 d.iLeft = iMinutes * 60 + iSeconds;
                 d.iSet = iSet_Minutes * 60 + iSet_Seconds;
+                d.iControl = iControl;
                 d.bRunning = iRunning == 1;
             }
         } else if (line.rfind("FLAGS ", 0) == 0) {
@@ -118,6 +122,9 @@ constexpr TimeDisplays kDisplays[] = {
     {"marshal", "frmMarshal:lblClock", "frmMarshal:lblInitialClock"},
     {"timekeeper", "frmTimeKeeper:lblClockDisplay", "frmTimeKeeper:txtNewTime"},
 };
+
+// What the master's banner strip says once the Time Keeper station is gone.
+constexpr const char* ksNobody_Keeps_Time = "Time Keeper lost: nobody keeps time";
 
 // The stations of a clock test, their dumps and the operators' steps on the clock.
 class ClockStations : public ::testing::Test {
@@ -197,6 +204,25 @@ protected:
         return false;
     }
 
+    // The Time Keeper station killed; the master tells its operator and its clock stands.
+    void mKill_Keeper() {
+        StationProcess& master = mStation("master");
+        mStation("timekeeper").gKill();
+        ASSERT_TRUE(
+            gbWait_Until([&] { return mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 30s))
+            << "the master's operator is not told that nobody keeps time";
+        ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 10s));
+    }
+
+    // The master's clock still shows the time of the athlete before (iBefore seconds or less): a
+    // setting for the athlete up, due on the station, has not been made yet.
+    void mAssert_Setting_Not_Made(int iBefore) {
+        const Dump d = mDump(mStation("master"));
+        ASSERT_LE(d.iLeft, iBefore)
+            << "the clock was set for the athlete up before the station went: the case "
+               "is missed";
+    }
+
     // A decision from the master's buttons for the athlete up.
     void mDecide(bool bGood) {
         StationProcess& m = mStation("master");
@@ -260,13 +286,17 @@ protected:
             << "the Marshal's copy of the group did not catch up with the master's";
     }
 
-    // What every station shows of the clock against what is wanted: the same time left within
-    // [iLow, iHigh], set time 1:00, the clock stopped and START offered and allowed on the
-    // keeper's window. "" when all of it holds, else the first thing that does not.
-    std::string msClock_Differs(int iLow, int iHigh) {
+    // What every station that runs shows of the clock against what is wanted: the same time left
+    // within [iLow, iHigh], set time iSet (seconds), the clock stopped and START offered and
+    // allowed on the keeper's window, or, while the Time Keeper station is gone and the master does
+    // not keep time, the master's clock stopped. "" when all of it holds, else the first thing that
+    // does not.
+    std::string msClock_Differs(int iLow, int iHigh, int iSet = 60) {
         std::string sFirst_Left;
         for (const TimeDisplays& t : kDisplays) {
             StationProcess& s = mStation(t.sStation);
+            if (!s.gbRunning())
+                continue;
             const Reply left = s.gCall(std::string("text ") + t.sLeft, 10s);
             const Reply set = s.gCall(std::string("text ") + t.sSet, 10s);
             const std::string sSays = std::string(t.sStation) + " shows " + left.sText + " set " + set.sText;
@@ -275,12 +305,20 @@ protected:
             const int iLeft = miSeconds(left.sText);
             if (iLeft < iLow || iLeft > iHigh)
                 return sSays + ", wanted " + msTime(iLow) + (iLow == iHigh ? "" : " to " + msTime(iHigh));
-            if (set.sText != "1:00")
-                return sSays + ", wanted set time 1:00";
+            if (set.sText != msTime(iSet))
+                return sSays + ", wanted set time " + msTime(iSet);
             if (sFirst_Left.empty())
                 sFirst_Left = left.sText;
             else if (left.sText != sFirst_Left)
                 return sSays + ", another station shows " + sFirst_Left;
+        }
+        if (!mStation(msKeeper()).gbRunning()) {
+            const Dump m = mDump(mStation("master"));
+            if (m.bRunning || m.iState != 1 || m.iControl != 0)
+                return "the master's clock is in state " + std::to_string(m.iState) +
+                       (m.bRunning ? ", running" : "") + ", control " + std::to_string(m.iControl) +
+                       ", wanted stopped with time left (1) and nobody keeping time (0)";
+            return {};
         }
         StationProcess& k = mStation(msKeeper());
         const Dump d = mDump(k);
@@ -453,6 +491,270 @@ TEST_F(ClockStations, AKeeperKilledWhileTheClockRunsLeavesItStoppedAndItsSuccess
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(mbBanner_Shown(master, "frmTallyMaster", "Referee decision while clock running"));
     EXPECT_FALSE(mbBanner_Shown(k, "frmTimeKeeper", "Referee decision while clock running"));
+}
+
+// The Time Keeper station gone while athlete 2's clock counts, and the next athlete's clock: the
+// station killed within the 5 s of its own setting for the athlete up after a change of athlete
+// (athlete 1 up: his minute) or after a No Lift (athlete 2 follows himself: two minutes), or
+// killed first and the No Lift given while nobody keeps time. The master tells its operator that
+// nobody keeps time, sets the clock for the athlete up itself, every station shows it, and the
+// station started again takes it with START.
+enum class Gone {
+    Killed_After_Change,   // killed 1 s after a change put athlete 1 up
+    Killed_After_Decision, // killed 1 s after the No Lift
+    Killed_Then_Decision,  // killed while the clock runs, then the No Lift
+};
+
+struct GoneCase {
+    const char* sName;
+    Gone gone;
+    int iUp;     // the athlete up after it
+    int iWanted; // his clock, in seconds (time left and set time)
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class KeeperGone : public ClockStations, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(KeeperGone, TheAthleteUpGetsHisClockFromTheMasterAndTheStationStartedAgain) {
+    const GoneCase c = GetParam();
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    const int iLeft = miRun_To(55);
+    ASSERT_FALSE(HasFailure());
+
+    switch (c.gone) {
+    case Gone::Killed_After_Change:
+        ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+        ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 199).empty());
+        marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).athletes.at(0).iStart_Number == 1; }, 20s))
+            << "the change did not put athlete 1 up";
+        std::this_thread::sleep_for(1s);
+        ASSERT_NO_FATAL_FAILURE(mAssert_Setting_Not_Made(iLeft));
+        ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+        break;
+    case Gone::Killed_After_Decision:
+        ASSERT_NO_FATAL_FAILURE(mDecide(false));
+        std::this_thread::sleep_for(1s);
+        ASSERT_NO_FATAL_FAILURE(mAssert_Setting_Not_Made(iLeft));
+        ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+        break;
+    case Gone::Killed_Then_Decision:
+        ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+        ASSERT_NO_FATAL_FAILURE(mDecide(false));
+        break;
+    }
+    ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, c.iUp);
+
+    // Nobody keeps time: the master's clock, and the Marshal's, show the athlete's own.
+    std::string sDiffers;
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << "nobody keeps time: " << sDiffers;
+
+    // The station started again, in a folder of its own, as a new computer would be.
+    StationProcess& k = mLaunch("timekeeper", 3, "timekeeper-again");
+    ASSERT_NO_FATAL_FAILURE(gConnect_Client(k, 2, PrivateNetwork::gsAddress(1)));
+    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStartClock", "1", 60s));
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << "the station started again: " << sDiffers;
+    EXPECT_TRUE(
+        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
+        << "the master still says that nobody keeps time";
+    std::this_thread::sleep_for(2s);
+    sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
+    EXPECT_EQ(sDiffers, "") << "2 s later";
+
+    // START runs the athlete's clock on every station.
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    std::this_thread::sleep_for(1500ms);
+    const Dump d = mDump(k);
+    EXPECT_TRUE(d.bRunning);
+    EXPECT_EQ(d.iSet, c.iWanted);
+    EXPECT_LT(d.iLeft, c.iWanted);
+    EXPECT_GE(d.iLeft, c.iWanted - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeeperGone,
+    ::testing::Values(GoneCase{"KilledAfterAChangeOfAthlete", Gone::Killed_After_Change, 1, 60},
+                      GoneCase{"KilledAfterANoLift", Gone::Killed_After_Decision, 2, 120},
+                      GoneCase{"KilledThenANoLift", Gone::Killed_Then_Decision, 2, 120}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.sName); });
+
+// "Start Time Keeper" on the master after the Time Keeper station was killed while athlete 2's clock
+// ran, and a change then put athlete 1 up: the master's Time Keeper starts from athlete 1's minute.
+TEST_F(ClockStations, StartTimeKeeperAfterTheStationIsLostAndTheAthleteChanged) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(55);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+
+    ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+    ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 199).empty());
+    marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).athletes.at(0).iStart_Number == 1; }, 20s))
+        << "the change did not put athlete 1 up";
+
+    master.gDo("menu frmTallyMaster Start Time Keeper");
+    mbMaster_Keeps_Time = true;
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 2; }, 15s))
+        << "the master does not keep time";
+    std::string sDiffers;
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(60, 60);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << sDiffers;
+    EXPECT_TRUE(
+        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
+        << "the master still says that nobody keeps time";
+    std::this_thread::sleep_for(3s);
+    sDiffers = msClock_Differs(60, 60);
+    EXPECT_EQ(sDiffers, "") << "3 s later";
+}
+
+// The Time Keeper station's link cut for 15 s while athlete 2's clock runs: the master gives the
+// station up after its 12 s of silence and freezes its copy while the station counts on; when the
+// link is back the station's clock still runs, STOP offered, and the master and the Marshal take
+// its time again.
+TEST_F(ClockStations, ALinkCutWhileTheClockRunsLeavesTheStationCountingAndTheMasterTakesItsTime) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& k = mStation("timekeeper");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(56);
+    ASSERT_FALSE(HasFailure());
+
+    const auto cut = std::chrono::steady_clock::now();
+    mNet->gSet_Link(3, false);
+    Dump m;
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            m = mDump(master);
+            return m.iControl == 0;
+        },
+        45s))
+        << "the master did not give the silent station up";
+    EXPECT_FALSE(m.bRunning) << "the master counts a clock nobody tells it of";
+    EXPECT_TRUE(
+        gbWait_Until([&] { return mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
+        << "the master's operator is not told that nobody keeps time";
+    const Dump counting = mDump(k);
+    EXPECT_TRUE(counting.bRunning && counting.iState == 3) << "the station stopped counting";
+    std::this_thread::sleep_until(cut + 15s);
+    mNet->gSet_Link(3, true);
+
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            m = mDump(master);
+            return m.iControl == 1 && m.bRunning;
+        },
+        60s))
+        << "the master did not take the station's running clock back: control " << m.iControl
+        << (m.bRunning ? ", running" : ", stopped");
+    // The station never stopped: it counts on, STOP offered, START not.
+    Dump d = mDump(k);
+    EXPECT_TRUE(d.bRunning);
+    EXPECT_EQ(d.iState, 3);
+    EXPECT_LE(d.iLeft, 56 - 15);
+    EXPECT_EQ(d.iSet, 60);
+    EXPECT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStopClock", "1", 5s));
+    EXPECT_EQ(k.gCall("visible frmTimeKeeper:cmdStartClock").sText, "0");
+    // Every station shows the station's time.
+    for (const TimeDisplays& t : kDisplays) {
+        StationProcess& s = mStation(t.sStation);
+        int iShown = -1, iKeeper = -1;
+        EXPECT_TRUE(gbWait_Until(
+            [&] {
+                iKeeper = mDump(k).iLeft;
+                iShown = miSeconds(s.gCall(std::string("text ") + t.sLeft, 10s).sText);
+                return std::abs(iShown - iKeeper) <= 1;
+            },
+            10s))
+            << t.sStation << " shows " << msTime(iShown) << ", the station counts " << msTime(iKeeper);
+        EXPECT_EQ(s.gCall(std::string("text ") + t.sSet, 10s).sText, "1:00") << t.sStation;
+    }
+    EXPECT_TRUE(
+        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
+        << "the master still says that nobody keeps time";
+    // And the count goes on everywhere.
+    const int iThen = mDump(master).iLeft;
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_TRUE(mDump(k).bRunning);
+    EXPECT_LT(mDump(master).iLeft, iThen) << "the master's copy does not follow the count";
+}
+
+// The Time Keeper station's link cut for 15 s just after it stopped athlete 2's clock, and a No
+// Lift given meanwhile: the master, having given the station up, sets athlete 2's clock (he follows
+// himself: two minutes), and the station, when its link is back, takes that clock from the master
+// rather than telling it the time left it had kept.
+TEST_F(ClockStations, ALinkCutOverANoLiftHandsTheStationTheNextAthletesClock) {
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& k = mStation("timekeeper");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(56);
+    ASSERT_FALSE(HasFailure());
+    k.gDo("click frmTimeKeeper:cmdStopClock");
+    ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 15s))
+        << "the master did not see the stop";
+
+    const auto cut = std::chrono::steady_clock::now();
+    mNet->gSet_Link(3, false);
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    Dump m;
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            m = mDump(master);
+            return m.iControl == 0 && m.iLeft == 120 && m.iSet == 120;
+        },
+        45s))
+        << "the master did not set athlete 2's two minutes once it gave the station up: control "
+        << m.iControl << ", " << msTime(m.iLeft) << " set " << msTime(m.iSet);
+    std::this_thread::sleep_until(cut + 15s);
+    mNet->gSet_Link(3, true);
+
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 1; }, 60s))
+        << "the station did not take the clock again";
+    std::string sDiffers;
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            sDiffers = msClock_Differs(120, 120, 120);
+            return sDiffers.empty();
+        },
+        20s, 250ms))
+        << sDiffers;
+    std::this_thread::sleep_for(2s);
+    sDiffers = msClock_Differs(120, 120, 120);
+    EXPECT_EQ(sDiffers, "") << "2 s later";
 }
 
 // A change of athlete while the clock runs: athlete 2's clock is stopped at 0:52 or less,

@@ -1,6 +1,6 @@
 #pragma once
-// An X server of the test's own (Xvfb on the first free display), so that a station can run on
-// the window system's platform with no desktop there; it ends with the object.
+// An X server of the test's own (Xvfb on a display number no other server holds), so that a station
+// can run on the window system's platform with no desktop there; it ends with the object.
 
 #include <sys/types.h>
 
@@ -20,6 +20,10 @@ public:
     const std::string& gsWhy() const { return mWhy; }
 
 private:
+    // Starts a server on display iNumber: true once it holds the number and accepts clients there;
+    // false when another holds it, or the server would not start (mWhy).
+    bool mbStart(int iNumber);
+
     pid_t mPid = -1;
     std::string mDisplay, mWhy;
 };

@@ -128,6 +128,7 @@ TEST(AthleteGridTexts, OddAndEvenRowsCaptionAndHighlight) {
     EXPECT_TRUE(gbTLY_Odd_Row(6));
     EXPECT_EQ(gsTLY_Window_Caption(99, ""), "   Session: 99   Platform: ");
     EXPECT_EQ(gsTLY_Window_Caption(7, "RED"), "   Session: 7   Platform: RED");
+    EXPECT_EQ(gsTLY_Window_Caption(0, ""), "Display of Athletes");
     EXPECT_EQ(giTLY_Highlight_Start(4, 11, 22), 11);
     EXPECT_EQ(giTLY_Highlight_Start(2, 11, 22), 11);
     EXPECT_EQ(giTLY_Highlight_Start(5, 11, 22), 22);

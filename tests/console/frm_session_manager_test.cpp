@@ -7,9 +7,15 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "console/frm_session_manager.h"
@@ -22,8 +28,13 @@
 #include "engine/session_status.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/descriptor_paths.h"
+#include "platform/file_system_questions.h"
+#include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_reach.h"
 #include "shell/station_settings.h"
+#include "support/share_watchdog.h"
 
 namespace ty {
 namespace {
@@ -434,6 +445,84 @@ TEST_F(SessionManager, DraggingFromTheDirectorsListMovesTheSessionIn) {
     // Only the arrow towards the Director's folder remains.
     EXPECT_FALSE(t.lineArrowLeftTop->isHidden());
     EXPECT_TRUE(t.lineArrowRightTop->isHidden());
+}
+
+// The Director's folder is asked on its own disk's or share's thread, never on the program's nor
+// where the data folder is asked: while that thread is held (a share that does not answer), the list
+// of it and a move out of it wait, each with one window naming it, which the operator gives up here;
+// the stored list is read all the same, nothing is listed or moved meanwhile, and all of it is once
+// the share answers.
+TEST_F(SessionManager, TheDirectorsFolderIsAskedOnItsOwnThread) {
+    // The data folder held by the master; the Director's folder on another file system (memory's),
+    // whose thread is held here, and not given up as silent meanwhile.
+    ASSERT_NE(gStart_Master(false), nullptr);
+    QTemporaryDir other(QStringLiteral("/dev/shm/ty_director_XXXXXX"));
+    if (!other.isValid() || gsFile_System_at(other.path().toStdString()) == gsHeld_Folder_File_System())
+        GTEST_SKIP() << "no file system apart from the data folder's for the Director's folder";
+    sDirector = other.path().toStdString();
+    gsSource_Folder = sDirector;
+    struct Silence {
+        Silence() : before(gSet_File_System_Silence(std::chrono::seconds(120))) {}
+        ~Silence() { gSet_File_System_Silence(before); }
+        std::chrono::milliseconds before;
+    } silence;
+    frmTransfer& t = mShown();
+    ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
+    mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
+    mStore(8, "B", "SESS08B_D.txt");
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable let_go;
+        bool bLet_Go = false;
+        void gLet_Go() {
+            {
+                std::lock_guard lock(mutex);
+                bLet_Go = true;
+            }
+            let_go.notify_all();
+        }
+    };
+    auto held = std::make_shared<Held>();
+    const test::ShareWatchdog watchdog{std::chrono::seconds(60), [held] { held->gLet_Go(); }};
+    const std::string sLane = gsFile_System_at(sDirector);
+    gAsk_File_System({sLane,
+                      [held] {
+                          const test::ShareWatchdog::Waiting waiting;
+                          std::unique_lock lock(held->mutex);
+                          held->let_go.wait(lock, [&held] { return held->bLet_Go; });
+                      }},
+                     FileSystemWait::None());
+    std::vector<std::string> captions;
+    gSet_Share_Wait_Shown([&captions](QDialog& window) {
+        captions.push_back(window.windowTitle().toStdString());
+        if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+            cancel->click();
+    });
+    t.gActivate();
+    EXPECT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED", "8 B"}));
+    EXPECT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"}) << "listed while its share held";
+    drop_on = t.lstAvailable;
+    mPress(t.lstSource, "5 B");
+    EXPECT_TRUE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_FALSE(gbExists("SESS05B_D.txt")) << "moved while its share held";
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.front(),
+              "TallyMaster: the list of sessions to import waits for the Zuviduvarez Uziruraz folder");
+    EXPECT_NE(std::find(captions.begin(), captions.end(),
+                        "TallyMaster: the move of session 5 B waits for the data folder and the Zuviduvarez "
+                        "Uziruraz folder"),
+              captions.end())
+        << testing::PrintToString(captions);
+
+    held->gLet_Go();
+    EXPECT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(10)));
+    gSet_Share_Wait_Shown(nullptr);
+    t.gActivate();
+    EXPECT_EQ(mItems(t.lstSource), (std::vector<std::string>{"5 B", "6 C"}));
+    mPress(t.lstSource, "5 B");
+    EXPECT_FALSE(mDirector_Has("SESS05B_D.txt"));
+    EXPECT_TRUE(gbExists("SESS05B_D.txt"));
 }
 
 // While the data folder cannot be reached (its disk or share gone; the station's check tells the

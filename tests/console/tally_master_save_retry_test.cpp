@@ -183,6 +183,44 @@ TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeIsTitledAndLeavesTheMastersClicksT
     EXPECT_TRUE(seen[0].bStill_Up);
 }
 
+// A folder that fails, takes the files, and fails again (a share that flaps): the notice that the
+// first failures' files are saved now goes, shown for real, as the box of the new failures comes.
+TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeGoesWhenTheFolderFailsAgain) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    gServices.gTLY_Show_Message = gShow_Station_Message;
+    gServices.gWithdraw_Message = gWithdraw_Station_Message;
+    gSet_MsgBox_Handler({});
+    const auto mNotice_Up = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w);
+                b && b->isVisible() && b->windowTitle() == "TallyMaster: session files saved")
+                return true;
+        return false;
+    };
+    {
+        test::UnwritableFolder folder(gsFolder());
+        ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+        QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+        msFailure_Box();
+        folder.release();
+        m->tmrSave_Retry->setInterval(10);
+        ASSERT_TRUE(test::gbWait_Until(mNotice_Up)) << "no notice that the files are saved";
+    }
+    m->tmrButton_Disable_Timer();
+    const std::size_t nBoxes = fake.errors.size();
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    ASSERT_TRUE(test::gbWait_Until([&] { return fake.errors.size() > nBoxes; }))
+        << "the new failures not told";
+    EXPECT_EQ(fake.errors.back().rfind("TallyMaster: session files not saved|", 0), 0u) << fake.errors.back();
+    test::gSettle();
+    EXPECT_FALSE(mNotice_Up())
+        << "the notice that the files are saved stays beside the box that they are not";
+    folder.release();
+}
+
 // The master's window closed once the folder can be written again, before the retry timer came:
 // the role's last try saves the files, and the notice that says so, shown for real, stays up after
 // the master's window has gone, until the operator answers it.

@@ -1,12 +1,16 @@
 // Opening and closing a session on the master: what is read, written, deleted and sent.
 
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 
 #include "console/athlete_grid_texts.h"
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
 #include "engine/session_status.h"
@@ -144,6 +148,45 @@ TEST_F(TallyMasterSession, ClosingWritesTheSessionDeletesTheWorkingCopyAndTellsE
     for (const SessionStatus& s : gSession_Status_Table)
         EXPECT_FALSE(s.bOpen) << s.iSession;
 }
+
+// The session closed, or the master closed with it: from then on the master's window names no
+// session, also while the master's close ends its work (its saves, its boxes).
+struct TitleCase {
+    const char* sName;
+    std::function<void(frmTallyMaster*)> close;
+    bool bMasters_Close; // the window goes: its title is read as the close does its work
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class TitleAfterTheClose : public TallyMasterSession, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleAfterTheClose, NamesNoSession) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->windowTitle(), "   Session: 5   Platform: RED");
+    const QPointer<frmTallyMaster> master = m;
+    // The master's close tells the stations first, then does the rest of its work.
+    QString sTitle_At_The_Close = "(not closed)";
+    gServices.gTLY_Transmit_Shutdown = [&] {
+        sTitle_At_The_Close = master ? master->windowTitle() : "(gone)";
+    };
+    GetParam().close(m);
+    if (GetParam().bMasters_Close) {
+        EXPECT_EQ(sTitle_At_The_Close, "Display of Athletes");
+    } else {
+        ASSERT_FALSE(master.isNull());
+        EXPECT_EQ(master->windowTitle(), "Display of Athletes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionOrMaster, TitleAfterTheClose,
+    ::testing::Values(TitleCase{"CloseSession", [](frmTallyMaster* m) { m->gTLY_Close_Session(); }, false},
+                      TitleCase{"TheMastersClose", [](frmTallyMaster* m) { m->close(); }, true}),
+    [](const auto& info) { return std::string(info.param.sName); });
 
 TEST_F(TallyMasterSession, ClosingWithNoSessionDoesNothing) {
     frmTallyMaster* m = gStart_Master(false);

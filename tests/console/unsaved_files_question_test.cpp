@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,8 +20,10 @@
 #include "console_fixture.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
+#include "engine/session_files.h"
 #include "platform/stop_requests.h"
 #include "support/box_operator.h"
 #include "support/data_folder_wait.h"
@@ -304,6 +307,71 @@ TEST_P(SavedWhileAsked, TheQuestionGoesAndTheActGoesAhead) {
 INSTANTIATE_TEST_SUITE_P(EveryAct, SavedWhileAsked,
                          ::testing::Values(kMasters_Close, kMenu_Close_Session, kManager_Close),
                          [](const auto& info) { return std::string(info.param.sName); });
+
+// The files the question names are saved meanwhile, but a newer content of each, from a decision
+// the stations sent under the question, waits for the folder to confirm it: they are named still,
+// and the question no longer says why truly (the folder that could not be written takes them now).
+// It goes and is asked again in the words true now; once those saves are confirmed too it goes,
+// and the master closes as if nothing had waited.
+TEST_F(UnsavedFilesQuestion, AFileSavedButNamedForANewerContentIsAskedOfAgainInTrueWords) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    const QPointer<frmTallyMaster> master = m;
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    ASSERT_NO_FATAL_FAILURE(mLift_Not_Saved(m));
+    m->tmrSave_Retry->stop(); // the test makes the retry itself
+    // The saves taken over, held until the test confirms them.
+    struct Held {
+        std::string sPath, data;
+        FileRenamed fRenamed;
+    };
+    std::vector<Held> held;
+    const DataFolderSaveHandOver previous = gData_Folder_Room().handOver;
+    const DataFolderSaveHandOver hold = [&held](const std::string& sPath, const std::string& data,
+                                                const FileRenamed& fRenamed, const FileFailed&,
+                                                EngineError&) {
+        held.push_back({sPath, data, fRenamed});
+        return SaveHandOver::Taken;
+    };
+    const auto mConfirm_Held = [&held] {
+        const std::vector<Held> now = std::exchange(held, {});
+        for (const Held& h : now) {
+            std::ofstream(h.sPath, std::ios::binary | std::ios::trunc) << h.data;
+            h.fRenamed();
+        }
+    };
+    int nAsked = 0;
+    const std::vector<test::BoxSeen> shown = mAct([&] { m->close(); }, kMasters_Close,
+                                                  [&](QMessageBox&) {
+                                                      if (++nAsked == 1) {
+                                                          folder.release();
+                                                          gData_Folder_Room().handOver = hold;
+                                                          gRetry_Pending_Saves();
+                                                          mConfirm_Held();
+                                                          gCURRENT[0].sngSN1_Change1 = 91;
+                                                          gWrite_Current();
+                                                          gWrite_Session(5, "RED", false, false);
+                                                          return;
+                                                      }
+                                                      gData_Folder_Room().handOver = previous;
+                                                      mConfirm_Held();
+                                                  });
+    gData_Folder_Room().handOver = previous;
+    test::gSettle(20);
+    gProcess_Deletes();
+    ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? std::string("no question")
+                                                  : shown.back().sText.toStdString());
+    const std::string sFirst = shown[0].sText.toStdString(), sAgain = shown[1].sText.toStdString();
+    EXPECT_NE(sFirst.find("Why: the folder is read-only or may not be written"), std::string::npos) << sFirst;
+    EXPECT_NE(sAgain.find("    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n"), std::string::npos) << sAgain;
+    EXPECT_NE(sAgain.find("which has not confirmed it"), std::string::npos) << sAgain;
+    EXPECT_EQ(sAgain.find("read-only"), std::string::npos) << sAgain;
+    EXPECT_TRUE(master.isNull()) << "the master did not close once the files were saved";
+    EXPECT_FALSE(gbFiles_Wait_to_Be_Saved());
+    for (const std::string& sBox : fake.errors)
+        EXPECT_EQ(sBox.find("are lost"), std::string::npos) << sBox;
+}
 
 // Nothing would be lost: the act goes ahead at once, with no question.
 class NothingToLose : public UnsavedFilesQuestion, public ::testing::WithParamInterface<DropAct> {};

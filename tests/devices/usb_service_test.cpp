@@ -134,7 +134,7 @@ TEST_F(DeviceService, TheMastersConsoleAndBoxWaitForAnOperatorsAct) {
     ASSERT_TRUE(gbTKconsole_In_Service);
     ASSERT_TRUE(gbRJB_Enabled);
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         console.gSend("[TKG][EOD]");
         rjb.gSend("[RBU]1:2:1[EOD]");
         ASSERT_TRUE(console.gbWait_Handled());

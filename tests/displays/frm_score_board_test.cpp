@@ -179,16 +179,18 @@ TEST_F(ScoreBoardTest, ACompleteCompetitionHighlightsNoRowAndBlinksNoName) {
     }
 }
 
-TEST_F(ScoreBoardTest, AnEmptyGroupLeavesTwoEmptyRowsAndTheCaption) {
+// The master closed its session: the board names none any more.
+TEST_F(ScoreBoardTest, AnEmptyGroupLeavesTwoEmptyRowsAndNoSessionInTheCaption) {
     gFour_Athletes(2);
     frmScoreBoard* w = gNew_Score_Board(7, 0);
     w->gCopy_Current_to_SBS();
+    EXPECT_EQ(w->windowTitle().toStdString(), "   Session: 7   Platform: RED");
     gInitialize_Session();
     w->gCopy_Current_to_SBS();
     EXPECT_EQ(w->grdSession->rowCount(), 2);
     EXPECT_EQ(gsText(w->grdSession, 1, 2), "");
     EXPECT_EQ(w->giExtra_Row_Pairs(), 1);
-    EXPECT_EQ(w->windowTitle().toStdString(), "   Session: 7   Platform: RED");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Display of Athletes");
     w->tmr_NextLifter_Timer();
     w->tmr_NextLifter_Timer();
     EXPECT_FALSE(w->tmr_NextLifter->isActive());
@@ -491,6 +493,7 @@ TEST_F(ScoreBoardTest, ClosingTheMastersSessionEmptiesOnlyAnExtraBoard) {
     extra->gClose_Slave_Session();
     EXPECT_EQ(gsFlex_Text(main->grdSession, 1, 2), "FOUR Di");
     EXPECT_EQ(gsFlex_Text(extra->grdSession, 1, 2), "");
+    EXPECT_EQ(extra->windowTitle().toStdString(), "Display of Athletes");
 }
 
 TEST_F(ScoreBoardTest, FitFollowsTheWindowSize) {

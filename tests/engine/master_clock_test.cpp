@@ -50,11 +50,13 @@ TEST_F(MasterClock, StartTellsTheClientsAndTakesTheChangeBannersDown) {
     giCompetition_Status = 2;
     giTimeKeeper_Control = 2;
     fake.task_in_slot = {0, -1, 6}; // slot 2 holds a score board, slot 1 is free
+    gbClock_Setting_Due = true;
 
     gTLY_Start_Clock();
 
     EXPECT_TRUE(gbClock_Is_Attempt_Clock);
     EXPECT_TRUE(gbClock_Running);
+    EXPECT_FALSE(gbClock_Setting_Due) << "a clock started answers the setting asked for";
     EXPECT_EQ(giAthlete_on_Clock, 12);
     EXPECT_EQ(gsngWeight_on_Clock, 90);
     EXPECT_EQ(fake.calls, (Calls{
@@ -194,6 +196,84 @@ TEST_F(MasterClock, AKeeperStationLostWhileItsClockRunsStopsItAtTheLastTimeHeard
             EXPECT_EQ(giStopped_Seconds, c.iSec) << c.sWhat << ": kept for the same athlete's return";
             EXPECT_EQ(giAthlete_on_Clock, 12) << c.sWhat;
         }
+    }
+}
+
+// The Time Keeper station's connection has ended. Rows: who kept time, whether its clock ran,
+// whether a setting for the athlete up was asked of it and not made; who keeps time after, and
+// what the master tells and does.
+TEST_F(MasterClock, AKeeperStationGoneLeavesTheClockToNobodyAndSaysSo) {
+    struct Case {
+        const char* sWhat;
+        int16_t iControl;
+        bool bRunning;
+        bool bSetting_Due;
+        int16_t iControl_After;
+        Calls calls;
+    };
+    const Calls stop{"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_Clock_Time(-1)",
+                     "gUpdate_My_Time_Displays()"};
+    const std::string sTold = "gTLY_Msg_Update_Display(8,,False)";
+    const Case cases[] = {
+        {"a setting the station still owed", 1, false, true, 0, {sTold, "gSet_Clock(0)"}},
+        {"the station had set the clock", 1, false, false, 0, {sTold}},
+        {"its clock ran", 1, true, false, 0, {stop[0], stop[1], stop[2], sTold}},
+        {"it had ceded the clock to the master", 3, false, true, 2, {}},
+        {"it had not taken the clock", 0, false, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        giCompetition_Status = 2;
+        giTimeKeeper_Control = c.iControl;
+        gbClock_Is_Attempt_Clock = true;
+        gbClock_Running = c.bRunning;
+        giClock_State = c.bRunning ? 3 : 1;
+        mSet_Time(0, 45, 1, 0);
+        gbClock_Setting_Due = c.bSetting_Due;
+
+        gTLY_Time_Keeper_Gone();
+
+        EXPECT_EQ(giTimeKeeper_Control, c.iControl_After) << c.sWhat;
+        EXPECT_EQ(fake.calls, c.calls) << c.sWhat;
+        EXPECT_FALSE(gbClock_Setting_Due) << c.sWhat << ": a setting is owed once at most";
+        EXPECT_FALSE(gbClock_Running && c.iControl == 1) << c.sWhat;
+    }
+}
+
+// Nobody keeps time: the master's record of the clock set. Rows: the time given, the status;
+// what the record holds after.
+TEST_F(MasterClock, TheMastersOwnClockRecordIsSetShownAndSent) {
+    struct Case {
+        const char* sWhat;
+        int16_t iStatus;
+        int16_t iMin, iSec, iSet_Min, iSet_Sec;
+        int16_t iLeft, iSet; // seconds
+        int16_t iState;
+        bool bAttempt;
+    };
+    const Case cases[] = {
+        {"the next athlete's minute", 2, 1, 0, -1, -1, 60, 60, 1, true},
+        {"following himself", 5, 2, 0, 2, 0, 120, 120, 1, true},
+        {"the athlete on the clock back with his time left", 2, 0, 41, 1, 0, 41, 60, 1, true},
+        {"no time left", 2, 0, 0, 1, 0, 0, 60, 5, true},
+        {"before the first attempt, not a minute", 1, 10, 0, -1, -1, 600, 600, 1, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        giCompetition_Status = c.iStatus;
+        gbClock_Is_Attempt_Clock = !c.bAttempt;
+        mSet_Time(0, 13, 3, 0);
+        giClock_State = 1;
+
+        gTLY_Set_Clock_Record(c.iMin, c.iSec, c.iSet_Min, c.iSet_Sec);
+
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, c.iLeft) << c.sWhat;
+        EXPECT_EQ(giClock_Set_Minutes * 60 + giClock_Set_Seconds, c.iSet) << c.sWhat;
+        EXPECT_EQ(giClock_State, c.iState) << c.sWhat;
+        EXPECT_EQ(gbClock_Is_Attempt_Clock, c.bAttempt) << c.sWhat;
+        EXPECT_FALSE(gbClock_Running) << c.sWhat;
+        EXPECT_EQ(fake.calls, (Calls{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}))
+            << c.sWhat;
     }
 }
 

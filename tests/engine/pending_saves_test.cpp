@@ -940,6 +940,56 @@ TEST_F(PendingSaves, AFolderThatWentIsToldWhatBringsItBackAndItsReturnOnceWithTh
     gsData_Folder_Path.clear();
 }
 
+// A folder that comes and goes (a share that flaps): the notice that the last run's files are saved
+// now goes as a new run of failures is told, whichever box tells it: the box of the files not saved,
+// or the box of files lost at a session's close that names what is still kept.
+struct NewRunCase {
+    const char* sName;
+    std::function<void(const std::string& sGroup, const std::string& sOfficials)> fail_again;
+};
+
+void PrintTo(const NewRunCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class NewRunOfFailures : public PendingSaves, public ::testing::WithParamInterface<NewRunCase> {};
+
+const EngineError kGone{68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+
+TEST_P(NewRunOfFailures, TakesTheSavedNoticeOfTheRunBeforeDown) {
+    const std::string sGroup = file("SESS05RED_D.txt").string();
+    const std::string sOfficials = file("Technical_Officials.txt").string();
+    gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+    gReport_Pending_Saves();
+    gSave_Succeeded(sGroup);
+    gReport_Pending_Saves();
+    ASSERT_EQ(mNotices().size(), 1u);
+    ASSERT_EQ(services.errors.size(), 1u);
+    services.clear();
+
+    GetParam().fail_again(sGroup, sOfficials);
+    ASSERT_EQ(services.errors.size(), 1u) << "the new run was not told";
+    const std::vector<std::string> told = services.only({"gWithdraw_Message", "gShow_Error_Box"});
+    EXPECT_EQ(told, (std::vector<std::string>{"gWithdraw_Message(File_Not_Saved)",
+                                              "gShow_Error_Box(TallyMaster: session files not saved)"}));
+    gForget_Pending_Saves();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, NewRunOfFailures,
+    ::testing::Values(NewRunCase{"TheBoxOfTheFilesNotSaved",
+                                 [](const std::string& sGroup, const std::string&) {
+                                     gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+                                     gReport_Pending_Saves();
+                                 }},
+                      NewRunCase{"TheBoxOfTheSessionsCloseNamingWhatIsKept",
+                                 [](const std::string& sGroup, const std::string& sOfficials) {
+                                     gSave_Failed(SaveTarget::Group, 5, "RED", sGroup, kGone);
+                                     gSave_Failed(SaveTarget::Officials, 5, "RED", sOfficials, kGone);
+                                     gClose_Pending_Saves(5, "RED");
+                                 }}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
 // The disk or share holding the data folder answers a save with an error that says it failed, is
 // gone or does not answer (a disk that fails, a share whose server is away or whose mount went):
 // the box tells it as such, with the system's own words, and says what brings the folder back;
@@ -1267,14 +1317,19 @@ protected:
 
 // What happens to CURRENT_D.txt: its first content taken over, a second content after a change, and
 // the answers in the row's order.
-enum class Step { Take, Refuse, Write_First, Fail_First, Write_Second, Fail_Second, Retry, Report };
+// Back: the folder went with the saves taken over unanswered and was taken back, as the station
+// does it: the note that it is back, then what waited written again from memory.
+enum class Step { Take, Refuse, Write_First, Fail_First, Write_Second, Fail_Second, Retry, Back, Report };
+
+const char* const kBack_Note = "The data folder /media/stick/Ax_TY can be reached again.";
 
 struct HandedCase {
     const char* sName;
     std::vector<Step> steps;
-    bool bNamed;        // CURRENT_D.txt still named not saved at the end
-    bool bMarked;       // and marked to be written again
-    int nSaved_Notices; // "saved now" notices told
+    bool bNamed;         // CURRENT_D.txt still named not saved at the end
+    bool bMarked;        // and marked to be written again
+    int nSaved_Notices;  // "saved now" notices told
+    int nBack_Alone = 0; // notices that the folder is back, with no file saved now
 };
 
 void PrintTo(const HandedCase& c, std::ostream* os) {
@@ -1318,6 +1373,13 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
             if (!taken.empty())
                 order.push_back(taken.size() - 1);
             break;
+        case Step::Back:
+            gData_Folder_Back(kBack_Note);
+            gWrite_Handed_Over_Again();
+            if (taken.size() > nTaken)
+                order.push_back(taken.size() - 1);
+            nTaken = taken.size();
+            break;
         case Step::Report:
             gReport_Pending_Saves();
             break;
@@ -1326,10 +1388,19 @@ TEST_P(HandedOverRows, AnAnswerCountsOnlyForTheContentItCarried) {
     EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bNamed);
     const std::vector<std::string> marked = mPending_Names();
     EXPECT_EQ(std::find(marked.begin(), marked.end(), "CURRENT_D.txt") != marked.end(), c.bMarked);
-    int nSaved = 0;
-    for (const std::string& sNotice : mNotices())
-        nSaved += sNotice.find("are saved now") != std::string::npos;
+    int nSaved = 0, nBack_Alone = 0;
+    const bool bBack = std::find(c.steps.begin(), c.steps.end(), Step::Back) != c.steps.end();
+    for (const std::string& sNotice : mNotices()) {
+        const bool bSaved_Now = sNotice.find("are saved now") != std::string::npos;
+        nSaved += bSaved_Now;
+        nBack_Alone += !bSaved_Now;
+        // After a take-back the note heads whichever notice comes.
+        if (bBack) {
+            EXPECT_EQ(sNotice.rfind("gTLY_Show_Message(" + std::string(kBack_Note), 0), 0u) << sNotice;
+        }
+    }
     EXPECT_EQ(nSaved, c.nSaved_Notices) << testing::PrintToString(mNotices());
+    EXPECT_EQ(nBack_Alone, c.nBack_Alone) << testing::PrintToString(mNotices());
     // The box that they could not be saved goes with the notice that they are.
     const std::vector<std::string> withdrawn = services.only({"gWithdraw_Error_Box"});
     EXPECT_EQ(withdrawn.size(), static_cast<std::size_t>(c.nSaved_Notices));
@@ -1366,7 +1437,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Step::Report},
                    false,
                    false,
-                   1}),
+                   1},
+        HandedCase{"TakenBackWithNothingWaitingIsToldAlone",
+                   {Step::Take, Step::Write_First, Step::Back, Step::Report},
+                   false,
+                   false,
+                   0,
+                   1},
+        HandedCase{"TakenBackItsWriteAgainNotConfirmedToldNothing",
+                   {Step::Take, Step::Back, Step::Report},
+                   true,
+                   false,
+                   0,
+                   0},
+        HandedCase{"TakenBackItsWriteAgainConfirmedSavedNowUnderTheNote",
+                   {Step::Take, Step::Back, Step::Report, Step::Write_Second, Step::Report},
+                   false,
+                   false,
+                   1,
+                   0}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 // The master stops with a save taken over: the stop waits for it as the station decides; one
@@ -1401,6 +1490,77 @@ TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed
         EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
     }
 }
+
+// A save taken over for a folder that was then taken again through another mount, begun there: it
+// is left behind. The take-back writes the file from memory, a newer change is saved over it; then
+// the old save answers. When it may have renamed (it may have put its older content over the newer),
+// the file is written again from memory at once and named not saved until that write is confirmed;
+// when it renamed nothing, nothing more is written. One that has not answered by the stop is named
+// by the stop as a file that may hold older content.
+struct BehindCase {
+    const char* sName;
+    bool bAnswers;          // it answers before the stop
+    bool bMay_Have_Renamed; // and its rename was made
+};
+
+void PrintTo(const BehindCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LeftBehind : public HandedOver, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(LeftBehind, ItsFileNeverKeepsOlderContentUnsaid) {
+    const BehindCase& c = GetParam();
+    const std::string sCurrent = file("CURRENT_D.txt").string();
+    gCURRENT[0].sngSN1_Change1 = 90;
+    ASSERT_TRUE(gWrite_Current());
+    gSave_Left_Behind(sCurrent);
+    gWrite_Handed_Over_Again();
+    ASSERT_EQ(taken.size(), 2u);
+    mWritten(1);
+    gCURRENT[0].sngSN1_Change1 = 91;
+    ASSERT_TRUE(gWrite_Current());
+    ASSERT_EQ(taken.size(), 3u);
+    mWritten(2);
+    ASSERT_FALSE(mbNamed("CURRENT_D.txt"));
+    if (c.bAnswers) {
+        if (c.bMay_Have_Renamed)
+            test::gPut(file("CURRENT_D.txt"), taken[0].data);
+        gSave_Left_Behind_Answered(sCurrent, c.bMay_Have_Renamed);
+        ASSERT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u) << "written again from memory, or not";
+        EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bMay_Have_Renamed);
+        if (c.bMay_Have_Renamed) {
+            EXPECT_EQ(taken[3].data, mAthlete_Lines(gCURRENT));
+            mWritten(3);
+            EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
+        }
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
+        // Answered once: a second answer of no save left behind writes nothing.
+        gSave_Left_Behind_Answered(sCurrent, true);
+        EXPECT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u);
+    }
+    services.clear();
+    gStop_Pending_Saves("The program stops");
+    const std::string sOlder =
+        "The program stops, and these files may hold older content than their last save in "
+        "the data folder ";
+    const auto told = std::find_if(services.errors.begin(), services.errors.end(),
+                                   [&](const std::string& s) { return s.find(sOlder) != std::string::npos; });
+    if (c.bAnswers) {
+        EXPECT_EQ(told, services.errors.end()) << *told;
+    } else {
+        ASSERT_NE(told, services.errors.end()) << testing::PrintToString(services.errors);
+        EXPECT_EQ(mListed(told->substr(told->find(sOlder))), std::vector<std::string>{"CURRENT_D.txt"})
+            << *told;
+        EXPECT_EQ(told->find("are lost"), std::string::npos) << "nothing was lost: " << *told;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFile, LeftBehind,
+                         ::testing::Values(BehindCase{"AnswersHavingRenamed", true, true},
+                                           BehindCase{"AnswersHavingRenamedNothing", true, false},
+                                           BehindCase{"NotAnsweredAtTheStop", false, false}),
+                         [](const auto& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

@@ -18,9 +18,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -37,15 +39,19 @@
 #include "engine/session_names.h"
 #include "master_fixture.h"
 #include "network/client_hooks.h"
+#include "network/items_not_applied.h"
 #include "network/message_frame.h"
 #include "network/tcp_transport.h"
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
+#include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/tick_count.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"
@@ -604,6 +610,74 @@ TEST_F(BadStation, TheMarshalsRefusedDeclarationIsShownAfterTheDirectorAskedForS
         << sLogged.toStdString();
     EXPECT_FALSE(sLogged.contains("already been taken")) << sLogged.toStdString();
     EXPECT_EQ(athlete().sngSN_Result_1, 190);
+}
+
+// The master's own close waits a while for the settings it saves (here behind a read its data
+// folder's disk has not answered yet): what the Marshal sent meanwhile is held, then dropped with
+// the role, not run once the close is over against the session it reset. What would have changed
+// the session is named to the operator; the rest (a signal) goes unsaid, as the role has.
+TEST_F(BadStation, TheMastersCloseDropsWhatTheMarshalSentMeanwhileAndNamesIt) {
+    FakeStation marshal, director;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master_with_a_Lift_Taken(marshal, director));
+    marshal.mSend_Item("[MTC]");
+    ASSERT_TRUE(gbWait_Until([] { return gbMarshal_Supreme; }));
+    ASSERT_FALSE(gbMarshal_Tech_Stop);
+
+    // The data folder's lane is held until the Marshal's items are held by the close, 10 s at most.
+    struct Lane {
+        std::mutex mutex;
+        std::condition_variable let_go;
+        bool bLet_Go = false;
+        void gLet_Go() {
+            {
+                std::lock_guard lock(mutex);
+                bLet_Go = true;
+            }
+            let_go.notify_all();
+        }
+    };
+    auto lane = std::make_shared<Lane>();
+    gAsk_File_System({gsHeld_Folder_File_System(),
+                      [lane] {
+                          std::unique_lock lock(lane->mutex);
+                          lane->let_go.wait_for(lock, std::chrono::seconds(10),
+                                                [&lane] { return lane->bLet_Go; });
+                      }},
+                     FileSystemWait::None());
+    bool bHeld_In_The_Close = false;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (gbWork_Held() && gfrmTallyMaster) {
+            bHeld_In_The_Close = true;
+            lane->gLet_Go();
+        }
+    });
+    look.start();
+    marshal.mSend_Item("[LFG]");
+    marshal.mSend_Item("[MTS]X");
+    gStop_TallyMaster();
+    look.stop();
+    lane->gLet_Go();
+    const bool bHeld_After = gbWork_Held();
+    ASSERT_TRUE(bHeld_In_The_Close) << "the Marshal's items did not come while the close waited";
+    EXPECT_FALSE(bHeld_After) << "the close left what it held to run after it";
+    ASSERT_TRUE(gbWait_Until(
+        [this] {
+            return std::any_of(boxes.begin(), boxes.end(), [](const Box& b) {
+                return b.sTitle == QString::fromLatin1(kNot_Applied_Title);
+            });
+        },
+        10000))
+        << "the operator was not told what was not applied";
+    test::gSettle(100);
+    EXPECT_FALSE(gbMarshal_Tech_Stop) << "the Marshal's signal ran after the master's role had stopped";
+    for (const Box& b : boxes)
+        if (b.sTitle == QString::fromLatin1(kNot_Applied_Title)) {
+            EXPECT_TRUE(b.sText.contains(QStringLiteral("- the Marshal's good lift, for session 5 MAIN")))
+                << b.sText.toStdString();
+            EXPECT_FALSE(b.sText.contains(QStringLiteral("[MTS]"))) << b.sText.toStdString();
+        }
 }
 
 } // namespace

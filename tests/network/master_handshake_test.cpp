@@ -1,5 +1,6 @@
 #include "network/master_handshake.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/master_clock.h"
@@ -192,6 +193,8 @@ TEST_F(Handshake, ATimeKeeperArrivingToAnIdleClockTakesIt) {
     FakeStation& st = mIdentify(1, "TMK", "tk-pc");
     EXPECT_EQ(giTimeKeeper_Control, 1);
     EXPECT_TRUE(st.bHas("[STL]1"));
+    EXPECT_TRUE(std::ranges::count(fake.calls, std::string("gTLY_Msg_Update_Display(8,,True)")) == 1)
+        << "the notice that nobody keeps time goes";
 }
 
 TEST_F(Handshake, TheDirectorGetsOnlyTheIdentificationVersionAndPlatform) {

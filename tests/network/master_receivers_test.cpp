@@ -1,5 +1,6 @@
 #include "network/master_receivers.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -7,8 +8,10 @@
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/session_files.h"
+#include "network/items_not_applied.h"
 #include "network/master_fixture.h"
 #include "platform/held_for_act.h"
+#include "platform/message_box.h"
 #include "platform/share_wait.h"
 
 namespace ty {
@@ -16,6 +19,7 @@ namespace {
 
 using test::FakeStation;
 using test::gbWait_Until;
+using test::gSettle;
 using test::MasterNet;
 
 // The master's own Time Keeper window, as far as the receivers look at it: it exists.
@@ -148,6 +152,34 @@ TEST_F(Receivers, TheAttemptClockIsDecidedByTheCompetitionsPhase) {
     }
 }
 
+// The setting for the athlete up asked of the Time Keeper station ("[SNC]") is due until the
+// station tells a time it set, starts the clock, or cedes it; a second counted by a clock that ran
+// before the request leaves it due.
+TEST_F(Receivers, ASettingAskedOfTheTimeKeeperIsAnsweredByATimeItSetsNotByItsCount) {
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sItem;
+        bool bDue;
+    };
+    const Case cases[] = {
+        {"[TIM]0:58:1:00:3", true},
+        {"[TIM]1:00:1:00:1", false},
+        {"[TIM]10:00:10:00:1", false},
+        {"[TIM]0:00:1:00:5", false},
+        {"[CKB]", false},
+        {"[TKC]1", false},
+    };
+    for (const Case& c : cases) {
+        giCompetition_Status = 0; // no athlete up: a start is not an athlete's
+        giTimeKeeper_Control = 1;
+        gbClock_Running = false;
+        gbClock_Setting_Due = true;
+        tk.mSend_Item(c.sItem);
+        mWait_Handled(tk);
+        EXPECT_EQ(gbClock_Setting_Due, c.bDue) << c.sItem;
+    }
+}
+
 TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
     PlainWindow window;
     gfrmTimeKeeper = &window;
@@ -221,7 +253,7 @@ TEST_F(Receivers, ItemsHeldForAnActCountInOrderForAMarshalThatLeftMeanwhile) {
     mWait_Handled(mar);
     ASSERT_TRUE(gbMarshal_Supreme);
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         mar.mSend_Item("[LFG]");
         mar.mSend_Item("[ATC]3:1:1:1:112");
         mar.mSend_Item("[LFR]" + std::to_string(iUp) + ":1:1");
@@ -238,6 +270,114 @@ TEST_F(Receivers, ItemsHeldForAnActCountInOrderForAMarshalThatLeftMeanwhile) {
         std::count_if(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("1|", 0) == 0; }),
         1);
     EXPECT_FALSE(gbMarshal_Supreme);
+}
+
+// Held while an act that replaces or ends the session is under way, a request that then finds its
+// session no longer open (closed, or its opening given up) is not applied: the operator reads which,
+// in one notice, and the Marshal that sent it is sent the session as it stands now, none. What
+// changes no session (the clock) counts as it would have; and all of it counts when the session the
+// requests came for is still the one open.
+TEST_F(Receivers, HeldRequestsForASessionNoLongerOpenAreToldNotApplied) {
+    std::vector<MsgBoxRequest> boxes;
+    const MsgBoxHandler previous = gSet_MsgBox_Handler([&boxes](const MsgBoxRequest& r) {
+        boxes.push_back(r);
+        return MsgBoxAnswer::Ok;
+    });
+    FakeStation& mar = mIdentify(1, "MAR", "m");
+    FakeStation& tk = mIdentify(2, "TMK", "tk");
+    mar.mSend_Item("[MTC]");
+    mWait_Handled(mar);
+    ASSERT_TRUE(gbMarshal_Supreme);
+    struct Case {
+        const char* sAct;
+        bool bSession_Ends;
+    };
+    for (const Case& c :
+         {Case{"Close Session", true}, Case{"Open Session given up", true}, Case{"Open Session", false}}) {
+        SCOPED_TRACE(c.sAct);
+        mOpen_Group();
+        giTimeKeeper_Control = 1;
+        giClock_State = 1;
+        boxes.clear();
+        const int16_t iUp = gCURRENT[0].iStart_Number;
+        mSync();
+        {
+            const ShareWaitAct act(QString::fromLatin1(c.sAct), ActHolds::Items);
+            mar.mSend_Item("[LFG]");
+            mar.mSend_Item("[ATC]3:1:1:1:112");
+            tk.mSend_Item("[TIM]0:45:1:00:3");
+            mWait_Handled(mar);
+            mWait_Handled(tk);
+            ASSERT_TRUE(gbWork_Held());
+            if (c.bSession_Ends) {
+                giSession_Number = 0;
+                gsSession_Platform.clear();
+            }
+        }
+        ASSERT_TRUE(gbWait_Until([] { return !gbWork_Held(); })) << "the held items were not handled";
+        gSettle(20);
+        mSync();
+        EXPECT_EQ(giClock_Seconds, 45) << "the clock's item was not applied";
+        const AthleteRecord& up = gCURRENT[giCurrent_Row_Number(iUp)];
+        const AthleteRecord& other = gCURRENT[giCurrent_Row_Number(3)];
+        std::vector<std::string> notices;
+        for (const MsgBoxRequest& r : boxes)
+            if (r.sTitle == QString::fromLatin1(kNot_Applied_Title))
+                notices.push_back(r.sText.toStdString());
+        const std::vector<std::string> to_mar = mar.mBetween_Markers();
+        const bool bAnswered = std::any_of(to_mar.begin(), to_mar.end(),
+                                           [](const std::string& s) { return s.rfind("[SNW]0:", 0) == 0; });
+        if (c.bSession_Ends) {
+            EXPECT_EQ(up.sngSN_Result_1, 0) << "a decision counted for a session no longer open";
+            EXPECT_NE(other.sngSN_Requested_Weight, 112);
+            ASSERT_EQ(notices.size(), 1u) << "the requests not applied were not told in one notice";
+            EXPECT_NE(notices[0].find("- the Marshal's good lift, for session 3 RED"), std::string::npos)
+                << notices[0];
+            EXPECT_NE(notices[0].find("- the Marshal's weight change for start number 3, for session 3 RED"),
+                      std::string::npos)
+                << notices[0];
+            EXPECT_EQ(notices[0].find("45"), std::string::npos) << notices[0];
+            EXPECT_TRUE(bAnswered) << "the Marshal was not told the master has no session";
+        } else {
+            EXPECT_GT(up.sngSN_Result_1, 0);
+            EXPECT_EQ(other.sngSN_Requested_Weight, 112);
+            EXPECT_TRUE(notices.empty()) << notices[0];
+            EXPECT_FALSE(bAnswered);
+        }
+    }
+    gSet_MsgBox_Handler(previous);
+}
+
+// A station that says hello while an act replaces or ends the session is answered at once, but gets
+// the session only once the act is over, as it stands then: the session opened, or none when the
+// opening was given up.
+TEST_F(Receivers, AStationThatSaysHelloDuringAnActGetsTheSessionOnceTheActIsOver) {
+    for (const bool bGiven_Up : {false, true}) {
+        SCOPED_TRACE(bGiven_Up ? "Open Session given up" : "Open Session");
+        mOpen_Group();
+        std::vector<std::string> during;
+        FakeStation* board = nullptr;
+        {
+            const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
+            board = &mIdentify(bGiven_Up ? 6 : 5, "SBR");
+            mSync();
+            during = board->mTags(board->items);
+            if (bGiven_Up) {
+                giSession_Number = 0;
+                gsSession_Platform.clear();
+                giAthlete_Count = 0;
+            }
+        }
+        EXPECT_NE(std::find(during.begin(), during.end(), "[HIN]"), during.end());
+        EXPECT_EQ(std::find(during.begin(), during.end(), "[SNW]"), during.end())
+            << "the station was sent the session while Open Session was under way";
+        ASSERT_TRUE(gbWait_Until([] { return !gbWork_Held(); }));
+        mSync();
+        const std::vector<std::string> after = board->mBetween_Markers();
+        ASSERT_FALSE(after.empty()) << "the station was not sent the session once the act was over";
+        EXPECT_EQ(after.front(), bGiven_Up ? "[SNW]0:" : "[SNW]3:RED");
+        EXPECT_NE(std::find(after.begin(), after.end(), "[ASC]"), after.end());
+    }
 }
 
 // Close Session leaves the closed group's athletes in memory: a request about one of them that comes
@@ -873,7 +1013,7 @@ TEST_F(Receivers, TheDirectorsItemsGoToTheDirectorLinkFirst) {
     // over, in order; a Director that left meanwhile has its unfinished upload dropped only then
     link.clear();
     {
-        const ShareWaitAct act(QStringLiteral("Close Session"));
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
         dir.mSend("[SNW]5:A[EOD][KAL][EOD][RQ1][EOD]");
         ASSERT_TRUE(gbWait_Until([&] { return link.size() == 1; }));
         EXPECT_EQ(link, (std::vector<std::string>{"0[KAL]"}));
@@ -1103,7 +1243,7 @@ TEST_P(MasterItemRows, WaitsForAnOperatorsActUnlessAnyStationMaySendIt) {
     hooks.clear();
     fake.clear();
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         mDeliver(*st[c->sender], c->sTag + c->sPayload);
         EXPECT_EQ(c->effect(iSlot), row->tasks.bEvery_Task())
             << row->sTag << (row->tasks.bEvery_Task() ? " waited for the act" : " acted inside the act");

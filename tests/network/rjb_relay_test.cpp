@@ -75,7 +75,7 @@ TEST_F(DecisionRelay, LightsAndTheirRevealWaitForAnOperatorsAct) {
     test::FakeStation& jury = mIdentify(2, "JUR");
     mSync();
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         decision("1:2:0");
         decision("1:2:1");
         EXPECT_EQ(giReferee_Decision, (std::array<int16_t, 3>{0, 0, 0}));
@@ -90,7 +90,7 @@ TEST_F(DecisionRelay, LightsAndTheirRevealWaitForAnOperatorsAct) {
     mSync();
     EXPECT_EQ(jury.mBetween_Markers(), (std::vector<std::string>{"[RBE]1:2:0", "[RBE]1:2:1"}));
     {
-        const ShareWaitAct act(QStringLiteral("Close Session"));
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
         gfrmTimers().tmrReferee_Decision_Delay_Timer();
         EXPECT_FALSE(gbDecision_Lights_On);
         EXPECT_FALSE(reveal_pending()) << "the delay is over: its reveal is held, not timed again";

@@ -196,6 +196,19 @@ TEST_F(MarshalGrid, AnEmptyGroupEmptiesTheGridAndThePanelButNotTheCaption) {
     EXPECT_EQ(w->windowTitle(), "   Session: 7   Platform: RED");
 }
 
+// The master closed its session (a new session of none, as the station hears it): the window names
+// none any more.
+TEST_F(MarshalGrid, ASessionClosedOnTheMasterLeavesNoSessionInTheCaption) {
+    mLoad_Results();
+    frmMarshal* w = gStart_Window();
+    w->gCopy_Current_to_MAR();
+    ASSERT_EQ(w->windowTitle(), "   Session: 7   Platform: RED");
+    gInitialize_Session();
+    w->gCopy_Current_to_MAR();
+    EXPECT_EQ(w->grdSession->rowCount(), 5);
+    EXPECT_EQ(w->windowTitle(), "Display of Athletes");
+}
+
 TEST_F(MarshalGrid, ARowWithoutAnAthleteIsBlank) {
     mLoad_Results();
     gCURRENT.push_back(AthleteRecord{}); // the one element without a name

@@ -2,6 +2,7 @@
 // station sends when it takes, keeps, cedes and resumes the clock, as the master receives it.
 
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "engine/athlete_arrays.h"
@@ -131,6 +132,96 @@ TEST_F(TimeKeeperLink, AStationStartedAgainTakesTheTimeLeftTheMasterHolds) {
             EXPECT_EQ(w->lblClockDisplay->text().toStdString(), c.sShown);
             EXPECT_EQ(!w->cmdStartClock->isHidden() && w->cmdStartClock->isEnabled(), c.bStart_Offered);
             EXPECT_TRUE(w->cmdStopClock->isHidden());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The link lost while the station keeps the clock, and the master's word to take it again when
+// the station connects again ("[STL]" with 1, after the master's clock). A clock that counted
+// through the lost link counts on: the station tells the master its time and that the clock runs.
+// A stopped one takes the clock the master hands it (the master set it for the athlete up while
+// nobody kept time). A station started afresh still stops a count it did not start (above).
+TEST_F(TimeKeeperLink, AStationThatKeptTheClockThroughALostLinkCountsOnOrTakesTheMastersClock) {
+    struct Case {
+        const char* sWhat;
+        bool bCounting;
+        const char* sMaster_Clock; // the master's clock handed over
+    };
+    const Case cases[] = {
+        {"counting through the lost link", true, "[TIM]0:57:1:00:1[EOD]"},
+        {"stopped at 0:57, the next athlete following himself", false, "[TIM]2:00:2:00:1[EOD]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        {
+            StandInMaster master;
+            frmTimeKeeper* w = gConnect_Station(master);
+            master.gSend("[STL]1[EOD]");
+            ASSERT_TRUE(master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]")
+                            .ends_with("[TKT][EOD][TIM]1:00:1:00:1[EOD]"));
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmdStartClock->isVisible(); }, 5000));
+            QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+            ASSERT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]1:00:1:00:3[EOD][CKB][EOD]");
+            int iLeft = 60;
+            auto tick = [&] {
+                lNow += 1000;
+                gfrmTimers().tmrClient_Timer();
+                if (gbClock_Running)
+                    --iLeft;
+            };
+            for (int i = 0; i < 3; ++i)
+                tick();
+            ASSERT_TRUE(master.gsReceived_Up_To("[TIM]0:57:1:00:3[EOD]").ends_with("[TIM]0:57:1:00:3[EOD]"));
+            if (!c.bCounting) {
+                QTest::mouseClick(w->cmdStopClock, Qt::LeftButton);
+                ASSERT_EQ(master.gsReceived_Up_To("[CKE][EOD]"), "[CKE][EOD]");
+            }
+
+            // The master gives the link up; the station goes on until it is connected again (to the
+            // stand-in's address, not the one the master's identification named).
+            gsTLY_IP = "127.0.0.1";
+            master.gDrop_Client();
+            ASSERT_TRUE(QTest::qWaitFor([] { return !gbTLY_Connected; }, 5000));
+            master.sReceived.clear();
+            for (int i = 0; i < 20 && master.sReceived.find("[HIN]") == std::string::npos; ++i) {
+                tick();
+                QTest::qWait(50);
+            }
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return master.sReceived.find("[HIN]") != std::string::npos; }, 5000))
+                << "the station did not connect again";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return master.sReceived.ends_with("[EOD]"); }, 5000));
+            master.sReceived.clear();
+            ASSERT_EQ(gbClock_Running, c.bCounting);
+            ASSERT_EQ(giTimeKeeper_Control, 1) << "the station keeps the clock through the lost link";
+            if (c.bCounting) {
+                ASSERT_LT(iLeft, 57) << "the station stopped counting while its link was down";
+            }
+            gAnswer_Identification(master);
+
+            master.gSend(std::string(c.sMaster_Clock) + "[STL]1[EOD]");
+            char sTime[32];
+            std::snprintf(sTime, sizeof sTime, "0:%02d", iLeft);
+            const std::string sShown = c.bCounting ? sTime : "2:00";
+            const std::string sReply = c.bCounting ? "[TKT][EOD][TIM]" + sShown + ":1:00:3[EOD][CKB][EOD]"
+                                                   : "[TKT][EOD][TIM]2:00:2:00:1[EOD]";
+            EXPECT_EQ(master.gsReceived_Up_To(c.bCounting ? "[CKB][EOD]" : "[TIM]2:00:2:00:1[EOD]"), sReply);
+            EXPECT_EQ(giTimeKeeper_Control, 1);
+            EXPECT_EQ(gbClock_Running, c.bCounting);
+            EXPECT_EQ(giClock_State, c.bCounting ? 3 : 1);
+            EXPECT_EQ(w->lblClockDisplay->text().toStdString(), sShown);
+            EXPECT_EQ(w->cmdStopClock->isVisible() && w->cmdStopClock->isEnabled(), c.bCounting)
+                << "STOP offered";
+            EXPECT_EQ(w->cmdStartClock->isVisible() && w->cmdStartClock->isEnabled(), !c.bCounting)
+                << "START offered";
+            if (c.bCounting) {
+                tick();
+                std::snprintf(sTime, sizeof sTime, "0:%02d", iLeft);
+                const std::string sNext = "[TIM]" + std::string(sTime) + ":1:00:3[EOD]";
+                EXPECT_EQ(master.gsReceived_Up_To(sNext), sNext) << "the count goes on";
+            }
         }
         TearDown();
         SetUp();

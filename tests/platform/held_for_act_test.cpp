@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,10 +60,10 @@ TEST_F(HeldForAct, OutsideAnActWorkIsNotHeld) {
 // the event loop turns, in order, each piece as a handler outside every act.
 TEST_F(HeldForAct, WorkWaitsForTheOutermostActsEndAndRunsInOrderFromTheEventLoop) {
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         mOffer("a");
         {
-            const ShareWaitAct inner(QStringLiteral("the list of stored sessions"));
+            const ShareWaitAct inner(QStringLiteral("the list of stored sessions"), ActHolds::Nothing);
             mOffer("b");
         }
         QCoreApplication::processEvents();
@@ -83,7 +84,7 @@ TEST_F(HeldForAct, WorkWaitsForTheOutermostActsEndAndRunsInOrderFromTheEventLoop
 // through it.
 TEST_F(HeldForAct, AnActCancelledOrEndedByAnErrorFreesWhatItHeld) {
     {
-        const ShareWaitAct act(QStringLiteral("Close Session"));
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
         gSet_Share_Wait_Shown([](QDialog& window) {
             if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
                 cancel->click();
@@ -93,7 +94,7 @@ TEST_F(HeldForAct, AnActCancelledOrEndedByAnErrorFreesWhatItHeld) {
     }
     mSettle();
     try {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         mOffer("error");
         throw std::runtime_error("read failed");
     } catch (const std::runtime_error&) {
@@ -106,13 +107,13 @@ TEST_F(HeldForAct, AnActCancelledOrEndedByAnErrorFreesWhatItHeld) {
 // its own leaves what follows for that act's end.
 TEST_F(HeldForAct, WorkRunFromTheQueueIsNotHeldAgainUnlessItStartsAnAct) {
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         gbHold_for_Act([this] {
             done.push_back("outer");
             mOffer("inner");
         });
         gbHold_for_Act([this] {
-            const ShareWaitAct own(QStringLiteral("the list of stored sessions"));
+            const ShareWaitAct own(QStringLiteral("Close Session"), ActHolds::Items);
             mOffer("in its own act");
             done.push_back("act started");
         });
@@ -123,16 +124,82 @@ TEST_F(HeldForAct, WorkRunFromTheQueueIsNotHeldAgainUnlessItStartsAnAct) {
                                               "in its own act handler"}));
 }
 
-TEST_F(HeldForAct, DroppedWorkNeverRuns) {
+// Dropped work never runs: what it would have done is told instead, by its own word, as a handler.
+TEST_F(HeldForAct, DroppedWorkNeverRunsAndIsToldByItsOwnWord) {
     {
-        const ShareWaitAct act(QStringLiteral("the master's close"));
+        const ShareWaitAct act(QStringLiteral("the master's close"), ActHolds::Items);
         mOffer("a");
+        gbHold_for_Act(mWork("b"), [this] {
+            done.push_back(std::string("b dropped") + (gbInside_Handler() ? " handler" : ""));
+        });
         gDrop_Held_Work();
         EXPECT_FALSE(gbWork_Held());
     }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(done, std::vector<std::string>{"b dropped handler"});
+}
+
+// Only an act that replaces or ends the session holds what would change it; one that only reads or
+// moves files (a list, Browse, a move) holds nothing, and inside one that holds, or around one,
+// the work waits all the same.
+TEST_F(HeldForAct, OnlyAnActThatHoldsItemsHoldsThem) {
+    struct Case {
+        const char* sName;
+        ActHolds outer, inner;
+        bool bHeld;
+    };
+    for (const Case& c : {Case{"a list", ActHolds::Nothing, ActHolds::Nothing, false},
+                          Case{"Close Session", ActHolds::Items, ActHolds::Items, true},
+                          Case{"a list inside Open Session", ActHolds::Items, ActHolds::Nothing, true},
+                          Case{"Open Session inside a list", ActHolds::Nothing, ActHolds::Items, true}}) {
+        SCOPED_TRACE(c.sName);
+        done.clear();
+        {
+            const ShareWaitAct outer(QStringLiteral("outer"), c.outer);
+            const ShareWaitAct inner(QStringLiteral("inner"), c.inner);
+            EXPECT_EQ(gbAct_Holds_Items(), c.bHeld);
+            mOffer("a");
+            EXPECT_EQ(done.empty(), c.bHeld);
+        }
+        mSettle();
+        EXPECT_EQ(done, std::vector<std::string>{c.bHeld ? "a handler" : "a caller in act"});
+    }
+}
+
+// A drain posted as one act ends may be reached only inside the next act's wait, should that act
+// begin before the event loop turns (Close Session, then the list of stored sessions, then Open
+// Session): inside an act that holds, the work still waits, for that act's end; inside one that
+// holds nothing it runs there, as it would outside every act.
+TEST_F(HeldForAct, ADrainReachedInsideTheNextActsWaitRunsOnlyWhereThatActHoldsNothing) {
+    struct Case {
+        const char* sName;
+        ActHolds next;
+        bool bRuns_Inside;
+    };
+    for (const Case& c : {Case{"Open Session next", ActHolds::Items, false},
+                          Case{"the list of stored sessions next", ActHolds::Nothing, true}}) {
+        SCOPED_TRACE(c.sName);
+        done.clear();
+        {
+            const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+            mOffer("decision");
+        }
+        std::vector<std::string> inside;
+        {
+            const ShareWaitAct next(QStringLiteral("next"), c.next);
+            // The wait turns the event loop until a timer of its own has fired: the drain posted at
+            // the first act's end is reached meanwhile.
+            bool bTimer_Fired = false;
+            QTimer::singleShot(200, [&bTimer_Fired] { bTimer_Fired = true; });
+            EXPECT_TRUE(gbWait_Within_Act([&bTimer_Fired] { return bTimer_Fired; }));
+            inside = done;
+        }
+        mSettle();
+        const std::string sRan = c.bRuns_Inside ? "decision handler in act" : "decision handler";
+        EXPECT_EQ(inside, c.bRuns_Inside ? std::vector<std::string>{sRan} : std::vector<std::string>{});
+        EXPECT_EQ(done, std::vector<std::string>{sRan});
+    }
 }
 
 } // namespace

@@ -199,5 +199,35 @@ TEST(MessageBoxWithdrawn, AHandlerIsToldAndHeldBoxesWaitForTheActsEnd) {
     gSet_MsgBox_Handler(previous);
 }
 
+// An act withdraws the boxes it raised itself (a read it gave up, told as failed), and only those:
+// a box of the same title raised before it, or by an item handled while it waited, stays.
+TEST(MessageBoxWithdrawn, AnActWithdrawsOnlyTheBoxesItHeld) {
+    std::vector<QString> shown;
+    auto previous = gSet_MsgBox_Handler([&shown](const MsgBoxRequest& r) {
+        shown.push_back(r.sText);
+        return MsgBoxAnswer::Ok;
+    });
+    const QString kRead = QStringLiteral("ERROR in procedure 'TallyMaster: mRead_Session_File'");
+    {
+        HandlerScope handler;
+        gMsgBox(MsgBoxKind::Critical, kRead, QStringLiteral("SESS04RED_D.txt: raised before the act"));
+    }
+    {
+        const MsgBoxHold hold;
+        gMsgBox(MsgBoxKind::Critical, kRead, QStringLiteral("Error number 71: the act's own"));
+        {
+            HandlerScope handler;
+            gMsgBox(MsgBoxKind::Critical, kRead,
+                    QStringLiteral("SESS06RED_D.txt: raised while the act waited"));
+        }
+        hold.gWithdraw(kRead);
+    }
+    ASSERT_TRUE(gbWait_Until([&shown] { return shown.size() >= 2 && giWaiting_Message_Boxes() == 0; }));
+    gSettle(20);
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("SESS04RED_D.txt: raised before the act"),
+                                           QStringLiteral("SESS06RED_D.txt: raised while the act waited")}));
+    gSet_MsgBox_Handler(previous);
+}
+
 } // namespace
 } // namespace ty

@@ -10,14 +10,17 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
@@ -30,6 +33,10 @@ namespace ty {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+long mlMilliseconds(Clock::duration d) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
 
 class ShareWait : public ::testing::Test {
 protected:
@@ -86,7 +93,7 @@ public:
 // The wait sees what it waits for once the answer's event is handled, and asks nothing meanwhile:
 // no timer polls it, within the patience or in the window after.
 TEST_F(ShareWait, TheWaitHearsTheAnswerWhenItIsPostedNotByPolling) {
-    const ShareWaitAct act(QStringLiteral("Open Session"));
+    const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
     {
         Answer answer;
         int iAsked = 0;
@@ -113,7 +120,7 @@ TEST_F(ShareWait, TheWaitHearsTheAnswerWhenItIsPostedNotByPolling) {
 
 // A timer of the program's own fires while the act waits: stations are answered meanwhile.
 TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) {
-    const ShareWaitAct act(QStringLiteral("Open Session"));
+    const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
     int iShown = 0;
     QString sText;
     gSet_Share_Wait_Shown([&](QDialog& window) {
@@ -160,10 +167,46 @@ TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) 
     EXPECT_EQ(iShown, 1);
 }
 
+// An act of many reads, each shorter than the patience (a share 0.3 s late a call): one window,
+// from a second after the act's first wait, up between its waits as during them, captioned with
+// the act's name, and gone with the act.
+TEST_F(ShareWait, OneWindowPerActFromItsFirstSecondToItsEnd) {
+    int iShown = 0;
+    QPointer<QDialog> shown;
+    gSet_Share_Wait_Shown([&](QDialog& window) {
+        ++iShown;
+        shown = &window;
+    });
+    std::vector<bool> up_after;
+    const Clock::time_point start = Clock::now();
+    {
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+        for (int i = 0; i < 6; ++i) {
+            Answer answer;
+            answer.gSet_After(300ms);
+            EXPECT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+            up_after.push_back(shown && shown->isVisible());
+        }
+        ASSERT_TRUE(shown) << "no window in " << mlMilliseconds(Clock::now() - start) << " ms of waits";
+        EXPECT_EQ(shown->windowTitle(),
+                  QStringLiteral("TallyMaster: Close Session waits for the data folder"));
+        const QLabel* label = shown->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(QStringLiteral("Close Session waits for it")))
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(iShown, 1);
+    // Up once a second had passed, and from then on until the act ended.
+    EXPECT_FALSE(up_after.front());
+    EXPECT_EQ(std::vector<bool>(up_after.end() - 2, up_after.end()), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(std::is_sorted(up_after.begin(), up_after.end())) << "the window came and went between waits";
+    EXPECT_FALSE(shown) << "the window outlived the act";
+}
+
 // Cancel gives the wait up, and every later wait of the act as well; a new act waits again.
 TEST_F(ShareWait, CancelGivesUpTheActsWaits) {
     {
-        const ShareWaitAct act(QStringLiteral("the list of stored sessions"));
+        const ShareWaitAct act(QStringLiteral("the list of stored sessions"), ActHolds::Nothing);
         gSet_Share_Wait_Shown([](QDialog& window) {
             if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
                 cancel->click();
@@ -177,7 +220,7 @@ TEST_F(ShareWait, CancelGivesUpTheActsWaits) {
         EXPECT_LT(Clock::now() - start, kFile_System_Patience / 2) << "a cancelled act waited again";
         EXPECT_FALSE(gbShare_Wait_Under_Way());
     }
-    const ShareWaitAct act(QStringLiteral("Open Session"));
+    const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
     EXPECT_TRUE(gbAct_Waits());
     EXPECT_TRUE(gbWait_Within_Act([] { return true; }));
 }
@@ -200,7 +243,7 @@ TEST_F(ShareWait, AClickOnAWindowDoesNothingWhileTheActWaits) {
                           button->mapTo(&window, button->rect().center()));
     };
     {
-        const ShareWaitAct act(QStringLiteral("Open Session"));
+        const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
         int iDuring = -1;
         gSet_Share_Wait_Shown([&](QDialog&) {
             click();
@@ -222,7 +265,7 @@ TEST_F(ShareWait, NothingWaitsOutsideAnActOrInsideAHandler) {
     EXPECT_FALSE(gbAct_Waits());
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(gbWait_Within_Act([] { return false; }));
-    const ShareWaitAct act(QStringLiteral("Open Session"));
+    const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
     {
         HandlerScope handler;
         EXPECT_FALSE(gbAct_Waits());
@@ -238,7 +281,7 @@ TEST_F(ShareWait, AnAskWaitsAsLongAsTheActWaitsAndThePatienceElsewhere) {
     Clock::time_point start = Clock::now();
     EXPECT_FALSE(gbAsk_And_Wait("share slow outside", slow));
     EXPECT_LT(Clock::now() - start, kFile_System_Patience + 250ms);
-    const ShareWaitAct act(QStringLiteral("Open Session"));
+    const ShareWaitAct act(QStringLiteral("Open Session"), ActHolds::Items);
     bool bRan = false;
     EXPECT_TRUE(gbAsk_And_Wait("share slow in an act", [&bRan, slow] {
         slow();

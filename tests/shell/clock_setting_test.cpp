@@ -8,6 +8,7 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "shell/fake_time_keeper.h"
+#include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
@@ -70,6 +71,8 @@ protected:
         gNet_Hooks.gSend_to_RefereeJunctionBox = [this](const std::string& s) { refs.push_back("box " + s); };
     }
     void TearDown() override {
+        if (frmTimers* t = gfrmTimers_If_Loaded())
+            t->tmrTLY_Clock_Set_Delay->stop();
         giMy_Task = iMy_Task;
         gInitialize_Session();
         gbClock_Running = false;
@@ -148,6 +151,67 @@ TEST_F(ClockSetting, TheMasterKeepingTimeSetsItsOwnTimeKeeperWindowAfterTheDelay
     }
 }
 
+// Nobody keeps time: the master sets its own record for the athlete up, after the delay as a Time
+// Keeper would, so that a station that comes, or the master's own Time Keeper, goes on from it.
+TEST_F(ClockSetting, WhileNobodyKeepsTimeTheMasterSetsItsOwnRecordAfterTheDelay) {
+    giMy_Task = 0;
+    giTimeKeeper_Control = 0;
+    clock(0, 52, 1, 0, 1);
+    giAthlete_on_Clock = 15; // another athlete's clock had stopped at 0:52
+    gSet_Clock(5);
+    QTimer* t = gfrmTimers().tmrTLY_Clock_Set_Delay;
+    ASSERT_TRUE(t->isActive());
+    EXPECT_EQ(t->interval(), 5000);
+    // A second request while it waits does not move its end.
+    gSet_Clock(2);
+    EXPECT_EQ(t->interval(), 5000);
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(giClock_Seconds, 52);
+
+    gfrmTimers().tmrTLY_Clock_Set_Delay_Timer();
+    EXPECT_FALSE(t->isActive());
+    EXPECT_EQ(giClock_Minutes, 1);
+    EXPECT_EQ(giClock_Seconds, 0);
+    EXPECT_EQ(giClock_Set_Minutes, 1);
+    EXPECT_EQ(giClock_State, 1);
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}));
+
+    // At once, and cancelling a pending setting: athlete 7, on no clock, follows himself.
+    giAthlete_on_Clock = 0;
+    gSet_Clock(5);
+    fake.clear();
+    gSet_Clock(0);
+    EXPECT_FALSE(t->isActive());
+    EXPECT_EQ(giClock_Minutes, 2);
+    EXPECT_EQ(giClock_Set_Minutes, 2);
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}));
+    EXPECT_TRUE(log.empty());
+}
+
+// A setting asked of the Time Keeper station is due until someone else sets the clock.
+TEST_F(ClockSetting, ASettingPassedToTheTimeKeeperStationIsNotedDue) {
+    giMy_Task = 0;
+    struct Step {
+        int16_t iControl;
+        int16_t iDelay;
+        bool bDue;
+    };
+    for (Step s :
+         {Step{1, 5, true}, Step{1, 0, true}, Step{0, 0, false}, Step{1, 5, true}, Step{0, 5, false}}) {
+        giTimeKeeper_Control = s.iControl;
+        gSet_Clock(s.iDelay);
+        EXPECT_EQ(gbClock_Setting_Due, s.bDue) << s.iControl << "/" << s.iDelay;
+    }
+    // The master's own Time Keeper window sets it.
+    gbClock_Setting_Due = true;
+    giTimeKeeper_Control = 2;
+    time_keeper(false);
+    gSet_Clock(0);
+    EXPECT_FALSE(gbClock_Setting_Due);
+}
+
 TEST_F(ClockSetting, NothingChangesWhileTheClockRunsNeitherAtOnceNorWhenAPendingSettingFires) {
     giMy_Task = 2;
     giTimeKeeper_Control = 1;
@@ -167,7 +231,7 @@ TEST_F(ClockSetting, StationsThatDoNotKeepTheClockDoNothing) {
         bool bAttempt;
     };
     for (Case c :
-         {Case{0, 0, true}, Case{2, 3, true}, Case{1, 1, true}, Case{5, 1, true}, Case{0, 2, false}}) {
+         {Case{2, 3, true}, Case{1, 1, true}, Case{5, 1, true}, Case{0, 2, false}, Case{0, 0, false}}) {
         giMy_Task = c.iMy_Task;
         giTimeKeeper_Control = c.iControl;
         gbClock_Is_Attempt_Clock = c.bAttempt;

@@ -16,19 +16,25 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
@@ -48,6 +54,7 @@
 #include "support/data_folder_wait.h"
 #include "support/failing_system_calls.h"
 #include "support/share_watchdog.h"
+#include "support/unwritable_folder.h"
 
 namespace ty {
 
@@ -450,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What each look at the lock file's place answers in turn while a test's script is on: an error
 // number, or 0 for the file system's own answer; the last one goes on.
 std::vector<int> gLook_Script;
-std::size_t giLooks = 0;
+std::atomic<std::size_t> giLooks{0};
 
 int mScripted_Look(int fdFolder, const char* sName, struct stat* st, int iFlags) {
     if (!gLook_Script.empty() && std::string(sName) == kLock_File_Name) {
@@ -508,7 +515,8 @@ TEST_P(LockLookFails, TheLockStaysHeldAndNothingIsTold) {
     }
     gSet_Lock_Place_Stat(nullptr);
     gLook_Script.clear();
-    EXPECT_GE(giLooks, static_cast<std::size_t>(c.iSaves)) << "the lock was not looked at at every save";
+    EXPECT_GE(giLooks.load(), static_cast<std::size_t>(c.iSaves))
+        << "the lock was not looked at at every save";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.empty()) << boxes[0].sTitle.toStdString() << "|" << boxes[0].sText.toStdString();
     EXPECT_EQ(mNamed(sLock), ::getpid());
@@ -540,6 +548,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"InputOutputErrorAnsweredTwiceThenAgain", {EIO, 0, 0, EIO, 0}, 5},
                       LookCase{"StaleHandleAnsweredTwiceThenAgain", {ESTALE, 0, 0, ESTALE, 0}, 5}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.sName); });
+
+using LockSeenGone = LockLookFails;
+
+// A save finds the lock file gone (its look says so) while a newer save of the same file waits
+// behind it, and finds it in its place. The lock is this program's own after all, and the first
+// save is queued again with the older content it carried: it never replaces the newer one, whether
+// that one has begun, or renamed, or still waits when the first one's answer comes. The file holds
+// the newer content in the end.
+TEST_F(LockSeenGone, TheOlderSaveQueuedAgainNeverReplacesTheNewerOne) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    gLook_Script = {ENOENT, 0};
+    giLooks = 0;
+    gSet_Lock_Place_Stat(mScripted_Look);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the older results\r\n", error)) << error.sDescription;
+    // Its look made, its answer not heard yet: the event loop does not turn meanwhile. Bound: the
+    // look comes at once on the file system's own thread.
+    for (int i = 0; i < 1000 && giLooks == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(giLooks.load(), 1u);
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "the newer results\r\n", error)) << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    gSet_Lock_Place_Stat(nullptr);
+    gLook_Script.clear();
+    EXPECT_GE(giLooks.load(), 2u) << "the second save did not look at the lock";
+    EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the newer results\r\n");
+}
 
 enum class InTheWay { Folder, LinkToASessionFile, CopyThenLooksFail };
 
@@ -1028,6 +1065,108 @@ INSTANTIATE_TEST_SUITE_P(
                                    "SESS01A_D.txt does not hold what this program last saved there"}),
     [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.sName); });
 
+// The folder at the path of the one held was told not taken (another program's copy stands there,
+// or this program's own that cannot be written); once this program's own folder is taken back there,
+// that box goes by itself, and not before.
+enum class NotTaken { Foreign_Copy, Own_Copy_Unwritable };
+
+struct NotTakenCase {
+    const char* sName;
+    NotTaken kind;
+    const char* sTitle; // of the box that says it
+};
+
+void PrintTo(const NotTakenCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class BoxOfAFolderNotTaken : public FolderMoveTest, public ::testing::WithParamInterface<NotTakenCase> {
+protected:
+    void TearDown() override {
+        gSet_MsgBox_Withdrawn_Handler(nullptr);
+        gForget_Pending_Saves();
+        FolderMoveTest::TearDown();
+    }
+};
+
+TEST_P(BoxOfAFolderNotTaken, GoesOnceTheFolderIsTakenBack) {
+    const NotTakenCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string sData_Folder = gsFolder() + "/Ax_TY";
+    const std::string sCopy = gsFolder() + "/copy";
+    const std::string sForeign = gsFolder() + "/foreign";
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gWrite_File(sData_Folder + "/SESS01A_D.txt", "1\r\nsession\r\n");
+    fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    if (c.kind == NotTaken::Foreign_Copy) {
+        // Its lock names this program's process on another computer of the same name.
+        fs::copy(sData_Folder, sForeign, fs::copy_options::recursive);
+        const std::string sLock = sForeign + "/" + kLock_File_Name;
+        QList<QByteArray> lines = QByteArray::fromStdString(gsRead_File(sLock)).split('\n');
+        ASSERT_GE(lines.size(), 5);
+        lines[3] = lines[3] == "0123456789abcdef0123456789abcdef" ? "fedcba9876543210fedcba9876543210"
+                                                                  : "0123456789abcdef0123456789abcdef";
+        gWrite_File(sLock, lines.join('\n').toStdString());
+    }
+    fs::remove_all(sData_Folder);
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    // A lift's save, as the session's writer makes it: whether it was saved.
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    const auto mbSave = [&sCurrent] {
+        EngineError error{};
+        bool bRenamed = false;
+        std::optional<EngineError> failed;
+        const bool bTaken = gbWrite_File_Bytes(
+            sCurrent, "the results\r\n", error, [&bRenamed] { bRenamed = true; },
+            [&failed](const EngineError& e) { failed = e; });
+        EXPECT_TRUE(test::gWait_For_Data_Folder());
+        QCoreApplication::processEvents();
+        return bTaken && bRenamed && !failed;
+    };
+    // Nothing at the path: the save fails on its own.
+    EXPECT_FALSE(mbSave());
+    std::optional<test::UnwritableFolder> unwritable;
+    if (c.kind == NotTaken::Foreign_Copy) {
+        fs::rename(sForeign, sData_Folder);
+    } else {
+        fs::rename(sCopy, sData_Folder);
+        unwritable.emplace(sData_Folder);
+        ASSERT_TRUE(unwritable->bSet()) << unwritable->sWhy();
+    }
+    boxes.clear();
+    EXPECT_FALSE(mbSave());
+    ASSERT_EQ(boxes.size(), 1u) << "the folder at the path was not told";
+    const MsgBoxRequest box = boxes[0];
+    EXPECT_EQ(box.sTitle.toStdString(), c.sTitle) << box.sText.toStdString();
+    const auto mbWithdrawn = [&] {
+        return std::any_of(withdrawn.begin(), withdrawn.end(),
+                           [&box](const MsgBoxWithdrawal& w) { return w.bCovers(box); });
+    };
+    EXPECT_FALSE(mbSave()) << "the folder was taken while it should not be";
+    EXPECT_FALSE(mbWithdrawn()) << "withdrawn while still true";
+
+    if (c.kind == NotTaken::Foreign_Copy) {
+        fs::rename(sData_Folder, sForeign);
+        fs::rename(sCopy, sData_Folder);
+    } else {
+        unwritable->release();
+    }
+    EXPECT_TRUE(mbSave()) << "this program's own folder was not taken back";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mbWithdrawn()) << "the box stays up after the take-back";
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "the results\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoxOfAFolderNotTaken,
+    ::testing::Values(NotTakenCase{"AnotherProgramsCopy", NotTaken::Foreign_Copy,
+                                   "Data Folder Cannot Be Reached"},
+                      NotTakenCase{"ItsOwnCopyThatCannotBeWritten", NotTaken::Own_Copy_Unwritable,
+                                   "Data Folder Cannot Be Written"}),
+    [](const ::testing::TestParamInfo<NotTakenCase>& info) { return std::string(info.param.sName); });
+
 // The held folder's file system answers with an error (a share that does not answer), played for
 // that folder only; the calls made on it counted.
 int giHeld_Stat_Calls = 0;
@@ -1056,6 +1195,8 @@ protected:
     void TearDown() override {
         gSet_Held_Folder_Stat(nullptr);
         giHeld_Stat_Error = 0;
+        gSet_MsgBox_Withdrawn_Handler(nullptr);
+        gShell_Hooks.gData_Folder_Reached_Again = nullptr;
         FolderMoveTest::TearDown();
     }
 };
@@ -1100,12 +1241,25 @@ TEST_F(FolderNotAnswering, AFolderThatFailsIsToldAsItsOwnDiskFailing) {
 // A share that does not answer may not answer for long: each check asks it once, and the look at
 // its path does not ask it again. Meanwhile the reads are refused, told in one box for all the
 // reads of one act; nothing is written or read there, yet once it answers again the program finds
-// it by itself, within one of its looks, and has what was left unread read again.
+// it by itself, within one of its looks, takes that box down and has what was left unread read
+// again.
 TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead) {
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
+    // Whether the box of the reads refused was withdrawn by the time the lists are read again.
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    const auto mbRead_Box_Withdrawn = [&withdrawn](const MsgBoxRequest& box) {
+        return std::any_of(withdrawn.begin(), withdrawn.end(),
+                           [&box](const MsgBoxWithdrawal& w) { return w.bCovers(box); });
+    };
     int iRead_Again = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    bool bWithdrawn_When_Read_Again = false;
+    std::optional<MsgBoxRequest> read_box;
+    gShell_Hooks.gData_Folder_Reached_Again = [&] {
+        ++iRead_Again;
+        bWithdrawn_When_Read_Again = read_box && mbRead_Box_Withdrawn(*read_box);
+    };
     boxes.clear();
     gSet_Held_Folder_Stat(mHeld_Stat);
     giHeld_Stat_Error = EIO;
@@ -1128,16 +1282,20 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
     for (const MsgBoxRequest& box : boxes)
         if (box.sTitle == kData_Folder_Not_Read_Title) {
             ++nRead_Boxes;
+            read_box = box;
             EXPECT_NE(box.sText.toStdString().find("(error 57: Device I/O error)"), std::string::npos)
                 << box.sText.toStdString();
         }
     EXPECT_EQ(nRead_Boxes, 1u);
+    ASSERT_TRUE(read_box);
+    EXPECT_FALSE(mbRead_Box_Withdrawn(*read_box)) << "withdrawn while the folder still fails";
 
     giHeld_Stat_Error = 0;
     // Only a guard against a hang: the condition ends the wait.
     EXPECT_TRUE(QTest::qWaitFor([&iRead_Again] { return iRead_Again > 0; }, kPatience_ms))
         << "the folder answering again was not found";
     EXPECT_EQ(iRead_Again, 1);
+    EXPECT_TRUE(bWithdrawn_When_Read_Again) << "the box of the reads refused stays up";
     EXPECT_TRUE(gbData_Folder_Reachable());
 }
 
@@ -1209,6 +1367,31 @@ template <typename Work> Holds mHolds(Work fWork) {
     return holds;
 }
 
+// The kernel's mount table as read, and the mount left out of it (-1: none): a disk pulled out.
+Mount_Table_Read gpKernels_Table = nullptr;
+int giPulled_Mount = -1;
+
+std::string msTable_Without_Pulled(int fdTable) {
+    const std::string sTable = gpKernels_Table(fdTable);
+    const std::string sPulled = std::to_string(giPulled_Mount) + " ";
+    std::string sLeft;
+    for (std::size_t i = 0; i < sTable.size();) {
+        const std::size_t iEnd = std::min(sTable.find('\n', i), sTable.size());
+        if (sTable.compare(i, sPulled.size(), sPulled) != 0)
+            sLeft += sTable.substr(i, iEnd + 1 - i);
+        i = iEnd + 1;
+    }
+    return sLeft;
+}
+
+// The mount the file open at fd is on (-1: not known).
+int miMount_Of(int fd) {
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+    const std::string sInfo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t iAt = sInfo.find("mnt_id:");
+    return iAt == std::string::npos ? -1 : std::atoi(sInfo.c_str() + iAt + 7);
+}
+
 class FolderThatHangs : public FolderMoveTest {
 protected:
     void SetUp() override {
@@ -1227,6 +1410,8 @@ protected:
         gSet_Held_Folder_Stat(nullptr);
         gpShare().reset();
         gForget_Pending_Saves();
+        if (gpKernels_Table)
+            gSet_Mount_Table_Read(std::exchange(gpKernels_Table, nullptr));
         FolderMoveTest::TearDown();
     }
     void mRelease() {
@@ -1289,6 +1474,32 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
         << error.sDescription;
     EXPECT_TRUE(QTest::qWaitFor([&bSaved] { return bSaved; }, kPatience_ms));
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
+}
+
+// The disk pulled out while a save waits on it (its mount gone from the kernel's table, as a stick
+// pulled): the folder let go then lets its lock go on the lane its saves ran on, behind the save
+// still waiting there, which reads the lock's descriptor; not on the lane the program's descriptor
+// now names. The lock file stays while that save waits, and goes once it has run.
+TEST_F(FolderThatHangs, ThePulledDisksLockIsLetGoBehindTheSaveWaitingThere) {
+    const std::string sLock = gsFolder() + "/Ax_TY/" + kLock_File_Name;
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    giPulled_Mount = miMount_Of(miHeld_Descriptor());
+    ASSERT_GE(giPulled_Mount, 0);
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(gsData_Folder + "/CURRENT_D.txt", "the results\r\n", error, {}, {}))
+        << error.sDescription;
+    // Bound: the save begins at once on the file system's own thread.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gpShare()->iAsked == 1; }, kPatience_ms));
+    gpKernels_Table = gSet_Mount_Table_Read(msTable_Without_Pulled);
+    gRelease_Data_Folder();
+    // Only a bound: a let-go on a lane of its own runs at once.
+    EXPECT_FALSE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, 1000))
+        << "the lock was let go while a save that reads it still waited";
+    mRelease();
+    EXPECT_TRUE(QTest::qWaitFor([&sLock] { return mbLock_Free(sLock); }, kPatience_ms))
+        << "the lock was not let go once the save had run";
 }
 
 // A share whose every answer is an error that comes only after 3 seconds (a soft mount whose server

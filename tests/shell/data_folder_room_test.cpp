@@ -11,12 +11,17 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/session_names.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_room.h"
@@ -75,6 +80,15 @@ struct Gate {
         errno = EIO;
         return -1;
     }
+    // The same wait, the look then made as the folder is.
+    int giWait_Then_Look(int fdFolder, struct stat* st) {
+        {
+            std::unique_lock lock(mutex);
+            bBegun = true;
+            opened.wait(lock, [this] { return bOpen; });
+        }
+        return ::fstat(fdFolder, st);
+    }
     // As a disk that answers each call, slowly: its calls return every iEvery_ms until let go.
     int giWait_Slowly(int iEvery_ms) {
         std::unique_lock lock(mutex);
@@ -99,13 +113,22 @@ int mLater_Stat(int, struct stat*) {
 int mSlow_Stat(int, struct stat*) {
     return gpEarlier->giWait_Slowly(giSlow_Call_ms);
 }
+int mEarlier_Then_Look(int fdFolder, struct stat* st) {
+    return gpEarlier->giWait_Then_Look(fdFolder, st);
+}
 
-std::shared_ptr<SaveThere> mSave(Folder_Stat pStat) {
+std::shared_ptr<SaveThere> mSave(Folder_Stat pStat, const std::string& sName = "TY_Admin.txt",
+                                 const std::string& sData = "1\r\n") {
     auto save = std::make_shared<SaveThere>();
-    save->sName = "TY_Admin.txt";
-    save->data = "1\r\n";
+    save->sName = sName;
+    save->data = sData;
     save->pStat = pStat;
     return save;
+}
+
+std::string msHeld(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The room's saves to a folder of the test's own, on a file system of a name of its own.
@@ -116,7 +139,10 @@ protected:
         fs::create_directories(mFolder);
         mfdFolder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(mfdFolder, 0);
-        mTake = gNew_Folder_Take(mfdFolder, -1, mFile_System, "");
+        // The program's lock in place, as a save that gets past its look finds it.
+        mfdLock = ::open((mFolder / "TallyMaster.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(mfdLock, 0);
+        mTake = gNew_Folder_Take(mfdFolder, mfdLock, mFile_System, "");
         ASSERT_TRUE(mTake);
         gpEarlier = &mEarlier;
         gpLater = &mLater;
@@ -130,6 +156,7 @@ protected:
         gDrop_Saves_Waiting();
         gTake_File_System_Answers_Now();
         mTake.reset();
+        ::close(mfdLock);
         ::close(mfdFolder);
         fs::remove_all(mFolder);
     }
@@ -138,6 +165,7 @@ protected:
     const std::string mPath = "/data/TY_Admin.txt";
     fs::path mFolder;
     int mfdFolder = -1;
+    int mfdLock = -1;
     std::shared_ptr<FolderTake> mTake;
     Gate mEarlier, mLater;
 };
@@ -189,11 +217,13 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
 // A save that goes on slowly is told once it has waited the notice's time, by a notice naming the
 // folder the saves go to, also once the master's role has stopped and names none; also where each of
 // the disk's calls waits past the silence, so that it counts as not answering at times though its
-// calls keep returning; and the notice stays up while the save still waits, through the silences.
+// calls keep returning; also while newer contents of the file keep coming; and the notice stays up
+// while the save still waits, through the silences.
 struct NoticeRow {
     const char* sName;
     bool bRole_Stopped;    // the program names no data folder once the save was handed over
     bool bSilent_At_Times; // each call waits longer than the silence before it returns
+    bool bNewer_Coming;    // a newer content of the file is handed over every half second meanwhile
 };
 
 class SlowSaveNotice : public RoomTest, public ::testing::WithParamInterface<NoticeRow> {
@@ -242,8 +272,15 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
         mTake, mPath, mSave(mSlow_Stat), [] {}, [](const EngineError&) {});
     if (row.bRole_Stopped)
         gsData_Folder_Path.clear();
-    // Bound: the notice is due 3 s after the hand-over, looked for each second.
-    const bool bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 20000);
+    // Bound: the notice is due 3 s after the first hand-over, looked for each second, however many
+    // newer contents come after it.
+    bool bTold = false;
+    for (int i = 0; i < 40 && !bTold; ++i) {
+        if (row.bNewer_Coming)
+            gQueue_Save(
+                mTake, mPath, mSave(nullptr), [] {}, [](const EngineError&) {});
+        bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 500);
+    }
     bool bSilent_Since = !row.bSilent_At_Times;
     if (bTold && row.bSilent_At_Times) {
         // Four more of the disk's silences, one within each call's wait: the looks find it silent at
@@ -263,15 +300,145 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlowSaveNotice,
-                         ::testing::Values(NoticeRow{"Answering", false, false},
-                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false},
-                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true}),
+                         ::testing::Values(NoticeRow{"Answering", false, false, false},
+                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false, false},
+                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true, false},
+                                           NoticeRow{"NewerContentsComing", false, false, true}),
                          [](const ::testing::TestParamInfo<NoticeRow>& info) {
                              return std::string(info.param.sName);
                          });
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesNotWritten, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.sName);
+                         });
+
+// A save queued again with the content it carried (its lock was seen removed, and taken again)
+// keeps that content's place in the order: a newer content of the file, waiting its turn or renamed
+// already, is never replaced by it. The first save, held until let go, writes nothing (its look
+// fails).
+struct AgainRow {
+    const char* sName;
+    bool bNewer_Renamed; // the newer save has run before the older one is queued again
+};
+
+void PrintTo(const AgainRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class SaveQueuedAgain : public RoomTest, public ::testing::WithParamInterface<AgainRow> {};
+
+TEST_P(SaveQueuedAgain, NeverReplacesANewerContent) {
+    const fs::path file = mFolder / "TY_Admin.txt";
+    const uint64_t iOlder = giNew_Save_Order();
+    gQueue_Save(
+        mTake, mPath, mSave(mEarlier_Stat), [] {}, [](const EngineError&) {}, iOlder);
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    gQueue_Save(
+        mTake, mPath, mSave(nullptr, "TY_Admin.txt", "newer\r\n"), [] {}, [](const EngineError&) {});
+    if (GetParam().bNewer_Renamed) {
+        mEarlier.gOpen();
+        // Bound: both run at once once let go.
+        ASSERT_TRUE(test::gbWait_Until([&] { return msHeld(file) == "newer\r\n"; }));
+    }
+    gQueue_Save(
+        mTake, mPath, mSave(nullptr, "TY_Admin.txt", "older again\r\n"), [] {}, [](const EngineError&) {},
+        iOlder);
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    EXPECT_EQ(msHeld(file), "newer\r\n");
+}
+
+// A save begun for a take no longer held answers late, its own answer never applied to the folder
+// held. Let go, nothing more comes of it. Taken again through another mount, it is left behind: when
+// its last look found it wanted, it may have renamed its older content over what the folder held now
+// holds, and the file is written again from memory, at once; when that look found a newer content in
+// place, it renamed nothing and nothing is written again.
+enum class Ended { Let_Go, Taken_Again };
+
+struct LateRow {
+    const char* sName;
+    Ended ended;
+    bool bNewer_First;       // a newer content was renamed through the new take before it looked
+    const char* sFile_Holds; // what the file holds once it has answered
+};
+
+void PrintTo(const LateRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class LateAnswer : public RoomTest, public ::testing::WithParamInterface<LateRow> {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        gsData_Folder = mFolder.string();
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        gCURRENT.assign(1, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 1;
+        gCURRENT[0].sDisplay_Name = "ALPHA";
+        mCurrent = gsData_Folder + "/" + gsCURRENT_FILE_NAME;
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        gForget_Pending_Saves();
+        gCURRENT.clear();
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+        gsData_Folder.clear();
+    }
+    std::string mCurrent;
+};
+
+TEST_P(LateAnswer, IsNeverTheFolderHeldsAndLeavesNoOlderContent) {
+    const LateRow& row = GetParam();
+    // Handed over as the engine hands a save of memory over.
+    gSaves_Begin({{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform, mCurrent}});
+    gSave_Handed_Over(mCurrent, giNew_Content());
+    bool bAnswered = false;
+    gQueue_Save(
+        mTake, mCurrent, mSave(mEarlier_Then_Look, gsCURRENT_FILE_NAME, "older\r\n"),
+        [&bAnswered] { bAnswered = true; }, [&bAnswered](const EngineError&) { bAnswered = true; });
+    // Bound: it begins at once on the file system's own thread.
+    ASSERT_TRUE(test::gbWait_Until([&] { return mEarlier.gbBegun(); }));
+    const std::string sAgain = mFile_System + " again";
+    const std::shared_ptr<FolderTake> again = gNew_Folder_Take(mfdFolder, mfdLock, sAgain, "");
+    ASSERT_TRUE(again);
+    if (row.ended == Ended::Taken_Again)
+        gLeave_Saves_Behind(*mTake);
+    mTake->bHeld = false;
+    gDrop_Saves_Of(*mTake);
+    if (row.bNewer_First) {
+        gQueue_Save(
+            again, mCurrent, mSave(nullptr, gsCURRENT_FILE_NAME, "newer\r\n"), [] {},
+            [](const EngineError&) {});
+        EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    }
+    mEarlier.gOpen();
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+    EXPECT_FALSE(bAnswered) << "the answer of a take no longer held was applied";
+    const std::string sHolds = msHeld(mCurrent);
+    if (std::string(row.sFile_Holds) == "memory")
+        EXPECT_NE(sHolds.find("ALPHA"), std::string::npos) << "not written again from memory: " << sHolds;
+    else
+        EXPECT_EQ(sHolds, row.sFile_Holds);
+    EXPECT_TRUE(gbFile_System_Done(sAgain, FileSystemClock::now() + std::chrono::seconds(10)));
+    gTake_File_System_Answers_Now();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateAnswer,
+    ::testing::Values(LateRow{"LetGo", Ended::Let_Go, false, "older\r\n"},
+                      LateRow{"TakenAgainRenamed", Ended::Taken_Again, false, "memory"},
+                      LateRow{"TakenAgainNewerInPlace", Ended::Taken_Again, true, "newer\r\n"}),
+    [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.sName); });
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
+                         ::testing::Values(AgainRow{"TheNewerWaiting", false},
+                                           AgainRow{"TheNewerRenamed", true}),
+                         [](const ::testing::TestParamInfo<AgainRow>& info) {
                              return std::string(info.param.sName);
                          });
 

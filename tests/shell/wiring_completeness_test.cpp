@@ -103,6 +103,7 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                           M(gServices, gAdjust_Buttons),
                                           M(gServices, gMinimize_Card),
                                           M(gServices, gTLY_Show_Message),
+                                          M(gServices, gWithdraw_Message),
                                           M(gServices, gPending_Saves_Changed),
                                           M(gServices, gUnsaved_Files_Changed),
                                           M(gServices, gTMK_Stop_Timer),

@@ -23,6 +23,17 @@ std::string gArg_Text(const std::string& s) {
     return s;
 }
 
+std::string gArg_Text(CompetitionMessage message) {
+    switch (message) {
+    case CompetitionMessage::File_Not_Saved:
+        return "File_Not_Saved";
+    case CompetitionMessage::Data_Folder_Back:
+        return "Data_Folder_Back";
+    default:
+        return std::to_string(static_cast<int>(message));
+    }
+}
+
 template <class... A>
 void hook(std::vector<std::string>& log, std::function<void(A...)>& f, std::string name) {
     f = [&log, name](A... a) {
@@ -57,6 +68,9 @@ void RecordingServices::gInstall() {
     s.gTLY_Show_Message = [this](const std::string& sText, CompetitionMessage message) {
         notice_messages.push_back(message);
         calls.push_back("gTLY_Show_Message(" + sText + ")");
+    };
+    s.gWithdraw_Message = [this](CompetitionMessage message) {
+        calls.push_back("gWithdraw_Message(" + gArg_Text(message) + ")");
     };
     s.gNow = [this] { return now; };
     s.gbTLY_Send_to_DIR = [this](const std::string& sData) {
