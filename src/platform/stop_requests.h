@@ -54,10 +54,10 @@
 // program's own exits (gQuit_Program, main returning once its loop has ended) make no last try.
 
 #include <QByteArray>
-#include <chrono>
 #include <functional>
 
 #include "platform/message_box.h"
+#include "platform/stop_deadline.h"
 
 namespace ty {
 
@@ -67,9 +67,6 @@ enum class StopCause { Terminate, Hang_Up, Interrupt, Session_End };
 const char* gsStop_Cause(StopCause cause);
 
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
-// What the stop keeps of the watchdog's time for its steps after its waits on the file systems (the
-// files named as lost, the windows closed, the program's exit): its waits end that long before.
-inline constexpr std::chrono::milliseconds kSTOP_EXIT_ROOM{1500};
 
 // The name of the signals' thread (at most 15 characters, as the system keeps them).
 inline constexpr char gsSTOP_SIGNALS_THREAD_NAME[] = "stop-signals";
@@ -99,13 +96,8 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1, LastTryR
 // nested, since the program may be ended right after.
 void gRequest_Stop(StopCause cause);
 
-bool gbStop_Requested();
-
-// Until when the stop waits on a file system (the saves handed over, the let-go of the folder's
-// lock), from the first request on: what is not answered by then is given up and named, so that the
-// stop ends by its own exit, not by its watchdog, on a disk that answers slowly as on one that does
-// not answer. time_point::max() while no stop is requested.
-std::chrono::steady_clock::time_point gStop_Waits_Until();
+// Whether a request was taken (gbStop_Requested), and until when the stop waits on a file system
+// (gStop_Waits_Until): stop_deadline.h, where the waits below this file read them.
 
 // What the watchdog or a second signal writes to standard error if it must end the program
 // (empty: nothing), kept current from the main thread at every change, whether a stop was
