@@ -68,6 +68,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/network_globals.h"

@@ -23,6 +23,7 @@
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/grouped_count.h"
 #include "platform/standard_error.h"
 
 namespace ty {
@@ -403,10 +404,10 @@ void mHear(AppendWaiting& w, int& nWaiting) {
     }
 }
 
-// The entries appended to the log's file: at once where its file system answers at once (a disk of
-// the computer's own); on a share apart from the program's thread, in the turn of the data folder's
-// other calls, counted as written until it answers otherwise: the entries it could not take are then
-// counted by their messages (counts: each entry's) and told.
+// The entries appended to the log's file: at once where its file system is asked here (off the
+// program's thread); from the program's thread on its file system's lane, in the turn of the data
+// folder's other calls, counted as written until it answers otherwise: the entries it could not
+// take are then counted by their messages (counts: each entry's) and told.
 constexpr int kMax_Appends_Waiting = 4;
 
 Appended mAppend(Log& g, const QByteArray& bytes, const std::vector<qsizetype>& ends, std::int64_t lLimit,
@@ -616,13 +617,6 @@ Log::~Log() {
 
 } // namespace
 
-QString gsGrouped(std::size_t n) {
-    QString s = QString::number(n);
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, QLatin1Char(' '));
-    return s;
-}
-
 void gSet_Dropped_Message_Log(const QString& sPath) {
     Log& g = log();
     mFlush(g);
@@ -633,7 +627,7 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
     g.sFile_System = sPath.isEmpty() ? std::string() : gsFile_System_at(g.folder.toStdString());
     g.pAppends_Waiting = std::make_shared<int>(0);
-    g.bThere = !sPath.isEmpty() && !gbAnswers_At_Once(g.sFile_System);
+    g.bThere = !sPath.isEmpty() && !gbAsked_Here(g.sFile_System);
     struct stat st {};
     // On a share its size is seen by its first append.
     g.lSize = !sPath.isEmpty() && !g.bThere && ::lstat(g.path.constData(), &st) == 0 && S_ISREG(st.st_mode)

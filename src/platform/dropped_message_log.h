@@ -15,8 +15,8 @@
 //   so that a log that takes nothing costs no more than one that is written. A file deleted
 //   meanwhile starts afresh;
 // - standard error takes the same lines (one a box, copies merged) up to kDropped_Message_Stderr_Cap
-//   since the queue was last empty; past it one line says so at once, the others are counted, and
-//   one line says how many when the queue empties;
+//   (standard_error.h) since the queue was last empty; past it one line says so at once, the others
+//   are counted, and one line says how many when the queue empties;
 // - only a regular file is written: a link is not followed, a named pipe or a device never waited
 //   for. What is not written is counted, and the last box of the queue says how many and why.
 
@@ -31,10 +31,6 @@ inline constexpr std::int64_t kDropped_Message_Log_Cap = std::int64_t{1} << 20;
 // The last part of the cap, kept for the counts of copies written when the queue empties, so that
 // a flood of different boxes does not leave them out.
 inline constexpr std::int64_t kDropped_Message_Log_Count_Room = std::int64_t{64} << 10;
-// What dropped boxes write to standard error since the queue was last empty: a few thousand lines,
-// more than anyone scrolls back through, a quarter of what the log's file may hold. Also the most
-// that waits in memory for standard error to take it (standard_error.h), so that these fit whole.
-inline constexpr std::int64_t kDropped_Message_Stderr_Cap = std::int64_t{256} << 10;
 // Free space on the data folder's disk that the log leaves to the session files.
 inline constexpr std::int64_t kDropped_Message_Log_Reserve = std::int64_t{4} << 20;
 
@@ -59,8 +55,5 @@ bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sT
 // For tests: the call that closes the file after a write (null: ::close). Returns the one before.
 using Close_Call = int (*)(int);
 Close_Call gSet_Dropped_Message_Log_Close(Close_Call pClose);
-
-// 19999 as "19 999": counts of messages as the boxes and the log show them.
-QString gsGrouped(std::size_t n);
 
 } // namespace ty

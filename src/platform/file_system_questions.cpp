@@ -22,7 +22,7 @@
 
 #include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
-#include "platform/stop_requests.h"
+#include "platform/stop_deadline.h"
 
 namespace ty {
 
@@ -386,7 +386,7 @@ Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait) {
     return gAsk_File_Systems(std::move(questions), wait).front();
 }
 
-bool gbAnswers_At_Once(const std::string& sFile_System) {
+bool gbAsked_Here(const std::string& sFile_System) {
     return mbAt_Once(sFile_System) || !mbOn_Program_Thread();
 }
 

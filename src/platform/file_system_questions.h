@@ -42,7 +42,7 @@
 // question queued after it), since the program's thread may have stopped waiting for it.
 //
 // Once a stop is requested, no wait for an answer lasts past the stop's time for its waits
-// (stop_requests.h), whatever the asker chose: what is not answered by then is given up, so that
+// (stop_deadline.h), whatever the asker chose: what is not answered by then is given up, so that
 // the stop ends by its own exit, not by its watchdog.
 //
 // Every file system is asked so from the program's thread, this computer's own disks too (a USB
@@ -102,9 +102,9 @@ struct FileSystemQuestion {
 std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, FileSystemWait wait);
 Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
 
-// Whether questions to sFile_System are asked at once, where the caller is: off the program's
-// thread.
-bool gbAnswers_At_Once(const std::string& sFile_System);
+// Whether a question to sFile_System is asked here, at once, on the calling thread rather than on
+// its lane: off the program's thread (a lane's own, a test's), whatever the file system.
+bool gbAsked_Here(const std::string& sFile_System);
 
 // sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
 bool gbFile_System_Silent(const std::string& sFile_System);

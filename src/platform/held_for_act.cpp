@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/event_handlers.h"
-#include "platform/share_wait.h"
 
 namespace ty {
 
@@ -18,6 +17,7 @@ struct Held {
     std::deque<Piece> work;
     bool bRunning = false;   // a piece of the queue runs now
     bool bDrain_Due = false; // a run of the queue is posted
+    int nHolding = 0;        // acts under way that hold items
 };
 
 Held& mHeld() {
@@ -76,8 +76,17 @@ void gDrop_Held_Work() {
         }
 }
 
+bool gbAct_Holds_Items() {
+    return mHeld().nHolding > 0;
+}
+
+void gAct_Begins() {
+    ++mHeld().nHolding;
+}
+
 void gAct_Over() {
-    mPost_Drain();
+    if (--mHeld().nHolding == 0)
+        mPost_Drain();
 }
 
 } // namespace ty

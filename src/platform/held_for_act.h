@@ -19,12 +19,17 @@ bool gbHold_for_Act(std::function<void()> fWork, std::function<void()> fDropped 
 // Work is held.
 bool gbWork_Held();
 
+// An act that holds items (ActHolds::Items) is under way, this one or one around it: what would
+// change the session waits for its end.
+bool gbAct_Holds_Items();
+
 // Drops every piece held, each told by its fDropped, as a handler: what it was for has ended (the
 // master's role stops).
 void gDrop_Held_Work();
 
-// The last act that holds items has ended (share_wait.cpp): what is held runs once the event loop
-// turns, outside every such act.
+// An act that holds items begins, and one ends (share_wait.cpp): once the last has ended, what is held
+// runs once the event loop turns, outside every such act.
+void gAct_Begins();
 void gAct_Over();
 
 } // namespace ty

@@ -15,6 +15,7 @@
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
+#include "platform/grouped_count.h"
 #include "platform/precise_timer.h"
 #include "platform/standard_error.h"
 

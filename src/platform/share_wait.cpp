@@ -17,7 +17,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/held_for_act.h"
 #include "platform/precise_timer.h"
-#include "platform/stop_requests.h"
+#include "platform/stop_deadline.h"
 
 namespace ty {
 
@@ -41,7 +41,6 @@ namespace {
 struct Acts {
     ShareWaitAct* pInnermost = nullptr;
     ShareWaitAct::State* pState = nullptr; // the innermost act's
-    int nHolding = 0;                      // acts under way that hold items
     int nWaits = 0;                        // waits under way
 };
 
@@ -110,7 +109,7 @@ ShareWaitAct::ShareWaitAct(const QString& sWhat, ActHolds holds, const QString& 
       mpOuter(std::exchange(mActs().pInnermost, this)) {
     mActs().pState = mState.get();
     if (holds == ActHolds::Items)
-        ++mActs().nHolding;
+        gAct_Begins();
 }
 
 ShareWaitAct::~ShareWaitAct() {
@@ -119,16 +118,12 @@ ShareWaitAct::~ShareWaitAct() {
     acts.pInnermost = mpOuter;
     acts.pState = mpOuter ? mpOuter->mState.get() : nullptr;
     // However the act ended (done, cancelled, or by an error on its way out).
-    if (mState->holds == ActHolds::Items && --acts.nHolding == 0)
+    if (mState->holds == ActHolds::Items)
         gAct_Over();
 }
 
 bool gbAct_Under_Way() {
     return mActs().pState != nullptr;
-}
-
-bool gbAct_Holds_Items() {
-    return mActs().nHolding > 0;
 }
 
 bool gbAct_Waits() {
@@ -195,7 +190,7 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
 
 bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQuestion) {
     auto bDone = std::make_shared<bool>(false);
-    const bool bAct = gbAct_Waits() && !gbAnswers_At_Once(sFile_System);
+    const bool bAct = gbAct_Waits() && !gbAsked_Here(sFile_System);
     if (bAct && gbFile_System_Silent(sFile_System))
         return false;
     // Within an act a slow file system is waited for in its turn, for as long as it answers; one that

@@ -49,10 +49,6 @@ bool gbAct_Cancelled();
 // An act is under way, cancelled or not, a handler on the stack or not.
 bool gbAct_Under_Way();
 
-// An act that holds items (ActHolds::Items) is under way, this one or one around it: what would
-// change the session waits for its end.
-bool gbAct_Holds_Items();
-
 // Inside an act and outside every handler: turns the event loop until bDone(); from a second after
 // the act's first wait its window is up, and the wait ends when bDone() or the operator cancels;
 // returns whether it is done. Until the window is up the event loop takes no input from the

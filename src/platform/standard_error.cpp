@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "platform/descriptor_paths.h"
-#include "platform/dropped_message_log.h"
+#include "platform/grouped_count.h"
 
 namespace ty {
 

@@ -14,9 +14,16 @@
 // whose reader has gone does not end the program.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace ty {
+
+// What dropped message boxes write to standard error since their queue was last empty
+// (dropped_message_log.h): a few thousand lines, more than anyone scrolls back through, a quarter of
+// what the log's file may hold. Also the most that waits in memory for standard error to take it,
+// so that these fit whole.
+inline constexpr std::int64_t kDropped_Message_Stderr_Cap = std::int64_t{256} << 10;
 
 // Writes lines (a line end is added to a last line without one), a "/proc/self/fd/<n>" in them
 // named where that descriptor's file is now (descriptor_paths.h). Any thread.

@@ -69,9 +69,10 @@ bool mbBlocked = false;
 // wakes it when the watchdog is armed from another thread.
 std::atomic<pid_t> mWatcher{0};
 int mWake = -1;
-// When the watchdog ends the program, in milliseconds of the monotonic clock (0: not armed), and
-// when it was armed.
-std::atomic<std::int64_t> mDeadline{0};
+// When the watchdog ends the program, in milliseconds of the monotonic clock (0: not armed): kept
+// where the stop's waits read it (stop_deadline.h).
+std::atomic<std::int64_t>& mDeadline = gStop_Deadline();
+// When the watchdog was armed (0: not armed).
 std::atomic<std::int64_t> mArmed{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 // An exit the program did not take is under way: the watchdog ends it with status 1.
@@ -86,7 +87,6 @@ struct Watch {
     // the program's own is beneath it (-1: none).
     int iLeave_Wait_Level = -1;
     bool bInstalled = false;
-    bool bRequested = false;
     bool bStopped = false;
     StopCause cause = StopCause::Terminate;
     MsgBoxHandler previous_handler;
@@ -265,7 +265,7 @@ bool mbUnwound() {
 // and the code that waited on it has finished.
 void mRun_When_Unwound(bool bNow) {
     Watch& w = watch();
-    if (w.bStopped || !w.bRequested)
+    if (w.bStopped || !gbStop_Requested())
         return;
     mClose_Open_Windows();
     if (!bNow && !mbUnwound()) {
@@ -280,9 +280,9 @@ void mRun_When_Unwound(bool bNow) {
 
 void mTake(StopCause cause, bool bNow) {
     Watch& w = watch();
-    if (w.bRequested)
+    if (gbStop_Requested())
         return;
-    w.bRequested = true;
+    gSet_Stop_Requested(true);
     w.cause = cause;
     mTaken_Cause = static_cast<int>(cause);
     w.previous_handler = gSet_MsgBox_Handler(gAnswer_Box_While_Stopping);
@@ -358,7 +358,7 @@ bool mbLeave_to_Ask(QSessionManager& manager) {
 // on the stack here unless one broke that rule, and then nothing is asked.
 void mOn_Commit_Data(QSessionManager& manager) {
     Watch& w = watch();
-    if (!w.fMay_End_Session || !gbSession_Ends_at_Save() || manager.isPhase2() || w.bRequested ||
+    if (!w.fMay_End_Session || !gbSession_Ends_at_Save() || manager.isPhase2() || gbStop_Requested() ||
         gbProgram_Ending() || gbInside_Handler())
         return;
     bool bLeave = false;
@@ -367,7 +367,7 @@ void mOn_Commit_Data(QSessionManager& manager) {
         return;
     // Cancelled, Qt gives the manager back its leave to ask with the cancel; otherwise it is
     // given back here. A stop requested meanwhile goes on: the session's end is not held up then.
-    if (bEnd || w.bRequested)
+    if (bEnd || gbStop_Requested())
         manager.release();
     else
         manager.cancel();
@@ -470,7 +470,7 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRouti
     // session's end. The session manager's request to save (commitDataRequest) is not: it comes
     // for a checkpoint of the session too, which goes on, and its end may yet be cancelled.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-        if (!gbProgram_Ending() && !watch().bRequested) {
+        if (!gbProgram_Ending() && !gbStop_Requested()) {
             mbFirst_Request(SIGTERM);
             mArm_Watchdog();
             mTake(StopCause::Session_End, true);
@@ -479,24 +479,11 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level, LastTryRouti
 }
 
 void gRequest_Stop(StopCause cause) {
-    if (watch().bRequested)
+    if (gbStop_Requested())
         return;
     mbFirst_Request(SIGTERM);
     mArm_Watchdog();
     mTake(cause, false);
-}
-
-bool gbStop_Requested() {
-    return watch().bRequested;
-}
-
-std::chrono::steady_clock::time_point gStop_Waits_Until() {
-    const std::int64_t iDeadline = mDeadline;
-    if (iDeadline == 0)
-        return std::chrono::steady_clock::time_point::max();
-    // The watchdog's time is kept in milliseconds of the monotonic clock: taken as what is left of it.
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(iDeadline - mlNow_ms()) -
-           kSTOP_EXIT_ROOM;
 }
 
 void gStop_Waits_Longer(std::chrono::steady_clock::time_point until) {
@@ -536,10 +523,10 @@ void gForget_Stop_Request() {
     mDeadline = 0;
     mArmed = 0;
     Watch& w = watch();
-    if (w.bRequested)
+    if (gbStop_Requested())
         gSet_MsgBox_Handler(std::move(w.previous_handler));
     w.previous_handler = nullptr;
-    w.bRequested = false;
+    gSet_Stop_Requested(false);
     w.bStopped = false;
     mFirst_Signal = 0;
     mTaken_Cause = -1;

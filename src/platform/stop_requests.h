@@ -55,10 +55,10 @@
 // program's own exits (gQuit_Program, main returning once its loop has ended) make no last try.
 
 #include <QByteArray>
-#include <chrono>
 #include <functional>
 
 #include "platform/message_box.h"
+#include "platform/stop_deadline.h"
 
 namespace ty {
 
@@ -72,9 +72,6 @@ inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
 // watchdog on (gStop_Waits_Longer): a USB stick whose flush takes seconds is waited for, one that
 // has stopped answering is not.
 inline constexpr unsigned giSTOP_LONGEST_SECONDS = 30;
-// What the stop keeps of the watchdog's time for its steps after its waits on the file systems (the
-// files named as lost, the windows closed, the program's exit): its waits end that long before.
-inline constexpr std::chrono::milliseconds kSTOP_EXIT_ROOM{1500};
 
 // The name of the signals' thread (at most 15 characters, as the system keeps them).
 inline constexpr char gsSTOP_SIGNALS_THREAD_NAME[] = "stop-signals";
@@ -104,14 +101,8 @@ void gWatch_Stop_Requests(StopRoutine fStop, int iOuter_Loop_Level = 1, LastTryR
 // nested, since the program may be ended right after.
 void gRequest_Stop(StopCause cause);
 
-bool gbStop_Requested();
-
-// Until when the stop waits on a file system (the saves handed over, the let-go of the folder's
-// lock), from the first request on, moved on while a disk's calls keep returning
-// (gStop_Waits_Longer): what is not answered by then is given up and named, so that the stop ends by
-// its own exit, not by its watchdog, on a disk that answers slowly as on one that does not answer.
-// time_point::max() while no stop is requested.
-std::chrono::steady_clock::time_point gStop_Waits_Until();
+// Whether a request was taken (gbStop_Requested), and until when the stop waits on a file system
+// (gStop_Waits_Until): stop_deadline.h, where the waits below this file read them.
 
 // While the stop waits on a file system whose calls keep returning: its waits may go on until
 // `until`, no later than giSTOP_LONGEST_SECONDS after the first request less kSTOP_EXIT_ROOM, the

@@ -75,10 +75,10 @@ std::string msHeld_File_System(const HeldFolder& h) {
     return gsFile_System_of(h.fdFolder);
 }
 
-// A file system of the computer's own disks, whose questions are answered at once: the held folder
-// is checked before each write, as its disk answers from memory.
+// The held folder's questions are asked here, at once (off the program's thread, on its file system's
+// lane itself): there the held folder is checked before each write.
 bool mbHeld_At_Once(const HeldFolder& h) {
-    return gbAnswers_At_Once(msHeld_File_System(h));
+    return gbAsked_Here(msHeld_File_System(h));
 }
 
 // What the held folder's file system answers of the folder open at fdFolder, and of this
@@ -473,7 +473,7 @@ void mLook_Again() {
         HeldAnswer held;
         mReach(h, iError, held, false, answered->has_value() ? &**answered : nullptr);
     };
-    if (gbFile_System_Busy(sFile_System) && !gbAnswers_At_Once(sFile_System))
+    if (gbFile_System_Busy(sFile_System) && !gbAsked_Here(sFile_System))
         return;
     if (gAsk_File_System({sFile_System, std::move(fQuestion), look}, FileSystemWait::None()) ==
         Asked::Answered)

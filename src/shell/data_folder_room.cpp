@@ -351,11 +351,12 @@ void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
     gFlush_Owed_Folder(take);
 }
 
-// The engine's runner of the data folder's calls: at once on a disk of the computer's own; on a
-// share within the patience, or within an act of the operator's for as long as the operator waits.
+// The engine's runner of the data folder's calls: at once where they are asked here (off the program's
+// thread); from the program's thread on the file system's lane, within the patience, or within an act
+// of the operator's for as long as the operator waits.
 bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
     const std::string sFile_System = msFile_System();
-    if (gbAnswers_At_Once(sFile_System)) {
+    if (gbAsked_Here(sFile_System)) {
         fCalls();
         return true;
     }

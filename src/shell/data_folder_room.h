@@ -2,9 +2,9 @@
 // Every call to the data folder's file system goes through here: the saves, queued in order on
 // that file system's own thread (file_system_questions.h), the reads, waited for within the patience
 // (or, inside an act of the operator's, for as long as the operator lets them: share_wait.h), the
-// listings and removals, and the closes of descriptors there. On a disk of the computer's own, each
-// runs at once where it is asked, at the cost of the call itself; on a share or FUSE file system
-// nothing of it runs on the program's thread, which hands a save over and goes on.
+// listings and removals, and the closes of descriptors there. Nothing of it runs on the program's
+// thread, on a disk of the computer's own as on a share or FUSE file system: it hands a save over and
+// goes on. Asked off that thread (on the file system's own), a call runs at once, where it is asked.
 //
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.

@@ -1,6 +1,7 @@
 # The cases of the include and event-loop checks, one a row: the case's name, the text added to
-# one file of a small three-folder tree (high uses mid, mid uses low, low uses nothing), and what
-# must come of it:
+# one file of a small three-folder tree (high uses mid, mid uses low, low uses nothing; low's files,
+# low.h/.cpp and low_part.h, which includes low.h, may not include one another in a circle), and
+# what must come of it:
 #   BUILDS              the tree configures and compiles;
 #   CONFIGURES          the tree configures (its Qt code is never compiled);
 #   CONFIGURE_REFUSES   the configuration fails, naming the file and the line given;
@@ -29,6 +30,14 @@ ty_include_graph_case(ARelativeIncludeUpTheGraphFailsTheConfiguration low/low.cp
 ty_include_graph_case(AnIncludeOfAFolderUsedOnlyThroughAnotherFailsTheConfiguration high/high.cpp [=[
 #include "low/low.h"
 ]=] CONFIGURE_REFUSES [=[high/high.cpp: #include "low/low.h"]=])
+
+ty_include_graph_case(ACircleOfIncludesInsideALibraryFailsTheConfiguration low/low.cpp [=[
+#include "low/low_part.h"
+]=] CONFIGURE_REFUSES [=[low/low.cpp: #include "low/low_part.h"]=])
+
+ty_include_graph_case(ACircleThroughAnIncludeBesideTheFileFailsTheConfiguration low/low.h [=[
+#include "low_part.h"
+]=] CONFIGURE_REFUSES [=[low/low.h: #include "low_part.h"]=])
 
 ty_include_graph_case(AnIncludeUpTheGraphSpeltThroughAMacroFailsToCompile low/low.cpp [=[
 #define TY_HIGHER_HEADER "mid/mid.h"

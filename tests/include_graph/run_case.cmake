@@ -25,7 +25,7 @@ file(WRITE ${tree}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(IncludeGraph LANGUAGES CXX)
 set(TY_SOURCE_FOLDERS low mid high)
 include(${library_cmake})
-ty_folder_library(low FOLDERS low)
+ty_folder_library(low FOLDERS low NO_CIRCLES)
 ty_folder_library(mid FOLDERS mid USES low)
 ty_folder_library(high FOLDERS high USES mid)
 ")
@@ -45,6 +45,8 @@ foreach(folder low mid high)
     file(WRITE ${tree}/${folder}/${folder}.cpp
         "#include \"${folder}/${folder}.h\"\n\n${below_${folder}}\nint ${function}() {\n    return ${call_${folder}};\n}\n")
 endforeach()
+# A second file of low, which includes low.h: an include of it from low.cpp or low.h closes a circle.
+file(WRITE ${tree}/low/low_part.h "#pragma once\n\n#include \"low/low.h\"\n")
 file(APPEND ${tree}/${case_file} "${case_text}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -G "${GENERATOR}" -S ${tree} -B ${WORK}/build

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dropped_message_log.h"
+#include "platform/grouped_count.h"
 #include "support/wait_until.h"
 
 namespace ty {
