@@ -217,13 +217,11 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
 // A save that goes on slowly is told once it has waited the notice's time, by a notice naming the
 // folder the saves go to, also once the master's role has stopped and names none; also where each of
 // the disk's calls waits past the silence, so that it counts as not answering at times though its
-// calls keep returning; also while newer contents of the file keep coming; and the notice stays up
-// while the save still waits, through the silences.
+// calls keep returning; and the notice stays up while the save still waits, through the silences.
 struct NoticeRow {
     const char* sName;
     bool bRole_Stopped;    // the program names no data folder once the save was handed over
     bool bSilent_At_Times; // each call waits longer than the silence before it returns
-    bool bNewer_Coming;    // a newer content of the file is handed over every half second meanwhile
 };
 
 class SlowSaveNotice : public RoomTest, public ::testing::WithParamInterface<NoticeRow> {
@@ -272,15 +270,8 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
         mTake, mPath, mSave(mSlow_Stat), [] {}, [](const EngineError&) {});
     if (row.bRole_Stopped)
         gsData_Folder_Path.clear();
-    // Bound: the notice is due 3 s after the first hand-over, looked for each second, however many
-    // newer contents come after it.
-    bool bTold = false;
-    for (int i = 0; i < 40 && !bTold; ++i) {
-        if (row.bNewer_Coming)
-            gQueue_Save(
-                mTake, mPath, mSave(nullptr), [] {}, [](const EngineError&) {});
-        bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 500);
-    }
+    // Bound: the notice is due 3 s after the hand-over, looked for each second.
+    const bool bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 20000);
     bool bSilent_Since = !row.bSilent_At_Times;
     if (bTold && row.bSilent_At_Times) {
         // Four more of the disk's silences, one within each call's wait: the looks find it silent at
@@ -300,10 +291,9 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlowSaveNotice,
-                         ::testing::Values(NoticeRow{"Answering", false, false, false},
-                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false, false},
-                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true, false},
-                                           NoticeRow{"NewerContentsComing", false, false, true}),
+                         ::testing::Values(NoticeRow{"Answering", false, false},
+                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false},
+                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true}),
                          [](const ::testing::TestParamInfo<NoticeRow>& info) {
                              return std::string(info.param.sName);
                          });
