@@ -79,6 +79,8 @@ struct Room {
     // Results have waited without a break since then (mSlow_Look).
     bool bWaiting = false;
     Clock::time_point waiting_Since{};
+    // A look found the notice due: the next tells it, should results still wait then.
+    bool bSlow_Due = false;
     QTimer* pSlow_Watch = nullptr;
     // Saves handed over together (SavesTogether): held until the last of them is handed over.
     int iTogether = 0;
@@ -180,6 +182,7 @@ std::string msWaiting_Folder() {
 void mEnd_Slow_Notice() {
     Room& r = mRoom();
     r.bWaiting = false;
+    r.bSlow_Due = false;
     if (std::exchange(r.bSlow_Told, false))
         gWithdraw_Boxes(kSlow_Title);
 }
@@ -197,6 +200,8 @@ void mSlow_Look() {
         mEnd_Slow_Notice();
         return;
     }
+    if (r.queued.empty())
+        r.bSlow_Due = false;
     if (r.bSlow_Told || r.queued.empty())
         return;
     const auto oldest =
@@ -205,10 +210,15 @@ void mSlow_Look() {
                              return a->handed < b->handed;
                          });
     const Clock::duration waited = Clock::now() - r.waiting_Since;
-    if (Clock::now() - (*oldest)->handed < kSlow_Look_Every ||
-        waited < Clock::duration(mSlow_Notice_After.load()) ||
-        gbFile_System_Silent((*oldest)->take->sFile_System))
+    // Due at one look, told at the next while results still wait: a share that answers again after a
+    // long silence writes what waited in a moment, and a notice then would only flash before the one
+    // that the files are saved.
+    if (!r.bSlow_Due) {
+        r.bSlow_Due = Clock::now() - (*oldest)->handed >= kSlow_Look_Every &&
+                      waited >= Clock::duration(mSlow_Notice_After.load()) &&
+                      !gbFile_System_Silent((*oldest)->take->sFile_System);
         return;
+    }
     r.bSlow_Told = true;
     gShow_Notice(
         kSlow_Title,
