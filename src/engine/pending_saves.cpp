@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/data_folder_checks.h"
@@ -14,68 +15,112 @@ namespace ty {
 
 namespace {
 
-struct PendingSave {
-    SaveTarget target;
-    int16_t iSession;
-    std::string sPlatform;
-    std::string sPath;
-    EngineError error;
-    // The content it names: the one that failed (marked), or the newest taken over (handed).
-    ContentNumber iContent = 0;
-};
+// When a file joined one of the lists below (0: it is not in it). A later one is higher, and the
+// lists are named in that order.
+using Joined = uint64_t;
+Joined miLast_Joined = 0;
+Joined mJoin() {
+    return ++miLast_Joined;
+}
 
-struct PendingSaves {
-    std::vector<PendingSave> marked;  // in the order of SaveTarget, then of marking
-    std::vector<std::string> episode; // the files marked since the failures began, lost ones left out
-    bool bReported = false;           // the box of this run of failures was shown
-    bool bReported_Gone = false;      // it told the folder's disk or share gone
-    bool bGiven_Up = false;           // the operator chose to lose them at the master's close
-    bool bRetrying = false;           // the station is told once the whole try is over
-    std::vector<std::string> tried;   // the files written in the try under way
-    std::vector<PendingSave> due;     // the files the try under way took off their marks
-    std::vector<PendingSave> writing; // the files of saves under way, not renamed yet
-    std::vector<PendingSave> handed;  // the files of saves taken over by the station, not done yet
-    std::string sBack_Note;           // the data folder came back: said with the next notice
-    // The files of saves left behind on a folder no longer held, and how many of them have not
-    // answered yet.
-    std::vector<std::pair<PendingSave, int>> behind;
-    // Of each file, the newest content saved, and the newest whose save failed in this run of
-    // failures: the run is over for a file once the one is at least the other.
-    std::map<std::string, ContentNumber> saved, failed;
+// All that is known of one file written from memory.
+struct FileState {
+    std::string sPath;
+    // What writes it from memory: its newest save begun or failed.
+    SaveTarget target = SaveTarget::Working_Copy;
+    int16_t iSession = 0;
+    std::string sPlatform;
+    EngineError error; // why its newest failed save failed
+
+    // Marked to be written again: the newest content that failed (0: not marked), and when it was
+    // marked; the marked files are written again in the order of SaveTarget, then of marking.
+    ContentNumber iMarked = 0;
+    Joined marked = 0;
+    bool bDue = false;         // the try under way took it off its mark and has not had its answer yet
+    Joined writing = 0;        // a save of it under way, not renamed yet
+    Joined handed = 0;         // a save of it taken over by the station, not answered yet
+    ContentNumber iHanded = 0; // the newest content taken over
+    Joined behind = 0;         // saves of it left behind on a folder no longer held
+    int nBehind = 0;           // how many of them have not answered yet
+    // One of the files of this run of failures, told saved once each holds a content as new as the
+    // newest that failed there in this run.
+    Joined in_run = 0;
+    ContentNumber iFailed = 0;
+    ContentNumber iSaved = 0; // the newest content confirmed saved
 };
-PendingSaves mSaves;
+std::map<std::string, FileState> mFiles;
+
+// The run of failures: what of it is not of one file.
+struct RunOfFailures {
+    bool bReported = false;      // the box of this run of failures was shown
+    bool bReported_Gone = false; // it told the folder's disk or share gone
+    bool bGiven_Up = false;      // the operator chose to lose them at the master's close
+    bool bRetrying = false;      // the station is told once the whole try is over
+    std::string sBack_Note;      // the data folder came back: said with the next notice
+};
+RunOfFailures mRun;
 // The files not saved, as the station was last told them.
 std::vector<std::string> mTold_Unsaved;
 
 const char* const kTITLE = "TallyMaster: session files not saved";
 const char* const kNOT_SAVED_TITLE = "TallyMaster: files not saved";
 
-std::vector<PendingSave>::iterator mFind(const std::string& sPath) {
-    return std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
-                        [&](const PendingSave& p) { return p.sPath == sPath; });
+FileState& mFile(const std::string& sPath) {
+    FileState& f = mFiles[sPath];
+    f.sPath = sPath;
+    return f;
+}
+
+// The files for which bPick holds, in the order of their key.
+template <class Pick, class Key> std::vector<FileState> mList(Pick bPick, Key key) {
+    std::vector<FileState> list;
+    for (const auto& [sPath, f] : mFiles)
+        if (bPick(f))
+            list.push_back(f);
+    std::sort(list.begin(), list.end(),
+              [&](const FileState& a, const FileState& b) { return key(a) < key(b); });
+    return list;
+}
+
+std::vector<FileState> mMarked() {
+    return mList([](const FileState& f) { return f.iMarked != 0; },
+                 [](const FileState& f) { return std::pair(f.target, f.marked); });
+}
+
+std::vector<FileState> mHanded() {
+    return mList([](const FileState& f) { return f.handed != 0; },
+                 [](const FileState& f) { return f.handed; });
+}
+
+std::vector<std::string> msPaths(const std::vector<FileState>& files) {
+    std::vector<std::string> paths;
+    for (const FileState& f : files)
+        paths.push_back(f.sPath);
+    return paths;
 }
 
 // A file of the open session, or the officials list, which belongs to no session.
-bool mbStill_Writable(const PendingSave& p) {
-    return p.target == SaveTarget::Officials ||
-           (p.iSession == giSession_Number && p.sPlatform == gsSession_Platform);
+bool mbStill_Writable(const FileState& f) {
+    return f.target == SaveTarget::Officials ||
+           (f.iSession == giSession_Number && f.sPlatform == gsSession_Platform);
 }
 
-// A marked file of session iSession sPlatform; the officials list belongs to no session.
-bool mbOf_Session(const PendingSave& p, int16_t iSession, const std::string& sPlatform) {
-    return p.target != SaveTarget::Officials && p.iSession == iSession && p.sPlatform == sPlatform;
+// A file of session iSession sPlatform; the officials list belongs to no session.
+bool mbOf_Session(const FileState& f, int16_t iSession, const std::string& sPlatform) {
+    return f.target != SaveTarget::Officials && f.iSession == iSession && f.sPlatform == sPlatform;
 }
 
 bool mbGroup_Marked(int16_t iSession, const std::string& sPlatform) {
-    return std::any_of(mSaves.marked.begin(), mSaves.marked.end(), [&](const PendingSave& p) {
-        return mbOf_Session(p, iSession, sPlatform) && p.target == SaveTarget::Group;
+    return std::any_of(mFiles.begin(), mFiles.end(), [&](const auto& file) {
+        const FileState& f = file.second;
+        return f.iMarked != 0 && mbOf_Session(f, iSession, sPlatform) && f.target == SaveTarget::Group;
     });
 }
 
 // A marked file of a session that closes is lost, but for its working copy when its group file is
 // not marked: the group file the close saves holds all the copy held, and the copy goes.
-bool mbLost_at_Close(const PendingSave& p, bool bGroup_Marked) {
-    return p.target != SaveTarget::Working_Copy || bGroup_Marked;
+bool mbLost_at_Close(const FileState& f, bool bGroup_Marked) {
+    return f.target != SaveTarget::Working_Copy || bGroup_Marked;
 }
 
 std::string msName(const std::string& sPath) {
@@ -145,7 +190,7 @@ std::string msWhy(const EngineError& error, const FolderStanding& standing) {
     return sWhy + " (error " + std::to_string(error.iNumber) + ": " + error.sDescription + ")";
 }
 
-// The folder, one file a line, and every distinct reason (files: PendingSave, FileNotWritten).
+// The folder, one file a line, and every distinct reason (files: FileState, FileNotWritten).
 template <class File> std::string msFiles_and_Why(const std::vector<File>& saves) {
     std::string sFiles, sWhy;
     std::vector<std::string> reasons;
@@ -162,9 +207,9 @@ template <class File> std::string msFiles_and_Why(const std::vector<File>& saves
 }
 
 // The folder's disk or share failed, went or does not answer: what the operator does about it.
-bool mbFolder_Unreachable(const std::vector<PendingSave>& saves) {
+bool mbFolder_Unreachable(const std::vector<FileState>& saves) {
     return std::any_of(saves.begin(), saves.end(),
-                       [](const PendingSave& p) { return mbDevice_Failure(p.error); });
+                       [](const FileState& p) { return mbDevice_Failure(p.error); });
 }
 
 // What to do about the folder's disk or share, as it stands: put it back only once its mount is gone;
@@ -199,7 +244,7 @@ const char* const kDo_Not_Close =
 
 // What brings back a folder whose disk or share failed, went or does not answer; empty for any
 // other failure.
-std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
+std::string msWhat_to_Do(const std::vector<FileState>& saves) {
     if (!mbFolder_Unreachable(saves) || gsData_Folder_Path.empty())
         return {};
     return "\r\n\r\n" + msBring_Back("the program then saves there by itself.",
@@ -209,7 +254,7 @@ std::string msWhat_to_Do(const std::vector<PendingSave>& saves) {
 
 const char* const kKept_Text_Start = "These files could not be saved in";
 
-std::string msKept_Text(const std::vector<PendingSave>& saves) {
+std::string msKept_Text(const std::vector<FileState>& saves) {
     std::string sText =
         kKept_Text_Start + msFiles_and_Why(saves) +
         "\r\n\r\nThe results are kept in memory, and the files on disk stay as they were last saved. "
@@ -222,29 +267,19 @@ std::string msKept_Text(const std::vector<PendingSave>& saves) {
     return sText;
 }
 
-bool mbNamed(const std::vector<PendingSave>& saves, const std::string& sPath) {
-    return std::any_of(saves.begin(), saves.end(), [&](const PendingSave& p) { return p.sPath == sPath; });
-}
-
 // The files not saved now: those marked, those a try under way took off their marks to write
-// them again and has not written yet, and those of every save under way.
+// them again and has not written yet, and those of every save under way or taken over; in the
+// order of SaveTarget, then in that order, then in each one's own.
 std::vector<std::string> msUnsaved() {
-    std::vector<PendingSave> unsaved = mSaves.marked;
-    if (mSaves.bRetrying)
-        for (const PendingSave& p : mSaves.due)
-            if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) == mSaves.tried.end() &&
-                !mbNamed(unsaved, p.sPath))
-                unsaved.push_back(p);
-    for (const std::vector<PendingSave>* under_way : {&mSaves.writing, &mSaves.handed})
-        for (const PendingSave& p : *under_way)
-            if (!mbNamed(unsaved, p.sPath))
-                unsaved.push_back(p);
-    std::stable_sort(unsaved.begin(), unsaved.end(),
-                     [](const PendingSave& a, const PendingSave& b) { return a.target < b.target; });
-    std::vector<std::string> paths;
-    for (const PendingSave& p : unsaved)
-        paths.push_back(p.sPath);
-    return paths;
+    return msPaths(mList(
+        [](const FileState& f) {
+            return f.iMarked != 0 || (mRun.bRetrying && f.bDue) || f.writing != 0 || f.handed != 0;
+        },
+        [](const FileState& f) {
+            if (f.iMarked != 0 || (mRun.bRetrying && f.bDue))
+                return std::tuple(f.target, f.iMarked != 0 ? 0 : 1, f.marked);
+            return f.writing != 0 ? std::tuple(f.target, 2, f.writing) : std::tuple(f.target, 3, f.handed);
+        }));
 }
 
 // At once, not once the station's work is done: a stop cut short at any moment names exactly the
@@ -258,7 +293,7 @@ void mTell_Unsaved() {
 }
 
 void mNotify() {
-    if (mSaves.bRetrying)
+    if (mRun.bRetrying)
         return;
     if (gServices.gPending_Saves_Changed)
         gServices.gPending_Saves_Changed();
@@ -267,7 +302,7 @@ void mNotify() {
 }
 
 // The box of these files, shown now, would tell the folder's disk or share gone.
-bool mbTold_Gone(const std::vector<PendingSave>& saves) {
+bool mbTold_Gone(const std::vector<FileState>& saves) {
     return mbFolder_Unreachable(saves) && gData_Folder_Standing().stand == FolderStand::Gone;
 }
 
@@ -278,60 +313,61 @@ void mWithdraw_Saved_Notice() {
 }
 
 // Files that will not be written again: one box says which and why, and what is still kept.
-void mTell_Lost(const std::string& sOpening, const std::vector<PendingSave>& lost,
-                const std::string& sExtra) {
-    for (const PendingSave& p : lost)
-        mSaves.episode.erase(std::remove(mSaves.episode.begin(), mSaves.episode.end(), p.sPath),
-                             mSaves.episode.end());
+void mTell_Lost(const std::string& sOpening, const std::vector<FileState>& lost, const std::string& sExtra) {
+    for (const FileState& f : lost)
+        mFile(f.sPath).in_run = 0;
     std::string sText = sOpening + msFiles_and_Why(lost) +
                         "\r\n\r\nThe results not saved in them are lost; each file keeps what it held at its "
                         "last save." +
                         sExtra;
-    if (mSaves.marked.empty()) {
-        mSaves.episode.clear();
-        mSaves.bReported = false;
-    } else if (!mSaves.bReported) {
-        mSaves.bReported = true;
-        mSaves.bReported_Gone = mbTold_Gone(mSaves.marked);
+    if (const std::vector<FileState> marked = mMarked(); marked.empty()) {
+        for (auto& [sPath, f] : mFiles)
+            f.in_run = 0;
+        mRun.bReported = false;
+    } else if (!mRun.bReported) {
+        mRun.bReported = true;
+        mRun.bReported_Gone = mbTold_Gone(marked);
         mWithdraw_Saved_Notice();
-        sText += "\r\n\r\n" + msKept_Text(mSaves.marked);
+        sText += "\r\n\r\n" + msKept_Text(marked);
     }
     gShow_Error_Box(kTITLE, sText, CompetitionMessage::File_Not_Saved);
     mTell_Unsaved(); // named until told
 }
 
-void mTake_Off(std::vector<PendingSave>& saves, const std::string& sPath) {
-    std::erase_if(saves, [&](const PendingSave& p) { return p.sPath == sPath; });
+// A save of f answered for content iContent: what was taken over of it up to that content is
+// answered; a newer content taken over waits still. In a try, the file is tried.
+void mAnswered(FileState& f, ContentNumber iContent) {
+    if (mRun.bRetrying)
+        f.bDue = false;
+    f.writing = 0;
+    if (f.handed != 0 && f.iHanded <= iContent)
+        f.handed = 0;
 }
 
-// A save of sPath answered for content iContent: what was taken over of it up to that content is
-// answered; a newer content taken over waits still.
-void mTake_Off_Writing(const std::string& sPath, ContentNumber iContent) {
-    mTake_Off(mSaves.writing, sPath);
-    std::erase_if(mSaves.handed,
-                  [&](const PendingSave& p) { return p.sPath == sPath && p.iContent <= iContent; });
-}
-
-ContentNumber mSaved(const std::string& sPath) {
-    const auto it = mSaves.saved.find(sPath);
-    return it == mSaves.saved.end() ? 0 : it->second;
+// The files of this run of failures, in the order they joined it.
+std::vector<FileState> mIn_Run() {
+    return mList([](const FileState& f) { return f.in_run != 0; },
+                 [](const FileState& f) { return f.in_run; });
 }
 
 // Every file of this run of failures holds a content as new as the last one that failed there.
-bool mbEpisode_Saved() {
-    return std::all_of(mSaves.episode.begin(), mSaves.episode.end(),
-                       [](const std::string& sPath) { return mSaved(sPath) >= mSaves.failed[sPath]; });
+bool mbRun_Saved() {
+    return std::all_of(mFiles.begin(), mFiles.end(), [](const auto& file) {
+        return file.second.in_run == 0 || file.second.iSaved >= file.second.iFailed;
+    });
 }
 
-bool mbIn_Episode(const std::string& sPath) {
-    return std::find(mSaves.episode.begin(), mSaves.episode.end(), sPath) != mSaves.episode.end();
+void mJoin_Run(FileState& f, ContentNumber iFailed) {
+    if (f.in_run == 0)
+        f.in_run = mJoin();
+    f.iFailed = std::max(f.iFailed, iFailed);
 }
 
 // The folder and the files that a save left behind may still put older content in, and why.
-std::string msOlder_Text(const std::vector<PendingSave>& older) {
+std::string msOlder_Text(const std::vector<FileState>& older) {
     std::string sFiles;
-    for (const PendingSave& p : older)
-        sFiles += "    " + msName(p.sPath) + "\r\n";
+    for (const FileState& f : older)
+        sFiles += "    " + msName(f.sPath) + "\r\n";
     return " the data folder " + gsData_Folder + ":\r\n" + sFiles +
            "\r\nWhy: a save handed to the disk or share before the folder was taken again through another "
            "mount has not answered; it may still put the older content it carried there.";
@@ -340,42 +376,59 @@ std::string msOlder_Text(const std::vector<PendingSave>& older) {
 // The files of this run are told saved once they are: the box said they were not, or the folder
 // came back with files waiting.
 bool mbSaved_Notice_Due() {
-    return mSaves.bReported || !mSaves.sBack_Note.empty();
+    return mRun.bReported || !mRun.sBack_Note.empty();
 }
 
-// The saves taken over by the station and not confirmed yet, with the reason they are not saved.
-std::vector<PendingSave> mUnconfirmed() {
-    std::vector<PendingSave> unconfirmed = mSaves.handed;
-    for (PendingSave& p : unconfirmed)
-        p.error = {71,
-                   "Disk not ready (the save was handed to the disk or share, which has not confirmed it)"};
-    return unconfirmed;
+// The files marked, then those taken over by the station and not confirmed yet, with the reason
+// they are not saved.
+std::vector<FileState> mWaiting() {
+    std::vector<FileState> waiting = mMarked();
+    for (FileState f : mHanded())
+        if (f.iMarked == 0) {
+            f.error = {
+                71, "Disk not ready (the save was handed to the disk or share, which has not confirmed it)"};
+            waiting.push_back(f);
+        }
+    return waiting;
 }
 
-void mWrite_Again(const PendingSave& p) {
-    switch (p.target) {
+void mWrite_Again(const FileState& f) {
+    switch (f.target) {
     case SaveTarget::Working_Copy:
         gWrite_Current();
         break;
     case SaveTarget::Group:
-        gWrite_Session(p.iSession, p.sPlatform, false, false);
+        gWrite_Session(f.iSession, f.sPlatform, false, false);
         break;
     case SaveTarget::Companion:
-        gWrite_Session(p.iSession, p.sPlatform, true, false);
+        gWrite_Session(f.iSession, f.sPlatform, true, false);
         break;
     case SaveTarget::Official_Updates:
-        gWrite_Technical_Officials(p.iSession, p.sPlatform, true);
+        gWrite_Technical_Officials(f.iSession, f.sPlatform, true);
         break;
     case SaveTarget::Officials:
-        gWrite_Technical_Officials(p.iSession, p.sPlatform, false);
+        gWrite_Technical_Officials(f.iSession, f.sPlatform, false);
         break;
     case SaveTarget::Duty_Updates:
-        gWrite_Duty_Roster(p.iSession, p.sPlatform, false, true);
+        gWrite_Duty_Roster(f.iSession, f.sPlatform, false, true);
         break;
     case SaveTarget::Duty_Roster:
-        gWrite_Duty_Roster(p.iSession, p.sPlatform, false, false);
+        gWrite_Duty_Roster(f.iSession, f.sPlatform, false, false);
         break;
     }
+}
+
+// The marked files an act would lose now.
+std::vector<FileState> mDropped(SavesDropped act) {
+    if (gbDemo_Mode)
+        return {};
+    const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
+    std::vector<FileState> dropped;
+    for (const FileState& f : mWaiting())
+        if (act == SavesDropped::Role_Stop ||
+            (mbOf_Session(f, giSession_Number, gsSession_Platform) && mbLost_at_Close(f, bGroup_Marked)))
+            dropped.push_back(f);
+    return dropped;
 }
 
 } // namespace
@@ -389,25 +442,17 @@ void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatf
                   const EngineError& error, ContentNumber iContent) {
     if (iContent == 0)
         iContent = giNew_Content();
-    if (mSaves.bRetrying)
-        mSaves.tried.push_back(sPath);
-    mTake_Off_Writing(sPath, iContent);
+    FileState& f = mFile(sPath);
+    mAnswered(f, iContent);
     // A late failure of an older content changes nothing once a newer one is saved.
-    if (mSaved(sPath) >= iContent) {
+    if (f.iSaved >= iContent) {
         mTell_Unsaved();
         return;
     }
-    auto it = mFind(sPath);
-    if (it != mSaves.marked.end()) {
-        iContent = std::max(iContent, it->iContent);
-        mSaves.marked.erase(it);
-    }
-    auto place = std::find_if(mSaves.marked.begin(), mSaves.marked.end(),
-                              [&](const PendingSave& p) { return p.target > target; });
-    mSaves.marked.insert(place, PendingSave{target, iSession, sPlatform, sPath, error, iContent});
-    if (!mbIn_Episode(sPath))
-        mSaves.episode.push_back(sPath);
-    mSaves.failed[sPath] = std::max(mSaves.failed[sPath], iContent);
+    f.target = target, f.iSession = iSession, f.sPlatform = sPlatform, f.error = error;
+    f.iMarked = std::max(iContent, f.iMarked);
+    f.marked = mJoin();
+    mJoin_Run(f, f.iMarked);
     mTell_Unsaved();
     mNotify();
 }
@@ -415,91 +460,81 @@ void gSave_Failed(SaveTarget target, int16_t iSession, const std::string& sPlatf
 void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
     if (iContent == 0)
         iContent = giNew_Content();
-    if (mSaves.bRetrying)
-        mSaves.tried.push_back(sPath);
-    mSaves.saved[sPath] = std::max(mSaved(sPath), iContent);
-    mTake_Off_Writing(sPath, iContent);
-    auto it = mFind(sPath);
+    FileState& f = mFile(sPath);
+    f.iSaved = std::max(f.iSaved, iContent);
+    mAnswered(f, iContent);
     // A mark of a newer content than this one stays: memory holds more than this save wrote.
-    const bool bWas_Marked = it != mSaves.marked.end() && it->iContent <= iContent;
+    const bool bWas_Marked = f.iMarked != 0 && f.iMarked <= iContent;
     if (bWas_Marked)
-        mSaves.marked.erase(it);
+        f.iMarked = 0;
     mTell_Unsaved();
-    if (bWas_Marked || (mbSaved_Notice_Due() && mbIn_Episode(sPath)))
+    if (bWas_Marked || (mbSaved_Notice_Due() && mFile(sPath).in_run != 0))
         mNotify();
 }
 
 void gSaves_Begin(const std::vector<SaveUnderWay>& saves) {
     for (const SaveUnderWay& s : saves)
-        if (!mbNamed(mSaves.writing, s.sPath))
-            mSaves.writing.push_back(PendingSave{s.target, s.iSession, s.sPlatform, s.sPath, {}});
+        if (FileState& f = mFile(s.sPath); f.writing == 0) {
+            f.target = s.target, f.iSession = s.iSession, f.sPlatform = s.sPlatform;
+            f.writing = mJoin();
+        }
     mTell_Unsaved();
 }
 
 void gSaves_End(const std::vector<SaveUnderWay>& saves) {
     for (const SaveUnderWay& s : saves)
-        mTake_Off(mSaves.writing, s.sPath);
+        mFile(s.sPath).writing = 0;
     mTell_Unsaved();
 }
 
 void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
-    const auto handed = std::find_if(mSaves.handed.begin(), mSaves.handed.end(),
-                                     [&](const PendingSave& p) { return p.sPath == sPath; });
-    if (handed != mSaves.handed.end()) {
-        handed->iContent = std::max(handed->iContent, iContent);
+    FileState& f = mFile(sPath);
+    if (f.handed != 0) {
+        f.iHanded = std::max(f.iHanded, iContent);
         return;
     }
-    const auto it = std::find_if(mSaves.writing.begin(), mSaves.writing.end(),
-                                 [&](const PendingSave& p) { return p.sPath == sPath; });
-    if (it == mSaves.writing.end())
+    if (f.writing == 0)
         return; // not a save from memory: never named
-    mSaves.handed.push_back(*it);
-    mSaves.handed.back().iContent = iContent;
+    f.handed = mJoin();
+    f.iHanded = iContent;
     mTell_Unsaved();
 }
 
 void gSave_Left_Behind(const std::string& sPath) {
-    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
-                                   [&](const auto& b) { return b.first.sPath == sPath; });
-    if (left != mSaves.behind.end()) {
-        ++left->second;
+    FileState& f = mFile(sPath);
+    if (f.nBehind > 0) {
+        ++f.nBehind;
         return;
     }
-    // What writes it from memory: the save it is, told failed meanwhile, or under way.
-    for (const std::vector<PendingSave>* saves : {&mSaves.handed, &mSaves.marked, &mSaves.writing})
-        for (const PendingSave& p : *saves)
-            if (p.sPath == sPath) {
-                mSaves.behind.emplace_back(p, 1);
-                return;
-            }
+    // Followed only while something writes it from memory: the save it is, told failed meanwhile,
+    // or under way.
+    if (f.handed != 0 || f.iMarked != 0 || f.writing != 0) {
+        f.behind = mJoin();
+        f.nBehind = 1;
+    }
 }
 
 void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed) {
-    const auto left = std::find_if(mSaves.behind.begin(), mSaves.behind.end(),
-                                   [&](const auto& b) { return b.first.sPath == sPath; });
-    if (left == mSaves.behind.end())
+    FileState& f = mFile(sPath);
+    if (f.nBehind == 0)
         return;
-    const PendingSave p = left->first;
-    if (--left->second <= 0)
-        mSaves.behind.erase(left);
+    if (--f.nBehind == 0)
+        f.behind = 0;
     // A file of a session no longer open holds what memory no longer does.
-    if (bMay_Have_Renamed && mbStill_Writable(p))
-        mWrite_Again(p); // named not saved from its start until it is confirmed
+    if (bMay_Have_Renamed && mbStill_Writable(f))
+        mWrite_Again(FileState(f)); // named not saved from its start until it is confirmed
 }
 
 void gWrite_Handed_Over_Again() {
-    const std::vector<PendingSave> handed = mSaves.handed;
+    const std::vector<FileState> handed = mHanded();
     const SavesTogether together;
-    for (const PendingSave& p : handed)
-        if (mbStill_Writable(p))
-            mWrite_Again(p);
+    for (const FileState& f : handed)
+        if (mbStill_Writable(f))
+            mWrite_Again(f);
 }
 
 std::vector<std::string> gHanded_Over_Files() {
-    std::vector<std::string> paths;
-    for (const PendingSave& p : mSaves.handed)
-        paths.push_back(p.sPath);
-    return paths;
+    return msPaths(mHanded());
 }
 
 bool gbFile_Not_Saved(const std::string& sPath) {
@@ -508,11 +543,12 @@ bool gbFile_Not_Saved(const std::string& sPath) {
 }
 
 ContentNumber giSaved_Content(const std::string& sPath) {
-    return mSaved(sPath);
+    const auto it = mFiles.find(sPath);
+    return it == mFiles.end() ? 0 : it->second.iSaved;
 }
 
 bool gbSaves_Pending() {
-    return !mSaves.marked.empty();
+    return !mMarked().empty();
 }
 
 bool gbFiles_Wait_to_Be_Saved() {
@@ -520,38 +556,36 @@ bool gbFiles_Wait_to_Be_Saved() {
 }
 
 std::vector<std::string> gPending_Save_Files() {
-    std::vector<std::string> paths;
-    for (const PendingSave& p : mSaves.marked)
-        paths.push_back(p.sPath);
-    return paths;
+    return msPaths(mMarked());
 }
 
 void gReport_Pending_Saves() {
-    if (!mSaves.marked.empty()) {
+    if (const std::vector<FileState> marked = mMarked(); !marked.empty()) {
         // Told once a run, unless its disk or share went since the box was shown: what to do then is
         // to put it back, and the box says so in place of the one before.
-        const bool bGone = mbTold_Gone(mSaves.marked);
-        if (mSaves.bReported && (mSaves.bReported_Gone || !bGone))
+        const bool bGone = mbTold_Gone(marked);
+        if (mRun.bReported && (mRun.bReported_Gone || !bGone))
             return;
-        if (mSaves.bReported)
+        if (mRun.bReported)
             gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
-        mSaves.bReported = true;
-        mSaves.bReported_Gone = bGone;
+        mRun.bReported = true;
+        mRun.bReported_Gone = bGone;
         mWithdraw_Saved_Notice();
-        gShow_Error_Box(kTITLE, msKept_Text(mSaves.marked), CompetitionMessage::File_Not_Saved);
+        gShow_Error_Box(kTITLE, msKept_Text(marked), CompetitionMessage::File_Not_Saved);
         return;
     }
     // Written again, but not confirmed yet: saved only once the folder says so.
-    if (!mbEpisode_Saved())
+    if (!mbRun_Saved())
         return;
-    const bool bTell = mbSaved_Notice_Due() && !mSaves.episode.empty();
+    const std::vector<FileState> run = mIn_Run();
+    const bool bTell = mbSaved_Notice_Due() && !run.empty();
     std::string sNames;
-    for (const std::string& sPath : mSaves.episode)
-        sNames += (sNames.empty() ? "" : ", ") + msName(sPath);
-    mSaves.episode.clear();
-    mSaves.failed.clear();
-    mSaves.bReported = false;
-    std::string sText = std::exchange(mSaves.sBack_Note, {});
+    for (const FileState& f : run)
+        sNames += (sNames.empty() ? "" : ", ") + msName(f.sPath);
+    for (auto& [sPath, f] : mFiles)
+        f.in_run = 0, f.iFailed = 0;
+    mRun.bReported = false;
+    std::string sText = std::exchange(mRun.sBack_Note, {});
     if (bTell)
         sText += (sText.empty() ? "" : " ") +
                  std::string("The session files that could not be saved are saved now in the data folder ") +
@@ -576,47 +610,50 @@ std::string gsData_Folder_Not_Read_Text(const EngineError& error) {
                    " seconds and takes the folder again by itself; then do again what could not be done.",
                "the program takes the folder again by itself as soon as it answers; then do again what could "
                "not be done.") +
-           (mSaves.marked.empty() ? "" : kDo_Not_Close);
+           (gbSaves_Pending() ? kDo_Not_Close : "");
 }
 
 void gData_Folder_Stand_Changed() {
-    if (mSaves.bReported && !mSaves.marked.empty())
+    if (mRun.bReported && gbSaves_Pending())
         mNotify();
 }
 
 void gData_Folder_Back(const std::string& sNote) {
-    mSaves.sBack_Note = sNote;
+    mRun.sBack_Note = sNote;
     // What waited unconfirmed on the folder as it went is written there again from memory: the note
     // waits until that is saved, and heads the notice that names it.
-    for (const PendingSave& p : mSaves.handed) {
-        if (!mbStill_Writable(p))
-            continue;
-        if (!mbIn_Episode(p.sPath))
-            mSaves.episode.push_back(p.sPath);
-        mSaves.failed[p.sPath] = std::max(mSaves.failed[p.sPath], p.iContent);
-    }
+    for (const FileState& f : mHanded())
+        if (mbStill_Writable(f))
+            mJoin_Run(mFile(f.sPath), f.iHanded);
     mNotify();
 }
 
 void gRetry_Pending_Saves() {
     if (gbDemo_Mode)
         gForget_Pending_Saves(); // nothing is written to disk
-    std::vector<PendingSave> lost;
+    std::vector<FileState> lost;
     {
         struct Trying {
-            Trying() { mSaves.bRetrying = true, mSaves.tried.clear(), mSaves.due = mSaves.marked; }
-            ~Trying() { mSaves.bRetrying = false, mSaves.tried.clear(), mSaves.due.clear(); }
+            Trying() {
+                mRun.bRetrying = true;
+                for (auto& [sPath, f] : mFiles)
+                    f.bDue = f.iMarked != 0;
+            }
+            ~Trying() {
+                mRun.bRetrying = false;
+                for (auto& [sPath, f] : mFiles)
+                    f.bDue = false;
+            }
         } trying;
-        const std::vector<PendingSave> due = mSaves.due;
+        const std::vector<FileState> due = mMarked();
         const SavesTogether together;
-        for (const PendingSave& p : due) {
-            if (std::find(mSaves.tried.begin(), mSaves.tried.end(), p.sPath) != mSaves.tried.end())
-                continue; // written with an earlier file of this try
-            auto it = mFind(p.sPath);
-            if (it == mSaves.marked.end())
+        for (const FileState& d : due) {
+            FileState& f = mFile(d.sPath);
+            // Written with an earlier file of this try, or no longer marked.
+            if (!f.bDue || f.iMarked == 0)
                 continue;
-            const PendingSave now = *it;
-            mSaves.marked.erase(it);
+            f.iMarked = 0;
+            const FileState now = f;
             if (mbStill_Writable(now))
                 mWrite_Again(now); // marks the file again when it fails again
             else
@@ -632,19 +669,17 @@ void gRetry_Pending_Saves() {
 
 void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
     const bool bGroup_Lost = mbGroup_Marked(iSession, sPlatform);
-    std::vector<PendingSave> lost;
+    std::vector<FileState> lost;
     bool bChanged = false;
-    for (auto it = mSaves.marked.begin(); it != mSaves.marked.end();) {
-        if (!mbOf_Session(*it, iSession, sPlatform)) {
-            ++it;
+    for (const FileState& m : mMarked()) {
+        if (!mbOf_Session(m, iSession, sPlatform))
             continue;
-        }
-        if (mbLost_at_Close(*it, bGroup_Lost))
-            lost.push_back(*it);
+        FileState& f = mFile(m.sPath);
+        if (mbLost_at_Close(f, bGroup_Lost))
+            lost.push_back(f);
         else
-            mSaves.episode.erase(std::remove(mSaves.episode.begin(), mSaves.episode.end(), it->sPath),
-                                 mSaves.episode.end());
-        it = mSaves.marked.erase(it);
+            f.in_run = 0;
+        f.iMarked = 0;
         bChanged = true;
     }
     if (!lost.empty())
@@ -665,39 +700,37 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
                                            : msFiles_and_Why(also) +
                                                  "\r\n\r\nEach keeps what it held at its last save: the "
                                                  "settings and colours changed since then are not kept.";
+    const auto bAny_Waits = [] {
+        return std::any_of(mFiles.begin(), mFiles.end(), [](const auto& file) {
+            const FileState& f = file.second;
+            return f.iMarked != 0 || f.handed != 0 || f.nBehind != 0;
+        });
+    };
     bool bTold = false;
-    if ((!mSaves.marked.empty() || !mSaves.handed.empty() || !mSaves.behind.empty()) && !gbDemo_Mode) {
+    if (bAny_Waits() && !gbDemo_Mode) {
         // Saves taken over by the station are waited for as it decides, unless the operator chose to
         // lose them; what it has not confirmed by then is given up, so that it is not written after
         // all, and named with what failed.
-        if (!mSaves.bGiven_Up) {
-            if (!mSaves.marked.empty())
+        if (!mRun.bGiven_Up) {
+            if (gbSaves_Pending())
                 gRetry_Pending_Saves();
             gbData_Folder_Saves_Done(true);
         }
-        std::vector<PendingSave> lost = mSaves.marked;
-        for (const PendingSave& p : mUnconfirmed())
-            if (!mbNamed(lost, p.sPath))
-                lost.push_back(p);
-        if (mSaves.bGiven_Up) {
-            std::vector<std::string> paths;
-            for (const PendingSave& p : lost)
-                paths.push_back(p.sPath);
-            gGive_Up_Data_Folder_Saves(paths);
-        }
+        const std::vector<FileState> lost = mWaiting();
+        if (mRun.bGiven_Up)
+            gGive_Up_Data_Folder_Saves(msPaths(lost));
         // A save left behind that has not answered by now may still land after the stop.
-        std::string sOlder;
-        if (!mSaves.behind.empty()) {
-            std::vector<PendingSave> older;
-            for (const auto& [p, nWaiting] : mSaves.behind)
-                older.push_back(p);
-            sOlder = " these files may hold older content than their last save in" + msOlder_Text(older);
-        }
+        const std::vector<FileState> older = mList([](const FileState& f) { return f.nBehind != 0; },
+                                                   [](const FileState& f) { return f.behind; });
+        const std::string sOlder =
+            older.empty()
+                ? std::string()
+                : " these files may hold older content than their last save in" + msOlder_Text(older);
         const std::string sNor =
             sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso;
         if (!lost.empty()) {
-            mSaves.marked.clear();
-            mSaves.handed.clear();
+            for (auto& [sPath, f] : mFiles)
+                f.iMarked = 0, f.handed = 0;
             mTell_Lost(sStopping + ", and these files could not be saved in", lost,
                        (sOlder.empty() ? std::string() : "\r\n\r\nAnd" + sOlder) + sNor);
             bTold = true;
@@ -719,46 +752,23 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 void gGive_Up_Unsaved_Files(SavesDropped act) {
     if (act != SavesDropped::Role_Stop)
         return;
-    mSaves.bGiven_Up = true;
+    mRun.bGiven_Up = true;
     // At once, before the close hands over anything of its own: none of them writes its file now.
     gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(act));
 }
 
 void gForget_Pending_Saves() {
-    mSaves = PendingSaves{};
+    mFiles.clear();
+    mRun = RunOfFailures{};
     mTell_Unsaved();
 }
 
-namespace {
-
-// The marked files an act would lose now.
-std::vector<PendingSave> mDropped(SavesDropped act) {
-    if (gbDemo_Mode)
-        return {};
-    const bool bGroup_Marked = mbGroup_Marked(giSession_Number, gsSession_Platform);
-    std::vector<PendingSave> dropped;
-    std::vector<PendingSave> waiting = mSaves.marked;
-    for (const PendingSave& p : mUnconfirmed())
-        if (!mbNamed(waiting, p.sPath))
-            waiting.push_back(p);
-    for (const PendingSave& p : waiting)
-        if (act == SavesDropped::Role_Stop ||
-            (mbOf_Session(p, giSession_Number, gsSession_Platform) && mbLost_at_Close(p, bGroup_Marked)))
-            dropped.push_back(p);
-    return dropped;
-}
-
-} // namespace
-
 std::vector<std::string> gPending_Saves_Dropped(SavesDropped act) {
-    std::vector<std::string> paths;
-    for (const PendingSave& p : mDropped(act))
-        paths.push_back(p.sPath);
-    return paths;
+    return msPaths(mDropped(act));
 }
 
 std::string gsPending_Saves_Question(SavesDropped act) {
-    const std::vector<PendingSave> dropped = mDropped(act);
+    const std::vector<FileState> dropped = mDropped(act);
     if (dropped.empty())
         return {};
     std::string sLoses;
