@@ -268,8 +268,9 @@ std::string msKept_Text(const std::vector<FileState>& saves) {
 }
 
 // The files not saved now: those marked, those a try under way took off their marks to write
-// them again and has not written yet, and those of every save under way or taken over; in the
-// order of SaveTarget, then in that order, then in each one's own.
+// them again and has not written yet, and those of every save under way or taken over. In the
+// order of SaveTarget; of one target, the marked files and those of the try first, as they were
+// marked, then those under way and those taken over, each as it began or was taken.
 std::vector<std::string> msUnsaved() {
     return msPaths(mList(
         [](const FileState& f) {
