@@ -217,11 +217,14 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
 // A save that goes on slowly is told once it has waited the notice's time, by a notice naming the
 // folder the saves go to, also once the master's role has stopped and names none; also where each of
 // the disk's calls waits past the silence, so that it counts as not answering at times though its
-// calls keep returning; and the notice stays up while the save still waits, through the silences.
+// calls keep returning; also while newer results keep coming behind it, which do not start the
+// count again; and the notice stays up while the save still waits, through the
+// silences.
 struct NoticeRow {
     const char* sName;
-    bool bRole_Stopped;    // the program names no data folder once the save was handed over
-    bool bSilent_At_Times; // each call waits longer than the silence before it returns
+    bool bRole_Stopped;      // the program names no data folder once the save was handed over
+    bool bSilent_At_Times;   // each call waits longer than the silence before it returns
+    bool bNewer_Keep_Coming; // saves of other files are handed over every half second meanwhile
 };
 
 class SlowSaveNotice : public RoomTest, public ::testing::WithParamInterface<NoticeRow> {
@@ -271,7 +274,19 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
     if (row.bRole_Stopped)
         gsData_Folder_Path.clear();
     // Bound: the notice is due 3 s after the hand-over, looked for each second.
-    const bool bTold = test::gbWait_Until([&texts] { return !texts.empty(); }, 20000);
+    int nNewer = 0;
+    auto next = std::chrono::steady_clock::now();
+    const bool bTold = test::gbWait_Until(
+        [&] {
+            if (row.bNewer_Keep_Coming && std::chrono::steady_clock::now() >= next) {
+                next += std::chrono::milliseconds(500);
+                const std::string sName = "R" + std::to_string(++nNewer) + ".txt";
+                gQueue_Save(
+                    mTake, "/data/" + sName, mSave(&::fstat, sName), [] {}, [](const EngineError&) {});
+            }
+            return !texts.empty();
+        },
+        20000);
     bool bSilent_Since = !row.bSilent_At_Times;
     if (bTold && row.bSilent_At_Times) {
         // Four more of the disk's silences, one within each call's wait: the looks find it silent at
@@ -291,9 +306,10 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlowSaveNotice,
-                         ::testing::Values(NoticeRow{"Answering", false, false},
-                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false},
-                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true}),
+                         ::testing::Values(NoticeRow{"Answering", false, false, false},
+                                           NoticeRow{"OnceTheRoleNamesNoFolder", true, false, false},
+                                           NoticeRow{"SilentAtTimesBetweenItsCalls", false, true, false},
+                                           NoticeRow{"NewerResultsKeepComing", false, false, true}),
                          [](const ::testing::TestParamInfo<NoticeRow>& info) {
                              return std::string(info.param.sName);
                          });
