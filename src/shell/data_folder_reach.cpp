@@ -77,7 +77,7 @@ std::string msHeld_File_System(const HeldFolder& h) {
 
 // The held folder's questions are asked here, at once (off the program's thread, on its file system's
 // lane itself): there the held folder is checked before each write.
-bool mbHeld_At_Once(const HeldFolder& h) {
+bool mbHeld_Asked_Here(const HeldFolder& h) {
     return gbAsked_Here(msHeld_File_System(h));
 }
 
@@ -96,8 +96,8 @@ void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_a
 }
 
 // Asks the held folder's file system about the folder, and about this program's lock file in it
-// when bLook_at_Lock, in one question, within the patience. A disk of this computer's own is asked
-// at once, at the cost of the calls alone: each write asks it.
+// when bLook_at_Lock, in one question, on its lane within the patience, whatever the disk; at once
+// where it is asked here (off the program's thread).
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
     const std::string sFile_System = msHeld_File_System(h);
     auto answer = std::make_shared<HeldAnswer>();
@@ -164,12 +164,12 @@ Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, boo
     if (mbDetached(h))
         return Unreachable::Detached;
     // A share that does not answer is asked only by its look, without waiting.
-    if (!pAnswered && h.reach == HeldReach::Not_Answering && !mbHeld_At_Once(h)) {
+    if (!pAnswered && h.reach == HeldReach::Not_Answering && !mbHeld_Asked_Here(h)) {
         iError = gLast_Why.iError;
         return Unreachable::Not_Answering;
     }
     held = pAnswered ? *pAnswered : mAsk_Held(h, bLook_at_Lock);
-    if (!held.bAnswered && !mbHeld_At_Once(h)) {
+    if (!held.bAnswered && !mbHeld_Asked_Here(h)) {
         // A share that answers slowly is not one that does not answer: only its silence says so
         // (file_system_questions.h), and a call that failed. One that did not answer stays so.
         if (h.reach == HeldReach::Reachable && !gbFile_System_Silent(msHeld_File_System(h)))
@@ -534,7 +534,8 @@ void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
     gFail_Saves_Waiting(h.unreachable_Error);
 }
 
-// The engine's check before each write in the data folder, where it is written at once.
+// The engine's check before each write in the data folder that its caller makes itself (off the
+// program's thread, on the folder's lane).
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
@@ -634,14 +635,14 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake || mbHeld_At_Once(h))
-        return SaveHandOver::Here;
+    if (!gbIn_Use(h) || !h.pTake || mbHeld_Asked_Here(h))
+        return SaveHandOver::Caller_Writes;
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (mbDetached(h) && !mbUnreachable(h))
         mGone(h, Unreachable::Detached, 0);
-    // On a disk of the computer's own, a folder out of reach is looked at again, as a write's check
-    // did when such a disk was written at once: one put back takes the save now, not at the next
-    // retry (the program's stop may not wait for it). A share is looked at by its retry alone.
+    // On a disk of the computer's own, a folder out of reach is looked at again before its save is
+    // refused: one put back takes the save now, not at the next retry (the program's stop may not
+    // wait for it). A share is looked at by its retry alone.
     if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
         msHeld_File_System(h).starts_with("disk ")) {
         int iError = 0;
@@ -667,7 +668,7 @@ Unreachable mWhy_Not_Read(int& iError, bool bFor_Act) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return Unreachable::No;
-    if (!mbHeld_At_Once(h)) {
+    if (!mbHeld_Asked_Here(h)) {
         if (mbDetached(h) && !mbUnreachable(h))
             mGone(h, Unreachable::Detached, 0);
         // A save or read under way there tells soon enough whether it answers.

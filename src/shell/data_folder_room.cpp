@@ -342,11 +342,11 @@ void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
         bBegun = slot->bBegun;
     }
     if (bBegun) {
-        if (!take.bLocal || !mbSave_Follows(take))
+        if (!take.bWrite_As_One || !mbSave_Follows(take))
             gFlush_Owed_Folder(take);
         return;
     }
-    if (take.bLocal) {
+    if (take.bWrite_As_One) {
         mWrite_Together(take, mTake_Not_Begun(take, true, {}), [&take] { return !mbSave_Follows(take); });
         if (!mbSave_Follows(take))
             gFlush_Owed_Folder(take);

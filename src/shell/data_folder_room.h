@@ -3,8 +3,8 @@
 // that file system's own thread (file_system_questions.h), the reads, waited for within the patience
 // (or, inside an act of the operator's, for as long as the operator lets them: share_wait.h), the
 // listings and removals, and the closes of descriptors there. Nothing of it runs on the program's
-// thread, on a disk of the computer's own as on a share or FUSE file system: it hands a save over and
-// goes on. Asked off that thread (on the file system's own), a call runs at once, where it is asked.
+// thread, whatever the disk: it hands a save over and goes on. Asked off that thread (on the file system's
+// own), a call runs at once, where it is asked.
 //
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
@@ -93,7 +93,7 @@ bool gbSaves_Waiting();
 
 // Asks sFile_System, the data folder's, fQuestion within the patience, or within an act of the
 // operator's for as long as the operator waits (share_wait.h): true when it ran whole in time. At
-// once on a disk of the computer's own.
+// once, where it is asked, off the program's thread.
 bool gbAsk_There(const std::string& sFile_System, std::function<void()> fQuestion);
 
 // Closes fd, open on sFile_System, after every call queued there before it: a close there may wait

@@ -18,9 +18,9 @@
 namespace ty {
 
 // Where the held folder stands, as far as this program knows, and how it moves:
-// - Reachable: its file system answers. Saves go to it, and on a share or FUSE file system they are
-//   written apart from the program's thread, in order (data_folder_room.h); a share that answers
-//   slowly stays Reachable, its saves only take long.
+// - Reachable: its file system answers. Saves go to it, written apart from the program's thread,
+//   in order, on its file system's lane, whatever the disk (data_folder_room.h); a disk or share
+//   that answers slowly stays Reachable, its saves only take long.
 // - Not_Answering: a call there failed (an I/O error, a share gone), or its file system answered
 //   nothing for kFile_System_Silence while a call waited. Its writes and reads are refused, the
 //   results stay in memory, and its path is looked at every few seconds; once its file system
