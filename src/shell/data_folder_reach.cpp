@@ -34,7 +34,6 @@
 #include "shell/data_folder_saves.h"
 #include "shell/folder_come_back.h"
 #include "shell/held_data_folder.h"
-#include "shell/save_there.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {
