@@ -34,7 +34,7 @@
 #include "engine/text_files.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_lock.h"
-#include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 
 using Clock = std::chrono::steady_clock;
 

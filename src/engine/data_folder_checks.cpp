@@ -24,7 +24,7 @@ bool gbIn_Data_Folder(const std::string& sPath) {
 SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                              const FileFailed& fFailed, EngineError& error) {
     if (!mRoom.handOver || !gbIn_Data_Folder(sPath))
-        return SaveHandOver::Here;
+        return SaveHandOver::Caller_Writes;
     return mRoom.handOver(sPath, data, fRenamed, fFailed, error);
 }
 

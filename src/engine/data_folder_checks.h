@@ -21,15 +21,17 @@ bool gbIn_Data_Folder(const std::string& sPath);
 using FileRenamed = std::function<void()>;
 using FileFailed = std::function<void(const EngineError& error)>;
 
-// What the station does with a save of a file in the data folder (gbWrite_File_Bytes): it writes it
-// here and now (Here, after the write check below), takes it over (Taken: it is written in its turn
-// apart from the station's thread, which goes on at once; fRenamed or fFailed tells the outcome
-// later), or refuses it now with the error (Refused).
-enum class SaveHandOver { Here, Taken, Refused };
+// What the station does with a save of a file in the data folder (gbWrite_File_Bytes): it leaves it
+// to the caller, who writes it on its own thread now, after the write check below (Caller_Writes:
+// asked off the station's thread, on the folder's file system's lane itself), takes it over (Taken:
+// it is written in its turn on that lane, and the station's thread goes on at once; fRenamed or
+// fFailed tells the outcome later), or refuses it now with the error (Refused).
+enum class SaveHandOver { Caller_Writes, Taken, Refused };
 using DataFolderSaveHandOver =
     std::function<SaveHandOver(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                                const FileFailed& fFailed, EngineError& error)>;
-// The installed hand-over's answer for a file at sPath; Here when it lies outside the data folder.
+// The installed hand-over's answer for a file at sPath; Caller_Writes when it lies outside the data
+// folder or none is installed.
 SaveHandOver gHand_Over_Save(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                              const FileFailed& fFailed, EngineError& error);
 
@@ -62,9 +64,10 @@ void gGive_Up_Data_Folder_Saves(const std::vector<std::string>& paths);
 // where the station asks that folder's file system, and waits for them as the station decides: true
 // once they have run; false with the error when they did not run in time (they may still run
 // later, or never, so they work only on what they captured by value). Without bWait they run only
-// where they are answered at once (a disk of the computer's own), and false is returned at once,
-// nothing asked, elsewhere. The station installs the runner; none by default, and for a path
-// outside the data folder (nor the folder itself), fCalls run at once, here.
+// where they are asked here (off the station's thread, on the file system's lane itself); from the
+// station's thread false is returned at once, nothing asked. The station installs the runner; none
+// by default, and for a path outside the data folder (nor the folder itself), fCalls run at once,
+// here.
 using DataFolderCalls = std::function<bool(std::function<void()> fCalls, EngineError& error, bool bWait)>;
 bool gbAsk_Data_Folder(const std::string& sPath, std::function<void()> fCalls, EngineError& error,
                        bool bWait = true);

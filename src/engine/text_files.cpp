@@ -366,7 +366,7 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
         return true;
     case SaveHandOver::Refused:
         return false;
-    case SaveHandOver::Here:
+    case SaveHandOver::Caller_Writes:
         break;
     }
     if (!gbData_Folder_May_Be_Written(sPath, error))

@@ -110,12 +110,6 @@ bool mbOn_Program_Thread() {
     return QThread::currentThread() == app->thread();
 }
 
-// Nothing is asked at once on the program's thread, whatever the file system: a USB stick whose
-// flush takes seconds would hold every window and station as a share that hangs does.
-bool mbAt_Once(const std::string&) {
-    return false;
-}
-
 Clock::rep mNow() {
     return Clock::now().time_since_epoch().count();
 }
@@ -344,7 +338,7 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         std::lock_guard lock(a.mutex);
         for (std::size_t i = 0; i < questions.size(); ++i) {
             FileSystemQuestion& q = questions[i];
-            if (bHere || mbAt_Once(q.sFile_System))
+            if (bHere)
                 continue;
             const auto it = a.lanes.find(q.sFile_System);
             if (it != a.lanes.end() && !q.bWaits_Its_Turn && mbSilence_Passed(a, *it->second))
@@ -357,7 +351,7 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         }
     }
     for (std::size_t i = 0; i < questions.size(); ++i)
-        if (bHere || mbAt_Once(questions[i].sFile_System)) {
+        if (bHere) {
             questions[i].fQuestion();
             asked[i] = Asked::Answered;
         }
@@ -386,8 +380,8 @@ Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait) {
     return gAsk_File_Systems(std::move(questions), wait).front();
 }
 
-bool gbAsked_Here(const std::string& sFile_System) {
-    return mbAt_Once(sFile_System) || !mbOn_Program_Thread();
+bool gbAsked_Here(const std::string&) {
+    return !mbOn_Program_Thread();
 }
 
 bool gbFile_System_Silent(const std::string& sFile_System) {

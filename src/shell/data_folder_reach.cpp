@@ -31,9 +31,9 @@
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 #include "shell/folder_come_back.h"
 #include "shell/held_data_folder.h"
-#include "shell/save_there.h"
 #include "shell/shell_hooks.h"
 
 namespace ty {
@@ -44,9 +44,6 @@ Held_Folder_Stat& mpFolder_Stat() {
     static Held_Folder_Stat pStat = ::fstat;
     return pStat;
 }
-
-// Why the held folder cannot be written through the path the engine uses now.
-enum class Unreachable { No, Removed, Detached, Not_Answering, Elsewhere };
 
 // A descriptor a question opened itself, closed with the last copy of its answer: the program's
 // thread takes it only when the answer came in time.
@@ -61,25 +58,17 @@ OpenedHere mOpened_Here(int fd) {
     });
 }
 
-// What the held folder's file system answered of the folder, and of this program's lock in it.
-struct HeldAnswer {
-    bool bAnswered = false; // in time
-    int iError = 0;         // of the look at the folder
-    struct stat st {};
-    bool bLock_Looked = false;
-    OwnLock own = OwnLock::NotLooked;
-};
+} // namespace
 
-// The file system the held folder's questions go to, the same as its take's saves go to.
-std::string msHeld_File_System(const HeldFolder& h) {
+std::string gsHeld_File_System(const HeldFolder& h) {
     return gsFile_System_of(h.fdFolder);
 }
 
-// The held folder's questions are asked here, at once (off the program's thread, on its file system's
-// lane itself): there the held folder is checked before each write.
-bool mbHeld_At_Once(const HeldFolder& h) {
-    return gbAsked_Here(msHeld_File_System(h));
+bool gbHeld_Asked_Here(const HeldFolder& h) {
+    return gbAsked_Here(gsHeld_File_System(h));
 }
+
+namespace {
 
 // What the held folder's file system answers of the folder open at fdFolder, and of this
 // program's lock (held at fdLock, -1 when none is) when bLook_at_Lock.
@@ -96,10 +85,10 @@ void mAnswer_Held(int fdFolder, int fdLock, Held_Folder_Stat pStat, bool bLook_a
 }
 
 // Asks the held folder's file system about the folder, and about this program's lock file in it
-// when bLook_at_Lock, in one question, within the patience. A disk of this computer's own is asked
-// at once, at the cost of the calls alone: each write asks it.
+// when bLook_at_Lock, in one question, on its lane within the patience, whatever the disk; at once
+// where it is asked here (off the program's thread).
 HeldAnswer mAsk_Held(const HeldFolder& h, bool bLook_at_Lock) {
-    const std::string sFile_System = msHeld_File_System(h);
+    const std::string sFile_System = gsHeld_File_System(h);
     auto answer = std::make_shared<HeldAnswer>();
     const int fdFolder = h.fdFolder, fdLock = h.fdLock;
     if (!gbAsk_There(sFile_System, [answer, fdFolder, fdLock, pStat = mpFolder_Stat(), bLook_at_Lock] {
@@ -141,9 +130,13 @@ bool mbBy_Path(const HeldFolder& h) {
     return h.sIn_Use == h.sFolder;
 }
 
-bool mbDetached(const HeldFolder& h) {
+} // namespace
+
+bool gbDetached(const HeldFolder& h) {
     return !mbBy_Path(h) && gDescriptor_Place(h.fdFolder).reach == Reach::Detached;
 }
+
+namespace {
 
 // A mount was added or removed on the way to the folder's path since it was last looked at there.
 bool mbPath_Changed(const HeldFolder& h) {
@@ -161,18 +154,18 @@ WhyGone gLast_Why;
 // system, which may not answer for long on a share that hangs.
 Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
                          const HeldAnswer* pAnswered) {
-    if (mbDetached(h))
+    if (gbDetached(h))
         return Unreachable::Detached;
     // A share that does not answer is asked only by its look, without waiting.
-    if (!pAnswered && h.reach == HeldReach::Not_Answering && !mbHeld_At_Once(h)) {
+    if (!pAnswered && h.reach == HeldReach::Not_Answering && !gbHeld_Asked_Here(h)) {
         iError = gLast_Why.iError;
         return Unreachable::Not_Answering;
     }
     held = pAnswered ? *pAnswered : mAsk_Held(h, bLook_at_Lock);
-    if (!held.bAnswered && !mbHeld_At_Once(h)) {
+    if (!held.bAnswered && !gbHeld_Asked_Here(h)) {
         // A share that answers slowly is not one that does not answer: only its silence says so
         // (file_system_questions.h), and a call that failed. One that did not answer stays so.
-        if (h.reach == HeldReach::Reachable && !gbFile_System_Silent(msHeld_File_System(h)))
+        if (h.reach == HeldReach::Reachable && !gbFile_System_Silent(gsHeld_File_System(h)))
             return Unreachable::No;
         iError = h.reach == HeldReach::Not_Answering ? gLast_Why.iError : ETIMEDOUT;
         return Unreachable::Not_Answering;
@@ -283,7 +276,7 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
         }
     }
     // The lock left is closed on the lane its take's saves ran on, behind them.
-    const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : msHeld_File_System(h);
+    const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : gsHeld_File_System(h);
     if (::dup3(fdThere, h.fdFolder, O_CLOEXEC) < 0) {
         gAsk_File_System({sThere_File_System,
                           [fdThere = ::fcntl(fdThere, F_DUPFD_CLOEXEC, 0), fdLock]() mutable {
@@ -351,12 +344,13 @@ void mStart_Looking() {
     });
 }
 
-bool mbUnreachable(const HeldFolder& h) {
+} // namespace
+
+bool gbUnreachable(const HeldFolder& h) {
     return h.reach != HeldReach::Reachable;
 }
 
-// What the writes and reads of the data folder fail with while it cannot be reached (why).
-EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
+EngineError gUnreachable_Error(const HeldFolder& h, Unreachable why, int iError) {
     switch (why) {
     case Unreachable::Not_Answering:
         return iError == EIO
@@ -373,11 +367,8 @@ EngineError mUnreachable_Error(const HeldFolder& h, Unreachable why, int iError)
     return {0, {}};
 }
 
-// The held folder cannot be reached (why): the dropped boxes' log goes to standard error only, its
-// path is looked at every few seconds, whether or not a file waits to be saved, and a disk that
-// went is noted, so that the search makes no data folder at its path. Nothing is told here.
-void mGone(HeldFolder& h, Unreachable why, int iError) {
-    if (!mbUnreachable(h)) {
+void gGone(HeldFolder& h, Unreachable why, int iError) {
+    if (!gbUnreachable(h)) {
         h.sSession_When_Gone = giSession_Number > 0
                                    ? std::to_string(giSession_Number) + " " + gsSession_Platform
                                    : std::string();
@@ -385,7 +376,7 @@ void mGone(HeldFolder& h, Unreachable why, int iError) {
             gSet_Dropped_Message_Log({});
     }
     h.reach = why == Unreachable::Not_Answering ? HeldReach::Not_Answering : HeldReach::Gone;
-    h.unreachable_Error = mUnreachable_Error(h, why, iError);
+    h.unreachable_Error = gUnreachable_Error(h, why, iError);
     gLast_Why = {why, iError};
     std::vector<std::string>& gone = gData_Folders_Gone;
     if (why == Unreachable::Detached && std::find(gone.begin(), gone.end(), h.sFolder) == gone.end())
@@ -393,12 +384,10 @@ void mGone(HeldFolder& h, Unreachable why, int iError) {
     mStart_Looking();
 }
 
-// The held folder can be reached again, or was never lost (bWas_Lost: found again at its path, or
-// reached again through its own descriptor after it could not be).
-void mReached(HeldFolder& h, bool bWas_Lost) {
+void gReached(HeldFolder& h, bool bWas_Lost) {
     gStop_Looking();
     h.mounts_Looked.reset();
-    if (mbUnreachable(h)) {
+    if (gbUnreachable(h)) {
         h.reach = HeldReach::Reachable;
         if (h.fdLock >= 0)
             gSet_Dropped_Message_Log(gsDropped_Message_Log_In(h.sIn_Use));
@@ -415,25 +404,24 @@ void mReached(HeldFolder& h, bool bWas_Lost) {
     });
 }
 
-// Whether the held folder can be reached now, taken back first when the folder at its path is its
-// own come back: Unreachable::No when it can. held is what its file system answered, with the look
-// at this program's lock when bLook_at_Lock (none after a take-back: that looked at another folder).
-Unreachable mReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
-                   const HeldAnswer* pAnswered = nullptr) {
-    const bool bWas_Unreachable = mbUnreachable(h);
+Unreachable gReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
+                   const HeldAnswer* pAnswered) {
+    const bool bWas_Unreachable = gbUnreachable(h);
     const Unreachable why = mUnreachable(h, iError, held, bLook_at_Lock, pAnswered);
     if (why == Unreachable::No) {
-        mReached(h, bWas_Unreachable);
+        gReached(h, bWas_Unreachable);
         return why;
     }
     held.bLock_Looked = false;
     if (!mbTake_Back(h, why, iError)) {
-        mGone(h, why, iError);
+        gGone(h, why, iError);
         return why;
     }
-    mReached(h, true);
+    gReached(h, true);
     return Unreachable::No;
 }
+
+namespace {
 
 // The look at the held folder while it cannot be reached: the file system the look needs (the
 // folder's own, or the one at its path when its disk went or a mount on the way changed) is asked
@@ -450,14 +438,14 @@ void mLook_Again() {
     // What the folder's own file system answered, when it was the one asked: the look goes on from
     // that answer rather than asking it again.
     auto answered = std::make_shared<std::optional<HeldAnswer>>();
-    if (mbDetached(h) || (!mbBy_Path(h) && mbPath_Changed(h))) {
+    if (gbDetached(h) || (!mbBy_Path(h) && mbPath_Changed(h))) {
         sFile_System = gsFile_System_at(h.sFolder);
         fQuestion = [sFolder = h.sFolder] {
             struct stat st {};
             ::stat(sFolder.c_str(), &st);
         };
     } else {
-        sFile_System = msHeld_File_System(h);
+        sFile_System = gsHeld_File_System(h);
         fQuestion = [answered, fdFolder = h.fdFolder, fdLock = h.fdLock, pStat = mpFolder_Stat()] {
             HeldAnswer answer;
             mAnswer_Held(fdFolder, fdLock, pStat, false, answer);
@@ -467,11 +455,11 @@ void mLook_Again() {
     }
     const auto look = [answered] {
         HeldFolder& h = gHeld_Folder();
-        if (!gbIn_Use(h) || !mbUnreachable(h))
+        if (!gbIn_Use(h) || !gbUnreachable(h))
             return;
         int iError = 0;
         HeldAnswer held;
-        mReach(h, iError, held, false, answered->has_value() ? &**answered : nullptr);
+        gReach(h, iError, held, false, answered->has_value() ? &**answered : nullptr);
     };
     if (gbFile_System_Busy(sFile_System) && !gbAsked_Here(sFile_System))
         return;
@@ -488,13 +476,13 @@ void mMount_Table_Changed() {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return;
-    if (!mbUnreachable(h)) {
-        if (!mbDetached(h))
+    if (!gbUnreachable(h)) {
+        if (!gbDetached(h))
             return;
         // Pulled and put back may come in one change: the path is looked at at once too.
-        mGone(h, Unreachable::Detached, 0);
-    } else if (gLast_Why.why != Unreachable::Detached && mbDetached(h)) {
-        mGone(h, Unreachable::Detached, 0);
+        gGone(h, Unreachable::Detached, 0);
+    } else if (gLast_Why.why != Unreachable::Detached && gbDetached(h)) {
+        gGone(h, Unreachable::Detached, 0);
         gData_Folder_Stand_Changed();
     }
     if (mbPath_Changed(h))
@@ -508,10 +496,10 @@ FolderStanding mStanding() {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return {};
-    if (mbDetached(h) || (mbUnreachable(h) && gLast_Why.why == Unreachable::Detached))
+    if (gbDetached(h) || (gbUnreachable(h) && gLast_Why.why == Unreachable::Detached))
         return {FolderStand::Gone, 0};
-    const auto waited = gFile_System_Waited(msHeld_File_System(h));
-    if (gbFile_System_Silent(msHeld_File_System(h)))
+    const auto waited = gFile_System_Waited(gsHeld_File_System(h));
+    if (gbFile_System_Silent(gsHeld_File_System(h)))
         return {FolderStand::Silent,
                 static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(waited).count())};
     if (h.reach == HeldReach::Not_Answering && gLast_Why.iError != ETIMEDOUT)
@@ -522,10 +510,10 @@ FolderStanding mStanding() {
 // The held folder's file system fell silent (bAnswering false) or answers again.
 void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || sFile_System != msHeld_File_System(h))
+    if (!gbIn_Use(h) || sFile_System != gsHeld_File_System(h))
         return;
     if (bAnswering) {
-        if (mbUnreachable(h))
+        if (gbUnreachable(h))
             mLook_Again();
         return;
     }
@@ -534,128 +522,26 @@ void mFile_System_Changed(const std::string& sFile_System, bool bAnswering) {
     gFail_Saves_Waiting(h.unreachable_Error);
 }
 
-// The engine's check before each write in the data folder, where it is written at once.
+// The engine's check before each write in the data folder that its caller makes itself (off the
+// program's thread, on the folder's lane).
 bool mbMay_Write(EngineError& error) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return true;
     int iError = 0;
     HeldAnswer held;
-    const Unreachable why = mReach(h, iError, held, true);
+    const Unreachable why = gReach(h, iError, held, true);
     // A removed folder's write fails on its own: the folder is not found.
     if (why == Unreachable::Removed)
         return true;
     if (why != Unreachable::No) {
-        error = mUnreachable_Error(h, why, iError);
+        error = gUnreachable_Error(h, why, iError);
         return false;
     }
     if (gbKeep_Own_Lock(h, true, held.bLock_Looked ? std::optional<OwnLock>(held.own) : std::nullopt))
         return true;
     error = gLock_Write_Error(h.seen);
     return false;
-}
-
-void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
-                 uint64_t iOrder = 0);
-
-// On the program's thread, once the save's question has run, while its take (pTake) is held.
-// bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
-// iOrder: the place of its content in the order of the saves, which a save queued again keeps.
-void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
-                    const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
-                    bool bLock_Taken_Again, uint64_t iOrder) {
-    HeldFolder& h = gHeld_Folder();
-    if (answer.bNot_Wanted)
-        return;
-    if (answer.iFolder_Error != 0 || answer.bElsewhere) {
-        const Unreachable why = answer.bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
-        if (gbIn_Use(h))
-            mGone(h, why, answer.iFolder_Error);
-        if (fFailed)
-            fFailed(mUnreachable_Error(h, why, answer.iFolder_Error));
-        return;
-    }
-    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
-        // Taken again, or another program holds the folder now: told as a write here tells it.
-        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
-            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
-            return;
-        }
-        if (fFailed)
-            fFailed(gLock_Write_Error(h.seen));
-        return;
-    }
-    if (!answer.bWritten) {
-        // A share gone or failing fails its calls: the folder cannot be reached from now on.
-        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68)) {
-            mGone(h, Unreachable::Not_Answering, answer.error.iNumber == 57 ? EIO : ENOTCONN);
-        } else if (gbIn_Use(h) && answer.error.iNumber == 76 && !bLock_Taken_Again) {
-            // The folder removed: its path is looked at now, as a write's check did, and a copy of it
-            // this program may take back is taken, the save written there.
-            int iError = 0;
-            HeldAnswer held;
-            if (mReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
-                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
-                return;
-            }
-        }
-        if (fFailed)
-            fFailed(answer.error);
-        return;
-    }
-    if (gbIn_Use(h) && mbUnreachable(h) && h.reach == HeldReach::Not_Answering)
-        mReached(h, true);
-    gNote_Saved_File(sPath, data);
-    if (fRenamed)
-        fRenamed();
-}
-
-void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
-                 uint64_t iOrder) {
-    if (iOrder == 0)
-        iOrder = giNew_Save_Order();
-    auto save = std::make_shared<SaveThere>();
-    save->sName = sPath.substr(sPath.find_last_of('/') + 1);
-    save->data = data;
-    save->pStat = mpFolder_Stat();
-    gQueue_Save(
-        h.pTake, sPath, save,
-        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder] {
-            mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again,
-                           iOrder);
-        },
-        fFailed, iOrder);
-}
-
-// The engine's hand-over of a save in the data folder: from the program's thread it is taken over
-// and written apart from it, whatever the disk; off it (a file system's own thread), here.
-SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
-                        const FileFailed& fFailed, EngineError& error) {
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake || mbHeld_At_Once(h))
-        return SaveHandOver::Here;
-    // The kernel's tables first: a disk or share no longer mounted is refused at once.
-    if (mbDetached(h) && !mbUnreachable(h))
-        mGone(h, Unreachable::Detached, 0);
-    // On a disk of the computer's own, a folder out of reach is looked at again, as a write's check
-    // did when such a disk was written at once: one put back takes the save now, not at the next
-    // retry (the program's stop may not wait for it). A share is looked at by its retry alone.
-    if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
-        msHeld_File_System(h).starts_with("disk ")) {
-        int iError = 0;
-        HeldAnswer held;
-        mReach(h, iError, held, false);
-    }
-    // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
-    // and its answer looks for a copy to take back.
-    if (mbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
-        error = h.unreachable_Error;
-        return SaveHandOver::Refused;
-    }
-    mQueue_Save(h, sPath, data, fRenamed, fFailed, false);
-    return SaveHandOver::Taken;
 }
 
 // Why the held folder in use cannot be read now: No when it can, or when none is in use. A removed
@@ -667,20 +553,20 @@ Unreachable mWhy_Not_Read(int& iError, bool bFor_Act) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return Unreachable::No;
-    if (!mbHeld_At_Once(h)) {
-        if (mbDetached(h) && !mbUnreachable(h))
-            mGone(h, Unreachable::Detached, 0);
+    if (!gbHeld_Asked_Here(h)) {
+        if (gbDetached(h) && !gbUnreachable(h))
+            gGone(h, Unreachable::Detached, 0);
         // A save or read under way there tells soon enough whether it answers.
-        if (!mbUnreachable(h) && (!bFor_Act || gbFile_System_Busy(msHeld_File_System(h))))
+        if (!gbUnreachable(h) && (!bFor_Act || gbFile_System_Busy(gsHeld_File_System(h))))
             return Unreachable::No;
         if (h.reach == HeldReach::Not_Answering ||
-            (mbUnreachable(h) && gbFile_System_Busy(msHeld_File_System(h)) && !mbDetached(h))) {
+            (gbUnreachable(h) && gbFile_System_Busy(gsHeld_File_System(h)) && !gbDetached(h))) {
             iError = gLast_Why.iError;
             return gLast_Why.why == Unreachable::Removed ? Unreachable::No : gLast_Why.why;
         }
     }
     HeldAnswer held;
-    const Unreachable why = mReach(h, iError, held, false);
+    const Unreachable why = gReach(h, iError, held, false);
     return why == Unreachable::Removed ? Unreachable::No : why;
 }
 
@@ -690,7 +576,7 @@ bool mbMay_Read_File(EngineError& error) {
     const Unreachable why = mWhy_Not_Read(iError, false);
     if (why == Unreachable::No)
         return true;
-    error = mUnreachable_Error(gHeld_Folder(), why, iError);
+    error = gUnreachable_Error(gHeld_Folder(), why, iError);
     return false;
 }
 
@@ -721,7 +607,7 @@ bool mbMay_Read() {
     // A folder back at the path of one whose disk went, but not taken again, is told as such, not
     // as gone.
     mPost_Not_Read(h.not_Taken.sWhy.empty() || why != Unreachable::Detached
-                       ? gsData_Folder_Not_Read_Text(mUnreachable_Error(h, why, iError))
+                       ? gsData_Folder_Not_Read_Text(gUnreachable_Error(h, why, iError))
                        : gsFolder_Not_Taken_Read_Text(h.sFolder, h.not_Taken, gbSaves_Pending()));
     return false;
 }
@@ -733,9 +619,9 @@ void gInstall_Data_Folder_Checks() {
     room.bMay_Write = mbMay_Write;
     room.bMay_Read = mbMay_Read_File;
     room.bReachable = mbMay_Read;
-    room.handOver = mHand_Over;
     room.standing = mStanding;
     gInstall_Data_Folder_Room();
+    gInstall_Data_Folder_Saves();
     static bool bWatched = false;
     if (!bWatched && QCoreApplication::instance()) {
         bWatched = true;
@@ -746,8 +632,8 @@ void gInstall_Data_Folder_Checks() {
 
 void gNote_Held_Folder_Silent(const std::string& sFile_System) {
     HeldFolder& h = gHeld_Folder();
-    if (gbIn_Use(h) && sFile_System == msHeld_File_System(h) && !mbUnreachable(h))
-        mGone(h, Unreachable::Not_Answering, ETIMEDOUT);
+    if (gbIn_Use(h) && sFile_System == gsHeld_File_System(h) && !gbUnreachable(h))
+        gGone(h, Unreachable::Not_Answering, ETIMEDOUT);
 }
 
 void gTell_Not_Read(const EngineError& error) {
@@ -764,7 +650,7 @@ int giStat_Held(const HeldFolder& h, struct stat& st) {
 
 std::optional<OwnLock> gLook_at_Held_Lock(const HeldFolder& h) {
     auto own = std::make_shared<OwnLock>(OwnLock::NotLooked);
-    if (!gbAsk_There(msHeld_File_System(h), [own, fdFolder = h.fdFolder, fdLock = h.fdLock] {
+    if (!gbAsk_There(gsHeld_File_System(h), [own, fdFolder = h.fdFolder, fdLock = h.fdLock] {
             int iError = 0;
             *own = gLook_at_Own_Lock(fdFolder, fdLock, kLock_File_Name, iError);
         }))
@@ -788,7 +674,7 @@ void gNew_Take(HeldFolder& h) {
     if (bTaken_Again)
         gLeave_Saves_Behind(*h.pTake);
     gEnd_Take(h);
-    h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
+    h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, gsHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());
     if (bTaken_Again)
         // What waited to be saved through the take before is written to this one, from memory.
@@ -800,7 +686,7 @@ void gNew_Take(HeldFolder& h) {
 
 void gKeep_Take(HeldFolder& h) {
     const std::string sBy_Path = mbBy_Path(h) ? h.sFolder : std::string();
-    if (!h.pTake || h.pTake->sBy_Path != sBy_Path || h.pTake->sFile_System != msHeld_File_System(h))
+    if (!h.pTake || h.pTake->sBy_Path != sBy_Path || h.pTake->sFile_System != gsHeld_File_System(h))
         gNew_Take(h);
 }
 
@@ -817,7 +703,7 @@ void gLook_at_Held_Folder(HeldFolder& h) {
         return;
     int iError = 0;
     HeldAnswer held;
-    mReach(h, iError, held, false);
+    gReach(h, iError, held, false);
 }
 
 void gStop_Looking() {
@@ -827,7 +713,11 @@ void gStop_Looking() {
 
 std::string gsHeld_Folder_File_System() {
     const HeldFolder& h = gHeld_Folder();
-    return h.fdFolder < 0 ? std::string() : msHeld_File_System(h);
+    return h.fdFolder < 0 ? std::string() : gsHeld_File_System(h);
+}
+
+Held_Folder_Stat gHeld_Folder_Stat() {
+    return mpFolder_Stat();
 }
 
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
@@ -837,7 +727,7 @@ Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
     HeldFolder& h = gHeld_Folder();
     if (h.pTake) {
         gEnd_Take(h);
-        h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, msHeld_File_System(h),
+        h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, gsHeld_File_System(h),
                                    mbBy_Path(h) ? h.sFolder : std::string());
     }
     return pBefore;

@@ -24,7 +24,8 @@
 namespace ty {
 
 // Installs the engine's checks of the data folder held (gbTake_Data_Folder does, before the folder
-// is used) and the watch of the mount table.
+// is used), with the runner of its calls (data_folder_room.h) and the hand-over of its saves
+// (data_folder_saves.h), and the watch of the mount table.
 void gInstall_Data_Folder_Checks();
 
 // The data folders whose disk or share went while the program ran (no longer mounted), by the path

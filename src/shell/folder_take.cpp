@@ -23,7 +23,7 @@ FolderTake::FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFi
                        std::string sBy_Path_)
     : iNumber(iNumber_), fdFolder(fdFolder_), fdLock(fdLock_), sFile_System(std::move(sFile_System_)),
       sRoute(msRoute(fdFolder_, sBy_Path_)), sBy_Path(std::move(sBy_Path_)),
-      bLocal(sFile_System.starts_with("disk ")) {}
+      bWrite_As_One(sFile_System.starts_with("disk ")) {}
 
 FolderTake::~FolderTake() {
     // Closed after every question queued there before: off the program's thread at once, on the
@@ -53,7 +53,7 @@ void gVouch(FolderTake& take) {
 bool gbVouched(const FolderTake& take) {
     // Reached by its path, the folder is looked for there at every save: the path may lead to
     // another folder by now.
-    if (take.bLocal || !take.sBy_Path.empty())
+    if (take.bWrite_As_One || !take.sBy_Path.empty())
         return false;
     const Clock::rep last = take.lastVouched.load();
     return last != 0 && Clock::now() - Clock::time_point(Clock::duration(last)) < kCheck_Again_After;

@@ -32,9 +32,11 @@ struct FolderTake {
     // /proc, by the folder's path (sBy_Path), which must still lead to the folder.
     const std::string sRoute;
     const std::string sBy_Path;
-    // On one of this computer's own disks, which the kernel answers from memory: every save looks
-    // at the folder and its lock first, however recently it was vouched for.
-    const bool bLocal;
+    // On one of this computer's own disks: the take's saves waiting when one begins are written as
+    // one, with one flush of the whole disk (save_there.h); on a share one after another, the folder
+    // flushed once after them. The kernel answers such a disk from memory, so every save there looks
+    // at the folder and its lock first, however recently they were vouched for.
+    const bool bWrite_As_One;
     // Held by the program now (read and set on the program's thread).
     bool bHeld = true;
     // The last look at the folder and its lock that found them as they should be, or the last save

@@ -1,7 +1,8 @@
 #pragma once
 // The data folder this program holds, shared by the two halves of its life: its lock
 // (data_folder_lock.cpp: taken, kept, let go) and its reach (data_folder_reach.cpp: whether its
-// disk or share answers, the look at its path, its take-back). Nothing else includes this.
+// disk or share answers, the look at its path, its take-back); and by the saves handed over to it
+// (data_folder_saves.cpp), whose answers tell its reach. Nothing else includes this.
 
 #include <QString>
 #include <memory>
@@ -12,15 +13,16 @@
 
 #include "engine/error_report.h"
 #include "shell/data_folder_lock_texts.h"
+#include "shell/data_folder_reach.h"
 #include "shell/folder_take.h"
 #include "shell/lock_file.h"
 
 namespace ty {
 
 // Where the held folder stands, as far as this program knows, and how it moves:
-// - Reachable: its file system answers. Saves go to it, and on a share or FUSE file system they are
-//   written apart from the program's thread, in order (data_folder_room.h); a share that answers
-//   slowly stays Reachable, its saves only take long.
+// - Reachable: its file system answers. Saves go to it, written apart from the program's thread,
+//   in order, on its file system's lane, whatever the disk (data_folder_saves.h); a disk or share
+//   that answers slowly stays Reachable, its saves only take long.
 // - Not_Answering: a call there failed (an I/O error, a share gone), or its file system answered
 //   nothing for kFile_System_Silence while a call waited. Its writes and reads are refused, the
 //   results stay in memory, and its path is looked at every few seconds; once its file system
@@ -67,6 +69,50 @@ struct HeldFolder {
 
 // The one folder held.
 HeldFolder& gHeld_Folder();
+
+// Why the held folder cannot be written through the path the engine uses now.
+enum class Unreachable { No, Removed, Detached, Not_Answering, Elsewhere };
+
+// What the held folder's file system answered of the folder, and of this program's lock in it.
+struct HeldAnswer {
+    bool bAnswered = false; // in time
+    int iError = 0;         // of the look at the folder
+    struct stat st {};
+    bool bLock_Looked = false;
+    OwnLock own = OwnLock::NotLooked;
+};
+
+// The file system the held folder's questions go to, the same as its take's saves go to.
+std::string gsHeld_File_System(const HeldFolder& h);
+// The held folder's questions are asked here, at once (off the program's thread, on its file system's
+// lane itself): there the held folder is checked before each write.
+bool gbHeld_Asked_Here(const HeldFolder& h);
+// The call that asks the held folder's file system about the folder (gSet_Held_Folder_Stat).
+Held_Folder_Stat gHeld_Folder_Stat();
+
+// The held folder's disk or share is no longer mounted (reached through its descriptor, not its path).
+bool gbDetached(const HeldFolder& h);
+// The held folder cannot be reached now, as last found (Not_Answering or Gone).
+bool gbUnreachable(const HeldFolder& h);
+
+// What the writes and reads of the data folder fail with while it cannot be reached (why).
+EngineError gUnreachable_Error(const HeldFolder& h, Unreachable why, int iError);
+
+// The held folder cannot be reached (why): the dropped boxes' log goes to standard error only, its
+// path is looked at every few seconds, whether or not a file waits to be saved, and a disk that
+// went is noted, so that the search makes no data folder at its path. Nothing is told here.
+void gGone(HeldFolder& h, Unreachable why, int iError);
+
+// The held folder can be reached again, or was never lost (bWas_Lost: found again at its path, or
+// reached again through its own descriptor after it could not be).
+void gReached(HeldFolder& h, bool bWas_Lost);
+
+// Whether the held folder can be reached now, taken back first when the folder at its path is its
+// own come back: Unreachable::No when it can. held is what its file system answered, with the look
+// at this program's lock when bLook_at_Lock (none after a take-back: that looked at another folder).
+// pAnswered: what its file system answered already, which the look goes on from rather than asking.
+Unreachable gReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
+                   const HeldAnswer* pAnswered = nullptr);
 
 // The held folder is the data folder the engine uses now: only then are its reads and writes checked.
 bool gbIn_Use(const HeldFolder& h);

@@ -15,7 +15,7 @@
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"

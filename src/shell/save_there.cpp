@@ -31,7 +31,7 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
                     save->fRenamed();
             };
         }
-        const bool bRenamed = gbWrite_Files_Here(files, take.bLocal);
+        const bool bRenamed = gbWrite_Files_Here(files, take.bWrite_As_One);
         for (std::size_t i = 0; i < saves.size(); ++i) {
             SaveAnswer& answer = saves[i]->answer;
             if (answer.bWritten)

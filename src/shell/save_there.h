@@ -1,5 +1,5 @@
 #pragma once
-// What a save of the data folder does on its file system's own thread (data_folder_room.h): it
+// What a save of the data folder does on its file system's own thread (data_folder_saves.h): it
 // works only on what it was given, the take it was made for (folder_take.h) and its bytes, since
 // the program may have taken the folder again elsewhere, or given the save up, by the time it runs.
 // The folder and this program's lock in it are looked at first, as a write is checked, unless a

@@ -18,7 +18,7 @@
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
 #include "shell/data_folder_reach.h"
-#include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 #include "support/file_system_wait.h"
 
 namespace ty::test {

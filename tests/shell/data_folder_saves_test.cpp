@@ -24,7 +24,7 @@
 #include "engine/session_names.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 #include "shell/folder_take.h"
 #include "support/wait_until.h"
 

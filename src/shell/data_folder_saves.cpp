@@ -1,0 +1,753 @@
+#include "shell/data_folder_saves.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/data_folder_checks.h"
+#include "engine/engine_state.h"
+#include "engine/pending_saves.h"
+#include "engine/saved_contents.h"
+#include "engine/text_files.h"
+#include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
+#include "platform/message_box.h"
+#include "platform/precise_timer.h"
+#include "platform/share_wait.h"
+#include "platform/stop_requests.h"
+#include "shell/data_folder_lock_texts.h"
+#include "shell/data_folder_room.h"
+#include "shell/held_data_folder.h"
+
+namespace ty {
+
+namespace {
+
+using Clock = FileSystemClock;
+
+// One save queued on the file system's thread. Until it begins, a newer save of the same file for
+// the same take takes its place.
+struct SaveSlot {
+    std::shared_ptr<FolderTake> take;
+    std::string sPath;
+    std::string sFolder;      // the data folder as the program named it at the hand-over
+    Clock::time_point handed; // when the oldest content it holds was handed over
+    // Under the lock of the saves not begun (below) until it begins.
+    uint64_t iOrder = 0; // the place of the content it holds in the order of the saves
+    bool bBegun = false;
+    std::shared_ptr<SaveThere> save;
+    // The last look of its write found it wanted: it may have renamed, or may still.
+    std::atomic<bool> bMay_Rename{false};
+    // Begun for a take that was taken again since (read and set on the program's thread).
+    bool bLeft_Behind = false;
+    std::function<void()> fAnswered;
+    std::atomic<bool> bDropped{false};
+    bool bAnswered = false; // on the program's thread
+};
+
+// The saves not begun, in the order queued, as the file systems' threads see them: the first of a
+// take to begin takes the others of its take with it, to be written as one.
+struct NotBegun {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SaveSlot>> list;
+};
+
+NotBegun& mNot_Begun() {
+    static auto* not_begun = new NotBegun;
+    return *not_begun;
+}
+
+// The saves of one file not answered yet, all of one take.
+struct Waiting {
+    const FolderTake* pTake = nullptr;
+    std::shared_ptr<SaveSlot> pLast; // the last one queued
+    int nQueued = 0;
+    FileFailed fFailed;
+    bool bTold_Failed = false;
+};
+
+struct Saves {
+    std::map<std::string, Waiting> waiting;
+    std::vector<std::shared_ptr<SaveSlot>> queued; // every slot queued and not answered yet
+    uint64_t iLast_Order = 0;
+    bool bSlow_Told = false;
+    // Results have waited without a break since then (mSlow_Look).
+    bool bWaiting = false;
+    Clock::time_point waiting_Since{};
+    // A look found the notice due: the next tells it, should results still wait then.
+    bool bSlow_Due = false;
+    QTimer* pSlow_Watch = nullptr;
+    // Saves handed over together (SavesTogether): held until the last of them is handed over.
+    int iTogether = 0;
+    std::vector<std::shared_ptr<SaveSlot>> held;
+    // Saves given up once begun: their write may still hold their file system's lane.
+    std::vector<std::shared_ptr<SaveSlot>> given_Up;
+};
+
+// Never destroyed: the held folder's let-go at the program's exit may still ask it.
+Saves& mSaves() {
+    static auto* saves = new Saves;
+    return *saves;
+}
+
+// How often the saves waiting are looked at for the notice that they go on slowly.
+constexpr std::chrono::milliseconds kSlow_Look_Every{1000};
+
+std::atomic<Clock::rep> mSlow_Notice_After{
+    std::chrono::duration_cast<Clock::duration>(kSlow_Save_Notice_After).count()};
+
+// Of each file, the newest content renamed into place, whichever take wrote it: read and written on
+// the file systems' threads, so that an older save that was held up never replaces it.
+struct Renamed {
+    std::mutex mutex;
+    std::map<std::string, uint64_t> newest;
+};
+
+Renamed& mRenamed() {
+    static auto* renamed = new Renamed;
+    return *renamed;
+}
+
+bool mbStill_Wanted(const SaveSlot& slot) {
+    if (slot.bDropped)
+        return false;
+    Renamed& r = mRenamed();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.newest.find(slot.sPath);
+    return it == r.newest.end() || it->second < slot.iOrder;
+}
+
+void mNote_Renamed(const SaveSlot& slot) {
+    Renamed& r = mRenamed();
+    std::lock_guard lock(r.mutex);
+    uint64_t& iNewest = r.newest[slot.sPath];
+    iNewest = std::max(iNewest, slot.iOrder);
+}
+
+// A slot answered or given up is waited for no more.
+void mForget(const std::shared_ptr<SaveSlot>& slot) {
+    Saves& r = mSaves();
+    std::erase(r.queued, slot);
+    const auto it = r.waiting.find(slot->sPath);
+    if (it == r.waiting.end() || it->second.pTake != slot->take.get())
+        return;
+    Waiting& w = it->second;
+    if (w.pLast == slot)
+        w.pLast.reset();
+    if (--w.nQueued <= 0)
+        r.waiting.erase(it);
+}
+
+void mSlow_Look();
+
+void mStart_Slow_Watch() {
+    Saves& r = mSaves();
+    if (!r.pSlow_Watch) {
+        r.pSlow_Watch = gNew_Timer(QCoreApplication::instance());
+        r.pSlow_Watch->setInterval(kSlow_Look_Every);
+        gOn_Timeout(r.pSlow_Watch, r.pSlow_Watch, [] { mSlow_Look(); });
+    }
+    if (!r.pSlow_Watch->isActive())
+        r.pSlow_Watch->start();
+}
+
+const QString kSlow_Title = QStringLiteral("TallyMaster: data folder answers slowly");
+
+// The folder the saves waiting were handed to: the one the program names, or, once the master's
+// role has stopped and names none, the folder of the oldest save still going on there.
+std::string msWaiting_Folder() {
+    if (!gsData_Folder_Path.empty())
+        return gsData_Folder_Path;
+    const Saves& r = mSaves();
+    return r.queued.empty() ? std::string() : r.queued.front()->sFolder;
+}
+
+// The saves told of are all answered and no file waits to be saved: the notice is no longer true.
+void mEnd_Slow_Notice() {
+    Saves& r = mSaves();
+    r.bWaiting = false;
+    r.bSlow_Due = false;
+    if (std::exchange(r.bSlow_Told, false))
+        gWithdraw_Boxes(kSlow_Title);
+}
+
+// Results that keep waiting on the disk are told once, while saving goes on, and only at a moment a
+// save has waited there a while and its file system's calls return (one that has stopped answering
+// is told by the box of the files not saved): counted from the first result that waited, as long as
+// results keep waiting, the results the disk has not answered yet and the files whose saves it let
+// fail meanwhile: a newer result does not start the count again. The notice stays until they are
+// all saved, whatever the calls do meanwhile.
+void mSlow_Look() {
+    Saves& r = mSaves();
+    if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved()) {
+        r.pSlow_Watch->stop();
+        mEnd_Slow_Notice();
+        return;
+    }
+    if (r.queued.empty())
+        r.bSlow_Due = false;
+    if (r.bSlow_Told || r.queued.empty())
+        return;
+    const auto oldest =
+        std::min_element(r.queued.begin(), r.queued.end(),
+                         [](const std::shared_ptr<SaveSlot>& a, const std::shared_ptr<SaveSlot>& b) {
+                             return a->handed < b->handed;
+                         });
+    const Clock::duration waited = Clock::now() - r.waiting_Since;
+    // Due at one look, told at the next while results still wait: a share that answers again after a
+    // long silence writes what waited in a moment, and a notice then would only flash before the one
+    // that the files are saved.
+    if (!r.bSlow_Due) {
+        r.bSlow_Due = Clock::now() - (*oldest)->handed >= kSlow_Look_Every &&
+                      waited >= Clock::duration(mSlow_Notice_After.load()) &&
+                      !gbFile_System_Silent((*oldest)->take->sFile_System);
+        return;
+    }
+    r.bSlow_Told = true;
+    gShow_Notice(
+        kSlow_Title,
+        QStringLiteral("The disk or share holding the data folder %1 answers slowly: for %2 seconds now, the "
+                       "results handed to it have waited to be saved there.\n\nSaving goes on by itself, in "
+                       "the order of the results; nothing is lost while the program runs. Keep the program "
+                       "open until they are saved, and do not pull the disk out or switch the computer "
+                       "off meanwhile.")
+            .arg(QString::fromStdString(msWaiting_Folder()))
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+        MsgBoxOrigin::Own_Message);
+}
+
+// The slot's save has run, or its rename is made: its answer counts once, while its take is held
+// and it was not given up.
+void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
+    if (std::exchange(slot->bAnswered, true))
+        return;
+    std::function<void()> fAnswered;
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        fAnswered = std::move(slot->fAnswered);
+    }
+    // Begun before its folder was taken again: whatever it did there (a rename over what the take
+    // held now wrote since), its file is written again from memory, there, now.
+    if (slot->bLeft_Behind) {
+        gSave_Left_Behind_Answered(slot->sPath, slot->bMay_Rename);
+        return;
+    }
+    // Given up, or made for a folder no longer held: its outcome no longer counts.
+    if (slot->bDropped || !slot->take->bHeld)
+        return;
+    mForget(slot);
+    if (fAnswered)
+        fAnswered();
+}
+
+// Whether a save of take not begun waits, not given up.
+bool mbSave_Follows(const FolderTake& take) {
+    std::lock_guard lock(mNot_Begun().mutex);
+    return std::any_of(
+        mNot_Begun().list.begin(), mNot_Begun().list.end(),
+        [&take](const std::shared_ptr<SaveSlot>& s) { return s->take.get() == &take && !s->bDropped; });
+}
+
+// Takes the saves of take not begun, in their order, as begun: all of them, or (bAll false) the
+// first only, none when it is of a file among written. Those given up meanwhile go with them,
+// written by none.
+std::vector<std::shared_ptr<SaveSlot>> mTake_Not_Begun(const FolderTake& take, bool bAll,
+                                                       const std::vector<std::string>& written) {
+    std::vector<std::shared_ptr<SaveSlot>> taken;
+    std::lock_guard lock(mNot_Begun().mutex);
+    std::vector<std::shared_ptr<SaveSlot>>& list = mNot_Begun().list;
+    for (auto it = list.begin(); it != list.end();) {
+        const std::shared_ptr<SaveSlot> s = *it;
+        if (s->take.get() != &take) {
+            ++it;
+            continue;
+        }
+        if (!s->bDropped) {
+            if (!bAll &&
+                (!taken.empty() || std::find(written.begin(), written.end(), s->sPath) != written.end()))
+                break;
+            taken.push_back(s);
+        }
+        s->bBegun = true;
+        it = list.erase(it);
+    }
+    return taken;
+}
+
+// Writes the saves taken, of one take, as one (gSave_There), each answered as soon as the renames
+// are made; bFlush_Folder as gSave_There asks it.
+void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlot>>& together,
+                     const std::function<bool()>& bFlush_Folder) {
+    std::vector<SaveThere*> saves;
+    std::vector<bool> answered(together.size(), false);
+    const auto answer = [&](std::size_t i) {
+        if (!answered[i]) {
+            answered[i] = true;
+            gAnswer_Part([s = together[i]] { mAnswered(s); });
+        }
+    };
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        // Held by together while they run: the slot's save holds no copy of the slot.
+        SaveSlot* s = together[i].get();
+        s->save->bStill_Wanted = [s] { return s->bMay_Rename = mbStill_Wanted(*s); };
+        s->save->fRenamed = [s, i, &answer] {
+            mNote_Renamed(*s);
+            answer(i);
+        };
+        saves.push_back(s->save.get());
+    }
+    const auto answer_all = [&] {
+        for (std::size_t i = 0; i < together.size(); ++i)
+            answer(i);
+    };
+    gSave_There(take, saves, [&] {
+        answer_all();
+        return bFlush_Folder();
+    });
+    answer_all();
+    for (SaveThere* save : saves) {
+        save->bStill_Wanted = nullptr;
+        save->fRenamed = nullptr;
+    }
+}
+
+// On the take's file system's thread, when slot's question runs; one written already with an
+// earlier save has nothing left to do. On a disk of the computer's own, slot and every other save of
+// its take not begun are written as one, with one flush for them all, and the folder's flush is
+// left to the next save while one follows at once (its flush of the whole disk makes these renames
+// last too). On a share, where each flush is a call of its own whatever is written with it, they are
+// written one after another, each file once, each taken only as its turn comes, so that it writes
+// the newest content by then; the folder is flushed once after them.
+void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
+    FolderTake& take = *slot->take;
+    bool bBegun = false;
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        bBegun = slot->bBegun;
+    }
+    if (bBegun) {
+        if (!take.bWrite_As_One || !mbSave_Follows(take))
+            gFlush_Owed_Folder(take);
+        return;
+    }
+    if (take.bWrite_As_One) {
+        mWrite_Together(take, mTake_Not_Begun(take, true, {}), [&take] { return !mbSave_Follows(take); });
+        if (!mbSave_Follows(take))
+            gFlush_Owed_Folder(take);
+        return;
+    }
+    std::vector<std::string> written;
+    for (auto one = mTake_Not_Begun(take, false, written); !one.empty();
+         one = mTake_Not_Begun(take, false, written)) {
+        written.push_back(one.front()->sPath);
+        mWrite_Together(take, one, [] { return false; });
+    }
+    gFlush_Owed_Folder(take);
+}
+
+// The wait for the saves taken over: within the patience, or within an act for as long as the
+// operator waits (with ActWait::Within_Patience, the patience at most there too); their outcomes
+// are told by then, unless a save the operator gave up is still being written there, which nothing
+// behind it would be answered before. While the program stops, until they are done or the stop's time for its
+// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk's calls keep
+// returning, however slowly (a USB stick whose flush takes seconds), up to the stop's longest, and not once a
+// call there has waited the silence: a share that does not answer leaves the rest to be given up and named,
+// and the stop goes on to its own exit. Whether none waits now.
+bool mbGiven_Up_Under_Way();
+
+bool mbWait_For_Saves(ActWait act_Wait) {
+    if (mSaves().waiting.empty())
+        return true;
+    const std::string sFile_System = gsData_Folder_File_System();
+    if (gbStop_Requested()) {
+        for (;;) {
+            if (!gbFile_System_Silent(sFile_System))
+                gStop_Waits_Longer(Clock::now() + kFile_System_Silence - gFile_System_Waited(sFile_System));
+            const Clock::time_point until = gStop_Waits_Until();
+            // Each save done meanwhile is heard at once, so that it is not named.
+            if (gbFile_System_Done(sFile_System,
+                                   std::min(until, Clock::now() + std::chrono::milliseconds(20))) ||
+                Clock::now() >= until)
+                break;
+            gTake_File_System_Answers_Now();
+        }
+    } else if (gbAct_Waits())
+        // The event loop turns meanwhile, from the first moment: the stations are answered.
+        gbWait_Within_Act(
+            [sFile_System] {
+                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System) ||
+                       mbGiven_Up_Under_Way();
+            },
+            act_Wait);
+    else if (!mbGiven_Up_Under_Way())
+        gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
+    gTake_File_System_Answers_Now();
+    return mSaves().waiting.empty();
+}
+
+// The saves of these files are given up: none of them renames its file from now on.
+void mGive_Up(const std::vector<std::string>& paths) {
+    Saves& r = mSaves();
+    const auto named = [&paths](const std::string& sPath) {
+        return std::find(paths.begin(), paths.end(), sPath) != paths.end();
+    };
+    std::erase_if(r.queued, [&](const std::shared_ptr<SaveSlot>& slot) {
+        if (!named(slot->sPath))
+            return false;
+        slot->bDropped = true;
+        std::lock_guard lock(mNot_Begun().mutex);
+        if (slot->bBegun)
+            r.given_Up.push_back(slot);
+        return true;
+    });
+    std::erase_if(r.waiting, [&named](const auto& entry) { return named(entry.first); });
+}
+
+// A save given up is still being written: what waits behind it on its lane is not answered soon.
+bool mbGiven_Up_Under_Way() {
+    Saves& r = mSaves();
+    std::erase_if(r.given_Up, [](const std::shared_ptr<SaveSlot>& slot) { return slot->bAnswered; });
+    return !r.given_Up.empty();
+}
+
+// The engine's wait for the saves taken over, giving up the rest of the session files when asked:
+// the settings and colours handed over with them go on by themselves.
+bool mbSaves_Done(bool bGive_Up_The_Rest) {
+    if (mSaves().waiting.empty())
+        return true;
+    const bool bDone = mbWait_For_Saves(ActWait::Until_Done);
+    if (bGive_Up_The_Rest) {
+        std::vector<std::string> rest;
+        for (const auto& [sPath, w] : mSaves().waiting)
+            if (gbFile_Not_Saved(sPath))
+                rest.push_back(sPath);
+        mGive_Up(rest);
+    }
+    return bDone;
+}
+
+// Puts slot's question to its take's file system.
+void mAsk_Lane(const std::shared_ptr<SaveSlot>& slot) {
+    const Asked asked = gAsk_File_System(
+        {slot->take->sFile_System, [slot] { mWrite_Waiting(slot); }, [slot] { mAnswered(slot); }, true},
+        FileSystemWait::None());
+    if (asked == Asked::Answered) {
+        mAnswered(slot);
+        return;
+    }
+    if (asked == Asked::Not_Asked) {
+        // No thread could be had: the save fails as a save that could not be made.
+        {
+            std::lock_guard lock(mNot_Begun().mutex);
+            std::erase(mNot_Begun().list, slot);
+        }
+        const auto it = mSaves().waiting.find(slot->sPath);
+        const FileFailed fFailed = it == mSaves().waiting.end() ? FileFailed() : it->second.fFailed;
+        slot->bDropped = true;
+        mForget(slot);
+        if (fFailed)
+            fFailed({68, "Device unavailable (no thread could be had to write to the data folder)"});
+        return;
+    }
+    mStart_Slow_Watch();
+}
+
+// Saves handed over together begin (bBegins) or end: once the last ends, those held go to their
+// file systems, in the order handed over.
+void mSaves_Together(bool bBegins) {
+    Saves& r = mSaves();
+    if (bBegins) {
+        ++r.iTogether;
+        return;
+    }
+    if (r.iTogether == 0 || --r.iTogether > 0)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : std::exchange(r.held, {})) {
+        if (!slot->bDropped) {
+            mAsk_Lane(slot);
+            continue;
+        }
+        std::lock_guard lock(mNot_Begun().mutex);
+        std::erase(mNot_Begun().list, slot);
+    }
+}
+
+void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder = 0);
+
+// On the program's thread, once the save's question has run, while its take (pTake) is held.
+// bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
+// iOrder: the place of its content in the order of the saves, which a save queued again keeps.
+void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
+                    const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
+                    bool bLock_Taken_Again, uint64_t iOrder) {
+    HeldFolder& h = gHeld_Folder();
+    if (answer.bNot_Wanted)
+        return;
+    if (answer.iFolder_Error != 0 || answer.bElsewhere) {
+        const Unreachable why = answer.bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
+        if (gbIn_Use(h))
+            gGone(h, why, answer.iFolder_Error);
+        if (fFailed)
+            fFailed(gUnreachable_Error(h, why, answer.iFolder_Error));
+        return;
+    }
+    if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
+        // Taken again, or another program holds the folder now: told as a write here tells it.
+        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
+            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
+            return;
+        }
+        if (fFailed)
+            fFailed(gLock_Write_Error(h.seen));
+        return;
+    }
+    if (!answer.bWritten) {
+        // A share gone or failing fails its calls: the folder cannot be reached from now on.
+        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68)) {
+            gGone(h, Unreachable::Not_Answering, answer.error.iNumber == 57 ? EIO : ENOTCONN);
+        } else if (gbIn_Use(h) && answer.error.iNumber == 76 && !bLock_Taken_Again) {
+            // The folder removed: its path is looked at now, as a write's check did, and a copy of it
+            // this program may take back is taken, the save written there.
+            int iError = 0;
+            HeldAnswer held;
+            if (gReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
+                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
+                return;
+            }
+        }
+        if (fFailed)
+            fFailed(answer.error);
+        return;
+    }
+    if (gbIn_Use(h) && gbUnreachable(h) && h.reach == HeldReach::Not_Answering)
+        gReached(h, true);
+    gNote_Saved_File(sPath, data);
+    if (fRenamed)
+        fRenamed();
+}
+
+void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder) {
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
+    auto save = std::make_shared<SaveThere>();
+    save->sName = sPath.substr(sPath.find_last_of('/') + 1);
+    save->data = data;
+    save->pStat = gHeld_Folder_Stat();
+    gQueue_Save(
+        h.pTake, sPath, save,
+        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder] {
+            mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again,
+                           iOrder);
+        },
+        fFailed, iOrder);
+}
+
+// The engine's hand-over of a save in the data folder: from the program's thread it is taken over
+// and written apart from it, whatever the disk; off it (a file system's own thread), here.
+SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
+                        const FileFailed& fFailed, EngineError& error) {
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h) || !h.pTake || gbHeld_Asked_Here(h))
+        return SaveHandOver::Caller_Writes;
+    // The kernel's tables first: a disk or share no longer mounted is refused at once.
+    if (gbDetached(h) && !gbUnreachable(h))
+        gGone(h, Unreachable::Detached, 0);
+    // On a disk of the computer's own, a folder out of reach is looked at again before its save is
+    // refused: one put back takes the save now, not at the next retry (the program's stop may not
+    // wait for it). A share is looked at by its retry alone.
+    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
+        gsHeld_File_System(h).starts_with("disk ")) {
+        int iError = 0;
+        HeldAnswer held;
+        gReach(h, iError, held, false);
+    }
+    // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
+    // and its answer looks for a copy to take back.
+    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
+        error = h.unreachable_Error;
+        return SaveHandOver::Refused;
+    }
+    mQueue_Save(h, sPath, data, fRenamed, fFailed, false);
+    return SaveHandOver::Taken;
+}
+
+} // namespace
+
+std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds after) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(
+        mSlow_Notice_After.exchange(std::chrono::duration_cast<Clock::duration>(after).count())));
+}
+
+void gInstall_Data_Folder_Saves() {
+    DataFolderRoom& room = gData_Folder_Room();
+    room.handOver = mHand_Over;
+    room.bSaves_Done = mbSaves_Done;
+    room.fGive_Up = mGive_Up;
+    room.fSaves_Together = mSaves_Together;
+}
+
+uint64_t giNew_Save_Order() {
+    return ++mSaves().iLast_Order;
+}
+
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed,
+                 uint64_t iOrder) {
+    Saves& r = mSaves();
+    if (iOrder == 0)
+        iOrder = giNew_Save_Order();
+    Waiting& w = r.waiting[sPath];
+    if (w.pTake != take.get())
+        w = Waiting{take.get(), {}, 0, {}, false}; // what waited was another take's, no longer held
+    if (w.pLast) {
+        std::lock_guard lock(mNot_Begun().mutex);
+        if (!w.pLast->bBegun) {
+            // An older content queued again leaves a newer one waiting as it is.
+            if (w.pLast->iOrder > iOrder)
+                return;
+            w.fFailed = std::move(fFailed);
+            w.pLast->save = std::move(save);
+            w.pLast->fAnswered = std::move(fAnswered);
+            w.pLast->iOrder = iOrder;
+            return;
+        }
+    }
+    w.fFailed = std::move(fFailed);
+    auto slot = std::make_shared<SaveSlot>();
+    slot->take = take;
+    slot->sPath = sPath;
+    slot->sFolder = gsData_Folder_Path;
+    slot->handed = Clock::now();
+    slot->iOrder = iOrder;
+    slot->save = std::move(save);
+    slot->fAnswered = std::move(fAnswered);
+    w.pLast = slot;
+    ++w.nQueued;
+    // Every save the notice told of was answered before the watch looked again.
+    if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved())
+        mEnd_Slow_Notice();
+    if (!r.bWaiting) {
+        r.bWaiting = true;
+        r.waiting_Since = slot->handed;
+    }
+    r.queued.push_back(slot);
+    {
+        std::lock_guard lock(mNot_Begun().mutex);
+        mNot_Begun().list.push_back(slot);
+    }
+    if (r.iTogether > 0) {
+        r.held.push_back(slot);
+        return;
+    }
+    mAsk_Lane(slot);
+}
+
+namespace {
+
+// take's saves not begun write nothing; those begun go on, but rename nothing once a newer content of
+// their file is in place. With bLeave_Behind, each of these is left behind: its answer, whenever it
+// comes, has its file written again from memory.
+void mDrop_Saves_Of(const FolderTake& take, bool bLeave_Behind) {
+    Saves& r = mSaves();
+    std::vector<std::shared_ptr<SaveSlot>> begun;
+    std::erase_if(r.queued, [&take, &begun](const std::shared_ptr<SaveSlot>& slot) {
+        if (slot->take.get() != &take)
+            return false;
+        std::lock_guard lock(mNot_Begun().mutex);
+        if (!slot->bBegun)
+            slot->bDropped = true;
+        else
+            begun.push_back(slot);
+        return true;
+    });
+    std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
+    if (!bLeave_Behind)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : begun) {
+        slot->bLeft_Behind = true;
+        gSave_Left_Behind(slot->sPath);
+    }
+}
+
+} // namespace
+
+void gDrop_Saves_Of(const FolderTake& take) {
+    mDrop_Saves_Of(take, false);
+}
+
+void gLeave_Saves_Behind(const FolderTake& take) {
+    mDrop_Saves_Of(take, true);
+}
+
+void gDrop_Saves_Told_Failed() {
+    Saves& r = mSaves();
+    std::erase_if(r.queued, [&r](const std::shared_ptr<SaveSlot>& slot) {
+        const auto it = r.waiting.find(slot->sPath);
+        if (it == r.waiting.end() || it->second.pTake != slot->take.get() || !it->second.bTold_Failed)
+            return false;
+        slot->bDropped = true;
+        return true;
+    });
+    std::erase_if(r.waiting, [](const auto& entry) { return entry.second.bTold_Failed; });
+}
+
+std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed) {
+    Saves& r = mSaves();
+    std::vector<FileNotWritten> lost;
+    for (const FileNotWritten& f : failed) {
+        const auto it = r.waiting.find(f.sPath);
+        const bool bGoes_On =
+            it != r.waiting.end() && !it->second.bTold_Failed &&
+            std::any_of(r.queued.begin(), r.queued.end(), [&](const std::shared_ptr<SaveSlot>& slot) {
+                return slot->sPath == f.sPath && slot->take.get() == it->second.pTake && !slot->bDropped &&
+                       slot->take->bHeld;
+            });
+        const bool bNamed = std::any_of(lost.begin(), lost.end(),
+                                        [&f](const FileNotWritten& l) { return l.sPath == f.sPath; });
+        if (!bGoes_On && !bNamed)
+            lost.push_back(f);
+    }
+    return lost;
+}
+
+bool gbSaves_Done_Within_Patience() {
+    return mbWait_For_Saves(ActWait::Within_Patience);
+}
+
+void gFail_Saves_Waiting(const EngineError& error) {
+    std::vector<FileFailed> failed;
+    for (auto& [sPath, w] : mSaves().waiting)
+        if (!w.bTold_Failed && w.fFailed) {
+            w.bTold_Failed = true;
+            failed.push_back(w.fFailed);
+        }
+    for (const FileFailed& fFailed : failed)
+        fFailed(error);
+}
+
+void gDrop_Saves_Waiting() {
+    Saves& r = mSaves();
+    // Begun or not, each question holds its slot and its flag.
+    for (const std::shared_ptr<SaveSlot>& slot : r.queued)
+        slot->bDropped = true;
+    r.queued.clear();
+    r.waiting.clear();
+}
+
+bool gbSaves_Waiting() {
+    return !mSaves().waiting.empty();
+}
+
+} // namespace ty

@@ -1,0 +1,91 @@
+#pragma once
+// A save of the data folder's files, its whole life: handed over by the engine (data_folder_checks.h)
+// and queued on the folder's file system's own thread, written there (save_there.h), and answered
+// on the program's thread, its answer telling whether the folder is reached (data_folder_reach.h).
+//
+// A save taken over is written in its turn; a newer content of the same file replaces one whose
+// save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
+// The saves of the folder waiting when one begins are written with it, in the same question: on a
+// disk of the computer's own as one, with one flush for them all (save_there.h), so that a stick
+// whose flush takes seconds falls behind the changes by as few flushes as can be; on a share one
+// after another, each with its newest content, the folder flushed once after them. A disk or share
+// that answers slowly is written while it is slow: results that keep waiting on it
+// kSlow_Save_Notice_After are told once, in a notice that says saving goes on, at a moment its calls
+// return. One that falls silent (data_folder_reach.h) has its saves waiting told failed, as any
+// failed save is, while they stay queued: they are written once it answers, and their marks go then.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data_folder_checks.h"
+#include "engine/error_report.h"
+#include "shell/folder_take.h"
+#include "shell/save_there.h"
+
+namespace ty {
+
+inline constexpr std::chrono::seconds kSlow_Save_Notice_After{30};
+// For tests: the wait used from now on in place of kSlow_Save_Notice_After. Returns the one before.
+std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds after);
+
+// Installs the engine's hand-over of the saves in the data folder, its wait for them, their give-up,
+// and the saves handed over together.
+void gInstall_Data_Folder_Saves();
+
+// Queues the save of sPath (the engine's name of the file) for take, on its file system: save says
+// what it writes there (save_there.h), asking bStill_Wanted before it writes and before its rename
+// (set here, both of save's calls), and fAnswered runs on the program's thread once it has run,
+// only while take is held and the save was not given up. A save of sPath for the same take queued
+// and not begun yet takes this one's save and fAnswered instead, and no other is queued. The saves
+// of a take waiting when one of them begins are written with it, in the same question, each
+// answered as soon as its rename is made. A save is no longer wanted once given up, or once a newer content
+// of the same file was renamed into place, whichever take wrote it. fFailed is how the save is told failed
+// meanwhile, should its file system fall silent. iOrder is the place of its content in the order of
+// the saves (giNew_Save_Order; 0: a new one, placed last): a save queued again with the content it
+// carried keeps that content's place, so that it never replaces a newer one, waiting or renamed.
+void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
+                 std::shared_ptr<SaveThere> save, std::function<void()> fAnswered, FileFailed fFailed,
+                 uint64_t iOrder = 0);
+// The place of a new content in the order of the saves.
+uint64_t giNew_Save_Order();
+
+// take is no longer held (let go, or taken again through another mount): its saves not begun write
+// nothing, and none of its answers counts from now on.
+void gDrop_Saves_Of(const FolderTake& take);
+// take was taken again through another mount, its saves dropped as above; but a save begun there
+// cannot be called back: its rename may be in the kernel already, and land over what the take held
+// now writes. Each is left behind (gSave_Left_Behind), and its answer, whatever it is, has its file
+// written again from memory on the take held then (gSave_Left_Behind_Answered).
+void gLeave_Saves_Behind(const FolderTake& take);
+
+// The operator gave up the saves waiting (the master closed, losing them): none of them writes from
+// now on, and none is waited for.
+void gDrop_Saves_Waiting();
+
+// The saves told failed and still waiting (their file system fell silent) are given up: the operator
+// heard them lost. Those merely slow go on by themselves.
+void gDrop_Saves_Told_Failed();
+
+// Of the files told not written (failed), those that stay so, each once: a file whose save handed
+// over later still waits, not told failed, is written by it, whole, in its turn, and not lost.
+std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed);
+
+// The saves handed over are waited for within the patience, the event loop turning within an act;
+// past it, once their file system is silent, or while a save the operator gave up is still written
+// there, what is not done goes on by itself. While the program stops, until they are done or the
+// stop's time for its waits has passed (gStop_Waits_Until, moved on while the disk answers). Whether
+// none waits now.
+bool gbSaves_Done_Within_Patience();
+
+// Every save waiting to be answered is told failed now with error, once each: its file system fell
+// silent. Each stays queued.
+void gFail_Saves_Waiting(const EngineError& error);
+
+// The saves taken over and not answered yet.
+bool gbSaves_Waiting();
+
+} // namespace ty
