@@ -71,8 +71,12 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
                     return gsPending_Saves_Question(act) == sText;
             return true;
         });
-        if (answer == MsgBoxAnswer::Withdrawn)
+        if (answer == MsgBoxAnswer::Withdrawn) {
+            // What it named changed under it, the retry's saves handed over meanwhile: their answers
+            // are heard before it says again what waits and why.
+            gbData_Folder_Saves_Done();
             continue;
+        }
         // Given up: the act that follows waits on none of them.
         if (answer == MsgBoxAnswer::Yes)
             gGive_Up_Unsaved_Files(act);
