@@ -5,10 +5,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 
 #include "app/wiring.h"
@@ -22,6 +20,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/share_wait.h"
 #include "shell/data_folder_reach.h"
+#include "support/held_lane.h"
 #include "support/share_watchdog.h"
 #include "support/wait_until.h"
 
@@ -32,22 +31,6 @@ using namespace std::chrono_literals;
 
 const QString kNot_Opened = QStringLiteral("Session 5 RED was not opened: the disk or share holding the data "
                                            "folder answers slowly.");
-
-// A question that holds the share's thread until the test lets it go: what is asked of the share
-// after it waits behind it, as behind a read its server never answers.
-struct Blocker {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool bReleased = false;
-
-    void gRelease() {
-        {
-            std::lock_guard lock(mutex);
-            bReleased = true;
-        }
-        released.notify_all();
-    }
-};
 
 // The held folder's file system, asked through a test's stat: a share, whatever disk it is on.
 int mShare_Stat(int fdFolder, struct stat* st) {
@@ -61,7 +44,7 @@ protected:
         gSet_Modal_Wait_Handler([](QDialog&) {});
     }
     void TearDown() override {
-        blocker->gRelease();
+        blocker->gLet_Go();
         if (!sFile_System.empty()) {
             EXPECT_TRUE(gbFile_System_Done(sFile_System, FileSystemClock::now() + 10s))
                 << "the share's questions did not end once it answered";
@@ -105,13 +88,9 @@ protected:
         gData_Folder_Room().bRun_Calls = [this, iStall](std::function<void()> fCalls, EngineError& error,
                                                         bool bWait) {
             if (bWait && ++nCalls == iStall)
-                gAsk_File_System({sFile_System,
-                                  [b = blocker] {
-                                      const test::ShareWatchdog::Waiting waiting;
-                                      std::unique_lock lock(b->mutex);
-                                      b->released.wait(lock, [&b] { return b->bReleased; });
-                                  }},
-                                 FileSystemWait::None());
+                // The share holds every question from then on, as behind a read its server never
+                // answers.
+                test::gHold_Lane(sFile_System, blocker);
             return station(std::move(fCalls), error, bWait);
         };
     }
@@ -126,9 +105,9 @@ protected:
         return seen;
     }
 
-    std::shared_ptr<Blocker> blocker = std::make_shared<Blocker>();
+    std::shared_ptr<test::HeldLane> blocker = std::make_shared<test::HeldLane>();
     // A share held by the test holds the program there no longer than this.
-    test::ShareWatchdog watchdog{60s, [b = blocker] { b->gRelease(); }};
+    test::ShareWatchdog watchdog{60s, [b = blocker] { b->gLet_Go(); }};
     DataFolderCalls station;
     std::string sFile_System;
     int nCalls = 0;

@@ -11,11 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 
 #include "console/frm_session_manager.h"
@@ -34,6 +32,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/station_settings.h"
+#include "support/held_lane.h"
 #include "support/share_watchdog.h"
 
 namespace ty {
@@ -470,28 +469,10 @@ TEST_F(SessionManager, TheDirectorsFolderIsAskedOnItsOwnThread) {
     ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
     mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
     mStore(8, "B", "SESS08B_D.txt");
-    struct Held {
-        std::mutex mutex;
-        std::condition_variable let_go;
-        bool bLet_Go = false;
-        void gLet_Go() {
-            {
-                std::lock_guard lock(mutex);
-                bLet_Go = true;
-            }
-            let_go.notify_all();
-        }
-    };
-    auto held = std::make_shared<Held>();
+    auto held = std::make_shared<test::HeldLane>();
     const test::ShareWatchdog watchdog{std::chrono::seconds(60), [held] { held->gLet_Go(); }};
     const std::string sLane = gsFile_System_at(sDirector);
-    gAsk_File_System({sLane,
-                      [held] {
-                          const test::ShareWatchdog::Waiting waiting;
-                          std::unique_lock lock(held->mutex);
-                          held->let_go.wait(lock, [&held] { return held->bLet_Go; });
-                      }},
-                     FileSystemWait::None());
+    test::gHold_Lane(sLane, held);
     std::vector<std::string> captions;
     gSet_Share_Wait_Shown([&captions](QDialog& window) {
         captions.push_back(window.windowTitle().toStdString());

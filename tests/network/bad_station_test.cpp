@@ -18,11 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -62,6 +60,7 @@
 #include "shell/station_globals.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/held_lane.h"
 #include "support/role_start.h"
 
 namespace ty {
@@ -624,26 +623,8 @@ TEST_F(BadStation, TheMastersCloseDropsWhatTheMarshalSentMeanwhileAndNamesIt) {
     ASSERT_FALSE(gbMarshal_Tech_Stop);
 
     // The data folder's lane is held until the Marshal's items are held by the close, 10 s at most.
-    struct Lane {
-        std::mutex mutex;
-        std::condition_variable let_go;
-        bool bLet_Go = false;
-        void gLet_Go() {
-            {
-                std::lock_guard lock(mutex);
-                bLet_Go = true;
-            }
-            let_go.notify_all();
-        }
-    };
-    auto lane = std::make_shared<Lane>();
-    gAsk_File_System({gsHeld_Folder_File_System(),
-                      [lane] {
-                          std::unique_lock lock(lane->mutex);
-                          lane->let_go.wait_for(lock, std::chrono::seconds(10),
-                                                [&lane] { return lane->bLet_Go; });
-                      }},
-                     FileSystemWait::None());
+    auto lane = std::make_shared<test::HeldLane>();
+    test::gHold_Lane(gsHeld_Folder_File_System(), lane, std::chrono::seconds(10));
     bool bHeld_In_The_Close = false;
     QTimer look;
     look.setInterval(10);
