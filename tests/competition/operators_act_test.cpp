@@ -117,8 +117,11 @@ protected:
         float sngWeight = 0;
     };
 
-    // The Marshal's operator, under executive control: Good Lift on the card of the athlete up, then a
-    // change of the next athlete's weight, sngMore above what he asked for.
+    // The Marshal's operator, under executive control: a change of the next athlete's weight, sngMore
+    // above what he asked for, then Good Lift on the card of the athlete up. The change comes first:
+    // every data change that reaches the Marshal activates its visible card again, which clears a
+    // weight typed and not yet entered, and the decision's own update may come as soon as the act
+    // ends.
     MarshalActs mMarshal_Decides_and_Changes(float sngMore) {
         StationProcess& mar = *mMarshal;
         mar.gCall("menu frmMarshal Executive Control");
@@ -129,16 +132,17 @@ protected:
         }
         const MarshalActs acts{copy.athletes[0].iStart_Number, copy.athletes[1].iStart_Number,
                                copy.athletes[1].sngSN_Requested_Weight + sngMore};
+        EXPECT_FALSE(gsMarshal_Types_Weight(mar, acts.iOther, acts.sngWeight).empty());
+        mar.gDo("key frmCard_Standard:txtChangeBox Return");
         const Reply grid = mar.gDo("grid frmMarshal:grdSession");
         for (size_t r = 0; r < grid.lines.size(); ++r)
             if (grid.lines[r].find("|" + std::to_string(acts.iUp) + "|") != std::string::npos) {
                 mar.gDo("cell frmMarshal:grdSession " + std::to_string(r) + " 1");
                 break;
             }
+        EXPECT_TRUE(gbWait_Text(mar, "text", "frmCard_Standard:lblStartNumber", std::to_string(acts.iUp)));
         EXPECT_TRUE(gbWait_Text(mar, "visible", "frmCard_Standard:cmdGoodLift", "1"));
         mar.gDo("click frmCard_Standard:cmdGoodLift");
-        EXPECT_FALSE(gsMarshal_Types_Weight(mar, acts.iOther, acts.sngWeight).empty());
-        mar.gDo("key frmCard_Standard:txtChangeBox Return");
         return acts;
     }
 
@@ -240,15 +244,24 @@ TEST_F(OperatorsAct, TheMarshalsItemsWaitForCloseAndOpenSessionAndCountForTheSes
     const float sngUp_Weight = up_before->sngSN_Requested_Weight;
     EXPECT_TRUE(gbWait_Until([&] { return msAct() == "0 0"; }, kAct_Bound, 500ms))
         << "Open Session did not end, or what it held was not handled: " << msAct();
+
+    // Both count for the session opened: in the master's copy, the Marshal's and the files. What
+    // the Marshal sent after the act ended may still be on its way when the act is seen over.
+    Copy opened;
+    const AthleteRecord *up = nullptr, *other = nullptr;
+    gbWait_Until(
+        [&] {
+            opened = mRead_Copy(*mMaster);
+            up = mpAthlete(opened, at_open.iUp);
+            other = mpAthlete(opened, at_open.iOther);
+            return up && other && up->sngSN_Result_1 == sngUp_Weight &&
+                   other->sngSN_Requested_Weight == at_open.sngWeight;
+        },
+        30s, 200ms);
+    EXPECT_EQ(opened.iSession, 5);
+    ASSERT_TRUE(up && other);
     EXPECT_EQ(mMaster->gnBoxes_With("TallyMaster: requests not applied"), 1u)
         << "a request for the session opened was told not applied";
-
-    // Both count for the session opened: in the master's copy, the Marshal's and the files.
-    const Copy opened = mRead_Copy(*mMaster);
-    EXPECT_EQ(opened.iSession, 5);
-    const AthleteRecord* up = mpAthlete(opened, at_open.iUp);
-    const AthleteRecord* other = mpAthlete(opened, at_open.iOther);
-    ASSERT_TRUE(up && other);
     EXPECT_EQ(up->sngSN_Result_1, sngUp_Weight) << "the Marshal's decision was lost";
     EXPECT_EQ(other->sngSN_Requested_Weight, at_open.sngWeight) << "the Marshal's weight change was lost";
     EXPECT_TRUE(gbWait_Until(
