@@ -28,6 +28,7 @@
 #include "platform/colors.h"
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
+#include "platform/held_for_act.h"
 #include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
@@ -504,6 +505,49 @@ TEST_F(SessionManager, TheDirectorsFolderIsAskedOnItsOwnThread) {
     mPress(t.lstSource, "5 B");
     EXPECT_FALSE(mDirector_Has("SESS05B_D.txt"));
     EXPECT_TRUE(gbExists("SESS05B_D.txt"));
+}
+
+// The session manager's lists and moves neither open nor close a session: while they wait for the
+// data folder (its lane held here, as a share that does not answer), what the stations send is
+// handled as it comes, not held for their end.
+TEST_F(SessionManager, ItsListsAndMovesHoldNothingTheStationsSend) {
+    ASSERT_NE(gStart_Master(false), nullptr);
+    gsSource_Folder = sDirector;
+    struct Silence {
+        Silence() : before(gSet_File_System_Silence(std::chrono::seconds(120))) {}
+        ~Silence() { gSet_File_System_Silence(before); }
+        std::chrono::milliseconds before;
+    } silence;
+    const std::string sLane = gsHeld_Folder_File_System();
+    frmTransfer& t = mShown();
+    ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
+    auto held = std::make_shared<test::HeldLane>();
+    const test::ShareWatchdog watchdog{std::chrono::seconds(60), [held] { held->gLet_Go(); }};
+    test::gHold_Lane(sLane, held);
+    // Each window, and whether its act held the stations' items meanwhile; given up at once.
+    std::vector<std::pair<std::string, bool>> shown;
+    gSet_Share_Wait_Shown([&shown](QDialog& window) {
+        shown.emplace_back(window.windowTitle().toStdString(), gbAct_Holds_Items());
+        if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+            cancel->click();
+    });
+    drop_on = t.lstAvailable;
+    mPress(t.lstSource, "5 B");
+    t.gActivate();
+    held->gLet_Go();
+    EXPECT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(10)));
+    gSet_Share_Wait_Shown(nullptr);
+
+    const auto mShown_As = [&shown](const std::string& sCaption) {
+        return std::find_if(shown.begin(), shown.end(), [&](const auto& w) { return w.first == sCaption; });
+    };
+    for (const char* sCaption : {"TallyMaster: the list of stored sessions waits for the data folder",
+                                 "TallyMaster: the move of session 5 B waits for the data folder and the "
+                                 "Zuviduvarez Uziruraz folder"}) {
+        const auto window = mShown_As(sCaption);
+        ASSERT_NE(window, shown.end()) << sCaption << " not shown: " << testing::PrintToString(shown);
+        EXPECT_FALSE(window->second) << sCaption << " held the stations' items";
+    }
 }
 
 // While the data folder cannot be reached (its disk or share gone; the station's check tells the
