@@ -41,6 +41,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file system held by a test is not given up as silent meanwhile.
+struct LongSilence {
+    LongSilence() : before(gSet_File_System_Silence(std::chrono::seconds(120))) {}
+    ~LongSilence() { gSet_File_System_Silence(before); }
+    std::chrono::milliseconds before;
+};
+
 class SessionManager : public test::ConsoleTest {
 protected:
     void SetUp() override {
@@ -461,11 +468,7 @@ TEST_F(SessionManager, TheDirectorsFolderIsAskedOnItsOwnThread) {
         GTEST_SKIP() << "no file system apart from the data folder's for the Director's folder";
     sDirector = other.path().toStdString();
     gsSource_Folder = sDirector;
-    struct Silence {
-        Silence() : before(gSet_File_System_Silence(std::chrono::seconds(120))) {}
-        ~Silence() { gSet_File_System_Silence(before); }
-        std::chrono::milliseconds before;
-    } silence;
+    const LongSilence silence;
     frmTransfer& t = mShown();
     ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
     mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
@@ -513,11 +516,7 @@ TEST_F(SessionManager, TheDirectorsFolderIsAskedOnItsOwnThread) {
 TEST_F(SessionManager, ItsListsAndMovesHoldNothingTheStationsSend) {
     ASSERT_NE(gStart_Master(false), nullptr);
     gsSource_Folder = sDirector;
-    struct Silence {
-        Silence() : before(gSet_File_System_Silence(std::chrono::seconds(120))) {}
-        ~Silence() { gSet_File_System_Silence(before); }
-        std::chrono::milliseconds before;
-    } silence;
+    const LongSilence silence;
     const std::string sLane = gsHeld_Folder_File_System();
     frmTransfer& t = mShown();
     ASSERT_EQ(mItems(t.lstSource), std::vector<std::string>{"5 B"});
