@@ -469,7 +469,7 @@ void gSave_Succeeded(const std::string& sPath, ContentNumber iContent) {
     if (bWas_Marked)
         f.iMarked = 0;
     mTell_Unsaved();
-    if (bWas_Marked || (mbSaved_Notice_Due() && mFile(sPath).in_run != 0))
+    if (bWas_Marked || (mbSaved_Notice_Due() && f.in_run != 0))
         mNotify();
 }
 

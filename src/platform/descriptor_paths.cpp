@@ -303,7 +303,7 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     // asked on purpose, or a disk of the computer's own (its thread asked, waited for a while at
     // most), tells removed from failing.
     const std::string sFile_System = gsFile_System_of(iFd);
-    const int iStat = bAsk_File_System || gbAsked_Here(sFile_System) || sFile_System.starts_with("disk ")
+    const int iStat = bAsk_File_System || gbAsked_Here() || sFile_System.starts_with("disk ")
                           ? miStat_Bounded(iFd, st)
                           : ETIMEDOUT;
     if (iStat != 0) {

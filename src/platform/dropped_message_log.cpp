@@ -627,7 +627,7 @@ void gSet_Dropped_Message_Log(const QString& sPath) {
     g.folder = sPath.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(sPath).absolutePath());
     g.sFile_System = sPath.isEmpty() ? std::string() : gsFile_System_at(g.folder.toStdString());
     g.pAppends_Waiting = std::make_shared<int>(0);
-    g.bThere = !sPath.isEmpty() && !gbAsked_Here(g.sFile_System);
+    g.bThere = !sPath.isEmpty() && !gbAsked_Here();
     struct stat st {};
     // On a share its size is seen by its first append.
     g.lSize = !sPath.isEmpty() && !g.bThere && ::lstat(g.path.constData(), &st) == 0 && S_ISREG(st.st_mode)

@@ -380,7 +380,7 @@ Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait) {
     return gAsk_File_Systems(std::move(questions), wait).front();
 }
 
-bool gbAsked_Here(const std::string&) {
+bool gbAsked_Here() {
     return !mbOn_Program_Thread();
 }
 

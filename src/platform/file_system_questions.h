@@ -102,9 +102,9 @@ struct FileSystemQuestion {
 std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, FileSystemWait wait);
 Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
 
-// Whether a question to sFile_System is asked here, at once, on the calling thread rather than on
-// its lane: off the program's thread (a lane's own, a test's), whatever the file system.
-bool gbAsked_Here(const std::string& sFile_System);
+// Whether a question is asked here, at once, on the calling thread rather than on its file system's
+// lane: off the program's thread (a lane's own, a test's), whatever the file system.
+bool gbAsked_Here();
 
 // sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
 bool gbFile_System_Silent(const std::string& sFile_System);

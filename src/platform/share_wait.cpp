@@ -190,7 +190,7 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
 
 bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQuestion) {
     auto bDone = std::make_shared<bool>(false);
-    const bool bAct = gbAct_Waits() && !gbAsked_Here(sFile_System);
+    const bool bAct = gbAct_Waits() && !gbAsked_Here();
     if (bAct && gbFile_System_Silent(sFile_System))
         return false;
     // Within an act a slow file system is waited for in its turn, for as long as it answers; one that

@@ -64,10 +64,6 @@ std::string gsHeld_File_System(const HeldFolder& h) {
     return gsFile_System_of(h.fdFolder);
 }
 
-bool gbHeld_Asked_Here(const HeldFolder& h) {
-    return gbAsked_Here(gsHeld_File_System(h));
-}
-
 namespace {
 
 // What the held folder's file system answers of the folder open at fdFolder, and of this
@@ -157,12 +153,12 @@ Unreachable mUnreachable(const HeldFolder& h, int& iError, HeldAnswer& held, boo
     if (gbDetached(h))
         return Unreachable::Detached;
     // A share that does not answer is asked only by its look, without waiting.
-    if (!pAnswered && h.reach == HeldReach::Not_Answering && !gbHeld_Asked_Here(h)) {
+    if (!pAnswered && h.reach == HeldReach::Not_Answering && !gbAsked_Here()) {
         iError = gLast_Why.iError;
         return Unreachable::Not_Answering;
     }
     held = pAnswered ? *pAnswered : mAsk_Held(h, bLook_at_Lock);
-    if (!held.bAnswered && !gbHeld_Asked_Here(h)) {
+    if (!held.bAnswered && !gbAsked_Here()) {
         // A share that answers slowly is not one that does not answer: only its silence says so
         // (file_system_questions.h), and a call that failed. One that did not answer stays so.
         if (h.reach == HeldReach::Reachable && !gbFile_System_Silent(gsHeld_File_System(h)))
@@ -461,7 +457,7 @@ void mLook_Again() {
         HeldAnswer held;
         gReach(h, iError, held, false, answered->has_value() ? &**answered : nullptr);
     };
-    if (gbFile_System_Busy(sFile_System) && !gbAsked_Here(sFile_System))
+    if (gbFile_System_Busy(sFile_System) && !gbAsked_Here())
         return;
     if (gAsk_File_System({sFile_System, std::move(fQuestion), look}, FileSystemWait::None()) ==
         Asked::Answered)
@@ -553,7 +549,7 @@ Unreachable mWhy_Not_Read(int& iError, bool bFor_Act) {
     HeldFolder& h = gHeld_Folder();
     if (!gbIn_Use(h))
         return Unreachable::No;
-    if (!gbHeld_Asked_Here(h)) {
+    if (!gbAsked_Here()) {
         if (gbDetached(h) && !gbUnreachable(h))
             gGone(h, Unreachable::Detached, 0);
         // A save or read under way there tells soon enough whether it answers.

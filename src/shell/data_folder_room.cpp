@@ -28,8 +28,7 @@ const EngineError kNot_In_Time{
 // thread); from the program's thread on the file system's lane, within the patience, or within an act
 // of the operator's for as long as the operator waits.
 bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
-    const std::string sFile_System = gsData_Folder_File_System();
-    if (gbAsked_Here(sFile_System)) {
+    if (gbAsked_Here()) {
         fCalls();
         return true;
     }
@@ -37,6 +36,7 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
         error = kNot_In_Time;
         return false;
     }
+    const std::string sFile_System = gsData_Folder_File_System();
     const bool bAct = gbAct_Waits();
     if (gbAsk_There(sFile_System, std::move(fCalls)))
         return true;

@@ -559,7 +559,7 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
     HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake || gbHeld_Asked_Here(h))
+    if (!gbIn_Use(h) || !h.pTake || gbAsked_Here())
         return SaveHandOver::Caller_Writes;
     // The kernel's tables first: a disk or share no longer mounted is refused at once.
     if (gbDetached(h) && !gbUnreachable(h))

@@ -30,7 +30,7 @@ FolderTake::~FolderTake() {
     // file system's own thread (the last save of the take), where it belongs. Not asked there: that
     // thread may let the save's answer go, and with it the take, while it holds the asker's lock.
     const int fd = fdFolder;
-    if (gbAsked_Here(sFile_System)) {
+    if (gbAsked_Here()) {
         ::close(fd);
         return;
     }

@@ -84,9 +84,6 @@ struct HeldAnswer {
 
 // The file system the held folder's questions go to, the same as its take's saves go to.
 std::string gsHeld_File_System(const HeldFolder& h);
-// The held folder's questions are asked here, at once (off the program's thread, on its file system's
-// lane itself): there the held folder is checked before each write.
-bool gbHeld_Asked_Here(const HeldFolder& h);
 // The call that asks the held folder's file system about the folder (gSet_Held_Folder_Stat).
 Held_Folder_Stat gHeld_Folder_Stat();
 

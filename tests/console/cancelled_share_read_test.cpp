@@ -70,7 +70,7 @@ protected:
         gServices.gTLY_Show_Message = gShow_Station_Message;
         gSet_Held_Folder_Stat(mShare_Stat);
         sFile_System = gsHeld_Folder_File_System();
-        EXPECT_FALSE(gbAsked_Here(sFile_System)) << sFile_System;
+        EXPECT_FALSE(gbAsked_Here()) << sFile_System;
         gSet_Share_Wait_Shown([this](QDialog& window) {
             ++nWait_Windows;
             if (auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel")))

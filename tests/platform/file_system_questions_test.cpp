@@ -143,8 +143,7 @@ TEST(FileSystemQuestions, ADiskOfTheComputersOwnIsAskedOnAThreadOfItsOwn) {
         Asked::Late);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bHeard; }, 10000)) << "the disk's answer was not heard";
     EXPECT_NE(asked_on, std::this_thread::get_id());
-    EXPECT_FALSE(gbAsked_Here("disk 1"));
-    EXPECT_FALSE(gbAsked_Here("share 1"));
+    EXPECT_FALSE(gbAsked_Here());
 }
 
 // A file system that does not answer within a read's wait: the wait ends when the asker said, near
