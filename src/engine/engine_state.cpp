@@ -62,7 +62,8 @@ void gInitialize_Global_Variables() {
     gbClock_Is_Attempt_Clock = false;
     gbClock_Running = false;
     gbClock_Start_Disabled = false;
-    gbClock_Setting_Due = false;
+    gbClock_Setting_Owed = false;
+    gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
     giTimeKeeper_Control = 0;
     giFollow_Oneself_Minutes = 2;
 

@@ -504,6 +504,18 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "choose") {
+        // "choose <caption>": a click on that caption of the command menu already open, whatever
+        // happened since it opened.
+        QAbstractButton* item = nullptr;
+        for (QWidget* w : mFind("frmMenu:cmdMenu"))
+            if (auto* b = qobject_cast<QAbstractButton*>(w);
+                b && b->isVisible() && msText(b->text()) == sArgs)
+                item = b;
+        if (!item)
+            return err("the open menu has no item '" + sArgs + "'");
+        ok();
+        mClick(item);
     } else if (sVerb == "writes") {
         const auto it = gWrites_Begun.find(sArgs);
         ok(std::to_string(it == gWrites_Begun.end() ? 0 : it->second));
@@ -562,8 +574,8 @@ private:
         const auto words = mWords(sLine, 3);
         if (words.size() < 2)
             return false;
-        static const char* const kActs[] = {"click", "dblclick", "hover", "set",  "key",
-                                            "cell",  "dblcell",  "menu",  "quit", "close"};
+        static const char* const kActs[] = {"click",   "dblclick", "hover",  "set",  "key",  "cell",
+                                            "dblcell", "menu",     "choose", "quit", "close"};
         const bool bAct = std::find_if(std::begin(kActs), std::end(kActs),
                                        [&](const char* s) { return words[1] == s; }) != std::end(kActs);
         return bAct && !(words.size() > 2 && words[2].rfind("frmShareWait", 0) == 0);
