@@ -245,18 +245,18 @@ protected:
         return k;
     }
 
-    // Every running station shows iWanted seconds left and set, START offered, and stays so.
-    void mExpect_Clock_Set(int iWanted, const std::string& sWhen) {
+    // Every running station shows iLeft seconds left, set time iSet, START offered, and stays so.
+    void mExpect_Clock_Set(int iLeft, int iSet, const std::string& sWhen) {
         std::string sDiffers;
         EXPECT_TRUE(gbWait_Until(
             [&] {
-                sDiffers = msClock_Differs(iWanted, iWanted, iWanted);
+                sDiffers = msClock_Differs(iLeft, iLeft, iSet);
                 return sDiffers.empty();
             },
             20s, 250ms))
             << sWhen << ": " << sDiffers;
         std::this_thread::sleep_for(2s);
-        sDiffers = msClock_Differs(iWanted, iWanted, iWanted);
+        sDiffers = msClock_Differs(iLeft, iLeft, iSet);
         EXPECT_EQ(sDiffers, "") << sWhen << ", 2 s later";
     }
 
@@ -660,21 +660,11 @@ TEST_P(KeeperGone, NothingSetsTheClockUntilTheStationStartedAgainSetsItForTheAth
 
     // The station started again sets the athlete's clock as it takes the clock.
     StationProcess& k = mStart_Keeper_Again();
-    const int iWanted = c.iWanted > 0 ? c.iWanted : stood.iLeft;
-    if (c.iWanted > 0) {
-        mExpect_Clock_Set(iWanted, "the station started again");
-    } else {
-        std::string sDiffers;
-        EXPECT_TRUE(gbWait_Until(
-            [&] {
-                sDiffers = msClock_Differs(iWanted, iWanted, 60);
-                return sDiffers.empty();
-            },
-            20s, 250ms))
-            << "the station started again: " << sDiffers;
-    }
+    const int iLeft_Wanted = c.iWanted > 0 ? c.iWanted : stood.iLeft;
+    const int iSet_Wanted = c.iWanted > 0 ? c.iWanted : 60;
+    mExpect_Clock_Set(iLeft_Wanted, iSet_Wanted, "the station started again");
     EXPECT_EQ(mDump(k).iControl, 1);
-    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(iWanted, c.iWanted > 0 ? c.iWanted : 60));
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(iLeft_Wanted, iSet_Wanted));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1004,7 +994,7 @@ TEST_P(LinkCutOverAnAttempt, TheCountBroughtBackGivesWayToTheClockOfTheAthleteUp
 
     ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 1; }, 60s))
         << "the station did not take the clock again";
-    mExpect_Clock_Set(c.iWanted, "the station back");
+    mExpect_Clock_Set(c.iWanted, c.iWanted, "the station back");
     EXPECT_EQ(mbBanner_Shown(k, "frmTimeKeeper", ksDecision_While_Running), c.bDecision)
         << "the station's window on the decision that came while its clock ran";
     EXPECT_EQ(mbBanner_Shown(master, "frmTallyMaster", ksDecision_While_Running), c.bDecision)
@@ -1087,7 +1077,7 @@ TEST_P(GivenUpAfterADecision, TheClockIsSetForTheAthleteUpAllTheSame) {
     mbMaster_Keeps_Time = false;
 
     if (bCede) {
-        mExpect_Clock_Set(120, "the station given the clock back");
+        mExpect_Clock_Set(120, 120, "the station given the clock back");
         ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(120, 120));
         return;
     }
