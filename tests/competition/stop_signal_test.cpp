@@ -810,27 +810,33 @@ INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(100
                              return "Of" + std::to_string(info.param) + "ms";
                          });
 
-// The master's close on a stick whose flush takes three seconds, a decision's save under way: the
-// operator chooses to lose what is not saved, and the station selection comes back at once rather
-// than once the stick has written everything. Timed from the close, which first hears the saves'
-// answers for a second before it asks.
+// The master's close on a stick whose flush does not end until the test lets it, a decision's save
+// under way: the operator chooses to lose what is not saved, and the station selection comes back
+// while the stick still flushes, not once it has written everything. Timed from the close, which
+// first hears the saves' answers for a second before it asks.
 TEST_F(MasterOnASlowStick, LosingTheResultsAtTheCloseBringsTheStationSelectionAtOnce) {
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
     float sngWeight = 0;
     ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
-    mMaster->gDo("slowflush 3000");
+    mMaster->gDo("slowflush hold");
     // The decision's saves are handed over as it is made: its files wait on the stick's first flush.
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     mMaster->gDo("answer Close the master and lose them");
     const auto closed = std::chrono::steady_clock::now();
     mMaster->gCall("close frmTallyMaster", 120s);
-    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmAdmin", "1", 120s));
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed);
+    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmAdmin", "1", 120s))
+        << "the station selection waited for the stick";
+    std::printf("The station selection came back %ld ms after the close.\n",
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - closed)
+                                      .count()));
     EXPECT_FALSE(gsBox_With(*mMaster, "Question|TallyMaster: results not saved|").empty())
         << "the close did not ask";
-    EXPECT_LT(took, 3s) << "the station selection came back only after " << took.count() << " ms";
+    // No flush has ended: the decision is in neither file.
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
+        EXPECT_NE(msngFirst_Snatch(sFile, iStart), sngWeight) << sFile;
+    mMaster->gDo("slowflush 0");
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 }

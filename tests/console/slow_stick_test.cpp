@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,9 +44,40 @@ int mSlow_Flush(int fd) {
 }
 
 // Guards, not measures: far below the second a flush takes, so that a decision that waited for one
-// fails them; the figures the stations see on a stick.
+// fails them; the figures the stations see on a stick. They bound the time the program's thread was
+// blocked, which a flush waited for adds to and a loaded machine does not: there, the thread waits
+// for a processor instead, and that time is kept apart.
 constexpr auto kTo_The_Stations = 200ms;
 constexpr auto kStation_Answered = 500ms;
+
+// The calling thread's times so far: its run time and its time waiting for a processor, as the
+// kernel counts them, and when they were read.
+struct ThreadTimes {
+    Clock::time_point at;
+    std::chrono::nanoseconds run{}, queued{};
+};
+
+ThreadTimes mThread_Times() {
+    ThreadTimes t;
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long lRun = -1, lQueued = -1;
+    in >> lRun >> lQueued;
+    t.at = Clock::now();
+    EXPECT_TRUE(in && lRun >= 0 && lQueued >= 0) << "the thread's times cannot be read";
+    t.run = std::chrono::nanoseconds(lRun);
+    t.queued = std::chrono::nanoseconds(lQueued);
+    return t;
+}
+
+// How long the thread was blocked (neither running nor waiting for a processor) since then.
+Clock::duration mBlocked_Since(const ThreadTimes& then) {
+    const ThreadTimes now = mThread_Times();
+    return (now.at - then.at) - (now.run - then.run) - (now.queued - then.queued);
+}
+
+long mlMilliseconds(Clock::duration d) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
 
 class SlowStick : public test::ConsoleTest {
 protected:
@@ -72,15 +104,15 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     ASSERT_TRUE(test::gWait_For_Data_Folder());
     gSet_File_Flush(mSlow_Flush);
 
-    // The event loop's turns, as a station connecting would see them: the longest wait between two.
+    // The event loop's turns, as a station connecting would see them: the longest the program's
+    // thread was blocked between two.
     Clock::duration longest{};
-    Clock::time_point last = Clock::now();
+    ThreadTimes last = mThread_Times();
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const Clock::time_point now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
+        longest = std::max(longest, mBlocked_Since(last));
+        last = mThread_Times();
     });
     tick.start();
 
@@ -88,23 +120,22 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     for (int i = 0; i < nDecisions; ++i) {
         m->tmrButton_Disable_Timer();
         const std::size_t nCalls = fake.calls.size();
-        const Clock::time_point start = Clock::now();
+        const ThreadTimes start = mThread_Times();
         QTest::mouseClick(i % 2 == 0 ? m->cmdGoodLift : m->cmdNoLift, Qt::LeftButton);
-        const Clock::duration sent = Clock::now() - start;
+        const Clock::duration blocked = mBlocked_Since(start);
         const bool bSent =
             std::any_of(fake.calls.begin() + static_cast<std::ptrdiff_t>(nCalls), fake.calls.end(),
                         [](const std::string& c) { return c.rfind("gTLY_Transmit", 0) == 0; });
         EXPECT_TRUE(bSent) << "decision " << i << " was not sent to the stations";
-        EXPECT_LT(sent, kTo_The_Stations)
-            << "decision " << i << " reached the stations only after "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(sent).count() << " ms";
+        EXPECT_LT(blocked, kTo_The_Stations)
+            << "decision " << i << " reached the stations only after the program's thread was blocked "
+            << mlMilliseconds(blocked) << " ms";
         QTest::qWait(2000);
     }
     tick.stop();
     EXPECT_LT(longest, kStation_Answered)
-        << "the event loop was held "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()
-        << " ms: a station connecting then waited as long";
+        << "the program's thread was blocked " << mlMilliseconds(longest)
+        << " ms between two turns of the event loop: a station connecting then waited as long";
     EXPECT_FALSE(gbFlushed_On_Program_Thread) << "the program's thread flushed the stick";
     EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
 
