@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "support/data_folder_wait.h"
+#include "support/thread_times.h"
 
 namespace ty {
 namespace {
@@ -45,35 +45,9 @@ int mSlow_Flush(int fd) {
 
 // Guards, not measures: far below the second a flush takes, so that a decision that waited for one
 // fails them; the figures the stations see on a stick. They bound the time the program's thread was
-// blocked, which a flush waited for adds to and a loaded machine does not: there, the thread waits
-// for a processor instead, and that time is kept apart.
+// blocked (thread_times.h), which a flush waited for adds to and a loaded machine does not.
 constexpr auto kTo_The_Stations = 200ms;
 constexpr auto kStation_Answered = 500ms;
-
-// The calling thread's times so far: its run time and its time waiting for a processor, as the
-// kernel counts them, and when they were read.
-struct ThreadTimes {
-    Clock::time_point at;
-    std::chrono::nanoseconds run{}, queued{};
-};
-
-ThreadTimes mThread_Times() {
-    ThreadTimes t;
-    std::ifstream in("/proc/thread-self/schedstat");
-    long long lRun = -1, lQueued = -1;
-    in >> lRun >> lQueued;
-    t.at = Clock::now();
-    EXPECT_TRUE(in && lRun >= 0 && lQueued >= 0) << "the thread's times cannot be read";
-    t.run = std::chrono::nanoseconds(lRun);
-    t.queued = std::chrono::nanoseconds(lQueued);
-    return t;
-}
-
-// How long the thread was blocked (neither running nor waiting for a processor) since then.
-Clock::duration mBlocked_Since(const ThreadTimes& then) {
-    const ThreadTimes now = mThread_Times();
-    return (now.at - then.at) - (now.run - then.run) - (now.queued - then.queued);
-}
 
 long mlMilliseconds(Clock::duration d) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
@@ -107,12 +81,12 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     // The event loop's turns, as a station connecting would see them: the longest the program's
     // thread was blocked between two.
     Clock::duration longest{};
-    ThreadTimes last = mThread_Times();
+    test::ThreadTimes last = test::gThread_Times();
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, mBlocked_Since(last));
-        last = mThread_Times();
+        longest = std::max(longest, test::gBlocked_Since(last));
+        last = test::gThread_Times();
     });
     tick.start();
 
@@ -120,9 +94,9 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     for (int i = 0; i < nDecisions; ++i) {
         m->tmrButton_Disable_Timer();
         const std::size_t nCalls = fake.calls.size();
-        const ThreadTimes start = mThread_Times();
+        const test::ThreadTimes start = test::gThread_Times();
         QTest::mouseClick(i % 2 == 0 ? m->cmdGoodLift : m->cmdNoLift, Qt::LeftButton);
-        const Clock::duration blocked = mBlocked_Since(start);
+        const Clock::duration blocked = test::gBlocked_Since(start);
         const bool bSent =
             std::any_of(fake.calls.begin() + static_cast<std::ptrdiff_t>(nCalls), fake.calls.end(),
                         [](const std::string& c) { return c.rfind("gTLY_Transmit", 0) == 0; });
