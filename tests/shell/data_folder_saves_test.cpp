@@ -460,8 +460,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
 // - nothing takes its temporary file (no take-back of the program's own asks it): its late rename of
 //   the older content, after a newer one was renamed through a third take, does not make that older
 //   content the newest renamed, and a save queued again with a content between the two renames
-//   nothing.
-enum class OldRename { Removed_From_Under_It, Made_Answering_An_Error, Landing_After_A_Newer };
+//   nothing;
+// - the removal held up, its rename let go and made, unheard yet: the wait for the saves (Close
+//   Session's, the master's close's) waits for it as for a save still waiting, and hears it, the file
+//   written again from memory by its end.
+enum class OldRename { Removed_From_Under_It, Made_Answering_An_Error, Landing_After_A_Newer, Waited_For };
 
 struct OldRenameRow {
     const char* sName;
@@ -494,6 +497,7 @@ protected:
         mNow = gNew_Folder_Take(mFolders[2], mFolders[3], kNow, "");
         mThird = gNew_Folder_Take(mFolders[2], mFolders[3], kThird, "");
         ASSERT_TRUE(mOld && mNow && mThird);
+        gInstall_Data_Folder_Saves();
         gsData_Folder = (mRoot / "backing").string();
         giSession_Number = 5;
         gsSession_Platform = "MAIN";
@@ -605,6 +609,15 @@ TEST_P(OldMountRename, NeverLeavesTheOlderContentInPlace) {
         }
         EXPECT_NE(msHeld(file), "between\r\n") << "a content older than the newest renamed replaced it";
         break;
+    case OldRename::Waited_For:
+        mMount->gRelease();
+        // Run, its answer not heard yet.
+        ASSERT_TRUE(gbFile_System_Done(kOld, FileSystemClock::now() + std::chrono::seconds(20)));
+        EXPECT_EQ(msHeld(file), "older\r\n");
+        EXPECT_TRUE(gbData_Folder_Saves_Done());
+        EXPECT_NE(msHeld(file).find("ALPHA"), std::string::npos)
+            << "the wait for the saves did not hear the save left behind: " << msHeld(file);
+        break;
     }
 }
 
@@ -612,7 +625,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OldMountRename,
     ::testing::Values(OldRenameRow{"RemovedFromUnderIt", OldRename::Removed_From_Under_It},
                       OldRenameRow{"MadeAnsweringAnError", OldRename::Made_Answering_An_Error},
-                      OldRenameRow{"LandingAfterANewer", OldRename::Landing_After_A_Newer}),
+                      OldRenameRow{"LandingAfterANewer", OldRename::Landing_After_A_Newer},
+                      OldRenameRow{"WaitedForAsASaveStillWaiting", OldRename::Waited_For}),
     [](const ::testing::TestParamInfo<OldRenameRow>& info) { return std::string(info.param.sName); });
 
 } // namespace
