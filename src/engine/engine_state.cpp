@@ -124,7 +124,7 @@ void gInitialize_Session() {
         gEmpty_Array(gCOMBINED);
         gEmpty_Array(gPENDING);
         gEmpty_Array(gPENDING_B);
-        gForget_Pending_Saves(); // nothing left in memory to write again
+        gForget_Session_Saves(); // nothing left in memory to write again
         giPending_Session_Number = 0;
         gsPending_Session_Platform.clear();
         giChange_Counter = 0;
