@@ -300,7 +300,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
 
     // The share stops answering once the master has read what it reads of it: the list that
     // Cancel reads again, shown before it is read, must not meet the failure half-way.
-    mMaster->gDo("turn");
+    ASSERT_TRUE(mMaster->gCall("turn", 120s).bOK) << "the master's acts did not end";
     mStop_Answering(*mShare, fault);
     if (waiting == Waiting::Result) {
         // A lift: its save cannot be made, and the box says so.
