@@ -239,8 +239,10 @@ TEST(FileSystemQuestions, QuestionsNotWaitedForGoOneAtATimeInOrder) {
 }
 
 // Asked together, each answers for itself: one that hangs costs the others nothing, and all are
-// waited for no longer than one wait.
+// waited for no longer than one wait. The wait is long enough for a new lane's thread to be run on
+// a loaded machine; being blocked, not running, is what it bounds.
 TEST(FileSystemQuestions, SeveralAskedTogetherAreWaitedForOnce) {
+    constexpr auto kWait = 2s;
     Hanging first, second;
     bool bAnswered = false;
     const test::ThreadTimes start = test::gThread_Times();
@@ -248,11 +250,11 @@ TEST(FileSystemQuestions, SeveralAskedTogetherAreWaitedForOnce) {
     questions.emplace_back(msFile_System("hung"), first.gQuestion());
     questions.emplace_back(msFile_System("answers"), [&bAnswered] { bAnswered = true; });
     questions.emplace_back(msFile_System("hung"), second.gQuestion());
-    const std::vector<Asked> answered = gAsk_File_Systems(std::move(questions), mWait(kShort));
+    const std::vector<Asked> answered = gAsk_File_Systems(std::move(questions), mWait(kWait));
     const auto waited = test::gBlocked_Since(start);
     EXPECT_EQ(answered, (std::vector<Asked>{Asked::Late, Asked::Answered, Asked::Late}));
     EXPECT_TRUE(bAnswered);
-    EXPECT_LT(waited, 5 * kShort) << "the hung ones were waited for one after the other";
+    EXPECT_LT(waited, kWait * 3 / 2) << "the hung ones were waited for one after the other";
 }
 
 // A question of several calls, as the engine's file routines make them: call k waits until the
