@@ -13,6 +13,7 @@
 #include "shell/frm_timers.h"
 #include "shell/program_stop.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/task_slots.h"
 
 namespace ty {

@@ -21,7 +21,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/master_role.h"
-#include "shell/program_entry.h"
+#include "shell/program_exit.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"

@@ -8,7 +8,7 @@
 #include "platform/twips.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
-#include "shell/program_entry.h"
+#include "shell/program_exit.h"
 #include "shell/station_globals.h"
 
 namespace ty {

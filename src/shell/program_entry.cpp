@@ -7,6 +7,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
+#include "shell/program_exit.h"
 #include "shell/program_stop.h"
 
 namespace ty {
@@ -30,12 +31,6 @@ void Main() {
     });
     if (!bStarted)
         gExit_Program();
-}
-
-void gExit_Program() {
-    // A refused data folder ends the program with the same status at a later station selection
-    // as at the start.
-    gQuit_Program(gbData_Folder_Refused() ? 1 : 0);
 }
 
 } // namespace ty

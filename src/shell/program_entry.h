@@ -1,5 +1,5 @@
 #pragma once
-// Where the program begins and ends.
+// Where the program begins (program_exit.h: where it ends).
 
 namespace ty {
 
@@ -8,8 +8,5 @@ namespace ty {
 // error here, ends the program. From here on a signal or the desktop session's end stops the
 // program as the operator's close does (see program_stop.h).
 void Main();
-// Ends the program at once; no window handles its closing after it. The exit status is 1 when
-// the data folder was refused (gbData_Folder_Refused), 0 otherwise.
-void gExit_Program();
 
 } // namespace ty

@@ -9,7 +9,7 @@
 #include "platform/event_handlers.h"
 #include "platform/program_windows.h"
 #include "shell/error_trap.h"
-#include "shell/program_entry.h"
+#include "shell/program_exit.h"
 #include "shell/shell_hooks.h"
 #include "shell/task_slots.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The shell's own program-wide values that belong to no window of their own, and their reset.
+// The shell's own program-wide values that belong to no window of their own (their reset:
+// station_globals_reset.h).
 
 namespace ty {
 
@@ -10,9 +11,5 @@ inline bool gbUnloading_All_Forms = false;
 inline bool gbSetting_Window_Coordinates = false;
 // The athlete card shows the athlete's start total instead of the entry total.
 inline bool gbShow_Minimum_Start = false;
-
-// Puts the shell's program-wide values to their start values (the engine's reset calls it
-// through gServices.gInitialize_Station_Globals).
-void gInitialize_Station_Globals();
 
 } // namespace ty

@@ -30,6 +30,7 @@
 #include "shell/program_entry.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "support/data_folder_wait.h"

@@ -19,6 +19,7 @@
 #include "shell/program_entry.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "shell/shell_hooks.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"

@@ -1,7 +1,8 @@
 # The cases of the include and event-loop checks, one a row: the case's name, the text added to
 # one file of a small three-folder tree (high uses mid, mid uses low, low uses nothing; low's files,
-# low.h/.cpp and low_part.h, which includes low.h, may not include one another in a circle), and
-# what must come of it:
+# low.h/.cpp and low_part.h, which includes low.h, may not include one another in a circle; only
+# low_left.h and low_right.h, which include each other and low.h, are excepted, by the ALLOW_CIRCLE
+# that case.cmake may change through low_circle), and what must come of it:
 #   BUILDS              the tree configures and compiles;
 #   CONFIGURES          the tree configures (its Qt code is never compiled);
 #   CONFIGURE_REFUSES   the configuration fails, naming the file and the line given;
@@ -38,6 +39,18 @@ ty_include_graph_case(ACircleOfIncludesInsideALibraryFailsTheConfiguration low/l
 ty_include_graph_case(ACircleThroughAnIncludeBesideTheFileFailsTheConfiguration low/low.h [=[
 #include "low_part.h"
 ]=] CONFIGURE_REFUSES [=[low/low.h: #include "low_part.h"]=])
+
+ty_include_graph_case(AnExceptedCircleIsAcceptedAndIncludedFromBeside low/low_part.h [=[
+#include "low/low_left.h"
+]=] BUILDS)
+
+ty_include_graph_case(ACircleThroughAnExceptedOneFailsTheConfiguration low/low.h [=[
+#include "low/low_left.h"
+]=] CONFIGURE_REFUSES [=[low/low.h: #include "low/low_left.h"]=])
+
+ty_include_graph_case(AnExceptionNamingAFileOffTheCircleFailsTheConfiguration case.cmake [=[
+set(low_circle low_left low_right low_part)
+]=] CONFIGURE_REFUSES [=[low/low_part]=])
 
 ty_include_graph_case(AnIncludeUpTheGraphSpeltThroughAMacroFailsToCompile low/low.cpp [=[
 #define TY_HIGHER_HEADER "mid/mid.h"

@@ -25,7 +25,9 @@ file(WRITE ${tree}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(IncludeGraph LANGUAGES CXX)
 set(TY_SOURCE_FOLDERS low mid high)
 include(${library_cmake})
-ty_folder_library(low FOLDERS low NO_CIRCLES)
+set(low_circle low_left low_right)
+include(\${CMAKE_CURRENT_SOURCE_DIR}/case.cmake OPTIONAL)
+ty_folder_library(low FOLDERS low ALLOW_CIRCLE \${low_circle})
 ty_folder_library(mid FOLDERS mid USES low)
 ty_folder_library(high FOLDERS high USES mid)
 ")
@@ -47,6 +49,9 @@ foreach(folder low mid high)
 endforeach()
 # A second file of low, which includes low.h: an include of it from low.cpp or low.h closes a circle.
 file(WRITE ${tree}/low/low_part.h "#pragma once\n\n#include \"low/low.h\"\n")
+# Two more files of low that include each other, standing on low.h: the circle low excepts.
+file(WRITE ${tree}/low/low_left.h "#pragma once\n\n#include \"low/low_right.h\"\n")
+file(WRITE ${tree}/low/low_right.h "#pragma once\n\n#include \"low/low.h\"\n#include \"low/low_left.h\"\n")
 file(APPEND ${tree}/${case_file} "${case_text}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -G "${GENERATOR}" -S ${tree} -B ${WORK}/build

@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 
 namespace ty {
 namespace {

@@ -8,6 +8,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "support/screenshots.h"

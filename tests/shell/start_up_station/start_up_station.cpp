@@ -21,6 +21,7 @@
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"
+#include "shell/program_exit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 
 #include "engine/jury_votes.h"
 #include "shell/display_push.h"
@@ -6,6 +6,7 @@
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/shared_utilities.h"
+#include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
 #include "shell/window_scaling.h"
