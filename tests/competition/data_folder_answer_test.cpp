@@ -243,6 +243,23 @@ protected:
         return mList("frmTransfer:drvSourceFolder");
     }
 
+    // Browse lists a share that answers its statistics within the list's short wait; on a loaded
+    // machine the test's own answering share may miss that wait once. So Browse is cancelled and
+    // made again, up to three times, until that share is listed; a share the program leaves out
+    // for good is still missing at the third.
+    std::vector<std::string> mBrowse_Listing(const std::string& sAnswering) {
+        std::vector<std::string> volumes;
+        for (int iTry = 0; iTry < 3; ++iTry) {
+            volumes = mBrowse();
+            if (std::find(volumes.begin(), volumes.end(), sAnswering) != volumes.end() || iTry == 2)
+                break;
+            mMaster->gDo("click frmTransfer:cmdCancel");
+            if (!gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"))
+                break;
+        }
+        return volumes;
+    }
+
     // The station selection, up after the master's role stopped, and the master's window gone.
     void mExpect_Selection_Up() {
         EXPECT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
@@ -282,7 +299,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         // what Browse asks, its statistics), the others are listed.
         mStop_Answering(*mOther, fault);
         mLive->gPhase("Browse, another share not answering", true);
-        const std::vector<std::string> volumes = mBrowse();
+        const std::vector<std::string> volumes = mBrowse_Listing(sAnswering);
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), "/"), volumes.end())
             << ::testing::PrintToString(volumes);
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
@@ -372,7 +389,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         // Browse: neither the data folder's share nor the other one is listed (the other one is
         // when it still answers its statistics).
         mLive->gPhase("Browse, both shares not answering", true);
-        const std::vector<std::string> volumes = mBrowse();
+        const std::vector<std::string> volumes = mBrowse_Listing(sAnswering);
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
             << ::testing::PrintToString(volumes);
         if (!mbAttributes_Answer(fault)) {

@@ -202,8 +202,13 @@ TEST_P(DataFolderRoute, TheMastersFilesGoOnlyIntoTheFolderItHolds) {
         ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
         break;
     case Change::Removed_Made_Again:
+        // The other program's folder is made and taken beside, then put at the path in one rename:
+        // the master, retrying all along, never meets a new folder at its path that nobody holds yet
+        // (one it would rightly take as its own put back).
         fs::remove_all(fa);
-        ASSERT_NO_FATAL_FAILURE(mStart_Other(fa));
+        ASSERT_NO_FATAL_FAILURE(mStart_Other(mRoot / "FA.new"));
+        fs::rename(mRoot / "FA.new", fa);
+        mOther_Folder = fa_data;
         break;
     case Change::Link_Retargeted:
         fs::create_directory_symlink(mRoot / "FD", mRoot / "link.new");

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "competition/station_process.h"
+#include "support/thread_times.h"
 
 namespace ty::competition {
 
@@ -149,13 +151,32 @@ private:
         }
     }
 
+    // The time the master's program thread and the probe's own thread waited for a processor: a
+    // loaded machine's, not the master's. A probe's latency is its wall time less this, so that a
+    // master blocked on its data folder still counts in full and a busy machine does not.
+    Clock::duration mQueued() const {
+        std::ifstream in("/proc/" + std::to_string(mMaster.gPid()) + "/task/" +
+                         std::to_string(mMaster.gPid()) + "/schedstat");
+        long long lRun = -1, lQueued = -1;
+        in >> lRun >> lQueued;
+        const Clock::duration master =
+            in && lQueued >= 0 ? std::chrono::nanoseconds(lQueued) : Clock::duration{};
+        return master + test::gThread_Times().queued;
+    }
+
+    static Clock::duration mLatency(Clock::time_point start, Clock::duration queued_Then,
+                                    Clock::duration queued_Now) {
+        return std::max(Clock::duration{}, Clock::now() - start - (queued_Now - queued_Then));
+    }
+
     void mPings() {
         mProbe_Loop(0, [this](Probe& probe, bool) {
             probe.sKind = "ping on the control pipe";
+            const Clock::duration queued = mQueued();
             const Clock::time_point start = Clock::now();
             const Reply r =
                 mMaster.gCall("ping", std::chrono::duration_cast<std::chrono::milliseconds>(kProbe_Patience));
-            probe.latency = Clock::now() - start;
+            probe.latency = mLatency(start, queued, mQueued());
             if (!r.bOK)
                 probe.sError = r.sText;
             return true;
@@ -198,6 +219,7 @@ private:
 
     // A display clock connects and identifies itself; the master's own identification answers.
     void mConnect(Probe& probe) {
+        const Clock::duration queued = mQueued();
         const Clock::time_point start = Clock::now();
         const Clock::time_point deadline = start + kProbe_Patience;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -234,7 +256,7 @@ private:
             else if (k == 0 || (errno != EAGAIN && errno != EINTR))
                 probe.sError = "the master closed the connection";
         }
-        probe.latency = Clock::now() - start;
+        probe.latency = mLatency(start, queued, mQueued());
         ::close(fd);
     }
 

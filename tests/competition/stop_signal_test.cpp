@@ -776,7 +776,8 @@ TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone
     ASSERT_NE(iFor, std::string::npos) << sSlow;
     const long lWaited = std::atol(sSlow.c_str() + iFor + std::strlen("answers slowly: for "));
     EXPECT_GE(lWaited, 30) << sSlow;
-    EXPECT_LE(lWaited, std::chrono::duration_cast<std::chrono::seconds>(told - first).count()) << sSlow;
+    // Whole seconds: the notice may round up what the test's clock, read after it, still counts short.
+    EXPECT_LE(lWaited, std::chrono::ceil<std::chrono::seconds>(told - first).count()) << sSlow;
     std::printf("The notice that saving goes on slowly came %ld s after the first decision.\n",
                 static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(told - first).count()));
     for (const std::string& box : boxes) {
