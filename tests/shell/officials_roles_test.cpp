@@ -157,6 +157,9 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperWindowStandsOutsideTheSlotsAndIsKe
     struct Case {
         int16_t iControl, iState_Before, iState_After;
     };
+    // Nothing owed since a change of athlete: the start sets no clock (a test before may have left
+    // a setting owed in the program-wide state).
+    gbClock_Setting_Owed = false;
     for (Case c : {Case{3, 0, 1}, Case{3, 3, 3}, Case{2, 0, 1}, Case{2, 5, 1}}) {
         log.clear();
         steps.clear();
@@ -222,6 +225,7 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperTakingTheClockFromNobodyMakesTheSe
         gStop_TimeKeeper();
         gProcess_Deletes();
     }
+    gbClock_Setting_Owed = false;
     gCURRENT.clear();
     gLift_Sequence.clear();
 }
