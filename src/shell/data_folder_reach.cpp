@@ -229,7 +229,7 @@ struct BackAnswer {
 };
 
 // The answer a take-back asked inside a handler, where nothing waits on a file system: asked without
-// waiting, each part filled on its lane, and taken by the look that follows the path's answer. The
+// waiting, each part filled on its lane, and taken once the path's part has answered. The
 // held folder's own part (whether the path leads to it) is waited for the patience at most, as a
 // take-back that waits does.
 struct PreparedBack {
@@ -246,8 +246,6 @@ struct PreparedBack {
     HeldAnswer held;
 };
 std::shared_ptr<PreparedBack> mpPrepared;
-
-void mLook_Again();
 
 // The lock a take-back took at the path and does not use is let go there, in its turn.
 void mLet_Go_There(const std::string& sFile_System, const OpenedHere& fdThere, int& fdLock) {
@@ -298,11 +296,13 @@ void mAnswer_Path_And_Lock(const std::string& sFolder, const std::optional<Saved
                                               : gLock_Not_Taken(sFolder, t.sWho);
 }
 
-// A take-back of h for why was asked inside a handler a moment ago (its answer may not be in yet).
-bool mbPrepared_For(const HeldFolder& h, Unreachable why) {
-    const std::shared_ptr<PreparedBack>& p = mpPrepared;
-    return p && p->sFolder == h.sFolder && p->pTake == h.pTake.get() && p->why == why &&
-           FileSystemClock::now() - p->asked <
+// The take-back p was asked inside a handler for h and why a moment ago, of the path's file system
+// now.
+bool mbFor_Now(const PreparedBack& p, const HeldFolder& h, Unreachable why,
+               const std::string& sThere_File_System) {
+    return p.sFolder == h.sFolder && p.pTake == h.pTake.get() && p.why == why &&
+           p.sThere_File_System == sThere_File_System &&
+           FileSystemClock::now() - p.asked <
                std::chrono::duration_cast<FileSystemClock::duration>(kCheck_Again_After);
 }
 
@@ -317,6 +317,25 @@ bool mbSame(const HeldAnswer& held, const PathAnswer& there) {
 // waiting and taken from a later look once answered (false until then).
 bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_System, BackAnswer& a) {
     if (mbMay_Wait()) {
+        // A take-back asked inside a handler of the same path comes first on that lane: waited for
+        // behind it, its answer is taken when it is one for now, or its lock let go before the path
+        // is asked again (the lock is this program's own there, which a new try would find taken).
+        if (const std::shared_ptr<PreparedBack> p = mpPrepared; p && p->sFolder == h.sFolder) {
+            if (!p->bPath_Done && !gbAsk_There(p->sThere_File_System, [] {}))
+                return false;
+            p->bPath_Done = true;
+            mpPrepared.reset();
+            if (mbFor_Now(*p, h, why, sThere_File_System)) {
+                a = std::move(p->answer);
+                p->answer.fdLock = -1;
+                a.bSame = why != Unreachable::Not_Answering && a.there.fdThere && a.there.bStat &&
+                          mbSame(mAsk_Held(h, false), a.there);
+                if (a.bSame)
+                    mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
+                return true;
+            }
+            mDrop_Prepared(p);
+        }
         // A folder that did not answer is not asked again.
         const bool bAsk_Held = why != Unreachable::Not_Answering;
         a.there = mAsk_Path(h.sFolder, gSaved_Contents());
@@ -354,9 +373,10 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
     }
     const std::shared_ptr<PreparedBack> p = mpPrepared;
     const auto now = FileSystemClock::now();
-    const bool bMine = mbPrepared_For(h, why) && p->sThere_File_System == sThere_File_System;
-    if (bMine && !p->bPath_Done)
+    // One at a time: a path asked and not answered yet brings the take-back again once it answers.
+    if (p && p->sFolder == h.sFolder && !p->bPath_Done)
         return false;
+    const bool bMine = p && mbFor_Now(*p, h, why, sThere_File_System);
     if (bMine && p->bHeld_Asked && !p->bHeld_Done && now - p->asked < kFile_System_Patience)
         return false;
     if (bMine) {
@@ -378,11 +398,22 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
     q->asked = now;
     mpPrepared = q;
     // The path's answer brings the look again, which takes the answer then.
+    // Once answered, the take-back goes on from what was answered, asking the held folder nothing
+    // more: a share that hangs beneath a mount of its path would hold the look that asks it.
     const auto answered = [q] {
         HeldFolder& held = gHeld_Folder();
-        if (mpPrepared == q && gbIn_Use(held) && gbUnreachable(held))
-            mLook_Again();
-        else
+        if (mpPrepared != q || !gbIn_Use(held) || !gbUnreachable(held)) {
+            mDrop_Prepared(q);
+            return;
+        }
+        // The held folder's part not in by now counts as not answered: it is not asked again
+        // here, where the program's thread would wait for it.
+        int iError = 0;
+        HeldAnswer now;
+        const HeldAnswer none;
+        gReach(held, iError, now, false, q->bHeld_Done ? &q->held : q->bHeld_Asked ? &none : nullptr);
+        // Not taken after all (the folder found otherwise): the lock it took there goes.
+        if (mpPrepared == q)
             mDrop_Prepared(q);
     };
     if (why != Unreachable::Not_Answering)
@@ -403,6 +434,13 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
                               q->bPath_Done = true;
                               if (!q->bHeld_Asked || q->bHeld_Done)
                                   answered();
+                              else
+                                  // The held folder's part is waited for the patience at most.
+                                  gSingle_Shot(static_cast<int>(kFile_System_Patience.count()), nullptr,
+                                               [q, answered] {
+                                                   if (!q->bHeld_Done)
+                                                       answered();
+                                               });
                           }},
                          FileSystemWait::None()) != Asked::Late)
         mpPrepared.reset();
@@ -416,10 +454,11 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
 // written, and told once.
 // A folder that does not answer is looked for there only when a mount on the way changed. Inside a
 // handler nothing waits on a file system: what stands at the path is asked then, and the take-back
-// made by the look that follows its answer.
+// made once it has answered.
 bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
-    // What it asked inside a handler is taken by the look that follows its answer.
-    if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h) && !mbPrepared_For(h, why))
+    // What it asked inside a handler is taken once answered.
+    if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h) &&
+        !(mpPrepared && mpPrepared->sFolder == h.sFolder && mpPrepared->why == why))
         return false;
     h.mounts_Looked = gMounts_Over(h.sFolder);
     // The path leads into the very file system that fails (a share whose calls fail, a disk with

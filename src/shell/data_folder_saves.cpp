@@ -356,10 +356,11 @@ void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
 // operator waits (with ActWait::Within_Patience, the patience at most there too); their outcomes
 // are told by then, unless a save the operator gave up is still being written there, which nothing
 // behind it would be answered before. While the program stops, until they are done or the stop's time for its
-// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk's calls keep
-// returning, however slowly (a USB stick whose flush takes seconds), up to the stop's longest, and not once a
-// call there has waited the silence: a share that does not answer leaves the rest to be given up and named,
-// and the stop goes on to its own exit. Whether none waits now.
+// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk answers,
+// however slowly (its calls return, or its device completes requests: a USB stick whose one flush takes
+// seconds), up to the stop's longest, and not once it has shown no sign of answering for the silence: a
+// share that does not answer leaves the rest to be given up and named, and the stop goes on to its own
+// exit. Whether none waits now.
 bool mbGiven_Up_Under_Way();
 
 bool mbWait_For_Saves(ActWait act_Wait) {

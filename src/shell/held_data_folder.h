@@ -112,8 +112,8 @@ Unreachable gReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_L
                    const HeldAnswer* pAnswered = nullptr);
 
 // Inside a handler (a timer's, a save's answer) gReach's take-back waits on no file system: what
-// stands at the folder's path is asked without waiting, and the look that follows the answers takes
-// the folder back. gReach_Waiting waits all the same (the patience at most each question): for the
+// stands at the folder's path is asked without waiting, and the folder taken back once that has
+// answered. gReach_Waiting waits all the same (the patience at most each question): for the
 // answer of the save that found the folder removed, which is queued again on the folder taken back.
 Unreachable gReach_Waiting(HeldFolder& h, int& iError, HeldAnswer& held);
 

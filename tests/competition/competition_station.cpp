@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -533,6 +534,8 @@ void mCommand(const std::string& sLine) {
         auto a = mWords(sArgs, 2);
         if (a.empty())
             return err("slowflush needs the flush's time");
+        // What the start handed to the disk is written first: only what comes from now on is slow.
+        ty::gbFile_Systems_Done(std::chrono::steady_clock::now() + std::chrono::seconds(30));
         giSlow_Flush_ms = std::atoi(a[0].c_str());
         giDevice_Every_ms = a.size() > 1 ? std::atoi(a[1].c_str()) : 0;
         ty::gSet_File_Flush(mSlow_Flush);

@@ -876,6 +876,9 @@ class MasterStoppedOnARealStick : public MasterStoppedOnASlowStick {
 protected:
     void SetUp() override {
         MasterStoppedOnASlowStick::SetUp();
+        // Only a machine without loop devices or FUSE cannot have the stick; anywhere else it must be made.
+        if (::access("/dev/loop-control", R_OK | W_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no loop devices or FUSE on this machine";
         mStick = std::make_unique<SlowStick>((mRoot / "stick").string(), (mRoot / "master").string(),
                                              std::chrono::milliseconds(0));
         ASSERT_TRUE(mStick->gbReady()) << "the stick cannot be made here: " << mStick->gsWhy();

@@ -340,7 +340,7 @@ protected:
         gSet_Slow_Save_Notice_After(mNotice_After);
         gForget_Pending_Saves();
     }
-    static constexpr std::chrono::milliseconds kAfter{4000};
+    static constexpr std::chrono::milliseconds kAfter{6000};
     const QString kTitle = QStringLiteral("TallyMaster: data folder answers slowly");
     std::vector<QString> texts;
     int nWithdrawn = 0;
