@@ -24,7 +24,10 @@
 // (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
 // next display push, or the next burst of items for the stations, holds for good as it begins, with
 // the same lines), slowflush <milliseconds> (from now on each flush of a written file to its disk
-// takes that long before it is made: a disk that answers slowly, but answers).
+// takes that long before it is made: a disk that answers slowly, but answers; "slowflush hold": each
+// flush waits until the next slowflush lets it go), turn (an act of the operator's that does
+// nothing: it waits its turn as a click does, so its answer comes once what the operator did before
+// has run whole, its waits for the data folder's share included).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
@@ -135,6 +138,9 @@ std::atomic<int> giDevice_Every_ms{0};
 std::atomic<std::uint64_t> giDevice_Done{0};
 
 int mSlow_Flush(int fd) {
+    // Held (below 0) until a slowflush lets it go: the device completes nothing meanwhile.
+    while (giSlow_Flush_ms.load() < 0)
+        ::usleep(10000);
     const int iEvery = giDevice_Every_ms.load();
     for (int iLeft = giSlow_Flush_ms.load(); iLeft > 0; iLeft -= iEvery > 0 ? iEvery : iLeft) {
         ::usleep(static_cast<useconds_t>(iEvery > 0 ? std::min(iEvery, iLeft) : iLeft) * 1000);
@@ -518,6 +524,18 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "choose") {
+        // "choose <caption>": a click on that caption of the command menu already open, whatever
+        // happened since it opened.
+        QAbstractButton* item = nullptr;
+        for (QWidget* w : mFind("frmMenu:cmdMenu"))
+            if (auto* b = qobject_cast<QAbstractButton*>(w);
+                b && b->isVisible() && msText(b->text()) == sArgs)
+                item = b;
+        if (!item)
+            return err("the open menu has no item '" + sArgs + "'");
+        ok();
+        mClick(item);
     } else if (sVerb == "writes") {
         const auto it = gWrites_Begun.find(sArgs);
         ok(std::to_string(it == gWrites_Begun.end() ? 0 : it->second));
@@ -530,17 +548,26 @@ void mCommand(const std::string& sLine) {
         gsHold_At = sArgs;
         ok();
     } else if (sVerb == "slowflush") {
-        // "slowflush <ms> [<device every ms>]"
+        // "slowflush <ms> [<device every ms>]", or "slowflush hold": each flush held until a
+        // "slowflush <ms>" lets it go.
         auto a = mWords(sArgs, 2);
         if (a.empty())
-            return err("slowflush needs the flush's time");
-        // What the start handed to the disk is written first: only what comes from now on is slow.
-        ty::gbFile_Systems_Done(std::chrono::steady_clock::now() + std::chrono::seconds(30));
-        giSlow_Flush_ms = std::atoi(a[0].c_str());
-        giDevice_Every_ms = a.size() > 1 ? std::atoi(a[1].c_str()) : 0;
+            return err("slowflush needs the flush's time, or hold");
+        if (a[0] == "hold") {
+            giSlow_Flush_ms = -1;
+        } else {
+            // What the start handed to the disk is written first: only what comes from now on is
+            // slow. Not while a flush is held, which only this very command lets go.
+            if (giSlow_Flush_ms.load() >= 0)
+                ty::gbFile_Systems_Done(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+            giDevice_Every_ms = a.size() > 1 ? std::atoi(a[1].c_str()) : 0;
+            giSlow_Flush_ms = std::atoi(a[0].c_str());
+        }
         ty::gSet_File_Flush(mSlow_Flush);
         ty::gSet_Disk_Requests(
             [](const std::string&) { return std::optional<std::uint64_t>(giDevice_Done.load()); });
+        ok();
+    } else if (sVerb == "turn") {
         ok();
     } else if (sVerb == "savetimer") {
         auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());
@@ -585,8 +612,8 @@ private:
         const auto words = mWords(sLine, 3);
         if (words.size() < 2)
             return false;
-        static const char* const kActs[] = {"click", "dblclick", "hover", "set",  "key",
-                                            "cell",  "dblcell",  "menu",  "quit", "close"};
+        static const char* const kActs[] = {"click",   "dblclick", "hover",  "set",  "key",   "cell",
+                                            "dblcell", "menu",     "choose", "quit", "close", "turn"};
         const bool bAct = std::find_if(std::begin(kActs), std::end(kActs),
                                        [&](const char* s) { return words[1] == s; }) != std::end(kActs);
         return bAct && !(words.size() > 2 && words[2].rfind("frmShareWait", 0) == 0);
