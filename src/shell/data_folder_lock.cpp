@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
@@ -311,10 +312,22 @@ bool gbTake_Data_Folder() {
     mbRefused() = false;
     gInstall_Data_Folder_Checks();
     HeldFolder& h = gHeld_Folder();
+    // The results still on their way to the folder held are waited for first, in the act's window:
+    // nothing the search asks of that folder comes before them.
+    if (gbSaves_Waiting())
+        gbData_Folder_Saves_Done();
     // Taken back first when it is back at its path; a disk still gone is noted for the search.
     gLook_at_Held_Folder(h);
-    const std::string sFolder = gsSearch_Data_Folder();
-    if (gbHeld_Folder_At(h, sFolder)) {
+    // The folder held is never left for another while its calls complete, however slowly, nor while
+    // results wait to be saved there: not answered in time (the operator gave up the wait), it is
+    // kept as it is.
+    bool bKept = false;
+    const std::string sFolder = gsSearch_Data_Folder([&h, &bKept](const std::string& sData_Folder) {
+        bKept = h.fdFolder >= 0 && sData_Folder == h.sFolder && !gbDetached(h) &&
+                (gbSaves_Waiting() || !gbFile_System_Silent(gsHeld_File_System(h)));
+        return bKept;
+    });
+    if (bKept || gbHeld_Folder_At(h, sFolder)) {
         if (!gbKeep_Own_Lock(h, false)) {
             gUse_Data_Folder({});
             mRelease(h);

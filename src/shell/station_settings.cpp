@@ -475,7 +475,8 @@ std::string gsData_Folder_In(const std::string& sFolder) {
     return msData_Folder_In(mWithout_Trailing_Slash(sFolder));
 }
 
-std::string gsSearch_Data_Folder() {
+std::string
+gsSearch_Data_Folder(const std::function<bool(const std::string& sData_Folder)>& bKeep_Unanswered) {
     gFolders_Passed_Over.clear();
     gTYFOLDER_Passed_Over = {};
     std::string sFolder;
@@ -519,6 +520,9 @@ std::string gsSearch_Data_Folder() {
                         }
                     })) {
                     passed = *tested;
+                } else if (bKeep_Unanswered && bKeep_Unanswered(sData_Folder)) {
+                    sFolder = sData_Folder;
+                    break;
                 } else {
                     passed.sData_Folder = sData_Folder;
                     passed.iError = ETIMEDOUT;
