@@ -1019,6 +1019,8 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
                                                       : "told again at a later try: " +
                                                             boxes.back().sText.toStdString());
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Cannot Be Reached");
+        // Raised by itself, at a lift's save: it takes none of the master's input.
+        EXPECT_TRUE(boxes[0].bNotice);
         const std::string sBox = boxes[0].sText.toStdString();
         EXPECT_NE(sBox.find(std::string("is not the data folder this program holds: ") + c.sWhat),
                   std::string::npos)
