@@ -148,6 +148,17 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 // Forgets every mark and the run of failures (the session's arrays are reset).
 void gForget_Pending_Saves();
 
+// A station file (the settings, a window's colours: written whole at each save, never again from
+// memory) not saved because the disk or share holding the data folder is slow, hangs or fails: told
+// in the words of the box of the files not saved, one box for the files not saved now. One whose
+// save goes on (error.bGoes_On) is told not saved yet, to be saved by itself once the folder
+// answers; one whose save failed keeps what it held at its last save. Told again only when another
+// file joins them; the box goes once they are all saved (gStation_File_Saved). iSave numbers the
+// save (giNew_Content): a save answers only for its own content and the older ones.
+void gStation_File_Not_Saved(const std::string& sPath, const EngineError& error, ContentNumber iSave);
+// A station file's save renamed it into place.
+void gStation_File_Saved(const std::string& sPath, ContentNumber iSave);
+
 // Acts of the operator that drop marked files from memory, and which files each drops.
 enum class SavesDropped {
     Role_Stop,     // the master's role stops: every file (gStop_Pending_Saves)

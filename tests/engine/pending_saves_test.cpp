@@ -1562,5 +1562,65 @@ INSTANTIATE_TEST_SUITE_P(OneFile, LeftBehind,
                                            BehindCase{"NotAnsweredAtTheStop", false, false}),
                          [](const auto& info) { return std::string(info.param.sName); });
 
+// The settings and a window's colours, written whole at each save and never again from memory, not
+// saved while the disk or share holding the data folder does not answer: one box names those not
+// saved now, told once; another file joining them, or one whose save failed for good meanwhile, tells
+// it again; a save answers only for itself and older ones, and the box goes once the newest save of
+// each is renamed into place. A late failure of a save older than one renamed changes nothing.
+TEST_F(PendingSaves, StationFilesNotSavedAreToldOnceAndTheirBoxGoesWithTheirNewestSaves) {
+    const std::string sAdmin = (dir / "TY_Admin.txt").string();
+    const std::string sColors = (dir / "Colors_TYM.txt").string();
+    EngineError silent{68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+    silent.bGoes_On = true;
+    const EngineError failed{57, "Device I/O error"};
+    const auto mWithdrawals = [this] {
+        return std::count_if(services.calls.begin(), services.calls.end(),
+                             [](const std::string& s) { return s.rfind("gWithdraw_Error_Box(", 0) == 0; });
+    };
+
+    gStation_File_Not_Saved(sAdmin, silent, 5);
+    gStation_File_Not_Saved(sAdmin, silent, 6);
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(
+        services.errors[0].rfind("TallyMaster: files not saved|These files are not saved yet in the data "
+                                 "folder " +
+                                     gsData_Folder + ":\r\n    TY_Admin.txt\r\n\r\nWhy: ",
+                                 0),
+        0u)
+        << services.errors[0];
+    EXPECT_EQ(services.error_messages[0], CompetitionMessage::File_Not_Saved);
+
+    gStation_File_Not_Saved(sColors, silent, 7);
+    ASSERT_EQ(services.errors.size(), 2u);
+    EXPECT_NE(services.errors[1].find(":\r\n    TY_Admin.txt\r\n    Colors_TYM.txt\r\n\r\nWhy: "),
+              std::string::npos)
+        << services.errors[1];
+
+    // The colours are saved, then an older save of the settings answers: the newer one still waits,
+    // and so does the box.
+    const auto nWithdrawn = mWithdrawals();
+    gStation_File_Saved(sColors, 7);
+    gStation_File_Saved(sAdmin, 5);
+    EXPECT_EQ(mWithdrawals(), nWithdrawn) << "withdrawn while the newest save of the settings waits";
+
+    gStation_File_Not_Saved(sAdmin, failed, 6);
+    ASSERT_EQ(services.errors.size(), 3u);
+    EXPECT_EQ(
+        services.errors[2].rfind("TallyMaster: files not saved|These station files could not be saved in the "
+                                 "data folder " +
+                                     gsData_Folder +
+                                     ":\r\n    TY_Admin.txt\r\n\r\nWhy: the disk failed to write (error "
+                                     "57: Device I/O error).",
+                                 0),
+        0u)
+        << services.errors[2];
+
+    const auto nBefore_Saved = mWithdrawals();
+    gStation_File_Saved(sAdmin, 8);
+    EXPECT_GT(mWithdrawals(), nBefore_Saved) << "the box stays once every file is saved";
+    gStation_File_Not_Saved(sAdmin, silent, 6);
+    EXPECT_EQ(services.errors.size(), 3u) << services.errors.back();
+}
+
 } // namespace
 } // namespace ty
