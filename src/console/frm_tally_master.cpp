@@ -501,8 +501,6 @@ void frmTallyMaster::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // The session goes with the master: the window names none while the close ends its work.
-    setWindowTitle(QString::fromLatin1(gsTLY_Window_Caption(0, {})));
     mClose(event, "frmTallyMaster", [] {
         gCall(gServices.gTLY_Transmit_Shutdown);
         gStop_TallyMaster();

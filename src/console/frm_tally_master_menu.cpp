@@ -3,6 +3,9 @@
 
 #include "console/frm_tally_master_menu.h"
 
+#include <string_view>
+#include <utility>
+
 #include "console/frm_lift_history.h"
 #include "console/frm_notification.h"
 #include "console/frm_session_manager.h"
@@ -11,6 +14,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
+#include "shell/clock_setting.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
 #include "shell/network_globals.h"
@@ -23,6 +27,21 @@
 #include "shell/time_keeper_window.h"
 
 namespace ty {
+
+namespace {
+
+// A clock hand-over is offered for one value of who keeps time; carried out after the menu's
+// delay it applies only while that value still holds.
+bool mbClock_Command_Stale(const std::string& sSelection) {
+    static constexpr std::pair<std::string_view, int16_t> kOffered_With[] = {
+        {"Start Time Keeper", 0}, {"Usurp Time Keeper", 1}, {"Stop Time Keeper", 2}, {"Cede Time Keeper", 3}};
+    for (const auto& [sCommand, iControl] : kOffered_With)
+        if (sSelection == sCommand)
+            return giTimeKeeper_Control != iControl;
+    return false;
+}
+
+} // namespace
 
 std::vector<MenuButton> gTLY_Menu_Buttons(const TallyMasterMenuState& s) {
     std::vector<MenuButton> b;
@@ -149,6 +168,9 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             gfrmMenu().gActivate(miTask_Position, 10);
         } else if (s == "View Lift Sequence") {
             gfrmSequence().gActivate();
+        } else if (mbClock_Command_Stale(s)) {
+            // Who keeps time changed between the menu and its command (a Time Keeper station
+            // took the clock or went): one keeper at a time, so the command no longer applies.
         } else if (s == "Start Time Keeper") {
             giTimeKeeper_Control = 2;
             gCall(gTLY_Menu_Hooks.gStart_TimeKeeper);
@@ -157,6 +179,8 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             mClock_Handed_Over();
         } else if (s == "Stop Time Keeper") {
             gCall(gServices.gTMK_Stop_Timer);
+            // Nobody keeps time after this: a setting still owed the athlete up is made before.
+            gMake_Owed_Clock_Setting();
             giTimeKeeper_Control = 0;
             gCall(gTLY_Menu_Hooks.gStop_TimeKeeper);
             gbTMK_Panel_Shown = false;
@@ -169,6 +193,9 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             gbTMK_Panel_Shown = true;
             mClock_Handed_Over();
         } else if (s == "Cede Time Keeper") {
+            // The station resumes in the state the master's clock is in: a setting still owed the
+            // athlete up is made before, and the station, which shows the master's clock, has it.
+            gMake_Owed_Clock_Setting();
             giTimeKeeper_Control = 1;
             gCall(gTLY_Menu_Hooks.gTLY_Transmit_Relinquish_Request);
             gCall(gTLY_Menu_Hooks.gStop_TimeKeeper);

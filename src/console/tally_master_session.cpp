@@ -125,7 +125,6 @@ void frmTallyMaster::gTLY_Close_Session() {
         gTitle_Row_Snatch();
         gSet_Display_Colors();
         gAdjust_Buttons();
-        setWindowTitle(QString::fromLatin1(gsTLY_Window_Caption(giSession_Number, gsSession_Platform)));
         gCall(gTLY_Hooks.gDeactivate_Card);
         gCall(gTLY_Hooks.gClear_Notifications);
         gClose_Session_on_Clients();

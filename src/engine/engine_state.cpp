@@ -62,7 +62,8 @@ void gInitialize_Global_Variables() {
     gbClock_Is_Attempt_Clock = false;
     gbClock_Running = false;
     gbClock_Start_Disabled = false;
-    gbClock_Setting_Due = false;
+    gbClock_Setting_Owed = false;
+    gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
     giTimeKeeper_Control = 0;
     giFollow_Oneself_Minutes = 2;
 
@@ -123,7 +124,7 @@ void gInitialize_Session() {
         gEmpty_Array(gCOMBINED);
         gEmpty_Array(gPENDING);
         gEmpty_Array(gPENDING_B);
-        gForget_Pending_Saves(); // nothing left in memory to write again
+        gForget_Session_Saves(); // nothing left in memory to write again
         giPending_Session_Number = 0;
         gsPending_Session_Platform.clear();
         giChange_Counter = 0;

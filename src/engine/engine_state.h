@@ -54,10 +54,21 @@ inline float gsngWeight_on_Clock = 0;
 inline bool gbClock_Is_Attempt_Clock = false;
 inline bool gbClock_Running = false;
 inline bool gbClock_Start_Disabled = false;
-// On the master: the last setting of the clock for the athlete up went to the Time Keeper station
-// ("[SNC]") and the station has told no time since. Should the station go now, the master sets
-// the clock itself: nobody else will.
-inline bool gbClock_Setting_Due = false;
+// On the master: a setting of the clock for the athlete up was asked (after a decision, an undo or
+// a change on the platform) and is not made yet: nobody keeps time, the setting waits out its
+// delay, or the Time Keeper station was asked ("[SNC]") and has told no time it set since.
+// Whoever takes the clock, or gives it up, makes it then (gMake_Owed_Clock_Setting).
+inline bool gbClock_Setting_Owed = false;
+// On the master: what has become of the attempt on the platform since the Time Keeper station's
+// clock was last heard (a report of its count, or of a stopped clock). A station whose link ends
+// and that comes back with its clock running counts on only while nothing has: its count is then
+// still that attempt's.
+enum class SinceKeeperHeard : int8_t {
+    Nothing,         // the same attempt, nobody else has run the clock
+    Attempt_Changed, // another athlete came up, or the master ran or took the clock
+    Attempt_Decided, // a decision or its undo ended the attempt
+};
+inline SinceKeeperHeard gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
 // 0 nobody, 1 a Time Keeper station, 2 the master alone, 3 the master beside a Time Keeper station
 inline int16_t giTimeKeeper_Control = 0;
 inline int16_t giFollow_Oneself_Minutes = 2;

@@ -87,6 +87,7 @@ void mRecord_Decision(bool bGood) {
     giStopped_Seconds = 0;
     giStopped_Set_Minutes = 0;
     giStopped_Set_Seconds = 0;
+    gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Decided);
     gCall(gServices.gSet_Clock, int16_t{5});
 
     mDisplay_and_Save();

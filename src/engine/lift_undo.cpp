@@ -11,6 +11,7 @@
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
 #include "engine/lift_sequence.h"
+#include "engine/master_clock.h"
 #include "engine/session_files.h"
 
 namespace ty {
@@ -62,6 +63,7 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
         giStopped_Seconds = 0;
         giStopped_Set_Minutes = 0;
         giStopped_Set_Seconds = 0;
+        gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Decided);
         if (idx == 0 || (iLift == 2 && gLift_Sequence[idx - 1].iLift == 1))
             gbClock_Is_Attempt_Clock = false;
         gCall(gServices.gSet_Clock, int16_t{5});

@@ -96,6 +96,7 @@ void gCheck_for_Change_on_Platform() {
         }
 
         if (bNew_Athlete) {
+            gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Changed);
             gCall(gServices.gBeep);
             mShow_Change_Banners(20, 21, sName_Up);
             gCall(gServices.gTLY_Transmit_Athlete_Change, false);
@@ -151,8 +152,12 @@ void gTLY_Start_Clock() {
 
         gCall(gServices.gTLY_Transmit_Clock_Starts);
         gbClock_Running = true;
-        // A clock started answers any setting still asked of the Time Keeper station.
-        gbClock_Setting_Due = false;
+        // The clock started is the one for the athlete up: no setting is owed him any longer. One
+        // the master started itself is the clock; a count a lost Time Keeper station may bring back
+        // is not.
+        gbClock_Setting_Owed = false;
+        if (mbMaster_Keeps_Time())
+            gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Changed);
 
         for (int16_t iSlot = 1; iSlot <= 2; ++iSlot)
             if (mbSlot_Has_Window(iSlot))
@@ -187,39 +192,9 @@ void gTLY_Time_Keeper_Lost() {
     });
 }
 
-void gTLY_Time_Keeper_Gone() {
-    const bool bKept_Time = giTimeKeeper_Control == 1;
-    gTLY_Time_Keeper_Lost();
-    if (giTimeKeeper_Control == 1)
-        giTimeKeeper_Control = 0;
-    else if (giTimeKeeper_Control == 3)
-        giTimeKeeper_Control = 2;
-    const bool bSetting_Due = gbClock_Setting_Due;
-    gbClock_Setting_Due = false;
-    if (!bKept_Time)
-        return;
-    mTrapped("gTLY_Time_Keeper_Gone", [bSetting_Due] {
-        gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), false);
-        // The station's own delayed setting went with it; the time left of the athlete before
-        // must not become the next athlete's.
-        if (bSetting_Due)
-            gCall(gServices.gSet_Clock, int16_t{0});
-    });
-}
-
-void gTLY_Set_Clock_Record(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minutes, int16_t iSet_Seconds) {
-    mTrapped("gTLY_Set_Clock_Record", [=] {
-        giClock_Minutes = iMinutes;
-        giClock_Seconds = iSeconds;
-        const bool bSet_Given = iSet_Minutes >= 0 && iSet_Seconds >= 0;
-        giClock_Set_Minutes = bSet_Given ? iSet_Minutes : iMinutes;
-        giClock_Set_Seconds = bSet_Given ? iSet_Seconds : iSeconds;
-        giClock_State = giStopped_Clock_State(ClockTime{iMinutes, iSeconds});
-        gbClock_Is_Attempt_Clock =
-            gbIs_Attempt_Clock(giCompetition_Status, ClockTime{giClock_Set_Minutes, giClock_Set_Seconds});
-        gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
-        gCall(gServices.gUpdate_My_Time_Displays);
-    });
+void gNote_Since_Keeper_Heard(SinceKeeperHeard what) {
+    if (static_cast<int8_t>(what) > static_cast<int8_t>(gSince_Keeper_Heard))
+        gSince_Keeper_Heard = what;
 }
 
 void gKeep_Stopped_Clock() {

@@ -1,16 +1,13 @@
 #pragma once
 // The master's record of the competition clock, kept in step with whoever keeps time (its own
-// Time Keeper window or a Time Keeper station) and set by the master itself while nobody does,
-// the reaction to a change of the athlete or the
+// Time Keeper window or a Time Keeper station), the reaction to a change of the athlete or the
 // weight on the platform while the attempt clock is in force, and the relay of a challenge.
 
 #include <cstdint>
 
-namespace ty {
+#include "engine/engine_state.h"
 
-// The master window's minor banner that tells its operator the Time Keeper station is gone and
-// nobody keeps time.
-inline constexpr int16_t giNO_TIME_KEEPER_BANNER = 8;
+namespace ty {
 
 // After a declaration, change, correction, withdrawal or re-entry was applied and the group
 // re-sorted. The caller has saved giPrevious_Lifter and gsngPrevious_Weight from row 0 (the
@@ -34,17 +31,10 @@ void gTLY_Stop_Clock();
 // calls it before it takes the clock away from the station.
 void gTLY_Time_Keeper_Lost();
 
-// The Time Keeper station's connection has ended; the caller releases its role. A clock it ran
-// stops (gTLY_Time_Keeper_Lost), control 1 becomes 0 and 3 becomes 2. When the station kept time,
-// the master's operator is told that nobody does now, and a setting for the athlete up that the
-// station was asked for and had not made (gbClock_Setting_Due) is made by the master at once.
-void gTLY_Time_Keeper_Gone();
-
-// Nobody keeps time: the master's own record of the clock becomes iMinutes:iSeconds left, set
-// time iSet_Minutes:iSet_Seconds (the time left when either is below 0), stopped (expired at
-// 0:00); the clock rules follow the set time, every station is told and the master shows it.
-// What a Time Keeper station that comes, or the master's own Time Keeper, then goes on from.
-void gTLY_Set_Clock_Record(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minutes, int16_t iSet_Seconds);
+// Something has become of the attempt on the platform since the Time Keeper station's clock was
+// last heard: noted for a station that comes back with its clock running (a decision outweighs a
+// change).
+void gNote_Since_Keeper_Heard(SinceKeeperHeard what);
 
 // For the attempt clock, the time left and set time at a stop, kept for the same athlete's
 // return. Whoever keeps time calls it as its clock stops, the master and a Time Keeper station

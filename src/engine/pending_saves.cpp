@@ -41,7 +41,8 @@ struct FileState {
     Joined handed = 0;         // a save of it taken over by the station, not answered yet
     ContentNumber iHanded = 0; // the newest content taken over
     Joined behind = 0;         // saves of it left behind on a folder no longer held
-    int nBehind = 0;           // how many of them have not answered yet
+    int nBehind = 0;           // how many of them may still rename and have not answered yet
+    bool bFrom_Memory = false; // memory held it when one was left behind: written again from there
     // One of the files of this run of failures, told saved once each holds a content as new as the
     // newest that failed there in this run.
     Joined in_run = 0;
@@ -364,6 +365,12 @@ void mJoin_Run(FileState& f, ContentNumber iFailed) {
     f.iFailed = std::max(f.iFailed, iFailed);
 }
 
+// The files a save left behind may still put older content in (in the order they were left behind).
+std::vector<FileState> mBehind() {
+    return mList([](const FileState& f) { return f.nBehind != 0; },
+                 [](const FileState& f) { return f.behind; });
+}
+
 // The folder and the files that a save left behind may still put older content in, and why.
 std::string msOlder_Text(const std::vector<FileState>& older) {
     std::string sFiles;
@@ -371,13 +378,36 @@ std::string msOlder_Text(const std::vector<FileState>& older) {
         sFiles += "    " + msName(f.sPath) + "\r\n";
     return " the data folder " + gsData_Folder + ":\r\n" + sFiles +
            "\r\nWhy: a save handed to the disk or share before the folder was taken again through another "
-           "mount has not answered; it may still put the older content it carried there.";
+           "mount has not answered; its rename may still put the older content it carried there. Should it "
+           "answer while this program still holds the folder, the program makes the file as it should be "
+           "again at once.";
 }
+
+const char* const kMay_Come_Back = " these files may come back with older content in";
 
 // The files of this run are told saved once they are: the box said they were not, or the folder
 // came back with files waiting.
 bool mbSaved_Notice_Due() {
     return mRun.bReported || !mRun.sBack_Note.empty();
+}
+
+// The marks and the run of failures are forgotten; what a save left behind may still do to its file
+// is kept, for the program's whole run, and no longer written from memory.
+void mForget_All_But_Left_Behind() {
+    for (auto it = mFiles.begin(); it != mFiles.end();) {
+        const FileState& f = it->second;
+        if (f.nBehind == 0) {
+            it = mFiles.erase(it);
+            continue;
+        }
+        FileState kept;
+        kept.sPath = f.sPath;
+        kept.target = f.target, kept.iSession = f.iSession, kept.sPlatform = f.sPlatform;
+        kept.behind = f.behind, kept.nBehind = f.nBehind;
+        (it++)->second = std::move(kept);
+    }
+    mRun = RunOfFailures{};
+    mTell_Unsaved();
 }
 
 // The files marked, then those taken over by the station and not confirmed yet, with the reason
@@ -579,27 +609,27 @@ void gSave_Handed_Over(const std::string& sPath, ContentNumber iContent) {
 
 void gSave_Left_Behind(const std::string& sPath) {
     FileState& f = mFile(sPath);
-    if (f.nBehind > 0) {
-        ++f.nBehind;
-        return;
-    }
-    // Followed only while something writes it from memory: the save it is, told failed meanwhile,
-    // or under way.
-    if (f.handed != 0 || f.iMarked != 0 || f.writing != 0) {
+    if (f.nBehind++ == 0)
         f.behind = mJoin();
-        f.nBehind = 1;
-    }
+    // Written again from memory only while something writes it from there: the save it is, told
+    // failed meanwhile, or under way.
+    f.bFrom_Memory = f.bFrom_Memory || f.handed != 0 || f.iMarked != 0 || f.writing != 0;
 }
 
-void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed) {
-    FileState& f = mFile(sPath);
-    if (f.nBehind == 0)
-        return;
+bool gbSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed) {
+    const auto it = mFiles.find(sPath);
+    if (it == mFiles.end() || it->second.nBehind == 0)
+        return !bMay_Have_Renamed;
+    FileState& f = it->second;
     if (--f.nBehind == 0)
         f.behind = 0;
+    if (!bMay_Have_Renamed)
+        return true;
     // A file of a session no longer open holds what memory no longer does.
-    if (bMay_Have_Renamed && mbStill_Writable(f))
-        mWrite_Again(FileState(f)); // named not saved from its start until it is confirmed
+    if (!f.bFrom_Memory || !mbStill_Writable(f))
+        return false;
+    mWrite_Again(FileState(f)); // named not saved from its start until it is confirmed
+    return true;
 }
 
 void gWrite_Handed_Over_Again() {
@@ -655,7 +685,8 @@ void gReport_Pending_Saves() {
     if (!mbRun_Saved())
         return;
     const std::vector<FileState> run = mIn_Run();
-    const bool bTell = mbSaved_Notice_Due() && !run.empty();
+    // Saved now only where they were told not saved: a folder back with nothing told waiting says so alone.
+    const bool bTell = mRun.bReported && !run.empty();
     std::string sNames;
     for (const FileState& f : run)
         sNames += (sNames.empty() ? "" : ", ") + msName(f.sPath);
@@ -707,7 +738,7 @@ void gData_Folder_Back(const std::string& sNote) {
 
 void gRetry_Pending_Saves() {
     if (gbDemo_Mode)
-        gForget_Pending_Saves(); // nothing is written to disk
+        mForget_All_But_Left_Behind(); // nothing is written to disk
     std::vector<FileState> lost;
     {
         struct Trying {
@@ -759,13 +790,23 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
         f.iMarked = 0;
         bChanged = true;
     }
+    // A save of the session's files left behind that has not answered by now may still put the
+    // older content it carried there, the working copy back once the close removed it.
+    std::vector<FileState> older = mBehind();
+    std::erase_if(older, [&](const FileState& f) { return !mbOf_Session(f, iSession, sPlatform); });
+    const std::string sOlder = older.empty() ? std::string() : kMay_Come_Back + msOlder_Text(older);
     if (!lost.empty())
         mTell_Lost("Session " + std::to_string(iSession) + " " + sPlatform +
                        " was closed, but these files of it could not be saved in",
                    lost,
-                   bGroup_Lost ? " The working copy " + std::string(gsCURRENT_FILE_NAME) +
-                                     " is kept as it was last saved."
-                               : std::string());
+                   (bGroup_Lost ? " The working copy " + std::string(gsCURRENT_FILE_NAME) +
+                                      " is kept as it was last saved."
+                                : std::string()) +
+                       (sOlder.empty() ? std::string() : "\r\n\r\nAnd" + sOlder));
+    else if (!sOlder.empty())
+        gShow_Error_Box(kTITLE,
+                        "Session " + std::to_string(iSession) + " " + sPlatform + " was closed, and" + sOlder,
+                        CompetitionMessage::File_Not_Saved);
     if (bChanged) {
         mTell_Unsaved();
         mNotify();
@@ -797,12 +838,8 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
         if (mRun.bGiven_Up)
             gGive_Up_Data_Folder_Saves(msPaths(lost));
         // A save left behind that has not answered by now may still land after the stop.
-        const std::vector<FileState> older = mList([](const FileState& f) { return f.nBehind != 0; },
-                                                   [](const FileState& f) { return f.behind; });
-        const std::string sOlder =
-            older.empty()
-                ? std::string()
-                : " these files may hold older content than their last save in" + msOlder_Text(older);
+        const std::vector<FileState> older = mBehind();
+        const std::string sOlder = older.empty() ? std::string() : kMay_Come_Back + msOlder_Text(older);
         const std::string sNor =
             sAlso.empty() ? std::string() : "\r\n\r\nNor could these files be saved in" + sAlso;
         if (!lost.empty()) {
@@ -820,7 +857,7 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
             }
         }
     }
-    gForget_Pending_Saves();
+    mForget_All_But_Left_Behind();
     if (!bTold && !also.empty())
         gShow_Error_Box(kNOT_SAVED_TITLE, sStopping + ", and these files could not be saved in" + sAlso,
                         CompetitionMessage::File_Not_Saved);
@@ -838,6 +875,10 @@ void gForget_Pending_Saves() {
     mFiles.clear();
     mRun = RunOfFailures{};
     mTell_Unsaved();
+}
+
+void gForget_Session_Saves() {
+    mForget_All_But_Left_Behind();
 }
 
 std::vector<std::string> gPending_Saves_Dropped(SavesDropped act) {
@@ -858,11 +899,20 @@ std::string gsPending_Saves_Question(SavesDropped act) {
                  " now loses them";
         break;
     }
+    // A save left behind may still put older content in one: not a file that keeps its last save.
+    std::vector<FileState> older = mBehind();
+    if (act == SavesDropped::Session_Close)
+        std::erase_if(
+            older, [](const FileState& f) { return !mbOf_Session(f, giSession_Number, gsSession_Platform); });
     return "These files are not saved in" + msFiles_and_Why(dropped) +
            "\r\n\r\nThe results not saved in them are kept in memory only. " + sLoses +
-           ": each file keeps what it held at its last save. Otherwise the program saves them by itself as "
-           "soon as the folder can be written: it tries again every " +
-           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds." + msWhat_to_Do(dropped);
+           (older.empty() ? ": each file keeps what it held at its last save."
+                          : ": each file keeps what it held at its last save, unless it is named below.") +
+           " Otherwise the program saves them by itself as soon as the folder can be written: it tries again "
+           "every " +
+           std::to_string(giSAVE_RETRY_MILLISECONDS / 1000) + " seconds." + msWhat_to_Do(dropped) +
+           (older.empty() ? std::string()
+                          : "\r\n\r\nAnd" + std::string(kMay_Come_Back) + msOlder_Text(older));
 }
 
 } // namespace ty

@@ -86,13 +86,17 @@ std::vector<std::string> gHanded_Over_Files();
 void gWrite_Handed_Over_Again();
 
 // A save of sPath taken over and begun for a folder no longer held (taken again through another
-// mount) cannot be called back: its rename may still put the older content it carries over what
-// the folder held holds. Until it answers, the stop names the file as one that may hold older
-// content. A file memory does not hold is not followed.
+// mount) cannot be called back once its rename may be in the kernel: it may still put the older
+// content it carries over what the folder held holds. Until it answers, the master's close, Close
+// Session, the question before them and the stop name the file as one that may come back with older
+// content. Followed for the program's whole run, not its role's or session's.
 void gSave_Left_Behind(const std::string& sPath);
-// Such a save answered, whatever it did: when it may have renamed (bMay_Have_Renamed), the file is
-// written again from memory now, to the folder held, and is not saved until that write is confirmed.
-void gSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed);
+// Such a save answered, or was found unable to rename any more: when it may have renamed
+// (bMay_Have_Renamed) and memory holds the file still (a file of the session open, written from
+// memory), the file is written again from memory now, to the folder held, and is not saved until that
+// write is confirmed. False when it may have renamed and memory does not hold the file: the caller
+// makes it as it should be again.
+bool gbSave_Left_Behind_Answered(const std::string& sPath, bool bMay_Have_Renamed);
 
 // The file is not saved now: marked, or its save under way or taken over.
 bool gbFile_Not_Saved(const std::string& sPath);
@@ -145,8 +149,11 @@ void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform);
 // up at once and told lost.
 void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNotWritten>& also = {});
 
-// Forgets every mark and the run of failures (the session's arrays are reset).
+// Forgets every mark and the run of failures, and the saves left behind (the program starts).
 void gForget_Pending_Saves();
+// The same as the session's arrays are reset, but for the saves left behind, which may still answer:
+// followed for the program's whole run.
+void gForget_Session_Saves();
 
 // A station file (the settings, a window's colours: written whole at each save, never again from
 // memory) not saved because the disk or share holding the data folder is slow, hangs or fails: told

@@ -13,6 +13,8 @@ namespace {
 struct Record {
     std::mutex mutex;
     SavedContents contents;
+    // By the engine's path of the file; none: removed.
+    std::map<std::string, std::optional<std::string>> must_Hold;
 };
 
 Record& mRecord() {
@@ -83,6 +85,25 @@ void gNote_Removed_File(const std::string& sPath) {
     Record& r = mRecord();
     const std::lock_guard<std::mutex> lock(r.mutex);
     r.contents.files.erase(sName);
+    r.must_Hold[sPath].reset();
+}
+
+void gNote_Must_Hold(const std::string& sPath, std::string_view data) {
+    if (msName_In_Data_Folder(sPath).empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.must_Hold[sPath] = std::string(data);
+}
+
+bool gbMust_Hold(const std::string& sPath, std::optional<std::string>& data) {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    const auto it = r.must_Hold.find(sPath);
+    if (it == r.must_Hold.end())
+        return false;
+    data = it->second;
+    return true;
 }
 
 void gForget_Saved_Contents() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,13 @@ void gNote_Read_File(const std::string& sPath, std::string_view data);
 // This program removed sPath: when it lies directly in the data folder, it is no longer one of
 // the files this program saved there.
 void gNote_Removed_File(const std::string& sPath);
+// What each file of the data folder must hold now: the bytes this program last handed over to be
+// written there (sPath as the engine names it), or nothing once it removed the file. Kept for the
+// program's whole run, whatever the folder, role or session: a save made through a mount the folder
+// was taken again from may still answer late, and the file is then made so again.
+void gNote_Must_Hold(const std::string& sPath, std::string_view data);
+// Whether the record knows sPath; data then holds its bytes, or none where it was removed.
+bool gbMust_Hold(const std::string& sPath, std::optional<std::string>& data);
 // The data folder changed: nothing is known of the new one but the moment it was taken, now.
 void gForget_Saved_Contents();
 // The record as it stands.

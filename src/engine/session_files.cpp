@@ -621,7 +621,8 @@ bool mbResume_Beside_Damaged_Group(const std::string& sPath, int16_t iSession, c
 } // namespace
 
 GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
-                             std::string& sDamage, const std::string& sConsequence) {
+                             std::string& sDamage, const std::string& sConsequence,
+                             const ReadFailureTold& fTold_Apart) {
     athletes.assign(1, AthleteRecord{});
     sDamage.clear();
     // A link, a FIFO or a device named as a group file is never opened: it is as damaged as a
@@ -635,7 +636,8 @@ GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord
     std::string data;
     EngineError error;
     if (!gbRead_File_Bytes(sPath, data, error)) {
-        mFile_Error("mRead_Session_File", sPath, error, sConsequence);
+        if (!fTold_Apart || !fTold_Apart(error))
+            mFile_Error("mRead_Session_File", sPath, error, sConsequence);
         return GroupRead::Unreadable;
     }
     sDamage = msGroup_File_Damage(data, athletes);

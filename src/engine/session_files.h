@@ -8,6 +8,7 @@
 // In demonstration mode none of them touches the disk.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,13 @@ enum class GroupRead { Missing, Whole, Unreadable, Damaged };
 // ("line 5 holds a byte that is not text (0x09)"), nothing shown, and the athletes of the lines
 // before the damage in athletes. athletes is one empty row unless Whole or Damaged. A file that
 // is not a regular file (a symbolic link, a FIFO, a device) is Damaged without being opened,
-// sDamage saying what it is ("it is a FIFO, not a regular file").
+// sDamage saying what it is ("it is a FIFO, not a regular file"). fTold_Apart, when given, is asked
+// first about an unreadable file's error: true when the caller tells that failure its own way, and
+// the reader's box is not shown.
+using ReadFailureTold = std::function<bool(const EngineError& error)>;
 GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
-                             std::string& sDamage, const std::string& sConsequence = {});
+                             std::string& sDamage, const std::string& sConsequence = {},
+                             const ReadFailureTold& fTold_Apart = {});
 
 // Rebuilds gCOMBINED, derives the status, caps the platform at 50 athletes, stamps the count
 // and rebuilds the lift sequence. Called with at least one athlete in gCURRENT.

@@ -49,6 +49,19 @@ void mSession_from_File_Name(const std::string& sPath, int16_t& iSession, std::s
     sPlatform = sRest;
 }
 
+// A disk or share that fails, goes or does not answer in time while the list is made is the data
+// folder that cannot be read, whichever call met it: told once, in the folder's box (unless the
+// station told it already), and the list stays empty as that box says.
+bool mbFolder_Fails(const EngineError& error) {
+    return error.bTold || error.iNumber == 57 || error.iNumber == 68 || error.iNumber == 71;
+}
+
+void mTell_Folder_Not_Read(const EngineError& error) {
+    if (!error.bTold)
+        gShow_Error_Box(kData_Folder_Not_Read_Title, gsData_Folder_Not_Read_Text(error),
+                        CompetitionMessage::None);
+}
+
 void mAdd_Row(const SessionStatus& row) {
     if (gSession_Status_Table.empty() || gSession_Status_Table[0].iSession < 1)
         gSession_Status_Table.assign(1, row);
@@ -95,12 +108,9 @@ void gReAccess_Session_Status_All() {
             // A disk or share that fails is told as the folder that cannot be read, with what to do.
             const int iError = listing->ec.value();
             if (iError == EIO || gbDevice_Unavailable(iError))
-                gShow_Error_Box(kData_Folder_Not_Read_Title,
-                                gsData_Folder_Not_Read_Text(
-                                    iError == EIO ? EngineError{57, "Device I/O error"}
-                                                  : EngineError{68, "Device unavailable (" +
-                                                                        listing->ec.message() + ")"}),
-                                CompetitionMessage::None);
+                mTell_Folder_Not_Read(
+                    iError == EIO ? EngineError{57, "Device I/O error"}
+                                  : EngineError{68, "Device unavailable (" + listing->ec.message() + ")"});
             else
                 gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,
                               "Path not found: " + gsData_Folder + " (" + listing->ec.message() + ")");
@@ -111,10 +121,22 @@ void gReAccess_Session_Status_All() {
         std::sort(paths.begin(), paths.end());
 
         std::vector<AthleteRecord> athletes;
+        bool bFolder_Failed = false;
+        const ReadFailureTold fFolder_Failed = [&bFolder_Failed](const EngineError& error) {
+            if (!mbFolder_Fails(error))
+                return false;
+            mTell_Folder_Not_Read(error);
+            bFolder_Failed = true;
+            return true;
+        };
         for (const std::string& sPath : paths) {
             std::string sDamage;
-            const GroupRead read = mRead_Session_File(sPath, athletes, sDamage,
-                                                      "The session is left out of the list of sessions.");
+            const GroupRead read = mRead_Session_File(
+                sPath, athletes, sDamage, "The session is left out of the list of sessions.", fFolder_Failed);
+            if (bFolder_Failed) {
+                gSession_Status_Table.assign(1, SessionStatus{});
+                return;
+            }
             if (read == GroupRead::Missing || read == GroupRead::Unreadable)
                 continue;
             SessionStatus row{athletes[0].iSession, athletes[0].sPlatform, false, true, true};

@@ -24,7 +24,10 @@ struct SessionStatus {
 // Rebuilds gSession_Status_Table from the SESS*_D.txt files of the data folder (empty in
 // demonstration mode), each read by the one group-file reader. A damaged file is listed as
 // damaged without a message, named by its first whole line or else by its file name. While the
-// data folder cannot be reached (gbData_Folder_Reachable) the table is left empty.
+// data folder cannot be reached (gbData_Folder_Reachable) the table is left empty. A disk or share
+// that fails, goes or does not answer in time while the list is made, at its listing or at a file's
+// read, is told as the folder that cannot be read, in one box (none when the station told it
+// already), and the table is left empty as that box says.
 void gReAccess_Session_Status_All();
 
 // Refreshes every row's open flag and sets the two flags of one session, adding it when it is

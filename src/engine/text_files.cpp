@@ -83,9 +83,14 @@ const char* const kTEMP_HEAD = ".~";
 const char* const kTEMP_TAIL = ".tmp";
 
 // A hidden name in the target's folder, so the rename stays on one file system and no scan of
-// the folder's files mistakes a temporary file for a real one.
-std::string msTemporary_Name(const std::string& sName, long lProcess, int iAttempt) {
-    return kTEMP_HEAD + sName + "." + std::to_string(lProcess) + "." + std::to_string(iAttempt) + kTEMP_TAIL;
+// the folder's files mistakes a temporary file for a real one. Made once: the count never starts
+// again while the process runs, so that a rename an old mount still holds in the kernel never
+// finds a newer save's file under its name; another run has another process number.
+std::atomic<unsigned long> giTemporary_Count{0};
+
+std::string msTemporary_Name(const std::string& sName, long lProcess) {
+    return kTEMP_HEAD + sName + "." + std::to_string(lProcess) + "." + std::to_string(giTemporary_Count++) +
+           kTEMP_TAIL;
 }
 
 bool mbAll_Digits(const std::string& s) {
@@ -361,6 +366,7 @@ bool gbWrite_File_Bytes(const std::string& sPath, const std::string& data, Engin
                         const FileRenamed& fRenamed, const FileFailed& fFailed) {
     if (write_watcher())
         write_watcher()(sPath);
+    gNote_Must_Hold(sPath, data);
     switch (gHand_Over_Save(sPath, data, fRenamed, fFailed, error)) {
     case SaveHandOver::Taken:
         return true;
@@ -399,7 +405,7 @@ bool mbWrite_Temporary(FileWrite& file, Temporary& t) {
     std::string sPrefix = slash == std::string::npos ? std::string{} : sPath.substr(0, slash + 1);
     std::string sName = slash == std::string::npos ? sPath : sPath.substr(slash + 1);
     for (int attempt = 0; attempt < 100 && t.fd < 0; ++attempt) {
-        t.sTemp = sPrefix + msTemporary_Name(sName, ::getpid(), attempt);
+        t.sTemp = sPrefix + msTemporary_Name(sName, ::getpid());
         t.fd = ::open(t.sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         mAnswered();
         if (t.fd < 0 && errno != EEXIST)
@@ -410,6 +416,8 @@ bool mbWrite_Temporary(FileWrite& file, Temporary& t) {
         t.sTemp.clear();
         return false;
     }
+    if (file.fTemporary_Made)
+        file.fTemporary_Made(t.sTemp.substr(sPrefix.size()));
 
     // The target's own mode, never that of what a link there points to: the rename replaces a link.
     struct stat old {};
@@ -616,7 +624,8 @@ std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolde
                     std::error_code ec_type;
                     // This process's saves to the folder run one after another where this runs, so none
                     // is in flight now: a name with its own number was left by an earlier run that had
-                    // the same number.
+                    // the same number, or by a save an old mount of the folder still holds, whose rename
+                    // then finds nothing to put in place.
                     if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
                         !it->is_regular_file(ec_type))
                         continue;

@@ -87,6 +87,9 @@ struct FileWrite {
     // Asked before its temporary file is written and again just before its rename: false leaves the
     // target as it was (bNot_Wanted, error 75 "not wanted any more").
     std::function<bool()> fStill_Wanted;
+    // Once its temporary file is made, with that file's name in the folder (made once in the run:
+    // no other write makes it again).
+    std::function<void(const std::string& sTemporary)> fTemporary_Made;
     // Once the target holds the new bytes, before the folder's flush.
     FileRenamed fRenamed;
     bool bWritten = false;
@@ -128,7 +131,7 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
 std::string gsSet_Damaged_File_Aside(const std::string& sPath);
 
 // Removes from the folder the temporary files of saves that were killed half-way: only names of
-// the writer's own pattern (".~" target "." process "." attempt ".tmp") whose process is no
+// the writer's own pattern (".~" target "." process "." count ".tmp") whose process is no
 // longer running (or is this one), so a save in flight in another station sharing the folder is
 // left alone.
 // The names removed, sorted; nothing else in the folder is touched.

@@ -517,10 +517,11 @@ void mTimer_Location(const std::string&, std::string& sData) {
     if (iControl == 0 || iControl == 1) {
         // A station that kept the clock through a lost link counts on: the athlete's clock runs
         // here, and the master, which froze its copy when it gave the link up, takes its time.
+        // Should that attempt be over, the master stops the count ("[CKE]") and says this again.
         const bool bCounts_On = giTimeKeeper_Control == 1 && gbClock_Running && giClock_State == 3;
         // Otherwise the master's clock came just before: its time left is the one this station
         // goes on from, with the buttons of its state, also for a station that kept the clock
-        // through the lost link (the master has set it for the athlete up meanwhile). A count
+        // through the lost link (a setting owed the athlete up meanwhile is made in it). A count
         // nobody here started is a stopped clock.
         const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
         if (!bCounts_On && giTimeKeeper_Control == 1 && handed) {

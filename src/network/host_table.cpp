@@ -114,9 +114,15 @@ void mAfter_Held_Items(void (*fEnd)()) {
 }
 
 void mRelease_Time_Keeper_Role() {
-    // A clock the station ran would otherwise stay marked running with nobody counting it, and
-    // the setting it still owed the athlete up would never be made.
-    mAfter_Held_Items(gTLY_Time_Keeper_Gone);
+    mAfter_Held_Items([] {
+        // A clock the station ran would otherwise stay marked running with nobody counting it.
+        gTLY_Time_Keeper_Lost();
+        if (giTimeKeeper_Control == 1)
+            giTimeKeeper_Control = 0;
+        else if (giTimeKeeper_Control == 3)
+            giTimeKeeper_Control = 2;
+    });
+    gbTMK_Count_Dropped = false;
     gbTMK_Connected = false;
     gsTMK_IP.clear();
     gsTMK_Name.clear();
@@ -261,6 +267,7 @@ void gTLY_Activate_Network() {
     gNet_Trap("frmNet_TLY: gTLY_Activate_Network", [] {
         TLYNetwork& net = gTLY_Network();
         net.bActivation_Requested = true;
+        gbTMK_Count_Dropped = false;
         gMy_Host.lTCPport = glTCP_Port;
         if (!gbNetwork_Valid)
             return;

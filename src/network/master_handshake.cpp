@@ -3,7 +3,6 @@
 #include "engine/conversions.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/host_table.h"
 #include "network/items_not_applied.h"
@@ -15,6 +14,7 @@
 #include "platform/event_handlers.h"
 #include "platform/held_for_act.h"
 #include "platform/socket_control.h"
+#include "shell/clock_setting.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/task_table.h"
@@ -90,12 +90,11 @@ bool mbClaim(int16_t iSlot, const Identification& id, std::string& sRefused_by) 
         gsTMK_IP = id.sIP;
         giTMK_Slot = iSlot;
         mSet_First_Task(iSlot, "TMK");
-        if (giTimeKeeper_Control == 0) {
+        if (giTimeKeeper_Control == 0)
             giTimeKeeper_Control = 1;
-            gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
-        } else if (giTimeKeeper_Control == 2) {
+        else if (giTimeKeeper_Control == 2)
             giTimeKeeper_Control = 3;
-        }
+        gbTMK_Count_Dropped = false;
         gTLY_Update_Host_Table_Display();
         return true;
     }
@@ -166,7 +165,9 @@ void mAccept(int16_t iSlot, const Identification& id) {
     if (bTime_Keeper) {
         // The clock before the word to take it: a Time Keeper station started again takes the
         // time left the master holds (an athlete's clock stopped when its link ended), not the
-        // minute of its own start.
+        // minute of its own start; a setting owed the athlete up is made into that time.
+        if (giTimeKeeper_Control == 1)
+            gMake_Owed_Clock_Setting();
         gTLY_Transmit_Clock_Time(iSlot);
         mTransmit_Timer_Location_to_TMK(iSlot);
         gTLY_Transmit_Follow_Oneself_Time();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/athlete_arrays.h"
+#include "engine/clock_arithmetic.h"
 #include "engine/conversions.h"
 #include "engine/declarations.h"
 #include "engine/duty_roster_rules.h"
@@ -27,6 +28,7 @@
 #include "platform/event_handlers.h"
 #include "platform/held_for_act.h"
 #include "shell/banner_raising.h"
+#include "shell/clock_setting.h"
 #include "shell/executive_control.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -477,16 +479,44 @@ void mOfficial_Update_from_Station(const StationItem& item) {
     mOfficial_Update(item.sPayload);
 }
 
+// The station came back with its clock running, but since its clock was last heard the attempt it
+// counted was decided or another came up (or the master ran the clock): the master's clock wins. The
+// station hears its clock stop, after a decision also that the decision came while its clock ran
+// (as a decision does while it keeps time), and takes the clock again, from the master's time.
+void mDrop_Brought_Back_Count(int16_t iSlot) {
+    SendBurst burst;
+    gbTMK_Count_Dropped = true;
+    giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
+    gTLY_Transmit_to_CLIENT(iSlot, "[CKE]");
+    if (gSince_Keeper_Heard == SinceKeeperHeard::Attempt_Decided) {
+        gTLY_Transmit_to_CLIENT(iSlot, "[TKN]");
+        gCall(gServices.gTLY_Msg_Update_Display, int16_t{7}, std::string{}, false);
+    }
+    gTLY_Transmit_Clock_Time(iSlot);
+    mTransmit_Timer_Location_to_TMK(iSlot);
+}
+
 void mStation_Clock_Time(const StationItem& item) {
     std::string& sPayload = item.sPayload;
     // The station's clock counts only while the station holds the clock.
-    if (giTimeKeeper_Control != 1)
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
         return;
     const int16_t iMinutes = giNet_Read_Integer(sPayload);
     const int16_t iSeconds = giNet_Read_Integer(sPayload);
     const int16_t iSet_Minutes = giNet_Read_Integer(sPayload);
     const int16_t iSet_Seconds = giNet_Read_Integer(sPayload);
     const int16_t iState = giNet_Read_Integer(sPayload);
+    // Its first report since it took the clock ("[TKT]" set state 0), and its clock runs: a count
+    // kept through a lost link. It counts on only for the attempt it counted.
+    if (giClock_State == 0 && iState == 3 && !gbClock_Running &&
+        gSince_Keeper_Heard != SinceKeeperHeard::Nothing) {
+        mDrop_Brought_Back_Count(item.iSlot);
+        return;
+    }
+    // Its count, while the master takes its clock as running, or a clock it stopped or set: heard
+    // as it is now. A report of a count that was in flight as a decision stopped it is not.
+    if (iState != 3 || gbClock_Running)
+        gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
     giClock_Minutes = iMinutes;
     giClock_Seconds = iSeconds;
     giClock_Set_Minutes = iSet_Minutes;
@@ -495,7 +525,7 @@ void mStation_Clock_Time(const StationItem& item) {
     // A time the station set (its delayed setting, a preset, a typed time) answers the setting
     // asked of it; a second counted by a clock that ran before the request does not.
     if (iState != 3)
-        gbClock_Setting_Due = false;
+        gbClock_Setting_Owed = false;
     gTLY_Transmit_Clock_Time(-1);
     gCall(gServices.gUpdate_My_Time_Displays);
     if (giCompetition_Status == 2 || giCompetition_Status == 5)
@@ -510,12 +540,14 @@ void mStation_Clock_Time(const StationItem& item) {
 }
 
 void mStation_Clock_Begins(const StationItem&) {
-    if (giTimeKeeper_Control == 1)
-        gTLY_Start_Clock();
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
+        return;
+    gTLY_Start_Clock();
+    gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
 }
 
 void mStation_Clock_Ends(const StationItem&) {
-    if (giTimeKeeper_Control == 1)
+    if (giTimeKeeper_Control == 1 && !gbTMK_Count_Dropped)
         gTLY_Stop_Clock();
 }
 
@@ -526,14 +558,13 @@ void mClock_Taken(const StationItem&) {
         return;
     giClock_State = 0;
     giTimeKeeper_Control = 1;
+    gbTMK_Count_Dropped = false;
     if (gfrmTimeKeeper)
         gCall(gServices.gTMK_Adjust_Buttons);
 }
 
 void mClock_State(const StationItem& item) {
     giClock_State = giNet_Read_Integer(item.sPayload);
-    // The master keeps time now: a setting asked of the station is no longer its to make.
-    gbClock_Setting_Due = false;
     if (gfrmTimeKeeper) {
         if (giClock_State == 3)
             gCall(gNet_Hooks.gTMK_Start_Timer);
@@ -542,6 +573,10 @@ void mClock_State(const StationItem& item) {
         else
             gCall(gServices.gTMK_Adjust_Buttons);
     }
+    // The master keeps time now that the station has ceded: a setting asked of the station and
+    // not made is the master's to make, and the station, which shows the master's clock now,
+    // shows it.
+    gMake_Owed_Clock_Setting();
 }
 
 void mJury_Tech_Stop(const StationItem& item) {

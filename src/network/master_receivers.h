@@ -31,6 +31,10 @@ struct StationItem {
 
 using MasterItemHandler = void (*)(const StationItem& item);
 
+// The Time Keeper station came back with a count that no longer counts and is told to take the
+// master's clock: its clock reports are dropped until it has ("[TKT]").
+inline bool gbTMK_Count_Dropped = false;
+
 std::span<const DispatchRow<MasterItemHandler>> gMaster_Item_Table();
 
 // An item of a slot that has not identified itself: only the rows heard before identification

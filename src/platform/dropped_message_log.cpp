@@ -113,6 +113,9 @@ Log& log() {
     return g;
 }
 
+// How long the last box and an entry written now wait for the log's file system.
+std::chrono::milliseconds mWait = kFile_System_Patience;
+
 Stamp msStamp() {
     Stamp s{};
     const std::time_t t = std::time(nullptr);
@@ -680,7 +683,7 @@ QString gsEnd_Dropped_Messages(std::size_t nDropped) {
     // The last box counts what the file took: its file system is given a while to answer the
     // entries handed to it, no longer than a read is waited for in all. The copies' counts are
     // written once the file's answer says which entries it holds.
-    const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Patience;
+    const FileSystemClock::time_point until = FileSystemClock::now() + mWait;
     const auto hear = [&g, until] {
         if (g.waiting.empty() || !gbFile_System_Done(g.sFile_System, until))
             return;
@@ -722,8 +725,13 @@ bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sT
     const QByteArray bytes = mEntry_Bytes(msStamp(), sTitle, sText, {});
     // Waited for as a read is, so that a program ending knows whether it was written; one that does
     // not answer in that while is taken at its word, as every append handed over.
-    return mAppend(g, bytes, {bytes.size()}, kDropped_Message_Log_Cap, {}, {}, FileSystemWait::Patience())
+    return mAppend(g, bytes, {bytes.size()}, kDropped_Message_Log_Cap, {}, {},
+                   FileSystemWait{FileSystemClock::now() + mWait})
                .nEntries == 1;
+}
+
+std::chrono::milliseconds gSet_Dropped_Message_Log_Wait(std::chrono::milliseconds wait) {
+    return std::exchange(mWait, wait > std::chrono::milliseconds(0) ? wait : kFile_System_Patience);
 }
 
 } // namespace ty

@@ -21,6 +21,7 @@
 //   for. What is not written is counted, and the last box of the queue says how many and why.
 
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,5 +56,10 @@ bool gbWrite_to_Dropped_Message_Log_Now(const QString& sTitle, const QString& sT
 // For tests: the call that closes the file after a write (null: ::close). Returns the one before.
 using Close_Call = int (*)(int);
 Close_Call gSet_Dropped_Message_Log_Close(Close_Call pClose);
+
+// For tests: how long the last box of the queue and an entry written now wait for the log's file
+// system to answer (zero: a read's patience, kFile_System_Patience, as the program waits). Returns
+// the one before.
+std::chrono::milliseconds gSet_Dropped_Message_Log_Wait(std::chrono::milliseconds wait);
 
 } // namespace ty

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t kStep = 25;
 
-constexpr std::array<BannerMessage, 8> kMinor{{
+constexpr std::array<BannerMessage, 7> kMinor{{
     {1, "TallyMaster address", 0xE0A0E0, false},
     {2, "Referee Junction on Network", 0xFFFFC0, false},
     {3, "USB Referee Junction Attached", 0xFFFFC0, false},
@@ -19,7 +19,6 @@ constexpr std::array<BannerMessage, 8> kMinor{{
     {5, "Jury Console Attached", 0xFFFFC0, false},
     {6, "TK Console Attached", 0xFFFFC0, false},
     {7, "Referee decision while clock running", 0xFFFFFF, false},
-    {8, "Time Keeper lost: nobody keeps time", 0x0000FF, false},
 }};
 
 constexpr std::array<BannerMessage, 15> kMajor{{

@@ -18,9 +18,7 @@ ClockSetter gWho_Sets_Clock() {
         case 3:
             return ClockSetter::This_Station;
         case 0:
-            // The time is there for whoever keeps time next: a station that comes, or the
-            // master's own Time Keeper.
-            return ClockSetter::Master_Record;
+            return ClockSetter::Whoever_Takes_It;
         default:
             return ClockSetter::Nobody;
         }

@@ -10,10 +10,10 @@ namespace ty {
 
 // Who acts on a request to set the clock for the next attempt.
 enum class ClockSetter {
-    Nobody,          // the clock runs, the attempt-clock rules do not apply, or another station keeps it
-    TimeKeeper_Link, // the master passes the request on to the Time Keeper station that keeps time
-    This_Station,    // this station keeps the clock and sets it
-    Master_Record,   // nobody keeps time: the master sets its own record of the clock and tells the stations
+    Nobody,           // the clock runs, the attempt-clock rules do not apply, or another station keeps it
+    TimeKeeper_Link,  // the master passes the request on to the Time Keeper station that keeps time
+    This_Station,     // this station keeps the clock and sets it
+    Whoever_Takes_It, // nobody keeps time: the master owes the setting to whoever takes the clock
 };
 ClockSetter gWho_Sets_Clock();
 

@@ -3,12 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "engine/clock_arithmetic.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
-#include "engine/master_clock.h"
 #include "shell/clock_rules.h"
 #include "shell/error_trap.h"
-#include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/shell_hooks.h"
@@ -39,45 +38,26 @@ void mShow_Time_Keeper_Times(QWidget* w, const QString& sTime, const QString& sS
     mSet_Text_Box(w, "txtNewTime", sSet);
 }
 
-void mStop_Master_Setting() {
-    if (frmTimers* t = gfrmTimers_If_Loaded())
-        t->tmrTLY_Clock_Set_Delay->stop();
-}
-
-// Nobody keeps time: the master sets its own record, after the delay as a Time Keeper would.
-void mSet_Master_Record(int16_t iDelay) {
-    if (iDelay > 0) {
-        QTimer* t = gfrmTimers().tmrTLY_Clock_Set_Delay;
-        if (!t->isActive()) {
-            t->setInterval(iDelay * 1000);
-            t->start();
-        }
-        return;
-    }
-    const ClockSetting c = gNext_Attempt_Clock();
-    gTLY_Set_Clock_Record(c.iMinutes, c.iSeconds, c.iSet_Minutes, c.iSet_Seconds);
+// Only the master owes a setting: it is made by whoever takes the clock from it or gives it up.
+void mOwe_Setting(bool bOwed) {
+    if (giMy_Task == 0)
+        gbClock_Setting_Owed = bOwed;
 }
 
 } // namespace
 
 void gSet_Clock(int16_t iDelay) {
     gTrap("General: gSet_Clock", [iDelay] {
-        const ClockSetter setter = gWho_Sets_Clock();
-        if (setter == ClockSetter::Nobody)
-            return;
-        // Whoever sets the clock now, a setting the master still had pending for itself is
-        // this one; a setting asked of a Time Keeper station is due until it tells a time.
-        if (iDelay <= 0)
-            mStop_Master_Setting();
-        gbClock_Setting_Due = setter == ClockSetter::TimeKeeper_Link;
-        switch (setter) {
+        switch (gWho_Sets_Clock()) {
         case ClockSetter::Nobody:
             return;
-        case ClockSetter::TimeKeeper_Link:
-            gCall(gServices.gTLY_Transmit_Set_New_Clock, iDelay);
+        case ClockSetter::Whoever_Takes_It:
+            mOwe_Setting(true);
             return;
-        case ClockSetter::Master_Record:
-            mSet_Master_Record(iDelay);
+        case ClockSetter::TimeKeeper_Link:
+            // Owed until the station tells a time it set.
+            mOwe_Setting(true);
+            gCall(gServices.gTLY_Transmit_Set_New_Clock, iDelay);
             return;
         case ClockSetter::This_Station:
             break;
@@ -91,11 +71,52 @@ void gSet_Clock(int16_t iDelay) {
                 tk->tmrClock_Set_Delay->setInterval(iDelay * 1000);
                 tk->tmrClock_Set_Delay->start();
             }
+            mOwe_Setting(true);
             return;
         }
         tk->tmrClock_Set_Delay->stop();
         ClockSetting c = gNext_Attempt_Clock();
         tk->gSet_Countdown_Clock(c.iMinutes, c.iSeconds, c.iSet_Minutes, c.iSet_Seconds);
+        mOwe_Setting(false);
+    });
+}
+
+// The pending setting's time has come: the clock is set now. Kept with the setting it makes, so
+// that the window, which the setting drives, needs nothing of it.
+void TimeKeeperWindow::tmrClock_Set_Delay_Timer() {
+    gTrap("frmTimeKeeper: tmrClock_Set_Delay_Timer", [this] {
+        tmrClock_Set_Delay->stop();
+        gSet_Clock(0);
+    });
+}
+
+void gMake_Owed_Clock_Setting() {
+    gTrap("General: gMake_Owed_Clock_Setting", [] {
+        if (giMy_Task != 0 || !gbClock_Setting_Owed)
+            return;
+        switch (gWho_Sets_Clock()) {
+        case ClockSetter::This_Station:
+            gSet_Clock(0);
+            return;
+        case ClockSetter::TimeKeeper_Link: {
+            // Only the master knows whose clock stopped and at what time: the station that takes
+            // the clock is handed the time the setting gives, as the master's clock.
+            const ClockSetting c = gNext_Attempt_Clock();
+            const bool bSet_Given = c.iSet_Minutes >= 0 && c.iSet_Seconds >= 0;
+            giClock_Minutes = c.iMinutes;
+            giClock_Seconds = c.iSeconds;
+            giClock_Set_Minutes = bSet_Given ? c.iSet_Minutes : c.iMinutes;
+            giClock_Set_Seconds = bSet_Given ? c.iSet_Seconds : c.iSeconds;
+            giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
+            gbClock_Is_Attempt_Clock =
+                gbIs_Attempt_Clock(giCompetition_Status, ClockTime{giClock_Set_Minutes, giClock_Set_Seconds});
+            gbClock_Setting_Owed = false;
+            return;
+        }
+        case ClockSetter::Nobody:
+        case ClockSetter::Whoever_Takes_It:
+            return;
+        }
     });
 }
 

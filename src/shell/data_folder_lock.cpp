@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_reach.h"
 #include "shell/data_folder_room.h"
+#include "shell/data_folder_saves.h"
 #include "shell/folder_passed_over.h"
 #include "shell/held_data_folder.h"
 #include "shell/lock_file.h"
@@ -132,7 +134,11 @@ void mRelease(HeldFolder& h) {
     gEnd_Take(h);
     if (h.fdFolder >= 0)
         gName_Taken_At(h.fdFolder, {});
-    mLet_Go(h.fdFolder, h.fdLock, sFile_System);
+    // A save left behind on a mount the folder was taken again from may still change the folder: the
+    // lock, and its file, stay until every such save has answered.
+    gAfter_Left_Behind_Calls([fdFolder = h.fdFolder, fdLock = h.fdLock, sFile_System] {
+        mLet_Go(fdFolder, fdLock, sFile_System);
+    });
     h = HeldFolder{};
 }
 
@@ -162,7 +168,15 @@ HeldFolder& gHeld_Folder() {
         ~AtExit() {
             mRelease(h);
             const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Silence;
-            const bool bDone = (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
+            // A let-go held back by a save left behind goes once that save answers, while time is left;
+            // else the lock stays with the process, whose end lets it go, its file left for the next
+            // program to take over.
+            while (gbLeft_Behind_Calls() && FileSystemClock::now() < until) {
+                gbFile_Systems_Done(std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20)));
+                gTake_File_System_Answers_Now();
+            }
+            const bool bDone = !gbLeft_Behind_Calls() &&
+                               (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
                                gbFile_Systems_Done(until);
             if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);

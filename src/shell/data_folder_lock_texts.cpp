@@ -199,6 +199,16 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
                     ", as the lock file at its place says"};
     case LockRefusal::Held: {
         const std::string sWho = msHolder(look, sLock_File);
+        if (look.bEnding)
+            return {
+                "Data Folder in Use",
+                msIn_Use_Text(sFolder, sWho + ", which is still ending",
+                              "Its windows are closed, but a call it made to the disk or share holding the "
+                              "folder has not answered yet and may still change the session files there, "
+                              "so it keeps the folder until then and this one does not start.",
+                              "That program ends by itself once the call answers; start this one again "
+                              "then, and it takes the folder."),
+                "another Tally Master program that is still ending holds the folder: " + sWho};
         return {"Data Folder in Use",
                 msIn_Use_Text(sFolder, sWho, kNot_Two,
                               "A program may still be running after its windows were closed: if "

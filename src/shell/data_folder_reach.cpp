@@ -672,6 +672,8 @@ void gNew_Take(HeldFolder& h) {
     gEnd_Take(h);
     h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, gsHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());
+    // First of all asked of the new take: what an old save may still rename is taken from under it.
+    gDisarm_Left_Behind(h.pTake);
     if (bTaken_Again)
         // What waited to be saved through the take before is written to this one, from memory.
         gAfter_Handlers(nullptr, [pTake = std::weak_ptr<FolderTake>(h.pTake)] {

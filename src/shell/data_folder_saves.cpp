@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -44,10 +47,20 @@ struct SaveSlot {
     uint64_t iOrder = 0; // the place of the content it holds in the order of the saves
     bool bBegun = false;
     std::shared_ptr<SaveThere> save;
-    // The last look of its write found it wanted: it may have renamed, or may still.
+    // The last look of its write, just before its rename, found it wanted: it may have renamed, or
+    // may still.
     std::atomic<bool> bMay_Rename{false};
-    // Begun for a take that was taken again since (read and set on the program's thread).
+    // Under the lock of the saves not begun: its temporary file's name in the folder once made, and
+    // whether it was begun for a take that was taken again since (left behind): no look lets it
+    // rename from then on (set on the program's thread).
+    std::string sTemporary;
     bool bLeft_Behind = false;
+    // On the program's thread, once left behind: it could still rename then (its last look had let
+    // it), and whether what it may do to its file is settled, known done or known impossible.
+    bool bMay_Land = false;
+    bool bSettled = false;
+    // The take its temporary file's removal was last asked of.
+    const FolderTake* pRemoval_Asked = nullptr;
     std::function<void()> fAnswered;
     std::atomic<bool> bDropped{false};
     bool bAnswered = false; // on the program's thread
@@ -91,6 +104,10 @@ struct Saves {
     std::vector<std::shared_ptr<SaveSlot>> held;
     // Saves given up once begun: their write may still hold their file system's lane.
     std::vector<std::shared_ptr<SaveSlot>> given_Up;
+    // Saves left behind not answered yet: calls that may still change the folder, and what waits
+    // for them all to have answered (the let-go of the folder's lock).
+    std::vector<std::shared_ptr<SaveSlot>> left_Behind;
+    std::vector<std::function<void()>> after_Left_Behind;
 };
 
 // Never destroyed: the held folder's let-go at the program's exit may still ask it.
@@ -225,6 +242,52 @@ void mSlow_Look() {
         MsgBoxOrigin::Own_Message);
 }
 
+void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
+                 uint64_t iOrder = 0);
+
+// The file of a save left behind is made as it should be now on the take held, from what the
+// program last wrote there or its removal, where memory does not write it: the role or the session
+// it belonged to has ended. Nothing where the folder it was made for is no longer held.
+void mMake_As_It_Should_Be(const SaveSlot& slot) {
+    HeldFolder& h = gHeld_Folder();
+    std::optional<std::string> data;
+    if (!gbIn_Use(h) || !h.pTake || slot.sFolder != gsData_Folder_Path || !gbMust_Hold(slot.sPath, data))
+        return;
+    if (data) {
+        mQueue_Save(h, slot.sPath, *data, {}, {}, false);
+        return;
+    }
+    // In its turn behind what was handed over there before.
+    gAsk_File_System({h.pTake->sFile_System,
+                      [take = h.pTake, sName = slot.sPath.substr(slot.sPath.find_last_of('/') + 1)] {
+                          ::unlinkat(take->fdFolder, sName.c_str(), 0);
+                          gFile_System_Call_Answered();
+                      },
+                      {},
+                      true},
+                     FileSystemWait::None());
+}
+
+// What a save left behind that could still rename may do to its file is settled: it may have put
+// its older content there (bMay_Have_Changed), which is then made as it should be on the take held
+// now; or it renamed nothing and never will.
+void mSettle(SaveSlot& slot, bool bMay_Have_Changed) {
+    if (!slot.bMay_Land || std::exchange(slot.bSettled, true))
+        return;
+    if (!gbSave_Left_Behind_Answered(slot.sPath, bMay_Have_Changed))
+        mMake_As_It_Should_Be(slot);
+}
+
+// Every save left behind has answered: what waited for that goes on.
+void mLeft_Behind_Answered() {
+    Saves& r = mSaves();
+    if (!r.left_Behind.empty())
+        return;
+    for (const std::function<void()>& fAfter : std::exchange(r.after_Left_Behind, {}))
+        fAfter();
+}
+
 // The slot's save has run, or its rename is made: its answer counts once, while its take is held
 // and it was not given up.
 void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
@@ -236,9 +299,12 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
         fAnswered = std::move(slot->fAnswered);
     }
     // Begun before its folder was taken again: whatever it did there (a rename over what the take
-    // held now wrote since), its file is written again from memory, there, now.
+    // held now wrote since, or a failure that may hide one made), its file is made as it should be
+    // there, now; and it changes the folder no more.
     if (slot->bLeft_Behind) {
-        gSave_Left_Behind_Answered(slot->sPath, slot->bMay_Rename);
+        std::erase(mSaves().left_Behind, slot);
+        mSettle(*slot, slot->bMay_Rename);
+        mLeft_Behind_Answered();
         return;
     }
     // Given up, or made for a folder no longer held: its outcome no longer counts.
@@ -298,7 +364,17 @@ void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlo
     for (std::size_t i = 0; i < together.size(); ++i) {
         // Held by together while they run: the slot's save holds no copy of the slot.
         SaveSlot* s = together[i].get();
-        s->save->bStill_Wanted = [s] { return s->bMay_Rename = mbStill_Wanted(*s); };
+        s->save->bStill_Wanted = [s] {
+            std::lock_guard lock(mNot_Begun().mutex);
+            const bool bWanted = !s->bLeft_Behind && mbStill_Wanted(*s);
+            // Asked just before the rename once its temporary file is made.
+            s->bMay_Rename = bWanted && !s->sTemporary.empty();
+            return bWanted;
+        };
+        s->save->fTemporary_Made = [s](const std::string& sTemporary) {
+            std::lock_guard lock(mNot_Begun().mutex);
+            s->sTemporary = sTemporary;
+        };
         s->save->fRenamed = [s, i, &answer] {
             mNote_Renamed(*s);
             answer(i);
@@ -316,6 +392,7 @@ void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlo
     answer_all();
     for (SaveThere* save : saves) {
         save->bStill_Wanted = nullptr;
+        save->fTemporary_Made = nullptr;
         save->fRenamed = nullptr;
     }
 }
@@ -364,19 +441,40 @@ void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
 // and the stop goes on to its own exit. Whether none waits now.
 bool mbGiven_Up_Under_Way();
 
+// The file systems where a save left behind that may still put older content in its file waits,
+// answering: it is waited for as a save still waiting is. One silent there is not.
+std::vector<std::string> mLeft_Behind_Waiting() {
+    std::vector<std::string> lanes;
+    for (const std::shared_ptr<SaveSlot>& slot : mSaves().left_Behind) {
+        const std::string& sLane = slot->take->sFile_System;
+        if (slot->bMay_Land && !slot->bSettled && !gbFile_System_Silent(sLane) &&
+            std::find(lanes.begin(), lanes.end(), sLane) == lanes.end())
+            lanes.push_back(sLane);
+    }
+    return lanes;
+}
+
 bool mbWait_For_Saves(ActWait act_Wait) {
-    if (mSaves().waiting.empty())
+    if (mSaves().waiting.empty() && mLeft_Behind_Waiting().empty())
         return true;
     const std::string sFile_System = gsData_Folder_File_System();
+    const auto done = [sFile_System](Clock::time_point until) {
+        bool bDone = mSaves().waiting.empty() || gbFile_System_Done(sFile_System, until);
+        for (const std::string& sLane : mLeft_Behind_Waiting())
+            bDone = gbFile_System_Done(sLane, until) && bDone;
+        return bDone;
+    };
     if (gbStop_Requested()) {
         for (;;) {
-            if (!gbFile_System_Silent(sFile_System))
-                gStop_Waits_Longer(Clock::now() + kFile_System_Silence - gFile_System_Waited(sFile_System));
+            std::vector<std::string> lanes = mLeft_Behind_Waiting();
+            if (!mSaves().waiting.empty())
+                lanes.push_back(sFile_System);
+            for (const std::string& sLane : lanes)
+                if (!gbFile_System_Silent(sLane))
+                    gStop_Waits_Longer(Clock::now() + kFile_System_Silence - gFile_System_Waited(sLane));
             const Clock::time_point until = gStop_Waits_Until();
             // Each save done meanwhile is heard at once, so that it is not named.
-            if (gbFile_System_Done(sFile_System,
-                                   std::min(until, Clock::now() + std::chrono::milliseconds(20))) ||
-                Clock::now() >= until)
+            if (done(std::min(until, Clock::now() + std::chrono::milliseconds(20))) || Clock::now() >= until)
                 break;
             gTake_File_System_Answers_Now();
         }
@@ -384,12 +482,13 @@ bool mbWait_For_Saves(ActWait act_Wait) {
         // The event loop turns meanwhile, from the first moment: the stations are answered.
         gbWait_Within_Act(
             [sFile_System] {
-                return !gbFile_System_Busy(sFile_System) || gbFile_System_Silent(sFile_System) ||
-                       mbGiven_Up_Under_Way();
+                return (mSaves().waiting.empty() || !gbFile_System_Busy(sFile_System) ||
+                        gbFile_System_Silent(sFile_System) || mbGiven_Up_Under_Way()) &&
+                       mLeft_Behind_Waiting().empty();
             },
             act_Wait);
     else if (!mbGiven_Up_Under_Way())
-        gbFile_System_Done(sFile_System, Clock::now() + kFile_System_Patience);
+        done(Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();
     return mSaves().waiting.empty();
 }
@@ -422,7 +521,7 @@ bool mbGiven_Up_Under_Way() {
 // The engine's wait for the saves taken over, giving up the rest of the session files when asked:
 // the settings and colours handed over with them go on by themselves.
 bool mbSaves_Done(bool bGive_Up_The_Rest) {
-    if (mSaves().waiting.empty())
+    if (mSaves().waiting.empty() && mLeft_Behind_Waiting().empty())
         return true;
     const bool bDone = mbWait_For_Saves(ActWait::Until_Done);
     if (bGive_Up_The_Rest) {
@@ -480,10 +579,6 @@ void mSaves_Together(bool bBegins) {
         std::erase(mNot_Begun().list, slot);
     }
 }
-
-void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
-                 const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
-                 uint64_t iOrder = 0);
 
 // On the program's thread, once the save's question has run, while its take (pTake) is held.
 // bLock_Taken_Again: the save was queued again already, after its lock or its folder was taken again.
@@ -677,9 +772,26 @@ void mDrop_Saves_Of(const FolderTake& take, bool bLeave_Behind) {
     if (!bLeave_Behind)
         return;
     for (const std::shared_ptr<SaveSlot>& slot : begun) {
-        slot->bLeft_Behind = true;
-        gSave_Left_Behind(slot->sPath);
+        {
+            std::lock_guard lock(mNot_Begun().mutex);
+            slot->bLeft_Behind = true;
+            slot->bMay_Land = slot->bMay_Rename;
+        }
+        r.left_Behind.push_back(slot);
+        // One whose last look has not let it rename yet is stopped at that look: it renames nothing.
+        if (slot->bMay_Land)
+            gSave_Left_Behind(slot->sPath);
     }
+}
+
+// The removal of a left-behind save's temporary file through the take held now answered (iError):
+// done, the rename that waits finds nothing to put in place; its file gone, the rename was made, or
+// failed and took it away itself; anything else tells nothing, and its own answer settles it.
+void mTemporary_Removed(const std::shared_ptr<SaveSlot>& slot, int iError) {
+    if (iError == 0)
+        mSettle(*slot, false);
+    else if (iError == ENOENT)
+        mSettle(*slot, true);
 }
 
 } // namespace
@@ -690,6 +802,41 @@ void gDrop_Saves_Of(const FolderTake& take) {
 
 void gLeave_Saves_Behind(const FolderTake& take) {
     mDrop_Saves_Of(take, true);
+}
+
+void gDisarm_Left_Behind(const std::shared_ptr<FolderTake>& now) {
+    if (!now)
+        return;
+    for (const std::shared_ptr<SaveSlot>& slot : mSaves().left_Behind) {
+        if (!slot->bMay_Land || slot->bSettled || slot->pRemoval_Asked == now.get())
+            continue;
+        std::string sTemporary;
+        {
+            std::lock_guard lock(mNot_Begun().mutex);
+            sTemporary = slot->sTemporary;
+        }
+        slot->pRemoval_Asked = now.get();
+        auto iError = std::make_shared<int>(EINPROGRESS);
+        const Asked asked =
+            gAsk_File_System({now->sFile_System,
+                              [now, sTemporary, iError] {
+                                  *iError = ::unlinkat(now->fdFolder, sTemporary.c_str(), 0) == 0 ? 0 : errno;
+                                  gFile_System_Call_Answered();
+                              },
+                              [slot, iError] { mTemporary_Removed(slot, *iError); }, true},
+                             FileSystemWait::None());
+        if (asked == Asked::Answered)
+            mTemporary_Removed(slot, *iError);
+    }
+}
+
+bool gbLeft_Behind_Calls() {
+    return !mSaves().left_Behind.empty();
+}
+
+void gAfter_Left_Behind_Calls(std::function<void()> fAfter) {
+    mSaves().after_Left_Behind.push_back(std::move(fAfter));
+    mLeft_Behind_Answered();
 }
 
 void gDrop_Saves_Told_Failed() {

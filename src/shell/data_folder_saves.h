@@ -58,9 +58,22 @@ uint64_t giNew_Save_Order();
 void gDrop_Saves_Of(const FolderTake& take);
 // take was taken again through another mount, its saves dropped as above; but a save begun there
 // cannot be called back: its rename may be in the kernel already, and land over what the take held
-// now writes. Each is left behind (gSave_Left_Behind), and its answer, whatever it is, has its file
-// written again from memory on the take held then (gSave_Left_Behind_Answered).
+// now writes. Each is left behind: one whose last look has not let it rename yet renames nothing from
+// then on; one past that look may still land (gSave_Left_Behind), and its answer, whatever it is, has
+// its file made as it should be on the take held then: written again from memory
+// (gbSave_Left_Behind_Answered), or from what the program last wrote there, or removed again where
+// the program removed it (saved_contents.h), for the program's whole run.
 void gLeave_Saves_Behind(const FolderTake& take);
+// The saves left behind that may still land have their temporary files removed through now, the take
+// held, before anything else it is asked: a rename still waiting in the kernel then finds nothing to
+// put in place (a temporary name is made once), and nothing more can come of it; one already made
+// shows by its file gone, and its file is made as it should be at once.
+void gDisarm_Left_Behind(const std::shared_ptr<FolderTake>& now);
+// A save left behind has not answered yet: a call of the program that may still change the folder.
+bool gbLeft_Behind_Calls();
+// fAfter runs once every save left behind has answered: at once when none waits, else on the
+// program's thread with the last answer.
+void gAfter_Left_Behind_Calls(std::function<void()> fAfter);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.

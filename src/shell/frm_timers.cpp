@@ -13,7 +13,6 @@
 #include "platform/precise_timer.h"
 #include "platform/program_windows.h"
 #include "platform/tick_count.h"
-#include "shell/clock_setting.h"
 #include "shell/error_trap.h"
 #include "shell/frm_menu.h"
 #include "shell/shell_hooks.h"
@@ -58,7 +57,6 @@ frmTimers::frmTimers() : QWidget(nullptr, Qt::Window) {
     tmrReferee_Decision_Delay = mNew_Timer(this, &frmTimers::tmrReferee_Decision_Delay_Timer, this);
     tmrDecision_Lights_On = mNew_Timer(this, &frmTimers::tmrDecision_Lights_On_Timer, this);
     tmrClock_Start_Disable = mNew_Timer(this, &frmTimers::tmrClock_Start_Disable_Timer, this);
-    tmrTLY_Clock_Set_Delay = mNew_Timer(this, &frmTimers::tmrTLY_Clock_Set_Delay_Timer, this);
 
     mStop_Load_Timers();
     tmrCard_Swap->setInterval(500);
@@ -73,7 +71,7 @@ frmTimers::frmTimers() : QWidget(nullptr, Qt::Window) {
 
 void frmTimers::mStop_Load_Timers() {
     for (QTimer* t : {tmrBlink, tmrCard_Swap, tmrDecision_Lights_On, tmrBoard_Change_Delay, tmrInactivity,
-                      tmrScroll, tmrTLY, tmrTLY_Clock_Set_Delay})
+                      tmrScroll, tmrTLY})
         t->stop();
 }
 
@@ -277,11 +275,6 @@ void frmTimers::tmrClock_Start_Disable_Timer() {
         tmrClock_Start_Disable->stop();
         gTLY_Enable_Clock();
     });
-}
-
-void frmTimers::tmrTLY_Clock_Set_Delay_Timer() {
-    tmrTLY_Clock_Set_Delay->stop();
-    gSet_Clock(0);
 }
 
 frmTimers& gfrmTimers() {

@@ -34,8 +34,6 @@ public:
     QTimer* tmrReferee_Decision_Delay;
     QTimer* tmrDecision_Lights_On;
     QTimer* tmrClock_Start_Disable;
-    // The master's pending setting of its own clock record while nobody keeps time (one shot).
-    QTimer* tmrTLY_Clock_Set_Delay;
 
     void tmrTLY_Timer();
     void tmrClient_Timer();
@@ -49,7 +47,6 @@ public:
     void tmrReferee_Decision_Delay_Timer();
     void tmrDecision_Lights_On_Timer();
     void tmrClock_Start_Disable_Timer();
-    void tmrTLY_Clock_Set_Delay_Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

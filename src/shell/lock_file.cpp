@@ -6,7 +6,9 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -234,6 +236,7 @@ LockLook mLook(int fdFolder, const std::string& sName) {
         look.state = LockState::Fresh;
     else
         look.state = mHold(fd, look.iError);
+    look.bEnding = look.state == LockState::Held && look.bNamed && gbProcess_Ends(look.lProcess);
     gTold(::close(fd));
     return look;
 }
@@ -425,6 +428,22 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName) {
 
 bool gbProcess_Runs(qint64 lProcess) {
     return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
+}
+
+bool gbProcess_Ends(qint64 lProcess) {
+    // Its state, after the name in parentheses (which may hold any character): Z once its main thread
+    // has ended, while it still has a thread, or is not reaped yet.
+    char sPath[64];
+    std::snprintf(sPath, sizeof sPath, "/proc/%lld/stat", static_cast<long long>(lProcess));
+    std::FILE* f = std::fopen(sPath, "r");
+    if (!f)
+        return false;
+    char sStat[1024];
+    const std::size_t n = std::fread(sStat, 1, sizeof sStat - 1, f);
+    std::fclose(f);
+    sStat[n] = '\0';
+    const char* pClose = std::strrchr(sStat, ')');
+    return pClose && (pClose[1] == ' ') && (pClose[2] == 'Z' || pClose[2] == 'X');
 }
 
 Lock_Place_Stat gSet_Lock_Place_Stat(Lock_Place_Stat pStat) {

@@ -41,6 +41,10 @@ struct LockLook {
     QByteArray sMachine;
     QByteArray sBoot; // the computer's boot identity when it was written
     int iError = 0;   // why the hold could not be tested, or the file looked at
+    // Held by a process on this computer that is ending: its main thread has ended, but a call of it
+    // still waits in a file system (a rename a hung share holds), and it holds its lock until that
+    // call answers.
+    bool bEnding = false;
     // The file looked at.
     dev_t device = 0;
     ino_t inode = 0;
@@ -100,6 +104,8 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName);
 
 // The process runs on this computer (perhaps as another user).
 bool gbProcess_Runs(qint64 lProcess);
+// The process is ending: its main thread has ended while another of its threads has not.
+bool gbProcess_Ends(qint64 lProcess);
 
 // For tests: the call that looks at what stands at a lock file's place, as fstatat does (null:
 // ::fstatat). Returns the one before.

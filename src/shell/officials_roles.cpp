@@ -6,6 +6,7 @@
 #include "engine/master_clock.h"
 #include "platform/program_windows.h"
 #include "shell/board_roles.h"
+#include "shell/clock_setting.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"
@@ -99,12 +100,17 @@ void mStart_Master_TimeKeeper() {
     mLabel_Window(w, "2", "-1");
     if (giTimeKeeper_Control == 2 || (giTimeKeeper_Control == 3 && giClock_State == 0))
         giClock_State = 1;
-    gCall(gServices.gTLY_Msg_Update_Display, giNO_TIME_KEEPER_BANNER, std::string(), true);
+    // The master's clock is the clock now: a count a lost Time Keeper station may bring back is not.
+    gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Changed);
     w->gInitialize();
     w->gMsg_Update_Display(11, {}, true);
     w->gMsg_Update_Display(12, {}, true);
     gCall(gShell_Hooks.gShow_lblMyTMK, true);
     gTransmit_My_ID();
+    // Taking the clock from nobody, the master makes the setting owed the athlete up. Taking it
+    // over from a Time Keeper station, it does so once the station has ceded.
+    if (giTimeKeeper_Control == 2)
+        gMake_Owed_Clock_Setting();
 }
 
 } // namespace

@@ -24,6 +24,7 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
             files[i].sPath = take.sRoute + "/" + saves[i]->sName;
             files[i].data = saves[i]->data;
             files[i].fStill_Wanted = saves[i]->bStill_Wanted;
+            files[i].fTemporary_Made = saves[i]->fTemporary_Made;
             // Its answer is whole at its rename, and may be heard from then on: not touched after.
             files[i].fRenamed = [save = saves[i]] {
                 save->answer.bWritten = true;

@@ -37,6 +37,8 @@ struct SaveThere {
     Folder_Stat pStat = nullptr;
     // Asked before anything is written and once more just before the rename.
     std::function<bool()> bStill_Wanted;
+    // Once its temporary file is made, with its name in the folder, on the file system's thread.
+    std::function<void(const std::string& sTemporary)> fTemporary_Made;
     // Right after the rename, on the file system's thread.
     std::function<void()> fRenamed;
     SaveAnswer answer;

@@ -8,8 +8,8 @@
 
 namespace ty {
 
-// Strip slots 0 to 6 (slot 0 at the top of the strip) and major slots 0 to 11 (top to bottom).
-inline const std::vector<int16_t> kTLY_Minor_Msg_Numbers{7, 3, 2, 4, 6, 1, 8};
+// Strip slots 0 to 5 (slot 0 at the top of the strip) and major slots 0 to 11 (top to bottom).
+inline const std::vector<int16_t> kTLY_Minor_Msg_Numbers{7, 3, 2, 4, 6, 1};
 inline const std::vector<int16_t> kTLY_Major_Msg_Numbers{23, 13, 14, 16, 15, 17, 20, 21, 18, 19, 24, 25};
 
 // Nominal geometry of the banners, in twips at the window's size at start-up.

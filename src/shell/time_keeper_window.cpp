@@ -2,8 +2,6 @@
 
 #include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
-#include "shell/clock_setting.h"
-#include "shell/error_trap.h"
 #include "shell/task_slots.h"
 
 namespace ty {
@@ -13,13 +11,6 @@ TimeKeeperWindow::TimeKeeperWindow(QWidget* parent)
     tmrClock_Set_Delay->setObjectName("tmrClock_Set_Delay");
     tmrClock_Set_Delay->setInterval(1000);
     gOn_Timeout(tmrClock_Set_Delay, this, &TimeKeeperWindow::tmrClock_Set_Delay_Timer);
-}
-
-void TimeKeeperWindow::tmrClock_Set_Delay_Timer() {
-    gTrap("frmTimeKeeper: tmrClock_Set_Delay_Timer", [this] {
-        tmrClock_Set_Delay->stop();
-        gSet_Clock(0);
-    });
 }
 
 TimeKeeperWindow* gTime_Keeper_Window() {

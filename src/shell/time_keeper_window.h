@@ -15,8 +15,9 @@ class TimeKeeperWindow : public TaskWindow {
 public:
     explicit TimeKeeperWindow(QWidget* parent = nullptr);
 
-    // The pending clock setting: one shot, 1000 ms at creation; its tick sets the clock now.
-    // The window's gInitialize, gActivate and gDeactivate stop it.
+    // The pending clock setting: one shot, 1000 ms at creation; its tick sets the clock now
+    // (with the clock's setting, clock_setting.cpp). The window's gInitialize, gActivate and
+    // gDeactivate stop it.
     QTimer* tmrClock_Set_Delay;
     void tmrClock_Set_Delay_Timer();
 

@@ -24,7 +24,10 @@
 // (the next write of that file holds for good as it begins, as below), holdat <repaint|sends> (the
 // next display push, or the next burst of items for the stations, holds for good as it begins, with
 // the same lines), slowflush <milliseconds> (from now on each flush of a written file to its disk
-// takes that long before it is made: a disk that answers slowly, but answers).
+// takes that long before it is made: a disk that answers slowly, but answers; "slowflush hold": each
+// flush waits until the next slowflush lets it go), turn (an act of the operator's that does
+// nothing: it waits its turn as a click does, so its answer comes once what the operator did before
+// has run whole, its waits for the data folder's share included).
 //
 // TY_TEST_HOLD_STOP_WRITE=<file name>: once a stop is requested, the write of that file holds for
 // good as it begins (a folder that no longer answers), after "held: <file name>" on standard error
@@ -126,7 +129,11 @@ std::string gsHold_Next; // the file whose next write holds
 std::atomic<int> giSlow_Flush_ms{0};
 
 int mSlow_Flush(int fd) {
-    ::usleep(static_cast<useconds_t>(giSlow_Flush_ms.load()) * 1000);
+    // Held (below 0) until a slowflush lets it go.
+    int iMilliseconds = 0;
+    while ((iMilliseconds = giSlow_Flush_ms.load()) < 0)
+        ::usleep(10000);
+    ::usleep(static_cast<useconds_t>(iMilliseconds) * 1000);
     return ::fsync(fd);
 }
 std::string gsHold_At; // the point of the engine's whose next call holds: "repaint" or "sends"
@@ -504,6 +511,18 @@ void mCommand(const std::string& sLine) {
         }
         ok();
         mClick(item);
+    } else if (sVerb == "choose") {
+        // "choose <caption>": a click on that caption of the command menu already open, whatever
+        // happened since it opened.
+        QAbstractButton* item = nullptr;
+        for (QWidget* w : mFind("frmMenu:cmdMenu"))
+            if (auto* b = qobject_cast<QAbstractButton*>(w);
+                b && b->isVisible() && msText(b->text()) == sArgs)
+                item = b;
+        if (!item)
+            return err("the open menu has no item '" + sArgs + "'");
+        ok();
+        mClick(item);
     } else if (sVerb == "writes") {
         const auto it = gWrites_Begun.find(sArgs);
         ok(std::to_string(it == gWrites_Begun.end() ? 0 : it->second));
@@ -516,8 +535,10 @@ void mCommand(const std::string& sLine) {
         gsHold_At = sArgs;
         ok();
     } else if (sVerb == "slowflush") {
-        giSlow_Flush_ms = std::atoi(sArgs.c_str());
+        giSlow_Flush_ms = sArgs == "hold" ? -1 : std::atoi(sArgs.c_str());
         ty::gSet_File_Flush(mSlow_Flush);
+        ok();
+    } else if (sVerb == "turn") {
         ok();
     } else if (sVerb == "savetimer") {
         auto* master = dynamic_cast<ty::frmTallyMaster*>(ty::gfrmTallyMaster.data());
@@ -562,8 +583,8 @@ private:
         const auto words = mWords(sLine, 3);
         if (words.size() < 2)
             return false;
-        static const char* const kActs[] = {"click", "dblclick", "hover", "set",  "key",
-                                            "cell",  "dblcell",  "menu",  "quit", "close"};
+        static const char* const kActs[] = {"click",   "dblclick", "hover",  "set",  "key",   "cell",
+                                            "dblcell", "menu",     "choose", "quit", "close", "turn"};
         const bool bAct = std::find_if(std::begin(kActs), std::end(kActs),
                                        [&](const char* s) { return words[1] == s; }) != std::end(kActs);
         return bAct && !(words.size() > 2 && words[2].rfind("frmShareWait", 0) == 0);

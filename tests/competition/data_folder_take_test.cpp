@@ -10,8 +10,8 @@
 // of that folder answering, and stays there after the old mount answers; "saved now" is never told
 // before the files hold them; a share told not answering is never told slow; and a late answer of
 // the old share marks nothing on the folder held now. And a save whose rename the old mount holds
-// before making it never leaves older content over newer once that rename is made (below). All the
-// while the master answers a station that connects, and a ping.
+// before making it never leaves older content over newer, whatever the program ends meanwhile
+// (below). All the while the master answers a station that connects, and a ping.
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +131,16 @@ protected:
 
     std::size_t mBoxes_With(const std::string& sPart) { return mMaster->gnBoxes_With(sPart); }
 
+    // The session files' results, read under one lock: the reader keeps its state in this process.
+    bool mbResults_In(const fs::path& folder, int iResults) {
+        std::lock_guard lock(mRead);
+        return gbResults_In(folder, iResults);
+    }
+    int miResults(const fs::path& folder, const char* sFile) {
+        std::lock_guard lock(mRead);
+        return giResults(folder, sFile);
+    }
+
     // The share's mount at its path in the master's mount namespace goes lazily: what is open there
     // stays open on it.
     void mUnmount_Lazily() {
@@ -154,15 +168,15 @@ protected:
         bool bSaved = false;
         while (!bSaved && Clock::now() < deadline) {
             const bool bTold = !bTold_Before && mBoxes_With(kSaved_Now) > 0;
-            bSaved = gbResults_In(folder, iResults);
+            bSaved = mbResults_In(folder, iResults);
             EXPECT_TRUE(bSaved || !bTold)
                 << "\"saved now\" told before the files held " << iResults << " results, " << sWhen;
             if (!bSaved)
                 std::this_thread::sleep_for(100ms);
         }
         EXPECT_TRUE(bSaved) << "the files of " << folder.string() << " hold "
-                            << giResults(folder, "CURRENT_D.txt") << " and "
-                            << giResults(folder, "SESS05MAIN_D.txt") << " results, not " << iResults << ", "
+                            << miResults(folder, "CURRENT_D.txt") << " and "
+                            << miResults(folder, "SESS05MAIN_D.txt") << " results, not " << iResults << ", "
                             << mlMilliseconds(kSaved_Within) << " ms after " << sWhen;
     }
 
@@ -175,6 +189,7 @@ protected:
         ASSERT_TRUE(mount->gbMounted()) << mount->gsWhy();
     }
 
+    std::mutex mRead;
     fs::path mRoot;
     std::unique_ptr<HeldFileSystem> mShare, mAgain, mThird;
     std::unique_ptr<PrivateNetwork> mNet;
@@ -189,7 +204,7 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     mLive->gPhase("the first lift, the share answering", true);
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 1); }, 60s))
         << "the first lift not saved";
     mLive->gExpect_Answered();
 
@@ -204,7 +219,7 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     std::this_thread::sleep_for(2s);
     mLive->gExpect_Answered();
-    EXPECT_TRUE(gbResults_In(mBacking_Data(), 1));
+    EXPECT_TRUE(mbResults_In(mBacking_Data(), 1));
 
     fs::path held = mBacking_Data();
     int iResults = 3;
@@ -246,7 +261,7 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
         ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
         mLive->gPhase("the master on the local folder, the old share hanging", true);
         ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-        ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mLocal_Data(), 1); }, 30s))
+        ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mLocal_Data(), 1); }, 30s))
             << "the lift is not on the local folder";
         std::this_thread::sleep_until(handed_over + kOld_Share_Hangs);
         // The old share answers an error to the save it held: the local folder does not care.
@@ -266,9 +281,9 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
     }
     }
     mLive->gExpect_Answered();
-    EXPECT_TRUE(gbResults_In(held, iResults))
-        << "after the old mount answered, CURRENT_D.txt holds " << giResults(held, "CURRENT_D.txt")
-        << " results, the group file " << giResults(held, "SESS05MAIN_D.txt");
+    EXPECT_TRUE(mbResults_In(held, iResults))
+        << "after the old mount answered, CURRENT_D.txt holds " << miResults(held, "CURRENT_D.txt")
+        << " results, the group file " << miResults(held, "SESS05MAIN_D.txt");
 
     // The boxes raised: no slow notice for a share told not answering; once the files are saved
     // again, nothing tells them not saved.
@@ -293,7 +308,7 @@ TEST_P(FolderTakenAgain, EveryResultAcknowledgedIsOnTheFolderHeld) {
     mLive->gStop();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
-    EXPECT_TRUE(gbResults_In(held, iResults));
+    EXPECT_TRUE(mbResults_In(held, iResults));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FolderTakenAgain,
@@ -307,18 +322,31 @@ INSTANTIATE_TEST_SUITE_P(Table, FolderTakenAgain,
 
 // A save whose rename the share holds before making it: the call waits in the kernel, past every
 // look the save makes first, and nothing can call it back. The share is mounted again at its path
-// meanwhile and a lift recorded through the new mount; then the old mount's rename is made after
-// all, and may put the older content over the newer. One situation a row: mounted again once the
-// share was told not answering; before that, within the silence (only the take-back's write from
-// memory writes the lift then, and the old rename fails in the end); twice, each mount's rename
-// held in turn, the old ones then answering newest first; or the master stopped while the old
-// rename is still held. The folder held holds every result within 10 s of each old rename made,
-// and keeps them; a stop names the file the old rename may still reach.
+// meanwhile and a lift recorded through the new mount; then the old mount's rename is let go, and
+// would put the older content over the newer, had the take-back not removed its temporary file from
+// under it: it makes nothing. One situation a row, each an end the program makes meanwhile:
+// - mounted again once the share was told not answering, or within the silence (only the
+//   take-back's write from memory writes the lift then, and the old rename fails in the end), or
+//   twice, each mount's rename held in turn, the old ones let go newest first;
+// - the master's window closed and the role chosen again, a lift of the new role recorded;
+// - Close Session, which removes the working copy: it never comes back;
+// - the new mount hanging too with a lift waiting, and "Close the master and lose them";
+// - a stop (SIGTERM) while the old rename is still held, which the share holds past the kill (as
+//   FUSE waits for its server): the program lingers, ending; a second program started meanwhile is
+//   told the folder is in use by a program that is still ending, and a program started once the
+//   first has ended takes the folder and resumes the session.
+// The backing files are read every 20 ms all along: each whole, never fewer results than they held
+// before, the working copy gone only once Close Session was asked and never back after that. The
+// folder held holds every result within 10 s of each step; "saved now" never comes where no "not
+// saved" had come.
 enum class Late {
     After_Silence,  // mounted again 7 s after the rename was held, once told not answering
     Within_Silence, // mounted again at once; the old rename then answers an error, unmade
     Twice,          // mounted again twice, the second mount's rename held too
-    Stopped,        // the master stopped while the old rename is held
+    Role_Again,     // the master's window closed and the role chosen again
+    Close_Session,  // Close Session
+    Lose_Them,      // the new mount hanging too: "Close the master and lose them"
+    Stopped,        // the master stopped while the old rename is held; a second program
 };
 
 struct LateRow {
@@ -330,8 +358,24 @@ void PrintTo(const LateRow& row, std::ostream* os) {
     *os << row.sName;
 }
 
+// Whether process iProcess is ending: its main thread ended while another of its threads has not.
+bool mbEnding(pid_t iProcess) {
+    std::ifstream in("/proc/" + std::to_string(iProcess) + "/stat");
+    const std::string sStat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t iClose = sStat.rfind(')');
+    return iClose != std::string::npos && iClose + 2 < sStat.size() && sStat[iClose + 2] == 'Z';
+}
+
 class OldRenameHeld : public ShareMountedAgain, public ::testing::WithParamInterface<LateRow> {
 protected:
+    void TearDown() override {
+        mStop_Sampling();
+        gEnd_Left_Running(mOther);
+        if (mfdMount_Namespace >= 0)
+            ::close(mfdMount_Namespace);
+        ShareMountedAgain::TearDown();
+    }
+
     // The renames of the working copy that mount made so far.
     static std::size_t mnRenames(HeldFileSystem& mount) {
         const std::vector<FileSystemCall> calls = mount.gCalls_Made();
@@ -348,32 +392,122 @@ protected:
         ASSERT_TRUE(mount.gbWait_Held(30s)) << "the rename of the working copy was not held";
     }
 
-    // The old mount lets its held rename be made: every result stays on the folder held, rewritten
-    // within kSaved_Within if the rename put older content there.
-    void mOld_Rename_Made(HeldFileSystem& mount, int iResults, const std::string& sWhich) {
+    // The old mount lets its held rename go: it makes nothing (its temporary file was taken from under
+    // it), and every result stays on the folder held (bWorking_Copy: the working copy is there).
+    void mOld_Rename_Let_Go(HeldFileSystem& mount, int iResults, const std::string& sWhich,
+                            bool bWorking_Copy = true, bool bMaster_Up = true) {
         const std::size_t nBefore = mnRenames(mount);
-        mLive->gPhase(sWhich + " making its rename", true);
+        mLive->gPhase(sWhich + " letting its rename go", bMaster_Up);
         mount.gRelease();
-        ASSERT_TRUE(gbWait_Until([&] { return mnRenames(mount) > nBefore; }, 10s))
-            << sWhich << " did not make its rename";
-        mExpect_Saved_Within(mBacking_Data(), iResults, sWhich + " made its rename", true);
+        ASSERT_TRUE(gbWait_Until([&] { return mount.giHeld() == 0; }, 10s)) << sWhich << " still holds";
         std::this_thread::sleep_for(3s);
-        EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults))
-            << "3 s after " << sWhich << " made its rename, CURRENT_D.txt holds "
-            << giResults(mBacking_Data(), "CURRENT_D.txt") << " results, the group file "
-            << giResults(mBacking_Data(), "SESS05MAIN_D.txt") << ", not " << iResults;
+        EXPECT_EQ(mnRenames(mount), nBefore) << sWhich << " made its old rename after all";
+        mExpect_Held_Now(iResults, "3 s after " + sWhich + " let its rename go", bWorking_Copy);
     }
+
+    void mExpect_Held_Now(int iResults, const std::string& sWhen, bool bWorking_Copy = true) {
+        if (bWorking_Copy) {
+            EXPECT_TRUE(mbResults_In(mBacking_Data(), iResults))
+                << sWhen << ", CURRENT_D.txt holds " << miResults(mBacking_Data(), "CURRENT_D.txt")
+                << " results, the group file " << miResults(mBacking_Data(), "SESS05MAIN_D.txt") << ", not "
+                << iResults;
+            return;
+        }
+        EXPECT_FALSE(fs::exists(mBacking_Data() / "CURRENT_D.txt")) << sWhen << ": the working copy is back";
+        EXPECT_EQ(miResults(mBacking_Data(), "SESS05MAIN_D.txt"), iResults) << sWhen;
+    }
+
+    // The backing files read every 20 ms until mStop_Sampling: what they must never be is noted.
+    void mStart_Sampling() {
+        mSampler = std::thread([this] {
+            const char* const sFiles[] = {"CURRENT_D.txt", "SESS05MAIN_D.txt"};
+            int iMost[] = {-1, -1};
+            bool bGone = false;
+            while (!mbStop) {
+                for (int i = 0; i < 2; ++i) {
+                    const fs::path file = mBacking_Data() / sFiles[i];
+                    const int iHeld = miResults(mBacking_Data(), sFiles[i]);
+                    std::error_code ec;
+                    if (iHeld < 0 && !fs::exists(file, ec)) {
+                        if (i == 0 && mbClose_Asked)
+                            bGone = true;
+                        else
+                            mNote(std::string(sFiles[i]) + " is missing");
+                        continue;
+                    }
+                    if (iHeld < 0)
+                        mNote(std::string(sFiles[i]) + " is not whole");
+                    else if (i == 0 && bGone)
+                        mNote("CURRENT_D.txt came back after Close Session, with " + std::to_string(iHeld) +
+                              " results");
+                    else if (iHeld < iMost[i])
+                        mNote(std::string(sFiles[i]) + " held " + std::to_string(iHeld) + " results after " +
+                              std::to_string(iMost[i]));
+                    iMost[i] = std::max(iMost[i], iHeld);
+                }
+                ++mnSamples;
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    }
+    void mStop_Sampling() {
+        mbStop = true;
+        if (mSampler.joinable())
+            mSampler.join();
+    }
+    void mNote(const std::string& sWhat) {
+        std::lock_guard lock(mNoted_Mutex);
+        if (mNoted.size() < 20)
+            mNoted.push_back(sWhat);
+    }
+    void mExpect_Never_Older() {
+        mStop_Sampling();
+        EXPECT_GT(mnSamples.load(), 100) << "the files were hardly sampled";
+        std::lock_guard lock(mNoted_Mutex);
+        EXPECT_TRUE(mNoted.empty()) << ::testing::PrintToString(mNoted);
+    }
+
+    // A program started in the first master's mount namespace (it sees the new mount), on its data
+    // folder, in network namespace iNet.
+    std::unique_ptr<StationProcess> mProgram_Beside(const char* sName, int iNet) {
+        const fs::path beside = mRoot / "beside-the-master.sh";
+        if (!fs::exists(beside)) {
+            std::ofstream(beside)
+                << "#!/bin/sh\nexec nsenter --mount=\"$TY_TEST_MOUNT_NS\" \"$TY_TEST_STATION\"\n";
+            fs::permissions(beside, fs::perms::owner_all);
+        }
+        std::vector<std::string> environment = gTest_Home(mRoot);
+        environment.push_back("TY_TEST_MOUNT_NS=/proc/" + std::to_string(::getpid()) + "/fd/" +
+                              std::to_string(mfdMount_Namespace));
+        environment.push_back(std::string("TY_TEST_STATION=") + TY_STATION_PROGRAM);
+        auto program = std::make_unique<StationProcess>(
+            sName, beside.string(), mNet->gsNamespace(iNet), (mRoot / "master").string(),
+            (mRoot / (std::string(sName) + ".log")).string(), environment);
+        program->gStart();
+        return program;
+    }
+
+    std::thread mSampler;
+    std::atomic<bool> mbStop{false}, mbClose_Asked{false};
+    std::atomic<int> mnSamples{0};
+    std::mutex mNoted_Mutex;
+    std::vector<std::string> mNoted;
+    int mfdMount_Namespace = -1;
+    std::unique_ptr<StationProcess> mOther;
 };
 
 TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
     const Late late = GetParam().late;
+    mStart_Sampling();
     ASSERT_NO_FATAL_FAILURE(mStart_Master());
     mLive->gPhase("the first lift, the share answering", true);
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
-    ASSERT_TRUE(gbWait_Until([&] { return gbResults_In(mBacking_Data(), 1); }, 60s))
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 1); }, 60s))
         << "the first lift not saved";
 
     mLive->gPhase("a lift whose rename the share holds", true);
+    if (late == Late::Stopped)
+        mShare->gHold_Past_Kill();
     ASSERT_NO_FATAL_FAILURE(mLift_Held(*mShare));
     Clock::time_point held = Clock::now();
     if (late != Late::Within_Silence) {
@@ -403,14 +537,15 @@ TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
     ASSERT_NO_FATAL_FAILURE(mGood_Lift());
     mExpect_Saved_Within(mBacking_Data(), iResults, "a lift through the mount held now", true);
     mLive->gExpect_Answered();
+    bool bWorking_Copy = true;
 
     switch (late) {
     case Late::After_Silence:
-        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mShare, iResults, "the old mount"));
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Let_Go(*mShare, iResults, "the old mount"));
         break;
     case Late::Twice:
-        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mAgain, iResults, "the second mount"));
-        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Made(*mShare, iResults, "the first mount"));
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Let_Go(*mAgain, iResults, "the second mount"));
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Let_Go(*mShare, iResults, "the first mount"));
         break;
     case Late::Within_Silence: {
         // The old rename fails unmade: the folder held is none the worse, and nothing says it is.
@@ -423,21 +558,126 @@ TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
         mExpect_Saved_Within(mBacking_Data(), iResults, "a lift after the old rename failed", true);
         const std::vector<std::string> boxes = mMaster->gBoxes();
         for (std::size_t i = nBoxes; i < boxes.size(); ++i)
-            for (const char* sPart : {kNot_Saved, "does not answer", "cannot be read"})
+            for (const char* sPart : {kNot_Saved, "does not answer", "cannot be read", kSaved_Now})
                 EXPECT_EQ(boxes[i].find(sPart), std::string::npos) << "on the folder held: " << boxes[i];
         break;
     }
-    case Late::Stopped: {
+    case Late::Role_Again: {
+        mLive->gPhase("the master's window closed, the role chosen again", false);
+        mMaster->gDo("close frmTallyMaster");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 60s));
+        const std::size_t nAgain = mMaster->gBoxes().size();
+        mMaster->gDo("click frmAdmin:optTask_0");
+        mMaster->gDo("click frmAdmin:cmdOK");
+        ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        // The new role's first save has made its temporary file, its write held, when the old rename
+        // is let go: that rename never finds the new file under its own name.
+        mLive->gPhase("a lift of the role started again, its write held", true);
+        mAgain->gHold(".~CURRENT_D");
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(mAgain->gbWait_Held(30s)) << "the write of the new role's save was not held";
+        const std::size_t nBefore = mnRenames(*mShare);
+        mShare->gRelease();
+        ASSERT_TRUE(gbWait_Until([&] { return mShare->giHeld() == 0; }, 10s)) << "the old mount still holds";
+        // Its call, let go, ends at once: what it did is in place by then.
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(mnRenames(*mShare), nBefore) << "the old mount made its old rename after all";
+        mExpect_Held_Now(iResults, "the old rename let go, the new role's write held");
+        mAgain->gRelease();
+        mExpect_Saved_Within(mBacking_Data(), ++iResults, "a lift of the role started again", true);
+        std::this_thread::sleep_for(3s);
+        mExpect_Held_Now(iResults, "3 s after the old mount let its rename go");
+        // Nothing was told not saved since the role started again: nothing is told saved now.
+        const std::vector<std::string> boxes = mMaster->gBoxes();
+        for (std::size_t i = nAgain; i < boxes.size(); ++i)
+            for (const char* sPart : {kNot_Saved, kSaved_Now})
+                EXPECT_EQ(boxes[i].find(sPart), std::string::npos)
+                    << "after the role started again: " << boxes[i];
+        break;
+    }
+    case Late::Close_Session:
+        mLive->gPhase("Close Session", true);
+        mbClose_Asked = true;
+        mMaster->gDo("menu frmTallyMaster Close Session");
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                return !fs::exists(mBacking_Data() / "CURRENT_D.txt") &&
+                       miResults(mBacking_Data(), "SESS05MAIN_D.txt") == iResults;
+            },
+            60s))
+            << "the session was not closed";
+        bWorking_Copy = false;
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Let_Go(*mShare, iResults, "the old mount", bWorking_Copy));
+        EXPECT_EQ(mBoxes_With("may come back with older content"), 0u)
+            << "named a file no old save may reach any more: " << ::testing::PrintToString(mMaster->gBoxes());
+        break;
+    case Late::Lose_Them: {
+        // A lift whose saves the new mount holds too; the operator closes the master, losing it.
+        mAgain->gOnly_For(mMaster->gPid());
+        mAgain->gHold_Everything();
+        const std::size_t nNot_Saved = mBoxes_With(kNot_Saved);
+        mLive->gPhase("a lift, the new mount hanging too", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+        ASSERT_TRUE(gbWait_Until([&] { return mBoxes_With(kNot_Saved) > nNot_Saved; }, 30s))
+            << "the new mount was not told not answering";
+        mLive->gPhase("the master's close, the results lost", false);
+        mMaster->gDo("answer Close the master and lose them");
+        mMaster->gDo("close frmTallyMaster");
+        ASSERT_TRUE(gbWait_Box(*mMaster, kQuestion, 30s));
+        const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+        EXPECT_EQ(sQuestion.find("may come back with older content"), std::string::npos) << sQuestion;
+        ASSERT_NO_FATAL_FAILURE(mOld_Rename_Let_Go(*mShare, iResults, "the old mount", true, false));
+        mLive->gPhase("the new mount answering again", false);
+        mAgain->gRelease();
+        ASSERT_TRUE(gbWait_Until([&] { return mAgain->giHeld() == 0; }, 10s)) << "the new mount still holds";
+        ASSERT_TRUE(gbWait_Text(*mMaster, "enabled", "frmAdmin:cmdOK", "1", 120s));
+        std::this_thread::sleep_for(3s);
+        // The lift lost may have been written after all: never fewer results (the sampling says so).
+        EXPECT_GE(miResults(mBacking_Data(), "CURRENT_D.txt"), iResults);
+        EXPECT_GE(miResults(mBacking_Data(), "SESS05MAIN_D.txt"), iResults);
         mLive->gStop();
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
         EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+        mExpect_Never_Older();
+        return;
+    }
+    case Late::Stopped: {
+        // The first master's mount namespace, kept past its end: the programs after it see its mounts.
+        mfdMount_Namespace =
+            ::open(("/proc/" + std::to_string(mMaster->gPid()) + "/ns/mnt").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(mfdMount_Namespace, 0) << std::strerror(errno);
+        mLive->gStop();
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        // Its windows go, its main thread ends; the thread in the old rename stays there.
+        ASSERT_TRUE(gbWait_Until([&] { return mbEnding(mMaster->gPid()); }, 60s))
+            << "the stopped master is not ending with its old rename held";
+        mOther = mProgram_Beside("second", 3);
+        ASSERT_TRUE(gbWait_Box(*mOther, "Data Folder in Use", 120s)) << mOther->gsLog_Tail();
+        const std::string sRefusal = gsBox_With(*mOther, "Data Folder in Use");
+        EXPECT_NE(sRefusal.find("process " + std::to_string(mMaster->gPid())), std::string::npos) << sRefusal;
+        EXPECT_NE(sRefusal.find("which is still ending"), std::string::npos) << sRefusal;
+        EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the second program did not end";
+        mExpect_Held_Now(iResults, "while the stopped master was ending");
+        // The old rename let go: it makes nothing, and the first master ends.
+        const std::size_t nBefore = mnRenames(*mShare);
+        mShare->gRelease();
+        EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+        EXPECT_EQ(mnRenames(*mShare), nBefore) << "the old mount made its old rename after all";
         const std::string sErr = gsRead_Bytes(mRoot / "master.log");
-        const std::size_t iOlder = sErr.find("these files may hold older content than their last save");
-        ASSERT_NE(iOlder, std::string::npos) << "the stop named nothing the old rename may reach:\n" << sErr;
-        EXPECT_NE(sErr.find("CURRENT_D.txt", iOlder), std::string::npos) << sErr.substr(iOlder);
-        EXPECT_EQ(sErr.find("SESS05MAIN_D.txt", iOlder), std::string::npos)
-            << "a file no old save may reach named: " << sErr.substr(iOlder);
-        EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults));
+        EXPECT_EQ(sErr.find("may come back with older content"), std::string::npos)
+            << "the stop named a file no old save may reach any more:\n"
+            << sErr;
+        // A program started now takes the folder and resumes the session, whole.
+        mOther = mProgram_Beside("third", 4);
+        ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(*mOther, 60s));
+        ASSERT_TRUE(gbWait_Text(*mOther, "visible", "frmTallyMaster:cmdGoodLift", "1", 60s));
+        EXPECT_EQ(mOther->gnBoxes_With("Data Folder in Use"), 0u)
+            << ::testing::PrintToString(mOther->gBoxes());
+        mExpect_Held_Now(iResults, "once a program took the folder again");
+        ASSERT_EQ(::kill(mOther->gPid(), SIGTERM), 0);
+        EXPECT_EQ(mOther->giWait_Exit(60s), 0) << "the third program did not end by its own exit";
+        mExpect_Held_Now(iResults, "at the end");
+        mExpect_Never_Older();
         return;
     }
     }
@@ -445,18 +685,22 @@ TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
     mLive->gStop();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
-    EXPECT_TRUE(gbResults_In(mBacking_Data(), iResults));
+    mExpect_Held_Now(iResults, "at the end", bWorking_Copy);
     const std::string sErr = gsRead_Bytes(mRoot / "master.log");
-    EXPECT_EQ(sErr.find("may hold older content"), std::string::npos)
+    EXPECT_EQ(sErr.find("may come back with older content"), std::string::npos)
         << "the stop named a file no old save may reach any more:\n"
         << sErr;
+    mExpect_Never_Older();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OldRenameHeld,
-                         ::testing::Values(LateRow{"MountedAgainOldRenameMadeLater", Late::After_Silence},
+                         ::testing::Values(LateRow{"MountedAgainOldRenameLetGoLater", Late::After_Silence},
                                            LateRow{"MountedAgainWithinTheSilence", Late::Within_Silence},
-                                           LateRow{"MountedAgainTwiceOldRenamesMadeLater", Late::Twice},
-                                           LateRow{"StoppedWithTheOldRenameHeld", Late::Stopped}),
+                                           LateRow{"MountedAgainTwiceOldRenamesLetGoLater", Late::Twice},
+                                           LateRow{"RoleStoppedAndStartedAgain", Late::Role_Again},
+                                           LateRow{"SessionClosed", Late::Close_Session},
+                                           LateRow{"LostAtTheCloseTheNewMountHanging", Late::Lose_Them},
+                                           LateRow{"StoppedASecondProgramMeanwhile", Late::Stopped}),
                          [](const ::testing::TestParamInfo<LateRow>& info) {
                              return std::string(info.param.sName);
                          });

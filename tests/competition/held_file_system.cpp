@@ -490,6 +490,11 @@ void HeldFileSystem::mClear_Holds() {
     mFail_After = {};
 }
 
+void HeldFileSystem::gHold_Past_Kill() {
+    std::lock_guard lock(mMutex);
+    mbHold_Past_Kill = true;
+}
+
 void HeldFileSystem::gRelease() {
     std::lock_guard lock(mMutex);
     mClear_Holds();
@@ -603,7 +608,7 @@ int HeldFileSystem::miWait(std::unique_lock<std::mutex>& lock, const std::functi
             r = 1;
             break;
         }
-        if (mbBeing_Killed(iCaller)) {
+        if (!mbHold_Past_Kill && mbBeing_Killed(iCaller)) {
             ++miGave_Up;
             r = -EINTR;
             break;

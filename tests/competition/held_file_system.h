@@ -96,6 +96,9 @@ public:
     // Writes held now, and those that gave up for a killed caller.
     int giHeld();
     int giGave_Up();
+    // A call held from now on waits for its release even when its caller is killed, as FUSE itself
+    // waits for its server's answer to a call already sent: the killed program lingers until then.
+    void gHold_Past_Kill();
     // Lets every held write go on, and holds none from now on; nothing fails any more.
     void gRelease();
     // Every call held answers iError now, without being made, and no call holds from now on (a
@@ -152,6 +155,7 @@ private:
     bool mbHold_Everything = false;
     bool mbData_Only = false; // the holds and failures apply to data calls alone
     bool mbAttribute_Cache = false;
+    bool mbHold_Past_Kill = false;
     std::chrono::milliseconds mFail_After{0};
     std::chrono::milliseconds mLate{0};
     int miHeld_Now = 0, miGave_Up = 0, miFail = 0, miCalls = 0;

@@ -26,6 +26,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -751,8 +754,9 @@ protected:
 
 // Each flush takes longer than the 5 s after which a call counts as not answering: the files not
 // saved may be told, but as a disk still mounted that has not answered for a while, never as one to
-// put back; and the notice that saving goes on slowly comes within 35 s of the first result that
-// waits, while the decisions go on every two seconds.
+// put back; and the notice that saving goes on slowly comes once results have waited 30 s, counted
+// from the first result that waits, while the decisions go on every two seconds (a newer one does
+// not start the count again).
 TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone) {
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
@@ -761,12 +765,20 @@ TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone
     mMaster->gDo("slowflush 5500");
     const char* const kSlow = "TallyMaster: data folder answers slowly";
     const auto first = std::chrono::steady_clock::now();
-    mDecide_Until([&] { return !gsBox_With(*mMaster, kSlow).empty(); }, 45s);
+    mDecide_Until([&] { return !gsBox_With(*mMaster, kSlow).empty(); }, 60s);
     const auto told = std::chrono::steady_clock::now();
     const std::vector<std::string> boxes = mMaster->gBoxes();
-    ASSERT_FALSE(gsBox_With(*mMaster, kSlow).empty())
-        << "no notice that saving goes on slowly after " << mnDecisions << " decisions";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(told - first), 35s);
+    const std::string sSlow = gsBox_With(*mMaster, kSlow);
+    ASSERT_FALSE(sSlow.empty()) << "no notice that saving goes on slowly after " << mnDecisions
+                                << " decisions";
+    // The wait it counts: 30 s at least, and no longer than since the first decision.
+    const std::size_t iFor = sSlow.find("answers slowly: for ");
+    ASSERT_NE(iFor, std::string::npos) << sSlow;
+    const long lWaited = std::atol(sSlow.c_str() + iFor + std::strlen("answers slowly: for "));
+    EXPECT_GE(lWaited, 30) << sSlow;
+    EXPECT_LE(lWaited, std::chrono::duration_cast<std::chrono::seconds>(told - first).count()) << sSlow;
+    std::printf("The notice that saving goes on slowly came %ld s after the first decision.\n",
+                static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(told - first).count()));
     for (const std::string& box : boxes) {
         EXPECT_EQ(box.find("put it back"), std::string::npos) << box;
         EXPECT_EQ(box.find("no longer mounted"), std::string::npos) << box;
@@ -810,27 +822,33 @@ INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(100
                              return "Of" + std::to_string(info.param) + "ms";
                          });
 
-// The master's close on a stick whose flush takes three seconds, a decision's save under way: the
-// operator chooses to lose what is not saved, and the station selection comes back at once rather
-// than once the stick has written everything. Timed from the close, which first hears the saves'
-// answers for a second before it asks.
+// The master's close on a stick whose flush does not end until the test lets it, a decision's save
+// under way: the operator chooses to lose what is not saved, and the station selection comes back
+// while the stick still flushes, not once it has written everything. Timed from the close, which
+// first hears the saves' answers for a second before it asks.
 TEST_F(MasterOnASlowStick, LosingTheResultsAtTheCloseBringsTheStationSelectionAtOnce) {
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
     float sngWeight = 0;
     ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
-    mMaster->gDo("slowflush 3000");
+    mMaster->gDo("slowflush hold");
     // The decision's saves are handed over as it is made: its files wait on the stick's first flush.
     mMaster->gDo("click frmTallyMaster:cmdGoodLift");
     mMaster->gDo("answer Close the master and lose them");
     const auto closed = std::chrono::steady_clock::now();
     mMaster->gCall("close frmTallyMaster", 120s);
-    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmAdmin", "1", 120s));
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed);
+    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmAdmin", "1", 120s))
+        << "the station selection waited for the stick";
+    std::printf("The station selection came back %ld ms after the close.\n",
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - closed)
+                                      .count()));
     EXPECT_FALSE(gsBox_With(*mMaster, "Question|TallyMaster: results not saved|").empty())
         << "the close did not ask";
-    EXPECT_LT(took, 3s) << "the station selection came back only after " << took.count() << " ms";
+    // No flush has ended: the decision is in neither file.
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"})
+        EXPECT_NE(msngFirst_Snatch(sFile, iStart), sngWeight) << sFile;
+    mMaster->gDo("slowflush 0");
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 }

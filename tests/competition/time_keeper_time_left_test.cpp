@@ -8,9 +8,12 @@
 // up by the change gets the full minute once the master's delay has run. Further rows: the Time
 // Keeper station killed while the clock runs and started again, START pressed inside the delay
 // after a change of athlete, "Usurp Time Keeper" while the clock runs with a declaration past
-// its first 30 s, the station killed after a change of athlete or a decision (the master then sets
-// the next athlete's clock itself, and the station started again or "Start Time Keeper" takes it),
-// and the station's link cut for 15 s while its clock runs, or over a No Lift.
+// its first 30 s, the station killed after a change of athlete or a decision (nothing sets the
+// clock while nobody keeps time; the station started again, or "Start Time Keeper", sets the next
+// athlete's clock as it takes it, also within the 5 s after a decision, and a station connecting
+// as "Start Time Keeper" is chosen leaves one keeper), "Stop" or "Cede Time Keeper" within those
+// 5 s, and the station's link cut for 15 s while its clock runs (its count goes on only while the
+// attempt it counted does) or over a No Lift.
 
 #include <gtest/gtest.h>
 
@@ -123,8 +126,8 @@ constexpr TimeDisplays kDisplays[] = {
     {"timekeeper", "frmTimeKeeper:lblClockDisplay", "frmTimeKeeper:txtNewTime"},
 };
 
-// What the master's banner strip says once the Time Keeper station is gone.
-constexpr const char* ksNobody_Keeps_Time = "Time Keeper lost: nobody keeps time";
+// The minor banner of a decision given while the clock ran.
+constexpr const char* ksDecision_While_Running = "Referee decision while clock running";
 
 // The stations of a clock test, their dumps and the operators' steps on the clock.
 class ClockStations : public ::testing::Test {
@@ -204,14 +207,97 @@ protected:
         return false;
     }
 
-    // The Time Keeper station killed; the master tells its operator and its clock stands.
+    // The Time Keeper station killed; the master finds nobody keeps time and its clock stands.
     void mKill_Keeper() {
         StationProcess& master = mStation("master");
         mStation("timekeeper").gKill();
-        ASSERT_TRUE(
-            gbWait_Until([&] { return mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 30s))
-            << "the master's operator is not told that nobody keeps time";
-        ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 10s));
+        Dump d;
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                d = mDump(master);
+                return d.iControl == 0 && !d.bRunning;
+            },
+            30s))
+            << "the master did not give the killed station up: control " << d.iControl
+            << (d.bRunning ? ", running" : "");
+    }
+
+    // Nobody keeps time: nothing sets the clock, which stands on the master and the Marshal at
+    // iLeft seconds, set time iSet, past the moment a delayed setting would have been made.
+    void mExpect_Clock_Stands(int iLeft, int iSet) {
+        for (int i = 0; i < 12; ++i) {
+            for (const char* sStation : {"master", "marshal"}) {
+                const Dump d = mDump(mStation(sStation));
+                ASSERT_EQ(d.iLeft, iLeft)
+                    << sStation << " shows " << msTime(d.iLeft) << ": the clock was set";
+                ASSERT_EQ(d.iSet, iSet) << sStation;
+                ASSERT_FALSE(d.bRunning) << sStation;
+            }
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+
+    // The Time Keeper station started again, in a folder of its own, as a new computer would be.
+    StationProcess& mStart_Keeper_Again() {
+        StationProcess& k = mLaunch("timekeeper", 3, "timekeeper-again");
+        EXPECT_NO_FATAL_FAILURE(gConnect_Client(k, 2, PrivateNetwork::gsAddress(1)));
+        EXPECT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStartClock", "1", 60s));
+        return k;
+    }
+
+    // Every running station shows iLeft seconds left, set time iSet, START offered, and stays so.
+    void mExpect_Clock_Set(int iLeft, int iSet, const std::string& sWhen) {
+        std::string sDiffers;
+        EXPECT_TRUE(gbWait_Until(
+            [&] {
+                sDiffers = msClock_Differs(iLeft, iLeft, iSet);
+                return sDiffers.empty();
+            },
+            20s, 250ms))
+            << sWhen << ": " << sDiffers;
+        std::this_thread::sleep_for(2s);
+        sDiffers = msClock_Differs(iLeft, iLeft, iSet);
+        EXPECT_EQ(sDiffers, "") << sWhen << ", 2 s later";
+    }
+
+    // START on the keeper's window runs the athlete's clock from iFrom seconds, set time iSet, on
+    // every station.
+    void mExpect_Start_Runs(int iFrom, int iSet) {
+        ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+        std::this_thread::sleep_for(1500ms);
+        const Dump d = mDump(mStation(msKeeper()));
+        EXPECT_TRUE(d.bRunning);
+        EXPECT_EQ(d.iSet, iSet);
+        EXPECT_LT(d.iLeft, iFrom);
+        EXPECT_GE(d.iLeft, iFrom - 8) << "the clock runs from another time than " << msTime(iFrom);
+        for (const char* sStation : {"master", "marshal"})
+            EXPECT_TRUE(gbWait_Until(
+                [&] {
+                    return std::abs(mDump(mStation(sStation)).iLeft - mDump(mStation(msKeeper())).iLeft) <= 1;
+                },
+                5s))
+                << sStation << " shows another time than the keeper";
+    }
+
+    // A No Lift from the Marshal's card for the athlete up, under executive control.
+    void mMarshal_No_Lift() {
+        StationProcess& mar = mStation("marshal");
+        StationProcess& m = mStation("master");
+        ASSERT_TRUE(mar.gCall("menu frmMarshal Executive Control").bOK);
+        ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+        const int iUp = mDump(mar).athletes.at(0).iStart_Number;
+        const int iBefore = mDump(m).iSequence;
+        const Reply grid = mar.gDo("grid frmMarshal:grdSession");
+        for (size_t r = 0; r < grid.lines.size(); ++r)
+            if (grid.lines[r].find("|" + std::to_string(iUp) + "|") != std::string::npos) {
+                mar.gDo("cell frmMarshal:grdSession " + std::to_string(r) + " 1");
+                break;
+            }
+        ASSERT_TRUE(gbWait_Text(mar, "text", "frmCard_Standard:lblStartNumber", std::to_string(iUp)));
+        ASSERT_TRUE(gbWait_Text(mar, "visible", "frmCard_Standard:cmdNoLift", "1"));
+        mar.gDo("click frmCard_Standard:cmdNoLift");
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(m).iSequence == iBefore + 1; }, 20s))
+            << "the master did not record the Marshal's decision";
     }
 
     // The master's clock still shows the time of the athlete before (iBefore seconds or less): a
@@ -496,20 +582,22 @@ TEST_F(ClockStations, AKeeperKilledWhileTheClockRunsLeavesItStoppedAndItsSuccess
 // The Time Keeper station gone while athlete 2's clock counts, and the next athlete's clock: the
 // station killed within the 5 s of its own setting for the athlete up after a change of athlete
 // (athlete 1 up: his minute) or after a No Lift (athlete 2 follows himself: two minutes), or
-// killed first and the No Lift given while nobody keeps time. The master tells its operator that
-// nobody keeps time, sets the clock for the athlete up itself, every station shows it, and the
-// station started again takes it with START.
+// killed first and the No Lift given while nobody keeps time; or the clock stopped by hand, the
+// station killed, and athlete 2 changes his weight (still up: his own time left back, set time
+// 1:00). Nobody keeps time meanwhile: nothing sets the clock, which stands where it stood. The
+// station started again sets it for the athlete up as it takes it, and START runs it.
 enum class Gone {
-    Killed_After_Change,   // killed 1 s after a change put athlete 1 up
-    Killed_After_Decision, // killed 1 s after the No Lift
-    Killed_Then_Decision,  // killed while the clock runs, then the No Lift
+    Killed_After_Change,               // killed 1 s after a change put athlete 1 up
+    Killed_After_Decision,             // killed 1 s after the No Lift
+    Killed_Then_Decision,              // killed while the clock runs, then the No Lift
+    Stopped_Killed_Then_Weight_Change, // stopped by hand, killed, then athlete 2's change
 };
 
 struct GoneCase {
     const char* sName;
     Gone gone;
     int iUp;     // the athlete up after it
-    int iWanted; // his clock, in seconds (time left and set time)
+    int iWanted; // his clock, in seconds (time left and set time); 0: his time left at the stop
 };
 
 void PrintTo(const GoneCase& c, std::ostream* os) {
@@ -518,7 +606,7 @@ void PrintTo(const GoneCase& c, std::ostream* os) {
 
 class KeeperGone : public ClockStations, public ::testing::WithParamInterface<GoneCase> {};
 
-TEST_P(KeeperGone, TheAthleteUpGetsHisClockFromTheMasterAndTheStationStartedAgain) {
+TEST_P(KeeperGone, NothingSetsTheClockUntilTheStationStartedAgainSetsItForTheAthleteUp) {
     const GoneCase c = GetParam();
     mWrite_Session({198, 195, 198});
     ASSERT_NO_FATAL_FAILURE(mStart_Stations());
@@ -550,52 +638,42 @@ TEST_P(KeeperGone, TheAthleteUpGetsHisClockFromTheMasterAndTheStationStartedAgai
         ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
         ASSERT_NO_FATAL_FAILURE(mDecide(false));
         break;
+    case Gone::Stopped_Killed_Then_Weight_Change:
+        mStation("timekeeper").gDo("click frmTimeKeeper:cmdStopClock");
+        ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 15s));
+        ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+        ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+        ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 196).empty());
+        marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+        ASSERT_TRUE(
+            gbWait_Until([&] { return mDump(master).athletes.at(0).sngSN_Requested_Weight == 196; }, 20s))
+            << "the master did not take athlete 2's change";
+        break;
     }
     ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, c.iUp);
 
-    // Nobody keeps time: the master's clock, and the Marshal's, show the athlete's own.
-    std::string sDiffers;
-    EXPECT_TRUE(gbWait_Until(
-        [&] {
-            sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
-            return sDiffers.empty();
-        },
-        20s, 250ms))
-        << "nobody keeps time: " << sDiffers;
+    // Nobody keeps time: the clock stands where it stood, on the master and the Marshal alike.
+    const Dump stood = mDump(master);
+    EXPECT_LE(stood.iLeft, iLeft);
+    EXPECT_EQ(stood.iSet, 60);
+    ASSERT_NO_FATAL_FAILURE(mExpect_Clock_Stands(stood.iLeft, stood.iSet));
 
-    // The station started again, in a folder of its own, as a new computer would be.
-    StationProcess& k = mLaunch("timekeeper", 3, "timekeeper-again");
-    ASSERT_NO_FATAL_FAILURE(gConnect_Client(k, 2, PrivateNetwork::gsAddress(1)));
-    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStartClock", "1", 60s));
-    EXPECT_TRUE(gbWait_Until(
-        [&] {
-            sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
-            return sDiffers.empty();
-        },
-        20s, 250ms))
-        << "the station started again: " << sDiffers;
-    EXPECT_TRUE(
-        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
-        << "the master still says that nobody keeps time";
-    std::this_thread::sleep_for(2s);
-    sDiffers = msClock_Differs(c.iWanted, c.iWanted, c.iWanted);
-    EXPECT_EQ(sDiffers, "") << "2 s later";
-
-    // START runs the athlete's clock on every station.
-    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
-    std::this_thread::sleep_for(1500ms);
-    const Dump d = mDump(k);
-    EXPECT_TRUE(d.bRunning);
-    EXPECT_EQ(d.iSet, c.iWanted);
-    EXPECT_LT(d.iLeft, c.iWanted);
-    EXPECT_GE(d.iLeft, c.iWanted - 8);
+    // The station started again sets the athlete's clock as it takes the clock.
+    StationProcess& k = mStart_Keeper_Again();
+    const int iLeft_Wanted = c.iWanted > 0 ? c.iWanted : stood.iLeft;
+    const int iSet_Wanted = c.iWanted > 0 ? c.iWanted : 60;
+    mExpect_Clock_Set(iLeft_Wanted, iSet_Wanted, "the station started again");
+    EXPECT_EQ(mDump(k).iControl, 1);
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(iLeft_Wanted, iSet_Wanted));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, KeeperGone,
     ::testing::Values(GoneCase{"KilledAfterAChangeOfAthlete", Gone::Killed_After_Change, 1, 60},
                       GoneCase{"KilledAfterANoLift", Gone::Killed_After_Decision, 2, 120},
-                      GoneCase{"KilledThenANoLift", Gone::Killed_Then_Decision, 2, 120}),
+                      GoneCase{"KilledThenANoLift", Gone::Killed_Then_Decision, 2, 120},
+                      GoneCase{"StoppedKilledThenHisWeightChanged", Gone::Stopped_Killed_Then_Weight_Change,
+                               2, 0}),
     [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.sName); });
 
 // "Start Time Keeper" on the master after the Time Keeper station was killed while athlete 2's clock
@@ -629,9 +707,6 @@ TEST_F(ClockStations, StartTimeKeeperAfterTheStationIsLostAndTheAthleteChanged) 
         },
         20s, 250ms))
         << sDiffers;
-    EXPECT_TRUE(
-        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
-        << "the master still says that nobody keeps time";
     std::this_thread::sleep_for(3s);
     sDiffers = msClock_Differs(60, 60);
     EXPECT_EQ(sDiffers, "") << "3 s later";
@@ -662,9 +737,6 @@ TEST_F(ClockStations, ALinkCutWhileTheClockRunsLeavesTheStationCountingAndTheMas
         45s))
         << "the master did not give the silent station up";
     EXPECT_FALSE(m.bRunning) << "the master counts a clock nobody tells it of";
-    EXPECT_TRUE(
-        gbWait_Until([&] { return mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
-        << "the master's operator is not told that nobody keeps time";
     const Dump counting = mDump(k);
     EXPECT_TRUE(counting.bRunning && counting.iState == 3) << "the station stopped counting";
     std::this_thread::sleep_until(cut + 15s);
@@ -700,9 +772,7 @@ TEST_F(ClockStations, ALinkCutWhileTheClockRunsLeavesTheStationCountingAndTheMas
             << t.sStation << " shows " << msTime(iShown) << ", the station counts " << msTime(iKeeper);
         EXPECT_EQ(s.gCall(std::string("text ") + t.sSet, 10s).sText, "1:00") << t.sStation;
     }
-    EXPECT_TRUE(
-        gbWait_Until([&] { return !mbBanner_Shown(master, "frmTallyMaster", ksNobody_Keeps_Time); }, 10s))
-        << "the master still says that nobody keeps time";
+    EXPECT_FALSE(mbBanner_Shown(k, "frmTimeKeeper", ksDecision_While_Running));
     // And the count goes on everywhere.
     const int iThen = mDump(master).iLeft;
     std::this_thread::sleep_for(2500ms);
@@ -711,9 +781,9 @@ TEST_F(ClockStations, ALinkCutWhileTheClockRunsLeavesTheStationCountingAndTheMas
 }
 
 // The Time Keeper station's link cut for 15 s just after it stopped athlete 2's clock, and a No
-// Lift given meanwhile: the master, having given the station up, sets athlete 2's clock (he follows
-// himself: two minutes), and the station, when its link is back, takes that clock from the master
-// rather than telling it the time left it had kept.
+// Lift given meanwhile: nothing sets the clock while the master has given the station up; when its
+// link is back the station takes athlete 2's clock (he follows himself: two minutes) as it takes
+// the clock again, rather than telling the master the time left it had kept.
 TEST_F(ClockStations, ALinkCutOverANoLiftHandsTheStationTheNextAthletesClock) {
     mWrite_Session({198, 195, 198});
     ASSERT_NO_FATAL_FAILURE(mStart_Stations());
@@ -734,11 +804,12 @@ TEST_F(ClockStations, ALinkCutOverANoLiftHandsTheStationTheNextAthletesClock) {
     ASSERT_TRUE(gbWait_Until(
         [&] {
             m = mDump(master);
-            return m.iControl == 0 && m.iLeft == 120 && m.iSet == 120;
+            return m.iControl == 0;
         },
         45s))
-        << "the master did not set athlete 2's two minutes once it gave the station up: control "
-        << m.iControl << ", " << msTime(m.iLeft) << " set " << msTime(m.iSet);
+        << "the master did not give the silent station up";
+    EXPECT_LE(m.iLeft, 56) << "the master set the clock while nobody kept time";
+    EXPECT_EQ(m.iSet, 60) << "the master set the clock while nobody kept time";
     std::this_thread::sleep_until(cut + 15s);
     mNet->gSet_Link(3, true);
 
@@ -857,6 +928,220 @@ TEST_F(ClockStations, AUsurpWhileTheClockRunsKeepsTheSetTimeAndThe30sRule) {
         << "a declaration " << 60 - d.iLeft << " s into the clock";
     if (marshal.gCall("visible frmWtChgWarning:cmdNo").sText == "1")
         marshal.gDo("click frmWtChgWarning:cmdNo");
+}
+
+// The Time Keeper station's link cut for 15 s while athlete 2's clock runs, and meanwhile a No Lift
+// (the master's, at once, while it still takes the station for there; or the Marshal's, once the
+// master has given the station up) or a change that puts athlete 1 up. The station comes back
+// counting, but the attempt it counted is over: its count stops, every station shows the clock of
+// the athlete up (athlete 2 following himself: two minutes; athlete 1: his minute), the station's
+// START runs that, and after a decision the station's window says it came while its clock ran.
+enum class DuringCut {
+    Master_No_Lift,
+    Marshal_No_Lift,
+    Marshal_Change_Other_Up,
+};
+
+struct CutCase {
+    const char* sName;
+    DuringCut what;
+    int iWanted; // the athlete up's clock, time left and set time, in seconds
+    bool bDecision;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LinkCutOverAnAttempt : public ClockStations, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(LinkCutOverAnAttempt, TheCountBroughtBackGivesWayToTheClockOfTheAthleteUp) {
+    const CutCase c = GetParam();
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    StationProcess& k = mStation("timekeeper");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(56);
+    ASSERT_FALSE(HasFailure());
+    if (c.what != DuringCut::Master_No_Lift) {
+        ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+    }
+
+    const auto cut = std::chrono::steady_clock::now();
+    mNet->gSet_Link(3, false);
+    if (c.what == DuringCut::Master_No_Lift) {
+        ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    } else {
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 0; }, 45s))
+            << "the master did not give the silent station up";
+        if (c.what == DuringCut::Marshal_No_Lift) {
+            ASSERT_NO_FATAL_FAILURE(mMarshal_No_Lift());
+        } else {
+            ASSERT_FALSE(gsMarshal_Types_Weight(marshal, 2, 199).empty());
+            marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+            ASSERT_TRUE(gbWait_Until([&] { return mDump(master).athletes.at(0).iStart_Number == 1; }, 20s))
+                << "the change did not put athlete 1 up";
+        }
+    }
+    const Dump counting = mDump(k);
+    ASSERT_TRUE(counting.bRunning && counting.iState == 3)
+        << "the station stopped counting: the case is missed";
+    std::this_thread::sleep_until(cut + 15s);
+    mNet->gSet_Link(3, true);
+
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 1; }, 60s))
+        << "the station did not take the clock again";
+    mExpect_Clock_Set(c.iWanted, c.iWanted, "the station back");
+    EXPECT_EQ(mbBanner_Shown(k, "frmTimeKeeper", ksDecision_While_Running), c.bDecision)
+        << "the station's window on the decision that came while its clock ran";
+    EXPECT_EQ(mbBanner_Shown(master, "frmTallyMaster", ksDecision_While_Running), c.bDecision)
+        << "the master's window on the decision that came while the station's clock ran";
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(c.iWanted, c.iWanted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, LinkCutOverAnAttempt,
+    ::testing::Values(CutCase{"MasterNoLiftAsTheLinkIsCut", DuringCut::Master_No_Lift, 120, true},
+                      CutCase{"MarshalNoLiftWhileNobodyKeepsTime", DuringCut::Marshal_No_Lift, 120, true},
+                      CutCase{"MarshalChangePutsAnotherUp", DuringCut::Marshal_Change_Other_Up, 60, false}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.sName); });
+
+// Nobody keeps time (athlete 2's clock stopped at 0:55 or less, then the Time Keeper station
+// killed) and a No Lift: athlete 2 follows himself. Straight after it the master's "Start Time
+// Keeper", or the station started again, takes the clock, and START runs athlete 2's two minutes,
+// not the time left of his clock before.
+class TakenAfterADecision : public ClockStations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TakenAfterADecision, StartRunsTheClockOfTheAthleteUp) {
+    const bool bMaster = GetParam();
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(55);
+    ASSERT_FALSE(HasFailure());
+    mStation("timekeeper").gDo("click frmTimeKeeper:cmdStopClock");
+    ASSERT_TRUE(gbWait_Until([&] { return !mDump(master).bRunning; }, 15s));
+    ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+
+    if (bMaster) {
+        master.gDo("menu frmTallyMaster Start Time Keeper");
+        mbMaster_Keeps_Time = true;
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 2; }, 15s))
+            << "the master does not keep time";
+    } else {
+        mStart_Keeper_Again();
+    }
+    ASSERT_TRUE(gbWait_Text(mStation(msKeeper()), "enabled", msKeeper_Window() + ":cmdStartClock", "1"));
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(120, 120));
+}
+
+INSTANTIATE_TEST_SUITE_P(Takers, TakenAfterADecision, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "StartTimeKeeper" : "StationStartedAgain");
+                         });
+
+// The master keeps time, athlete 2's clock runs, and a No Lift stops it; within the 5 s before the
+// master's own clock would be set for athlete 2 (following himself: two minutes) the master gives
+// its clock up: "Cede Time Keeper" back to the station (the master had usurped it), or "Stop Time
+// Keeper" (the master keeping time alone, the station killed before). The two minutes are set all
+// the same, on every station, and stay.
+class GivenUpAfterADecision : public ClockStations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GivenUpAfterADecision, TheClockIsSetForTheAthleteUpAllTheSame) {
+    const bool bCede = GetParam();
+    mWrite_Session({198, 195, 198});
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    if (bCede) {
+        ASSERT_NO_FATAL_FAILURE(mUsurp());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(mKill_Keeper());
+        master.gDo("menu frmTallyMaster Start Time Keeper");
+        mbMaster_Keeps_Time = true;
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 2; }, 15s));
+    }
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(55);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(mDecide(false));
+    master.gDo(std::string("menu frmTallyMaster ") + (bCede ? "Cede Time Keeper" : "Stop Time Keeper"));
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == (bCede ? 1 : 0); }, 15s))
+        << "the master did not give the clock up";
+    mbMaster_Keeps_Time = false;
+
+    if (bCede) {
+        mExpect_Clock_Set(120, 120, "the station given the clock back");
+        ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(120, 120));
+        return;
+    }
+    // Nobody keeps time now: the master's clock, and the Marshal's, show the two minutes, stopped.
+    EXPECT_TRUE(gbWait_Until(
+        [&] {
+            const Dump d = mDump(master);
+            return d.iLeft == 120 && d.iSet == 120 && d.iState == 1 &&
+                   mDump(mStation("marshal")).iLeft == 120;
+        },
+        20s))
+        << "the clock was not set for athlete 2: " << msTime(mDump(master).iLeft);
+    ASSERT_NO_FATAL_FAILURE(mExpect_Clock_Stands(120, 120));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, GivenUpAfterADecision, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CedeTimeKeeper" : "StopTimeKeeper");
+                         });
+
+// "Start Time Keeper" chosen on the master's menu while a Time Keeper station connects: its claim
+// lands between the menu's opening and the choice. One keeper of the clock: the station, which
+// took it; the master's choice does nothing, and the station's START runs the clock everywhere.
+TEST_F(ClockStations, StartTimeKeeperChosenAsAStationConnectsLeavesOneKeeper) {
+    mWrite_Session({198, 195, 198});
+    StationProcess& master = mLaunch("master", 1);
+    ASSERT_NO_FATAL_FAILURE(gChoose_Master_Role(master));
+    StationProcess& marshal = mLaunch("marshal", 2);
+    ASSERT_NO_FATAL_FAILURE(gConnect_Client(marshal, 1, PrivateNetwork::gsAddress(1)));
+    ASSERT_TRUE(gbWait_Text(marshal, "visible", "frmMarshal:grdSession", "1", 60s));
+    // The station up to its connect window's Accept.
+    StationProcess& k = mLaunch("timekeeper", 3);
+    ASSERT_NO_FATAL_FAILURE(gChoose_Role(k, 2));
+    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTLYaddress:optAddress", "1"));
+    k.gDo("click frmTLYaddress:optAddress");
+    k.gDo("set frmTLYaddress:txtSpecific " + PrivateNetwork::gsAddress(1));
+    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTLYaddress:cmdAcceptSpecific", "1"));
+    ASSERT_EQ(mDump(master).iControl, 0);
+
+    // The master's menu opens, offering "Start Time Keeper"; the station connects meanwhile (the
+    // pointer kept over the menu, so that it stays open).
+    master.gDo("hover frmTallyMaster:cmdMenu");
+    master.gDo("click frmTallyMaster:cmdMenu");
+    ASSERT_TRUE(gbWait_Text(master, "visible", "frmMenu", "1"));
+    if (!k.gCall("text frmTLYaddress:lblMessage").sText.starts_with("Connecting to"))
+        k.gDo("click frmTLYaddress:cmdAcceptSpecific");
+    ASSERT_TRUE(gbWait_Until(
+        [&] {
+            master.gCall("hover frmMenu");
+            return mDump(master).iControl == 1;
+        },
+        60s))
+        << "the station did not take the clock";
+    ASSERT_TRUE(master.gCall("choose Start Time Keeper").bOK) << "the menu closed before the choice";
+
+    // The station keeps time, and the master does not.
+    ASSERT_TRUE(gbWait_Text(k, "visible", "frmTimeKeeper:cmdStartClock", "1", 60s));
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(mDump(master).iControl, 1);
+    EXPECT_EQ(master.gCall("visible frmTallyMaster:fraTMK").sText, "0") << "the master's clock panel is up";
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(60, 60));
+    EXPECT_EQ(mDump(k).iControl, 1);
+    EXPECT_EQ(mDump(master).iControl, 1);
 }
 
 } // namespace

@@ -67,23 +67,21 @@ protected:
 };
 
 TEST_F(MasterBanners, BuiltFromTheMastersListsAllClosedAndHidden) {
-    ASSERT_EQ(m->lblMsg.size(), 7u);
+    ASSERT_EQ(m->lblMsg.size(), 6u);
     ASSERT_EQ(m->lblMsgMajor.size(), 12u);
     const char* sMinor[] = {"Referee decision while clock running",
                             "USB Referee Junction Attached",
                             "Referee Junction on Network",
                             "Connection to Ref System lost",
                             "TK Console Attached",
-                            "TallyMaster address",
-                            "Time Keeper lost: nobody keeps time"};
-    for (size_t i = 0; i < 7; ++i) {
+                            "TallyMaster address"};
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(m->lblMsg[i]->text(), sMinor[i]);
         EXPECT_TRUE(m->lblMsg[i]->isHidden());
         EXPECT_EQ(glBack_Color(m->lblRemoveMsg[i]), glBack_Color(m->lblMsg[i]));
         EXPECT_EQ(m->giMsg_States()[i], 0);
     }
     EXPECT_EQ(glBack_Color(m->lblMsg[3]), 0x0000FF);
-    EXPECT_EQ(glBack_Color(m->lblMsg[6]), 0x0000FF);
     EXPECT_TRUE(m->fraMsgMinor->isHidden());
     EXPECT_TRUE(m->fraMsgMajor->isHidden());
     EXPECT_EQ(mMajor(23)->text(), "Marshal has Executive Control");
@@ -302,7 +300,7 @@ TEST_F(MasterBanners, NoStripSlotOfTheMasterBlinks) {
     m->gBlink(true);
     for (QLabel* l : m->lblMsg)
         EXPECT_EQ(glText_Color(l), lText);
-    EXPECT_EQ(m->glMsg_Frame_Height(), 7 * 510);
+    EXPECT_EQ(m->glMsg_Frame_Height(), 6 * 510);
 }
 
 TEST_F(MasterBanners, AResizeReplacesStripAndStackFromTheNominalValues) {
@@ -339,7 +337,6 @@ TEST_F(MasterBanners, PictureWithBannersAndNotifications) {
     m->gCopy_Current_to_TLY();
     m->gMsg_Update_Display(1, "Tally Master: 10.200.0.1", false);
     m->gMsg_Update_Display(3, "", false);
-    m->gMsg_Update_Display(8, "", false);
     mScroll_Until_Still();
     m->gMsg_Update_Display(20, "", false);
     m->gMsg_Update_Display(21, "OSMUNDRE Given", false);

@@ -9,10 +9,12 @@
 #include "console/frm_tally_master_menu.h"
 #include "console/modal_wait.h"
 #include "console_fixture.h"
+#include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "officials_consoles/frm_time_keeper.h"
 #include "platform/colors.h"
 #include "platform/folder_dialog.h"
+#include "shell/clock_setting.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
 #include "shell/network_globals.h"
@@ -22,6 +24,7 @@
 #include "shell/station_settings.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "shell/time_keeper_window.h"
 
 namespace ty {
 namespace {
@@ -402,6 +405,87 @@ TEST_F(TallyMasterMenu, TheClockHandedOverAndBack) {
     EXPECT_FALSE(gbTMK_Panel_Shown);
     EXPECT_TRUE(m->fraTMK->isHidden());
     EXPECT_EQ(log, (std::vector<std::string>{"[TKR]", "gStop_TimeKeeper", "gTLY_Update_Host_Table_Display"}));
+}
+
+// The menu was built for one keeper of the clock, and its command is carried out half a second
+// later: meanwhile a Time Keeper station took the clock, or went. One keeper at a time: the
+// command does nothing.
+TEST_F(TallyMasterMenu, AHandOverOfTheClockChosenBeforeWhoKeepsTimeChangedDoesNothing) {
+    struct Case {
+        const char* sCommand;
+        int16_t iControl_Now;
+    };
+    for (Case c : {Case{"Start Time Keeper", 1}, Case{"Start Time Keeper", 3}, Case{"Usurp Time Keeper", 0},
+                   Case{"Stop Time Keeper", 3}, Case{"Cede Time Keeper", 2}, Case{"Cede Time Keeper", 0}}) {
+        giTimeKeeper_Control = c.iControl_Now;
+        gbTMK_Panel_Shown = c.iControl_Now >= 2;
+        log.clear();
+        fake.clear();
+        m->gExecute_Menu_Selection(c.sCommand);
+        EXPECT_EQ(giTimeKeeper_Control, c.iControl_Now) << c.sCommand << " with " << c.iControl_Now;
+        EXPECT_EQ(gbTMK_Panel_Shown, c.iControl_Now >= 2) << c.sCommand << " with " << c.iControl_Now;
+        EXPECT_TRUE(log.empty()) << c.sCommand << " with " << c.iControl_Now;
+        EXPECT_TRUE(fake.calls.empty()) << c.sCommand << " with " << c.iControl_Now;
+    }
+}
+
+// The master's own Time Keeper window, noting each setting of its clock.
+class SettingTimeKeeper : public TimeKeeperWindow {
+public:
+    explicit SettingTimeKeeper(std::vector<std::string>& log) : mLog(log) {}
+    void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t, int16_t) override {
+        mLog.push_back("tmk:set " + std::to_string(iMinutes) + ":" + std::to_string(iSeconds));
+    }
+    void gInitialize() override {}
+    void gActivate() override {}
+    void gDeactivate() override {}
+    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
+    void gBlink(bool) override {}
+    void gScroll(bool&, bool&) override {}
+    void gExecute_Menu_Selection(const std::string&) override {}
+    void gHide_My_Menu_Button() override {}
+    void gUpdate_Referee_Decision_Lights() override {}
+    void gWrite_Color_File() override {}
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+// "Stop Time Keeper" and "Cede Time Keeper" within the delay after a decision: the master's clock
+// is set for the athlete up before it is given up (to nobody, or to the station, which resumes in
+// the state of the clock so set), not dropped with the pending setting.
+TEST_F(TallyMasterMenu, GivingTheClockUpWithinTheDelayMakesTheSettingFirst) {
+    giMy_Task = 0;
+    SettingTimeKeeper tmk(log);
+    gfrmTimeKeeper = &tmk;
+    // Athlete 7 was up, and is again: he follows himself.
+    gCURRENT.assign(1, AthleteRecord{});
+    gCURRENT[0].iStart_Number = 7;
+    gLift_Sequence.assign(1, LiftSequenceRecord{});
+    gLift_Sequence[0].iStart_Number = 7;
+    giCompetition_Status = 2;
+    struct Case {
+        const char* sCommand;
+        int16_t iControl;
+        const char* sHanded_Over; // what follows the setting
+    };
+    for (Case c : {Case{"Stop Time Keeper", 2, "gStop_TimeKeeper"}, Case{"Cede Time Keeper", 3, "[TKR]"}}) {
+        giTimeKeeper_Control = c.iControl;
+        gbClock_Is_Attempt_Clock = true;
+        gbClock_Running = false;
+        gSet_Clock(5);
+        ASSERT_TRUE(tmk.tmrClock_Set_Delay->isActive());
+        log.clear();
+        m->gExecute_Menu_Selection(c.sCommand);
+        ASSERT_GE(log.size(), 2u) << c.sCommand;
+        EXPECT_EQ(log[0], "tmk:set 2:0") << c.sCommand;
+        EXPECT_EQ(log[1], c.sHanded_Over) << c.sCommand;
+        EXPECT_FALSE(tmk.tmrClock_Set_Delay->isActive()) << c.sCommand;
+        EXPECT_FALSE(gbClock_Setting_Owed) << c.sCommand;
+    }
+    gfrmTimeKeeper = nullptr;
+    gCURRENT.clear();
+    gLift_Sequence.clear();
 }
 
 TEST_F(TallyMasterMenu, DetachingTheTimeKeeperWindow) {

@@ -21,6 +21,7 @@
 #include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "support/data_folder_wait.h"
+#include "support/thread_times.h"
 
 namespace ty {
 namespace {
@@ -43,9 +44,14 @@ int mSlow_Flush(int fd) {
 }
 
 // Guards, not measures: far below the second a flush takes, so that a decision that waited for one
-// fails them; the figures the stations see on a stick.
+// fails them; the figures the stations see on a stick. They bound the time the program's thread was
+// blocked (thread_times.h), which a flush waited for adds to and a loaded machine does not.
 constexpr auto kTo_The_Stations = 200ms;
 constexpr auto kStation_Answered = 500ms;
+
+long mlMilliseconds(Clock::duration d) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
 
 class SlowStick : public test::ConsoleTest {
 protected:
@@ -72,15 +78,15 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     ASSERT_TRUE(test::gWait_For_Data_Folder());
     gSet_File_Flush(mSlow_Flush);
 
-    // The event loop's turns, as a station connecting would see them: the longest wait between two.
+    // The event loop's turns, as a station connecting would see them: the longest the program's
+    // thread was blocked between two.
     Clock::duration longest{};
-    Clock::time_point last = Clock::now();
+    test::ThreadTimes last = test::gThread_Times();
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const Clock::time_point now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
+        longest = std::max(longest, test::gBlocked_Since(last));
+        last = test::gThread_Times();
     });
     tick.start();
 
@@ -88,23 +94,22 @@ TEST_F(SlowStick, EachDecisionReachesTheStationsAtOnceAndEveryResultIsOnTheStick
     for (int i = 0; i < nDecisions; ++i) {
         m->tmrButton_Disable_Timer();
         const std::size_t nCalls = fake.calls.size();
-        const Clock::time_point start = Clock::now();
+        const test::ThreadTimes start = test::gThread_Times();
         QTest::mouseClick(i % 2 == 0 ? m->cmdGoodLift : m->cmdNoLift, Qt::LeftButton);
-        const Clock::duration sent = Clock::now() - start;
+        const Clock::duration blocked = test::gBlocked_Since(start);
         const bool bSent =
             std::any_of(fake.calls.begin() + static_cast<std::ptrdiff_t>(nCalls), fake.calls.end(),
                         [](const std::string& c) { return c.rfind("gTLY_Transmit", 0) == 0; });
         EXPECT_TRUE(bSent) << "decision " << i << " was not sent to the stations";
-        EXPECT_LT(sent, kTo_The_Stations)
-            << "decision " << i << " reached the stations only after "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(sent).count() << " ms";
+        EXPECT_LT(blocked, kTo_The_Stations)
+            << "decision " << i << " reached the stations only after the program's thread was blocked "
+            << mlMilliseconds(blocked) << " ms";
         QTest::qWait(2000);
     }
     tick.stop();
     EXPECT_LT(longest, kStation_Answered)
-        << "the event loop was held "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()
-        << " ms: a station connecting then waited as long";
+        << "the program's thread was blocked " << mlMilliseconds(longest)
+        << " ms between two turns of the event loop: a station connecting then waited as long";
     EXPECT_FALSE(gbFlushed_On_Program_Thread) << "the program's thread flushed the stick";
     EXPECT_TRUE(fake.errors.empty()) << fake.errors[0];
 

@@ -2,7 +2,11 @@
 // read for the operator or the Director and takes the folder back when it is back; while it cannot,
 // nothing of the folder is read, and the box the station shows is in the words of the box of files
 // not saved.
+#include <cerrno>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <sys/syscall.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "engine/session_files.h"
 #include "engine/session_status.h"
 #include "engine/text_files.h"
+#include "support/failing_system_calls.h"
 
 namespace ty {
 namespace {
@@ -109,6 +114,92 @@ TEST_F(DataFolderReach, AFolderFallingSilentInTheListsReadsIsToldOnlyByTheStatio
     EXPECT_EQ(iCalls, 4) << "a file was asked after the folder fell silent";
     EXPECT_TRUE(services.errors.empty()) << services.errors[0];
     EXPECT_EQ(gSession_Status_Table, std::vector<SessionStatus>(1));
+}
+
+// The folder's disk or share fails while the list reads one of its session files, the listing having
+// answered: the failure is the folder's, told once in the folder's box (none when the station told
+// it already), and the list stays empty as that box says. A file that alone cannot be read is told
+// in a box of its own and left out, the others listed.
+TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
+    struct Case {
+        const char* sName;
+        int iErrno;          // the second file's read fails so; 0: the station's runner refuses it
+        EngineError refused; // what the runner answers then
+        const char* sWhy;    // in the folder's box; null: no such box
+        bool bFile_Box;      // the reader's box of its own, the others listed
+    };
+    const Case cases[] = {
+        {"the disk fails", EIO, {}, "(error 57: Device I/O error)", false},
+        {"the share goes", ENOTCONN, {}, "(error 68: Device unavailable (", false},
+        {"the read is not answered in time",
+         0,
+         {71, "Disk not ready (the disk or share holding the data folder answers slowly: it was not read in "
+              "time)"},
+         "(error 71: Disk not ready",
+         false},
+        {"the station told it already",
+         0,
+         {68, "Device unavailable (the disk or share holding the data folder does not answer)", true},
+         nullptr,
+         false},
+        {"the file alone may not be read", EACCES, {}, nullptr, true},
+    };
+    for (int iSession : {7, 8, 9})
+        putAthletes("SESS0" + std::to_string(iSession) + "RED_D.txt", {gAthlete(iSession, "RED", 1)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        // The second file's read meets it: the read check is asked before each file's look and
+        // again before its read, so that is the fourth.
+        int iChecks = 0;
+        bool bMeet = false;
+        gData_Folder_Room().bMay_Read = [&](EngineError&) {
+            bMeet = ++iChecks == 4;
+            return true;
+        };
+        gData_Folder_Room().bRun_Calls = [&](std::function<void()> fCalls, EngineError& error, bool) {
+            if (!std::exchange(bMeet, false)) {
+                fCalls();
+                return true;
+            }
+            if (c.iErrno == 0) {
+                error = c.refused;
+                return false;
+            }
+            std::string sWhy;
+            EXPECT_TRUE(test::gbRun_With_Failing_Calls({{SYS_read}}, c.iErrno, fCalls, sWhy)) << sWhy;
+            return true;
+        };
+        gSession_Status_Table = {SessionStatus{3, "OLD", false, true, true}};
+        services.clear();
+        gReAccess_Session_Status_All();
+        EXPECT_EQ(iChecks, c.bFile_Box ? 6 : 4) << "a file was read after the folder failed";
+
+        std::vector<std::string> titles;
+        for (const std::string& sBox : services.errors)
+            titles.push_back(sBox.substr(0, sBox.find('|')));
+        std::vector<int16_t> listed;
+        for (const SessionStatus& row : gSession_Status_Table)
+            listed.push_back(row.iSession);
+        if (c.bFile_Box) {
+            EXPECT_EQ(titles,
+                      std::vector<std::string>{"ERROR in procedure 'TallyMaster: mRead_Session_File'"});
+            EXPECT_EQ(listed, (std::vector<int16_t>{7, 9}));
+            continue;
+        }
+        EXPECT_EQ(listed, std::vector<int16_t>{0}) << "the list kept rows the folder's box says it does not";
+        if (!c.sWhy) {
+            EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+            continue;
+        }
+        EXPECT_EQ(titles, std::vector<std::string>{kData_Folder_Not_Read_Title});
+        if (titles.size() != 1)
+            continue;
+        EXPECT_NE(services.errors[0].find("The data folder " + gsData_Folder +
+                                          " cannot be read now: the list of stored sessions stays empty"),
+                  std::string::npos)
+            << services.errors[0];
+        EXPECT_NE(services.errors[0].find(c.sWhy), std::string::npos) << services.errors[0];
+    }
 }
 
 // The box of a refused read names the folder, why it cannot be reached, what stays undone and what

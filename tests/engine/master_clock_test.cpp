@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/declarations.h"
 #include "engine/lift_order.h"
+#include "engine/lift_recording.h"
+#include "engine/lift_undo.h"
 #include "engine/withdrawal.h"
 #include "master_group_fixture.h"
 
@@ -50,13 +53,13 @@ TEST_F(MasterClock, StartTellsTheClientsAndTakesTheChangeBannersDown) {
     giCompetition_Status = 2;
     giTimeKeeper_Control = 2;
     fake.task_in_slot = {0, -1, 6}; // slot 2 holds a score board, slot 1 is free
-    gbClock_Setting_Due = true;
+    gbClock_Setting_Owed = true;
 
     gTLY_Start_Clock();
 
     EXPECT_TRUE(gbClock_Is_Attempt_Clock);
     EXPECT_TRUE(gbClock_Running);
-    EXPECT_FALSE(gbClock_Setting_Due) << "a clock started answers the setting asked for";
+    EXPECT_FALSE(gbClock_Setting_Owed) << "a clock started answers the setting owed";
     EXPECT_EQ(giAthlete_on_Clock, 12);
     EXPECT_EQ(gsngWeight_on_Clock, 90);
     EXPECT_EQ(fake.calls, (Calls{
@@ -196,84 +199,6 @@ TEST_F(MasterClock, AKeeperStationLostWhileItsClockRunsStopsItAtTheLastTimeHeard
             EXPECT_EQ(giStopped_Seconds, c.iSec) << c.sWhat << ": kept for the same athlete's return";
             EXPECT_EQ(giAthlete_on_Clock, 12) << c.sWhat;
         }
-    }
-}
-
-// The Time Keeper station's connection has ended. Rows: who kept time, whether its clock ran,
-// whether a setting for the athlete up was asked of it and not made; who keeps time after, and
-// what the master tells and does.
-TEST_F(MasterClock, AKeeperStationGoneLeavesTheClockToNobodyAndSaysSo) {
-    struct Case {
-        const char* sWhat;
-        int16_t iControl;
-        bool bRunning;
-        bool bSetting_Due;
-        int16_t iControl_After;
-        Calls calls;
-    };
-    const Calls stop{"gTLY_Transmit_Clock_Stops()", "gTLY_Transmit_Clock_Time(-1)",
-                     "gUpdate_My_Time_Displays()"};
-    const std::string sTold = "gTLY_Msg_Update_Display(8,,False)";
-    const Case cases[] = {
-        {"a setting the station still owed", 1, false, true, 0, {sTold, "gSet_Clock(0)"}},
-        {"the station had set the clock", 1, false, false, 0, {sTold}},
-        {"its clock ran", 1, true, false, 0, {stop[0], stop[1], stop[2], sTold}},
-        {"it had ceded the clock to the master", 3, false, true, 2, {}},
-        {"it had not taken the clock", 0, false, false, 0, {}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        giCompetition_Status = 2;
-        giTimeKeeper_Control = c.iControl;
-        gbClock_Is_Attempt_Clock = true;
-        gbClock_Running = c.bRunning;
-        giClock_State = c.bRunning ? 3 : 1;
-        mSet_Time(0, 45, 1, 0);
-        gbClock_Setting_Due = c.bSetting_Due;
-
-        gTLY_Time_Keeper_Gone();
-
-        EXPECT_EQ(giTimeKeeper_Control, c.iControl_After) << c.sWhat;
-        EXPECT_EQ(fake.calls, c.calls) << c.sWhat;
-        EXPECT_FALSE(gbClock_Setting_Due) << c.sWhat << ": a setting is owed once at most";
-        EXPECT_FALSE(gbClock_Running && c.iControl == 1) << c.sWhat;
-    }
-}
-
-// Nobody keeps time: the master's record of the clock set. Rows: the time given, the status;
-// what the record holds after.
-TEST_F(MasterClock, TheMastersOwnClockRecordIsSetShownAndSent) {
-    struct Case {
-        const char* sWhat;
-        int16_t iStatus;
-        int16_t iMin, iSec, iSet_Min, iSet_Sec;
-        int16_t iLeft, iSet; // seconds
-        int16_t iState;
-        bool bAttempt;
-    };
-    const Case cases[] = {
-        {"the next athlete's minute", 2, 1, 0, -1, -1, 60, 60, 1, true},
-        {"following himself", 5, 2, 0, 2, 0, 120, 120, 1, true},
-        {"the athlete on the clock back with his time left", 2, 0, 41, 1, 0, 41, 60, 1, true},
-        {"no time left", 2, 0, 0, 1, 0, 0, 60, 5, true},
-        {"before the first attempt, not a minute", 1, 10, 0, -1, -1, 600, 600, 1, false},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        giCompetition_Status = c.iStatus;
-        gbClock_Is_Attempt_Clock = !c.bAttempt;
-        mSet_Time(0, 13, 3, 0);
-        giClock_State = 1;
-
-        gTLY_Set_Clock_Record(c.iMin, c.iSec, c.iSet_Min, c.iSet_Sec);
-
-        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, c.iLeft) << c.sWhat;
-        EXPECT_EQ(giClock_Set_Minutes * 60 + giClock_Set_Seconds, c.iSet) << c.sWhat;
-        EXPECT_EQ(giClock_State, c.iState) << c.sWhat;
-        EXPECT_EQ(gbClock_Is_Attempt_Clock, c.bAttempt) << c.sWhat;
-        EXPECT_FALSE(gbClock_Running) << c.sWhat;
-        EXPECT_EQ(fake.calls, (Calls{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}))
-            << c.sWhat;
     }
 }
 
@@ -652,6 +577,105 @@ TEST_F(PlatformChange, SnatchCorrectionDuringTheCleanAndJerkIsNoWeightChange) {
     EXPECT_EQ(fake.calls, (Calls{"gSet_Clock(0)"}));
     EXPECT_TRUE(gbClock_Running);
 }
+
+// The Time Keeper station's link ended while it counted athlete 12's attempt clock, last heard as
+// it ran; what the master does meanwhile is noted for the station's return with its clock still
+// running: the count goes on only for the same attempt, and the station is told of a decision.
+enum class WhileAway {
+    Nothing,
+    Declaration_Elsewhere, // another athlete's declaration: the platform stays as it was
+    Weight_Change,         // athlete 12 changes his weight and stays up
+    Athlete_Change,        // athlete 12's change puts athlete 5 up
+    No_Lift,
+    Athlete_Change_Then_No_Lift,
+    Decision_Undone,      // the No Lift given before the station's clock was last heard, undone
+    Master_Clock_Started, // the master keeps time and starts its own clock
+    Station_Clock_Heard,  // the station's start is heard late, while its link holds still
+};
+
+struct AwayCase {
+    const char* sName;
+    WhileAway step;
+    SinceKeeperHeard expected;
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class KeeperAway : public PlatformChange, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(KeeperAway, WhatBecomesOfTheAttemptIsNoted) {
+    mAdd(5, "ALPHA", 100, 120);
+    mAdd(12, "BRAVO", 90, 110);
+    mOpen();
+    giTimeKeeper_Control = 1;
+    giTMK_Slot = 2;
+    mStart_Attempt_Clock();
+    ASSERT_EQ(giAthlete_on_Clock, 12);
+    const WhileAway step = GetParam().step;
+    if (step == WhileAway::Decision_Undone)
+        gNo_Lift();
+    gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
+    gTLY_Time_Keeper_Lost();
+    giTimeKeeper_Control = 0;
+    ASSERT_EQ(gSince_Keeper_Heard, SinceKeeperHeard::Nothing) << "its loss changes no attempt";
+
+    switch (step) {
+    case WhileAway::Nothing:
+        break;
+    case WhileAway::Declaration_Elsewhere:
+        mChange(5, 1, 1, 2, 101);
+        gCheck_for_Change_on_Platform();
+        break;
+    case WhileAway::Weight_Change:
+        mChange(12, 1, 1, 2, 92);
+        gCheck_for_Change_on_Platform();
+        ASSERT_EQ(gCURRENT[0].iStart_Number, 12);
+        break;
+    case WhileAway::Athlete_Change:
+    case WhileAway::Athlete_Change_Then_No_Lift:
+        mChange(12, 1, 1, 2, 101);
+        gCheck_for_Change_on_Platform();
+        ASSERT_EQ(gCURRENT[0].iStart_Number, 5);
+        if (step == WhileAway::Athlete_Change_Then_No_Lift)
+            gNo_Lift();
+        break;
+    case WhileAway::No_Lift:
+        gNo_Lift();
+        ASSERT_EQ(gCURRENT[0].iStart_Number, 12);
+        break;
+    case WhileAway::Decision_Undone:
+        gUnDo_Lift(12, 1, 1);
+        ASSERT_EQ(gCURRENT[0].sngSN_Result_1, 0);
+        break;
+    case WhileAway::Master_Clock_Started:
+        giTimeKeeper_Control = 2;
+        gTLY_Start_Clock();
+        break;
+    case WhileAway::Station_Clock_Heard:
+        giTimeKeeper_Control = 1;
+        gTLY_Start_Clock();
+        break;
+    }
+
+    EXPECT_EQ(gSince_Keeper_Heard, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KeeperAway,
+    ::testing::Values(
+        AwayCase{"Nothing", WhileAway::Nothing, SinceKeeperHeard::Nothing},
+        AwayCase{"DeclarationElsewhere", WhileAway::Declaration_Elsewhere, SinceKeeperHeard::Nothing},
+        AwayCase{"WeightChange", WhileAway::Weight_Change, SinceKeeperHeard::Nothing},
+        AwayCase{"AthleteChange", WhileAway::Athlete_Change, SinceKeeperHeard::Attempt_Changed},
+        AwayCase{"NoLift", WhileAway::No_Lift, SinceKeeperHeard::Attempt_Decided},
+        AwayCase{"AthleteChangeThenNoLift", WhileAway::Athlete_Change_Then_No_Lift,
+                 SinceKeeperHeard::Attempt_Decided},
+        AwayCase{"DecisionUndone", WhileAway::Decision_Undone, SinceKeeperHeard::Attempt_Decided},
+        AwayCase{"MasterClockStarted", WhileAway::Master_Clock_Started, SinceKeeperHeard::Attempt_Changed},
+        AwayCase{"StationClockStarted", WhileAway::Station_Clock_Heard, SinceKeeperHeard::Nothing}),
+    [](const ::testing::TestParamInfo<AwayCase>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

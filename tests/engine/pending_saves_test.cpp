@@ -1450,8 +1450,16 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0,
                    0},
-        HandedCase{"TakenBackItsWriteAgainConfirmedSavedNowUnderTheNote",
+        // Nothing told not saved: the folder back is told alone, never "saved now".
+        HandedCase{"TakenBackItsWriteAgainConfirmedNothingToldNotSavedIsBackAlone",
                    {Step::Take, Step::Back, Step::Report, Step::Write_Second, Step::Report},
+                   false,
+                   false,
+                   0,
+                   1},
+        HandedCase{"TakenBackItsRetryConfirmedSavedNowUnderTheNote",
+                   {Step::Take, Step::Fail_First, Step::Report, Step::Back, Step::Retry, Step::Report,
+                    Step::Write_Second, Step::Report},
                    false,
                    false,
                    1,
@@ -1494,13 +1502,19 @@ TEST_F(HandedOver, TheStopWaitsForWhatWasTakenOverAndNamesOnlyWhatIsNotConfirmed
 // A save taken over for a folder that was then taken again through another mount, begun there: it
 // is left behind. The take-back writes the file from memory, a newer change is saved over it; then
 // the old save answers. When it may have renamed (it may have put its older content over the newer),
-// the file is written again from memory at once and named not saved until that write is confirmed;
-// when it renamed nothing, nothing more is written. One that has not answered by the stop is named
-// by the stop as a file that may hold older content.
+// the file is written again from memory at once, while memory holds it, and named not saved until
+// that write is confirmed; once the role stopped, memory holds it no more and the caller is told to
+// make it as it should be; when it renamed nothing, nothing more is written. One that has not
+// answered is named, as a file that may come back with older content, by whatever ends meanwhile:
+// the stop, also after the role was stopped and started again (it is followed for the whole run),
+// Close Session, and the question before the master's close.
+enum class End { Stop, Role_Stopped_Then_Stop, Close_Session, Asked };
+
 struct BehindCase {
     const char* sName;
-    bool bAnswers;          // it answers before the stop
+    bool bAnswers;          // it answers before the end
     bool bMay_Have_Renamed; // and its rename was made
+    End end;
 };
 
 void PrintTo(const BehindCase& c, std::ostream* os) {
@@ -1523,44 +1537,83 @@ TEST_P(LeftBehind, ItsFileNeverKeepsOlderContentUnsaid) {
     ASSERT_EQ(taken.size(), 3u);
     mWritten(2);
     ASSERT_FALSE(mbNamed("CURRENT_D.txt"));
+    const int16_t iSession = giSession_Number;
+    const std::string sPlatform = gsSession_Platform;
+    const bool bMemory = c.end != End::Role_Stopped_Then_Stop;
+    if (!bMemory)
+        gInitialize_Session(); // the master's role stops and starts again: memory holds no session
     if (c.bAnswers) {
         if (c.bMay_Have_Renamed)
             test::gPut(file("CURRENT_D.txt"), taken[0].data);
-        gSave_Left_Behind_Answered(sCurrent, c.bMay_Have_Renamed);
-        ASSERT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u) << "written again from memory, or not";
-        EXPECT_EQ(mbNamed("CURRENT_D.txt"), c.bMay_Have_Renamed);
-        if (c.bMay_Have_Renamed) {
+        const bool bWritten = c.bMay_Have_Renamed && bMemory;
+        EXPECT_EQ(gbSave_Left_Behind_Answered(sCurrent, c.bMay_Have_Renamed), !c.bMay_Have_Renamed || bMemory)
+            << "the caller was told wrongly whether the file is made as it should be";
+        ASSERT_EQ(taken.size(), bWritten ? 4u : 3u) << "written again from memory, or not";
+        EXPECT_EQ(mbNamed("CURRENT_D.txt"), bWritten);
+        if (bWritten) {
             EXPECT_EQ(taken[3].data, mAthlete_Lines(gCURRENT));
             mWritten(3);
             EXPECT_FALSE(mbNamed("CURRENT_D.txt"));
+            EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
         }
-        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), mAthlete_Lines(gCURRENT));
         // Answered once: a second answer of no save left behind writes nothing.
-        gSave_Left_Behind_Answered(sCurrent, true);
-        EXPECT_EQ(taken.size(), c.bMay_Have_Renamed ? 4u : 3u);
+        EXPECT_FALSE(gbSave_Left_Behind_Answered(sCurrent, true));
+        EXPECT_EQ(taken.size(), bWritten ? 4u : 3u);
     }
     services.clear();
-    gStop_Pending_Saves("The program stops");
-    const std::string sOlder =
-        "The program stops, and these files may hold older content than their last save in "
-        "the data folder ";
-    const auto told = std::find_if(services.errors.begin(), services.errors.end(),
-                                   [&](const std::string& s) { return s.find(sOlder) != std::string::npos; });
+    std::string sTold, sOlder;
+    switch (c.end) {
+    case End::Stop:
+    case End::Role_Stopped_Then_Stop:
+        gStop_Pending_Saves("The program stops");
+        sOlder = "The program stops, and these files may come back with older content in the data folder ";
+        break;
+    case End::Close_Session:
+        gClose_Pending_Saves(iSession, sPlatform);
+        sOlder = "Session " + std::to_string(iSession) + " " + sPlatform +
+                 " was closed, and these files may come back with older content in the data folder ";
+        break;
+    case End::Asked:
+        // A change the folder refuses: the question before the master's close is asked.
+        bRefuse = true;
+        gCURRENT[0].sngSN1_Change1 = 92;
+        EXPECT_FALSE(gWrite_Current());
+        bRefuse = false;
+        sTold = gsPending_Saves_Question(SavesDropped::Role_Stop);
+        ASSERT_NE(sTold, "");
+        sOlder = "And these files may come back with older content in the data folder ";
+        break;
+    }
+    for (const std::string& sError : services.errors)
+        if (sError.find(sOlder) != std::string::npos)
+            sTold = sError;
+    const std::size_t iOlder = sTold.find(sOlder);
     if (c.bAnswers) {
-        EXPECT_EQ(told, services.errors.end()) << *told;
+        EXPECT_EQ(iOlder, std::string::npos) << sTold;
     } else {
-        ASSERT_NE(told, services.errors.end()) << testing::PrintToString(services.errors);
-        EXPECT_EQ(mListed(told->substr(told->find(sOlder))), std::vector<std::string>{"CURRENT_D.txt"})
-            << *told;
-        EXPECT_EQ(told->find("are lost"), std::string::npos) << "nothing was lost: " << *told;
+        ASSERT_NE(iOlder, std::string::npos) << testing::PrintToString(services.errors) << sTold;
+        EXPECT_EQ(mListed(sTold.substr(iOlder)), std::vector<std::string>{"CURRENT_D.txt"}) << sTold;
+        EXPECT_EQ(sTold.find("are lost"), std::string::npos) << "nothing was lost: " << sTold;
+    }
+    if (c.end == End::Asked && !c.bAnswers) {
+        EXPECT_NE(sTold.find("each file keeps what it held at its last save, unless it is named below"),
+                  std::string::npos)
+            << sTold;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneFile, LeftBehind,
-                         ::testing::Values(BehindCase{"AnswersHavingRenamed", true, true},
-                                           BehindCase{"AnswersHavingRenamedNothing", true, false},
-                                           BehindCase{"NotAnsweredAtTheStop", false, false}),
-                         [](const auto& info) { return std::string(info.param.sName); });
+INSTANTIATE_TEST_SUITE_P(
+    OneFile, LeftBehind,
+    ::testing::Values(
+        BehindCase{"AnswersHavingRenamed", true, true, End::Stop},
+        BehindCase{"AnswersHavingRenamedNothing", true, false, End::Stop},
+        BehindCase{"NotAnsweredAtTheStop", false, false, End::Stop},
+        BehindCase{"AnswersHavingRenamedOnceTheRoleStopped", true, true, End::Role_Stopped_Then_Stop},
+        BehindCase{"NotAnsweredAtTheStopAfterTheRoleStopped", false, false, End::Role_Stopped_Then_Stop},
+        BehindCase{"NotAnsweredAtCloseSession", false, false, End::Close_Session},
+        BehindCase{"AnsweredBeforeCloseSession", true, true, End::Close_Session},
+        BehindCase{"NotAnsweredWhenTheCloseAsks", false, false, End::Asked}),
+    [](const auto& info) { return std::string(info.param.sName); });
 
 // The settings and a window's colours, written whole at each save and never again from memory, not
 // saved while the disk or share holding the data folder does not answer: one box names those not

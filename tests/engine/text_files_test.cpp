@@ -47,6 +47,16 @@ protected:
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);
     }
+    // The temporary file a write of sPath makes, by its name in the folder.
+    static std::string msTemporary_of(const fs::path& path, const std::string& sData) {
+        std::vector<FileWrite> files(1);
+        files[0].sPath = path.string();
+        files[0].data = sData;
+        std::string sTemporary;
+        files[0].fTemporary_Made = [&sTemporary](const std::string& sName) { sTemporary = sName; };
+        EXPECT_TRUE(gbWrite_Files_Here(files, false)) << files[0].error.sDescription;
+        return sTemporary;
+    }
     // Only the files a test put there: no temporary file may be left behind.
     std::vector<std::string> mFiles() const {
         std::vector<std::string> names;
@@ -188,10 +198,15 @@ TEST_F(TextFiles, ASaveReplacesALinkOrAFIFOAndNeverWritesThroughIt) {
     mPut(inside, "inside\r\n");
     mPut(outside, "outside\r\n");
     const fs::path target = data / "CURRENT_D.txt";
-    const fs::path temporary = data / (".~CURRENT_D.txt." + std::to_string(::getpid()) + ".0.tmp");
     for (test::OtherKind kind :
          {test::OtherKind::Fifo, test::OtherKind::Link_Inside, test::OtherKind::Link_Outside}) {
         SCOPED_TRACE(test::gsKind_Name(kind));
+        // At the name the next write makes, one past the count of a write just made.
+        const std::string sMade = msTemporary_of(dir / "probe.txt", "probe\r\n");
+        fs::remove(dir / "probe.txt");
+        const std::size_t iCount = sMade.find_last_of('.', sMade.size() - 5) + 1;
+        const fs::path temporary = data / (".~CURRENT_D.txt." + std::to_string(::getpid()) + "." +
+                                           std::to_string(std::stoul(sMade.substr(iCount)) + 1) + ".tmp");
         ASSERT_TRUE(test::gbPut_Other_Kind(kind, target, inside, outside));
         ASSERT_TRUE(test::gbPut_Other_Kind(kind, temporary, inside, outside));
         EngineError error{};
@@ -214,6 +229,26 @@ TEST_F(TextFiles, ASaveReplacesALinkOrAFIFOAndNeverWritesThroughIt) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"CURRENT_D.txt", "SESS06RED_D.txt"}));
     }
+}
+
+// A temporary name is made once in the run: a rename of an old save that the kernel still holds
+// (an old mount of a share) finds no newer save's file under its name, whatever was written or
+// removed since.
+TEST_F(TextFiles, ATemporaryNameIsNeverMadeTwice) {
+    const fs::path target = dir / "CURRENT_D.txt";
+    std::vector<std::string> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(msTemporary_of(target, "content " + std::to_string(i) + "\r\n"));
+        fs::remove(target);
+    }
+    const std::string sHead = ".~CURRENT_D.txt." + std::to_string(::getpid()) + ".";
+    for (const std::string& sName : made)
+        EXPECT_EQ(sName.rfind(sHead, 0), 0u) << sName;
+    std::vector<std::string> distinct = made;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), made.size()) << testing::PrintToString(made);
+    EXPECT_TRUE(mFiles().empty()) << testing::PrintToString(mFiles());
 }
 
 TEST_F(TextFiles, WritesCrLfLinesAndReplacesTheOldFile) {
@@ -376,8 +411,12 @@ TEST_F(TextFiles, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
     fs::path target = dir / "CURRENT_D.txt";
     mPut(target, "old\r\n");
     const pid_t killed = mKill_Save_Half_Way(target);
-    const std::string sLeft = ".~CURRENT_D.txt." + std::to_string(killed) + ".0.tmp";
-    ASSERT_TRUE(fs::exists(dir / sLeft));
+    // Its count goes on from this process's, whose copy it was.
+    std::string sLeft;
+    for (const std::string& sName : mFiles())
+        if (sName.rfind(".~CURRENT_D.txt." + std::to_string(killed) + ".", 0) == 0)
+            sLeft = sName;
+    ASSERT_TRUE(fs::exists(dir / sLeft)) << testing::PrintToString(mFiles());
     EXPECT_EQ(mSlurp(target), "old\r\n");
 
     // An earlier run of the program with this process number, and names that only look alike.

@@ -1,7 +1,6 @@
 #include "network/host_table.h"
 
 #include <QUdpSocket>
-#include <algorithm>
 
 #include "network/master_broadcast.h"
 #include "network/master_fixture.h"
@@ -139,18 +138,13 @@ TEST_F(HostTable, AMarshalFallingSilentLosesItsRoleAndItsSignals) {
 TEST_F(HostTable, TheTimeKeepersDepartureHandsTheClockBack) {
     struct Case {
         int16_t iBefore, iAfter;
-        bool bTold; // the master's operator is told that nobody keeps time
     };
-    for (Case c : {Case{1, 0, true}, Case{3, 2, false}}) {
+    for (Case c : {Case{1, 0}, Case{3, 2}}) {
         FakeStation& st = mIdentify(static_cast<int>(c.iBefore), "TMK", "tk");
         giTimeKeeper_Control = c.iBefore;
-        fake.clear();
         st.sock.disconnectFromHost();
         ASSERT_TRUE(gbWait_Until([] { return !gbTMK_Connected; }));
         EXPECT_EQ(giTimeKeeper_Control, c.iAfter);
-        EXPECT_EQ(std::ranges::count(fake.calls, std::string("gTLY_Msg_Update_Display(8,,False)")) == 1,
-                  c.bTold)
-            << c.iBefore;
         EXPECT_EQ(giTMK_Slot, -1);
         EXPECT_EQ(gsTMK_IP, "");
     }

@@ -1,8 +1,8 @@
 #include "network/master_handshake.h"
 
-#include <algorithm>
 #include <functional>
 
+#include "engine/athlete_arrays.h"
 #include "engine/master_clock.h"
 #include "engine/session_status.h"
 #include "network/master_fixture.h"
@@ -193,8 +193,37 @@ TEST_F(Handshake, ATimeKeeperArrivingToAnIdleClockTakesIt) {
     FakeStation& st = mIdentify(1, "TMK", "tk-pc");
     EXPECT_EQ(giTimeKeeper_Control, 1);
     EXPECT_TRUE(st.bHas("[STL]1"));
-    EXPECT_TRUE(std::ranges::count(fake.calls, std::string("gTLY_Msg_Update_Display(8,,True)")) == 1)
-        << "the notice that nobody keeps time goes";
+}
+
+// Nobody kept time when a decision came: athlete 7, up again after his own attempt, is owed his
+// two minutes. The station that arrives takes the clock with them, not with the time his clock
+// stood at; while the master keeps time itself, the setting stays the master's to make.
+TEST_F(Handshake, ATimeKeeperTakingTheClockIsHandedTheSettingOwedTheAthleteUp) {
+    gCURRENT.assign(1, AthleteRecord{});
+    gCURRENT[0].iStart_Number = 7;
+    gLift_Sequence.assign(1, LiftSequenceRecord{});
+    gLift_Sequence[0].iStart_Number = 7;
+    struct Case {
+        int16_t iControl;
+        const char* sClock; // the clock the station is handed
+    };
+    for (Case c : {Case{0, "[TIM]2:00:2:00:1"}, Case{2, "[TIM]0:04:1:00:1"}}) {
+        giCompetition_Status = 2;
+        giTimeKeeper_Control = c.iControl;
+        giClock_Minutes = 0, giClock_Seconds = 4, giClock_Set_Minutes = 1, giClock_Set_Seconds = 0;
+        giClock_State = 1;
+        gbClock_Is_Attempt_Clock = true;
+        gbClock_Running = false;
+        gbClock_Setting_Owed = true;
+        FakeStation& st = mIdentify(1, "TMK", "tk-pc");
+        ASSERT_GE(st.items.size(), 3u);
+        EXPECT_EQ(st.items[1], c.sClock) << c.iControl;
+        EXPECT_EQ(st.items[2], c.iControl == 0 ? "[STL]1" : "[STL]3");
+        EXPECT_EQ(gbClock_Setting_Owed, c.iControl != 0) << c.iControl;
+        gTLY_Deactivate_Network();
+        gTLY_Activate_Network();
+        stations.clear();
+    }
 }
 
 TEST_F(Handshake, TheDirectorGetsOnlyTheIdentificationVersionAndPlatform) {

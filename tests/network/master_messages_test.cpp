@@ -344,8 +344,6 @@ TEST_F(Messages, TheDirectorGetsOnlyTheMessagesMeantForEverySlot) {
 
 TEST_F(Messages, TheJunctionBoxGrantAndItsWithdrawal) {
     mConnect_All();
-    // The Time Keeper station's arrival has its own banner.
-    fake.clear();
     mRun([this] { gTLY_Transmit_RJB_Enable(mSlot_of(*board), true); });
     EXPECT_EQ(mGot(board), std::vector<std::string>{"[RGE]"});
     EXPECT_TRUE(gbRJB_Network_Enabled);

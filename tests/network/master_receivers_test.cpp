@@ -7,12 +7,14 @@
 #include "engine/athlete_data_string.h"
 #include "engine/lift_order.h"
 #include "engine/lift_recording.h"
+#include "engine/master_clock.h"
 #include "engine/session_files.h"
 #include "network/items_not_applied.h"
 #include "network/master_fixture.h"
 #include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
+#include "shell/time_keeper_window.h"
 
 namespace ty {
 namespace {
@@ -25,6 +27,27 @@ using test::MasterNet;
 // The master's own Time Keeper window, as far as the receivers look at it: it exists.
 class PlainWindow : public TaskWindow {
 public:
+    void gInitialize() override {}
+    void gActivate() override {}
+    void gDeactivate() override {}
+    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
+    void gBlink(bool) override {}
+    void gScroll(bool&, bool&) override {}
+    void gExecute_Menu_Selection(const std::string&) override {}
+    void gHide_My_Menu_Button() override {}
+    void gUpdate_Referee_Decision_Lights() override {}
+    void gWrite_Color_File() override {}
+};
+
+// The master's own Time Keeper window as the clock's setting sees it: it notes each setting.
+class SettingWindow : public TimeKeeperWindow {
+public:
+    std::vector<std::string> settings;
+    void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
+                              int16_t iSet_Second) override {
+        settings.push_back(std::to_string(iMinutes) + ":" + std::to_string(iSeconds) + " set " +
+                           std::to_string(iSet_Minute) + ":" + std::to_string(iSet_Second));
+    }
     void gInitialize() override {}
     void gActivate() override {}
     void gDeactivate() override {}
@@ -152,14 +175,14 @@ TEST_F(Receivers, TheAttemptClockIsDecidedByTheCompetitionsPhase) {
     }
 }
 
-// The setting for the athlete up asked of the Time Keeper station ("[SNC]") is due until the
-// station tells a time it set, starts the clock, or cedes it; a second counted by a clock that ran
-// before the request leaves it due.
+// The setting for the athlete up asked of the Time Keeper station ("[SNC]") is owed until the
+// station tells a time it set or starts the clock; a second counted by a clock that ran before
+// the request leaves it owed.
 TEST_F(Receivers, ASettingAskedOfTheTimeKeeperIsAnsweredByATimeItSetsNotByItsCount) {
     FakeStation& tk = mIdentify(1, "TMK", "tk");
     struct Case {
         const char* sItem;
-        bool bDue;
+        bool bOwed;
     };
     const Case cases[] = {
         {"[TIM]0:58:1:00:3", true},
@@ -167,16 +190,137 @@ TEST_F(Receivers, ASettingAskedOfTheTimeKeeperIsAnsweredByATimeItSetsNotByItsCou
         {"[TIM]10:00:10:00:1", false},
         {"[TIM]0:00:1:00:5", false},
         {"[CKB]", false},
-        {"[TKC]1", false},
     };
     for (const Case& c : cases) {
         giCompetition_Status = 0; // no athlete up: a start is not an athlete's
         giTimeKeeper_Control = 1;
+        giClock_State = 1;
         gbClock_Running = false;
-        gbClock_Setting_Due = true;
+        gbClock_Setting_Owed = true;
         tk.mSend_Item(c.sItem);
         mWait_Handled(tk);
-        EXPECT_EQ(gbClock_Setting_Due, c.bDue) << c.sItem;
+        EXPECT_EQ(gbClock_Setting_Owed, c.bOwed) << c.sItem;
+    }
+}
+
+// The master has usurped the clock and the station has ceded it ("[TKC]"): a setting asked of the
+// station and not made is made by the master's own Time Keeper now, unless the station's clock
+// runs on as the master's.
+TEST_F(Receivers, ASettingTheStationOwedIsMadeByTheMasterOnceTheStationHasCeded) {
+    SettingWindow window;
+    gfrmTimeKeeper = &window;
+    mOpen_Group();
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sState;
+        bool bSet;
+    };
+    for (Case c : {Case{"1", true}, Case{"0", true}, Case{"3", false}}) {
+        giTimeKeeper_Control = 3;
+        giCompetition_Status = 2;
+        gbClock_Is_Attempt_Clock = true;
+        gbClock_Running = false;
+        gbClock_Setting_Owed = true;
+        window.settings.clear();
+        // A count the station hands over runs on as the master's clock.
+        gNet_Hooks.gTMK_Start_Timer = [] { gTLY_Start_Clock(); };
+        tk.mSend_Item(std::string("[TKC]") + c.sState);
+        mWait_Handled(tk);
+        // Athlete 1 up for his first attempt, nobody's clock stopped: his minute.
+        EXPECT_EQ(window.settings,
+                  c.bSet ? std::vector<std::string>{"1:0 set 1:0"} : std::vector<std::string>{})
+            << c.sState;
+        EXPECT_FALSE(gbClock_Setting_Owed) << c.sState;
+    }
+    gfrmTimeKeeper = nullptr;
+}
+
+// What the Time Keeper station's clock reports make of what the master notes of the attempt since
+// the station's clock was heard: its count heard while the master takes it as running, a clock it
+// set, and its start are heard as they are now; a second of a count that was in flight as the
+// master's decision stopped it is not.
+TEST_F(Receivers, TheStationsClockIsHeardAsItIsNowUnlessItsCountWasStoppedMeanwhile) {
+    mOpen_Group();
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sItem;
+        bool bMaster_Running;
+        SinceKeeperHeard after;
+    };
+    const Case cases[] = {
+        {"[TIM]0:40:1:00:3", true, SinceKeeperHeard::Nothing},
+        {"[TIM]0:40:1:00:3", false, SinceKeeperHeard::Attempt_Decided},
+        {"[TIM]2:00:2:00:1", false, SinceKeeperHeard::Nothing},
+        {"[CKB]", false, SinceKeeperHeard::Nothing},
+    };
+    for (const Case& c : cases) {
+        giTimeKeeper_Control = 1;
+        giCompetition_Status = 2;
+        giClock_State = c.bMaster_Running ? 3 : 1;
+        gbClock_Running = c.bMaster_Running;
+        gSince_Keeper_Heard = SinceKeeperHeard::Attempt_Decided;
+        tk.mSend_Item(c.sItem);
+        mWait_Handled(tk);
+        EXPECT_EQ(gSince_Keeper_Heard, c.after) << c.sItem << (c.bMaster_Running ? " running" : "");
+    }
+}
+
+// The station's link ended while its clock ran and the master gave it up; the station is back and
+// tells the master that its clock still runs. Rows: what became of the attempt meanwhile.
+TEST_F(Receivers, AStationBackWithItsClockRunningCountsOnOnlyForTheSameAttempt) {
+    mOpen_Group();
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sWhat;
+        SinceKeeperHeard since;
+    };
+    const Case cases[] = {
+        {"the same attempt", SinceKeeperHeard::Nothing},
+        {"another athlete came up", SinceKeeperHeard::Attempt_Changed},
+        {"a decision", SinceKeeperHeard::Attempt_Decided},
+    };
+    for (const Case& c : cases) {
+        // The master's clock as the claim left it: the time it hands the station (a setting owed
+        // made in it), stopped, the station keeping time.
+        giTimeKeeper_Control = 1;
+        giCompetition_Status = 2;
+        giClock_Minutes = 2, giClock_Seconds = 0, giClock_Set_Minutes = 2, giClock_Set_Seconds = 0;
+        giClock_State = 1;
+        gbClock_Running = false;
+        gSince_Keeper_Heard = c.since;
+        mSync();
+        fake.clear();
+        tk.mSend("[TKT][EOD][TIM]0:40:1:00:3[EOD][CKB][EOD][TIM]0:39:1:00:3[EOD]");
+        mWait_Handled(tk);
+        mSync();
+        const std::vector<std::string> got = tk.mBetween_Markers();
+        if (c.since == SinceKeeperHeard::Nothing) {
+            EXPECT_TRUE(gbClock_Running) << c.sWhat;
+            EXPECT_EQ(giClock_Seconds, 39) << c.sWhat;
+            EXPECT_EQ(tk.mTags(got), (std::vector<std::string>{"[TIM]", "[CKB]", "[TIM]"})) << c.sWhat;
+            continue;
+        }
+        // The master's clock wins: the station's count stops, it is told of a decision, and it is
+        // handed the master's clock with the word to take it again.
+        std::vector<std::string> expected{"[CKE]", "[TIM]2:00:2:00:1", "[STL]1", "[CSE]"};
+        if (c.since == SinceKeeperHeard::Attempt_Decided)
+            expected.insert(expected.begin() + 1, "[TKN]");
+        EXPECT_EQ(got, expected) << c.sWhat;
+        EXPECT_FALSE(gbClock_Running) << c.sWhat;
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 120) << c.sWhat;
+        EXPECT_EQ(std::ranges::count(fake.calls, std::string("gTLY_Msg_Update_Display(7,,False)")),
+                  c.since == SinceKeeperHeard::Attempt_Decided ? 1 : 0)
+            << c.sWhat << ": the master's operator is told of the decision too";
+        EXPECT_FALSE(fake.called("gTLY_Transmit_Clock_Starts")) << c.sWhat;
+
+        // Its answer: it has taken the clock, at the master's time.
+        tk.mSend("[TKT][EOD][TIM]2:00:2:00:1[EOD]");
+        mWait_Handled(tk);
+        EXPECT_EQ(giClock_State, 1) << c.sWhat;
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 120) << c.sWhat;
+        tk.mSend_Item("[TIM]1:59:2:00:3");
+        mWait_Handled(tk);
+        EXPECT_EQ(giClock_Seconds, 59) << c.sWhat << ": its reports count again";
     }
 }
 

@@ -2,6 +2,7 @@
 // station sends when it takes, keeps, cedes and resumes the clock, as the master receives it.
 
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -141,17 +142,22 @@ TEST_F(TimeKeeperLink, AStationStartedAgainTakesTheTimeLeftTheMasterHolds) {
 // The link lost while the station keeps the clock, and the master's word to take it again when
 // the station connects again ("[STL]" with 1, after the master's clock). A clock that counted
 // through the lost link counts on: the station tells the master its time and that the clock runs.
-// A stopped one takes the clock the master hands it (the master set it for the athlete up while
-// nobody kept time). A station started afresh still stops a count it did not start (above).
+// A stopped one takes the clock the master hands it (a setting owed the athlete up made in it).
+// Should the attempt it counted be over, the master stops the count, tells of the decision and
+// says its word again after its clock: the station then takes that clock. A station started
+// afresh still stops a count it did not start (above).
 TEST_F(TimeKeeperLink, AStationThatKeptTheClockThroughALostLinkCountsOnOrTakesTheMastersClock) {
     struct Case {
         const char* sWhat;
         bool bCounting;
         const char* sMaster_Clock; // the master's clock handed over
+        bool bAttempt_Over;        // the master stops the count brought back
     };
     const Case cases[] = {
-        {"counting through the lost link", true, "[TIM]0:57:1:00:1[EOD]"},
-        {"stopped at 0:57, the next athlete following himself", false, "[TIM]2:00:2:00:1[EOD]"},
+        {"counting through the lost link", true, "[TIM]0:57:1:00:1[EOD]", false},
+        {"stopped at 0:57, the next athlete following himself", false, "[TIM]2:00:2:00:1[EOD]", false},
+        {"counting through the lost link, the attempt decided meanwhile", true, "[TIM]2:00:2:00:1[EOD]",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sWhat);
@@ -216,11 +222,34 @@ TEST_F(TimeKeeperLink, AStationThatKeptTheClockThroughALostLinkCountsOnOrTakesTh
                 << "STOP offered";
             EXPECT_EQ(w->cmdStartClock->isVisible() && w->cmdStartClock->isEnabled(), !c.bCounting)
                 << "START offered";
-            if (c.bCounting) {
+            if (c.bCounting && !c.bAttempt_Over) {
                 tick();
                 std::snprintf(sTime, sizeof sTime, "0:%02d", iLeft);
                 const std::string sNext = "[TIM]" + std::string(sTime) + ":1:00:3[EOD]";
                 EXPECT_EQ(master.gsReceived_Up_To(sNext), sNext) << "the count goes on";
+            }
+            if (c.bAttempt_Over) {
+                auto decision_shown = [w] {
+                    const auto& numbers = w->giMsg_Numbers();
+                    const auto at = std::find(numbers.begin(), numbers.end(), int16_t{7});
+                    const int16_t iState = at == numbers.end() ? 0 : w->giMsg_State()[at - numbers.begin()];
+                    return iState == 1 || iState == 2;
+                };
+                EXPECT_FALSE(decision_shown());
+                master.gSend(std::string("[CKE][EOD][TKN][EOD]") + c.sMaster_Clock + "[STL]1[EOD][CSE][EOD]");
+                EXPECT_EQ(master.gsReceived_Up_To("[TIM]2:00:2:00:1[EOD]"),
+                          "[TKT][EOD][TIM]2:00:2:00:1[EOD]");
+                EXPECT_FALSE(gbClock_Running);
+                EXPECT_EQ(giClock_State, 1);
+                EXPECT_EQ(giTimeKeeper_Control, 1);
+                EXPECT_EQ(w->lblClockDisplay->text().toStdString(), "2:00");
+                EXPECT_TRUE(w->cmdStartClock->isVisible() && w->cmdStartClock->isEnabled())
+                    << "START offered";
+                EXPECT_FALSE(w->cmdStopClock->isVisible()) << "STOP offered";
+                EXPECT_TRUE(decision_shown()) << "the decision that came while its clock ran is not shown";
+                tick();
+                QTest::qWait(50);
+                EXPECT_EQ(master.sReceived.find("[TIM]0:"), std::string::npos) << "the count goes on";
             }
         }
         TearDown();

@@ -214,7 +214,10 @@ TEST(DescriptorPaths, TheMountTableIsReadAgainOnlyWhenItChanged) {
     fs::create_directories(disk_back / "Ax_TY");
     fs::create_directories(media);
     const std::string sTaken_At = (media / "Ax_TY").string();
-    const std::string sSaid = msIn_Own_Mount_Namespace([&]() -> std::string {
+    // The namespace is a copy of the machine's: a mount the machine's other programs (other tests
+    // alongside) end under it can still touch its table while it is looked at. Such a look is
+    // made again; a program that reads the table at every look fails every time.
+    const auto in_namespace = [&]() -> std::string {
         if (::mount(disk.c_str(), media.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return std::string("skip: ") + std::strerror(errno);
         const TableReadScope counted(msCounted_Read);
@@ -257,14 +260,18 @@ TEST(DescriptorPaths, TheMountTableIsReadAgainOnlyWhenItChanged) {
         sTold += "; back: " + std::to_string(static_cast<int>(back.reach)) + " " + gsShown(back);
         gName_Taken_At(held.fd(), {});
         return sTold;
-    });
+    };
+    const auto reach = [](Reach r) { return std::to_string(static_cast<int>(r)); };
+    const std::string sExpected = "taken: 1 read(s); unchanged: " + reach(Reach::Reachable) +
+                                  ", 0 more, places same" + "; detached: " + reach(Reach::Detached) + " " +
+                                  sTaken_At + ", 1 read(s) then 0 more, " + reach(Reach::Detached) +
+                                  ", places changed; back: " + reach(Reach::Reachable) + " " + sTaken_At;
+    std::string sSaid;
+    for (int iTry = 0; iTry < 3 && sSaid != sExpected && sSaid.rfind("skip: ", 0) != 0; ++iTry)
+        sSaid = msIn_Own_Mount_Namespace(in_namespace);
     if (sSaid.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << "no mount namespace here: " << sSaid.substr(6);
-    const auto reach = [](Reach r) { return std::to_string(static_cast<int>(r)); };
-    EXPECT_EQ(sSaid, "taken: 1 read(s); unchanged: " + reach(Reach::Reachable) + ", 0 more, places same" +
-                         "; detached: " + reach(Reach::Detached) + " " + sTaken_At +
-                         ", 1 read(s) then 0 more, " + reach(Reach::Detached) +
-                         ", places changed; back: " + reach(Reach::Reachable) + " " + sTaken_At);
+    EXPECT_EQ(sSaid, sExpected);
 }
 
 // The table as the test's rows make it, around the mount of the folder held.

@@ -133,8 +133,14 @@ protected:
     std::string sErr;
     std::function<void()> fWhile_First_Box_Up;
     MsgBoxHandler previous;
+    std::chrono::milliseconds previous_Wait{};
 
     void SetUp() override {
+        // The last box counts what the log's file system has answered by then: it waits here as long
+        // as that file system may take, so that what it counts does not hang on how busy the machine
+        // is.
+        previous_Wait = gSet_Dropped_Message_Log_Wait(
+            std::chrono::duration_cast<std::chrono::milliseconds>(test::kFile_System_Answer_Bound));
         folder.emplace("ty_dropped_log_");
         ASSERT_FALSE(folder->path().empty());
         mUse_Log(QString::fromStdString((folder->path() / "Dropped_Messages.txt").string()));
@@ -151,6 +157,7 @@ protected:
         gSet_MsgBox_Handler(previous);
         gSet_Dropped_Message_Log({});
         gSet_Dropped_Message_Log_Close(nullptr);
+        gSet_Dropped_Message_Log_Wait(previous_Wait);
     }
 
     void mUse_Log(const QString& sPath) {
@@ -317,7 +324,9 @@ TEST_F(DroppedMessageLog, EachTurnsDropsAreWrittenInOneBatchWithOneTimeStamp) {
 
         mRaise(mDifferent("Second turn, box ", 10));
         bWritten_Before_Loop = msRead(sLog) != sAfter_First;
-        bWritten_After_Loop = test::gbWait_Until([&] { return msRead(sLog) != sAfter_First; }, 5000);
+        bWritten_After_Loop = test::gbWait_Until(
+            [&] { return msRead(sLog) != sAfter_First; },
+            static_cast<int>(std::chrono::milliseconds(test::kFile_System_Answer_Bound).count()));
         sAfter_Second = msRead(sLog);
 
         // Dropped in the last turn before the operator answers the first box.
@@ -570,10 +579,15 @@ TEST_F(DroppedMessageLog, TheLastBoxCountsWhatWasNotWrittenUnderItsOwnReason) {
         ASSERT_TRUE(sFile.startsWith(sOld));
         EXPECT_EQ(mEntries(sFile.mid(sOld.size())).size(), c.nEntries)
             << sFile.mid(sOld.size()).toStdString();
+        // Each reason once, told as it is learnt: the cap only once the file's answer comes back,
+        // whenever that is, the copies left uncounted at once. No order between them.
         std::vector<std::string> told;
         for (const QString& sTold : c.told)
             told.push_back(sTold.arg(sLog).toStdString());
-        EXPECT_EQ(mNot_Written_Lines(sErr), told);
+        std::vector<std::string> lines = mNot_Written_Lines(sErr);
+        std::sort(told.begin(), told.end());
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, told);
     }
 }
 
@@ -594,8 +608,10 @@ TEST_F(DroppedMessageLog, ALogWhoseDiskDoesNotAnswerIsHandedOnlyAFewBatches) {
         }
         held->released.notify_all();
     };
-    // The log's disk holds every call until the test lets it answer: no longer than this.
+    // The log's disk holds every call until the test lets it answer: no longer than this. The last
+    // box waits for it as the program does, and gives up.
     test::ShareWatchdog watchdog{std::chrono::seconds(60), release};
+    gSet_Dropped_Message_Log_Wait(std::chrono::milliseconds(0));
     const std::string sFile_System = gsFile_System_at(folder->path().string());
     gAsk_File_System({sFile_System,
                       [held] {
@@ -638,8 +654,12 @@ TEST_F(DroppedMessageLog, StandardErrorTakesAFloodUpToItsCapAndCountsTheRest) {
         QFile::remove(sLog);
         std::string sWhile_Full; // standard error while the queue is still full
         mWhile_Queue_Full([&] {
-            for (int i = 0; i < nFlood; i += 500)
+            // Each turn's batch answered before the next: a file system that falls behind is
+            // handed only a few, and what the file holds is not this test's subject.
+            for (int i = 0; i < nFlood; i += 500) {
                 mTurn(mDifferent("Upload refused: a header nobody can read, number ", 500, i));
+                EXPECT_TRUE(test::gWait_For_File_Systems_At({folder->path().string()}));
+            }
             std::ifstream in("/proc/self/fd/2", std::ios::binary);
             sWhile_Full.assign(std::istreambuf_iterator<char>(in), {});
         });

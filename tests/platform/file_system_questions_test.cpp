@@ -33,6 +33,7 @@
 
 #include "support/share_watchdog.h"
 #include "support/temporary_folder.h"
+#include "support/thread_times.h"
 #include "support/wait_until.h"
 
 using namespace std::chrono_literals;
@@ -156,12 +157,14 @@ TEST(FileSystemQuestions, ALaterReadWaitsItsTurnBehindOneGivenUp) {
     Hanging hanging;
     std::vector<std::string> heard, ran;
     const auto start = FileSystemClock::now();
+    const test::ThreadTimes times = test::gThread_Times();
     EXPECT_EQ(gAsk_File_System({sHung, hanging.gQuestion(), [&heard] { heard.push_back("given up"); }},
                                mWait(kShort)),
               Asked::Late);
-    const auto waited = FileSystemClock::now() - start;
-    EXPECT_GE(waited, kShort);
-    EXPECT_LT(waited, kShort + 500ms) << "the wait went on well past what the asker chose";
+    EXPECT_GE(FileSystemClock::now() - start, kShort);
+    // Blocked, not counting a wait for a processor on a loaded machine.
+    EXPECT_LT(test::gBlocked_Since(times), kShort + 500ms)
+        << "the wait went on well past what the asker chose";
 
     EXPECT_EQ(gAsk_File_System(
                   {sHung, [&ran] { ran.push_back("late read"); }, [&heard] { heard.push_back("late read"); }},
@@ -240,13 +243,13 @@ TEST(FileSystemQuestions, QuestionsNotWaitedForGoOneAtATimeInOrder) {
 TEST(FileSystemQuestions, SeveralAskedTogetherAreWaitedForOnce) {
     Hanging first, second;
     bool bAnswered = false;
-    const auto start = FileSystemClock::now();
+    const test::ThreadTimes start = test::gThread_Times();
     std::vector<FileSystemQuestion> questions;
     questions.emplace_back(msFile_System("hung"), first.gQuestion());
     questions.emplace_back(msFile_System("answers"), [&bAnswered] { bAnswered = true; });
     questions.emplace_back(msFile_System("hung"), second.gQuestion());
     const std::vector<Asked> answered = gAsk_File_Systems(std::move(questions), mWait(kShort));
-    const auto waited = FileSystemClock::now() - start;
+    const auto waited = test::gBlocked_Since(start);
     EXPECT_EQ(answered, (std::vector<Asked>{Asked::Late, Asked::Answered, Asked::Late}));
     EXPECT_TRUE(bAnswered);
     EXPECT_LT(waited, 5 * kShort) << "the hung ones were waited for one after the other";

@@ -27,7 +27,6 @@ TEST(BannerTable, MinorBannersReadAsListed) {
         {5, "Jury Console Attached", 0xFFFFC0},
         {6, "TK Console Attached", 0xFFFFC0},
         {7, "Referee decision while clock running", 0xFFFFFF},
-        {8, "Time Keeper lost: nobody keeps time", 0x0000FF},
     };
     for (const Expected& e : table) {
         const BannerMessage& m = gMinor_Banner(e.iNumber);
@@ -64,7 +63,7 @@ TEST(BannerTable, MajorBannersReadAsListedAndNeverBlink) {
 }
 
 TEST(BannerTable, UnknownNumbersShowTheInvalidBannerOnRed) {
-    for (int16_t i : {int16_t(0), int16_t(9), int16_t(11), int16_t(-1)}) {
+    for (int16_t i : {int16_t(0), int16_t(8), int16_t(11), int16_t(-1)}) {
         const BannerMessage& m = gMinor_Banner(i);
         EXPECT_EQ(std::string(m.sText), "Invalid message number") << i;
         EXPECT_EQ(m.lColor, 0x0000FF) << i;

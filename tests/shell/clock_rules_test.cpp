@@ -57,14 +57,21 @@ TEST_F(ClockRules, WhoSetsTheClock) {
         ClockSetter expected;
     };
     const std::vector<Case> cases{
-        {false, true, 0, 0, ClockSetter::Master_Record}, {false, true, 0, 1, ClockSetter::TimeKeeper_Link},
-        {true, true, 0, 0, ClockSetter::Nobody},         {false, false, 0, 0, ClockSetter::Nobody},
-        {false, true, 0, 2, ClockSetter::This_Station},  {false, true, 0, 3, ClockSetter::This_Station},
-        {true, true, 0, 2, ClockSetter::Nobody},         {false, false, 0, 2, ClockSetter::Nobody},
-        {false, false, 0, 1, ClockSetter::Nobody},       {false, true, 2, 1, ClockSetter::This_Station},
+        {false, true, 0, 0, ClockSetter::Whoever_Takes_It},
+        {false, true, 0, 1, ClockSetter::TimeKeeper_Link},
+        {true, true, 0, 0, ClockSetter::Nobody},
+        {false, false, 0, 0, ClockSetter::Nobody},
+        {false, true, 0, 2, ClockSetter::This_Station},
+        {false, true, 0, 3, ClockSetter::This_Station},
+        {true, true, 0, 2, ClockSetter::Nobody},
+        {false, false, 0, 2, ClockSetter::Nobody},
+        {false, false, 0, 1, ClockSetter::Nobody},
+        {false, true, 2, 1, ClockSetter::This_Station},
         {false, true, 2, 3, ClockSetter::Nobody}, // the Time Keeper station has ceded the clock
-        {false, true, 2, 0, ClockSetter::Nobody},        {true, true, 2, 1, ClockSetter::Nobody},
-        {false, true, 1, 1, ClockSetter::Nobody},        {false, true, 4, 1, ClockSetter::Nobody},
+        {false, true, 2, 0, ClockSetter::Nobody},
+        {true, true, 2, 1, ClockSetter::Nobody},
+        {false, true, 1, 1, ClockSetter::Nobody},
+        {false, true, 4, 1, ClockSetter::Nobody},
     };
     for (const Case& c : cases) {
         gbClock_Running = c.bRunning;

@@ -8,7 +8,6 @@
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "shell/fake_time_keeper.h"
-#include "shell/frm_timers.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
@@ -71,8 +70,6 @@ protected:
         gNet_Hooks.gSend_to_RefereeJunctionBox = [this](const std::string& s) { refs.push_back("box " + s); };
     }
     void TearDown() override {
-        if (frmTimers* t = gfrmTimers_If_Loaded())
-            t->tmrTLY_Clock_Set_Delay->stop();
         giMy_Task = iMy_Task;
         gInitialize_Session();
         gbClock_Running = false;
@@ -151,65 +148,99 @@ TEST_F(ClockSetting, TheMasterKeepingTimeSetsItsOwnTimeKeeperWindowAfterTheDelay
     }
 }
 
-// Nobody keeps time: the master sets its own record for the athlete up, after the delay as a Time
-// Keeper would, so that a station that comes, or the master's own Time Keeper, goes on from it.
-TEST_F(ClockSetting, WhileNobodyKeepsTimeTheMasterSetsItsOwnRecordAfterTheDelay) {
+// On the master a setting not made at once is owed: while nobody keeps time (nothing is set then),
+// while the master's own Time Keeper waits out the delay, and while the Time Keeper station asked
+// for it has told no time. Steps in turn, each from what the one before left.
+TEST_F(ClockSetting, ASettingNotMadeAtOnceIsOwedAndNothingIsSetWhileNobodyKeepsTime) {
     giMy_Task = 0;
-    giTimeKeeper_Control = 0;
     clock(0, 52, 1, 0, 1);
-    giAthlete_on_Clock = 15; // another athlete's clock had stopped at 0:52
-    gSet_Clock(5);
-    QTimer* t = gfrmTimers().tmrTLY_Clock_Set_Delay;
-    ASSERT_TRUE(t->isActive());
-    EXPECT_EQ(t->interval(), 5000);
-    // A second request while it waits does not move its end.
-    gSet_Clock(2);
-    EXPECT_EQ(t->interval(), 5000);
-    EXPECT_TRUE(fake.calls.empty());
-    EXPECT_EQ(giClock_Seconds, 52);
-
-    gfrmTimers().tmrTLY_Clock_Set_Delay_Timer();
-    EXPECT_FALSE(t->isActive());
-    EXPECT_EQ(giClock_Minutes, 1);
-    EXPECT_EQ(giClock_Seconds, 0);
-    EXPECT_EQ(giClock_Set_Minutes, 1);
-    EXPECT_EQ(giClock_State, 1);
-    EXPECT_EQ(fake.calls,
-              (std::vector<std::string>{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}));
-
-    // At once, and cancelling a pending setting: athlete 7, on no clock, follows himself.
-    giAthlete_on_Clock = 0;
-    gSet_Clock(5);
-    fake.clear();
-    gSet_Clock(0);
-    EXPECT_FALSE(t->isActive());
-    EXPECT_EQ(giClock_Minutes, 2);
-    EXPECT_EQ(giClock_Set_Minutes, 2);
-    EXPECT_EQ(fake.calls,
-              (std::vector<std::string>{"gTLY_Transmit_Clock_Time(-1)", "gUpdate_My_Time_Displays()"}));
-    EXPECT_TRUE(log.empty());
-}
-
-// A setting asked of the Time Keeper station is due until someone else sets the clock.
-TEST_F(ClockSetting, ASettingPassedToTheTimeKeeperStationIsNotedDue) {
-    giMy_Task = 0;
+    test::FakeTimeKeeper* tk = time_keeper(false);
     struct Step {
         int16_t iControl;
         int16_t iDelay;
-        bool bDue;
+        bool bOwed;
     };
-    for (Step s :
-         {Step{1, 5, true}, Step{1, 0, true}, Step{0, 0, false}, Step{1, 5, true}, Step{0, 5, false}}) {
-        giTimeKeeper_Control = s.iControl;
-        gSet_Clock(s.iDelay);
-        EXPECT_EQ(gbClock_Setting_Due, s.bDue) << s.iControl << "/" << s.iDelay;
+    for (Step st : {Step{0, 5, true}, Step{0, 0, true}, Step{1, 5, true}, Step{1, 0, true}, Step{2, 5, true},
+                    Step{2, 0, false}, Step{0, 0, true}, Step{3, 0, false}}) {
+        giTimeKeeper_Control = st.iControl;
+        gSet_Clock(st.iDelay);
+        EXPECT_EQ(gbClock_Setting_Owed, st.bOwed) << st.iControl << "/" << st.iDelay;
     }
-    // The master's own Time Keeper window sets it.
-    gbClock_Setting_Due = true;
+    EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive());
+    // Only the master's own Time Keeper window set the clock; with nobody keeping time the
+    // master's clock stood as it was.
+    EXPECT_EQ(log, (std::vector<std::string>{"tmk:gSet_Countdown_Clock(2,0,2,0)",
+                                             "tmk:gSet_Countdown_Clock(2,0,2,0)"}));
+    EXPECT_EQ(giClock_Seconds, 52);
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"gTLY_Transmit_Set_New_Clock(5)", "gTLY_Transmit_Set_New_Clock(0)"}));
+
+    // The master's own Time Keeper makes the owed setting when its delay runs out.
     giTimeKeeper_Control = 2;
-    time_keeper(false);
-    gSet_Clock(0);
-    EXPECT_FALSE(gbClock_Setting_Due);
+    gSet_Clock(5);
+    ASSERT_TRUE(gbClock_Setting_Owed);
+    tk->tmrClock_Set_Delay_Timer();
+    EXPECT_FALSE(gbClock_Setting_Owed);
+}
+
+// A setting owed is made by whoever keeps time as the clock changes hands. Rows: who keeps time
+// then, the athlete on the clock and his stopped time, whether the clock runs; what is set.
+TEST_F(ClockSetting, AnOwedSettingIsMadeByWhoeverKeepsTimeAsTheClockChangesHands) {
+    struct Case {
+        const char* sWhat;
+        int16_t iMy_Task, iControl;
+        bool bOwed;
+        int16_t iOn_Clock; // the athlete whose clock stopped at 0:30, set 1:00
+        bool bRunning;
+        const char* sSet_By_Window; // the Time Keeper window's setting, "" for none
+        int16_t iLeft, iSet;        // the master's clock after, in seconds
+    };
+    const char* const sNone = "";
+    const Case cases[] = {
+        {"the master's own Time Keeper, athlete 7 following himself", 0, 2, true, 0, false,
+         "tmk:gSet_Countdown_Clock(2,0,2,0)", 52, 60},
+        {"a station taking the clock: athlete 7 following himself", 0, 1, true, 0, false, sNone, 120, 120},
+        {"a station taking the clock: athlete 7 back to his own stopped clock", 0, 1, true, 7, false, sNone,
+         30, 60},
+        {"a station taking the clock after another athlete's clock ran", 0, 1, true, 15, false, sNone, 60,
+         60},
+        {"nothing owed", 0, 1, false, 0, false, sNone, 52, 60},
+        {"nothing owed to the master's own Time Keeper", 0, 2, false, 0, false, sNone, 52, 60},
+        {"the clock runs", 0, 1, true, 0, true, sNone, 52, 60},
+        {"nobody takes the clock", 0, 0, true, 0, false, sNone, 52, 60},
+        {"not the master", 2, 1, true, 0, false, sNone, 52, 60},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        fake.clear();
+        giMy_Task = c.iMy_Task;
+        giTimeKeeper_Control = c.iControl;
+        clock(0, 52, 1, 0, 1);
+        giAthlete_on_Clock = c.iOn_Clock;
+        giStopped_Minutes = 0, giStopped_Seconds = 30, giStopped_Set_Minutes = 1, giStopped_Set_Seconds = 0;
+        gbClock_Running = c.bRunning;
+        gbClock_Setting_Owed = c.bOwed;
+        test::FakeTimeKeeper* tk = time_keeper(false);
+        if (c.iControl == 2)
+            tk->tmrClock_Set_Delay->start(5000);
+
+        gMake_Owed_Clock_Setting();
+
+        EXPECT_EQ(log, std::string(c.sSet_By_Window).empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{c.sSet_By_Window})
+            << c.sWhat;
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, c.iLeft) << c.sWhat;
+        EXPECT_EQ(giClock_Set_Minutes * 60 + giClock_Set_Seconds, c.iSet) << c.sWhat;
+        EXPECT_EQ(giClock_State, 1) << c.sWhat;
+        EXPECT_TRUE(fake.calls.empty()) << c.sWhat << ": the station takes the time with the clock";
+        const bool bMade = c.iMy_Task == 0 && c.bOwed && !c.bRunning && c.iControl != 0;
+        EXPECT_EQ(gbClock_Setting_Owed, c.bOwed && !bMade) << c.sWhat;
+        if (bMade && c.iControl == 2) {
+            EXPECT_FALSE(tk->tmrClock_Set_Delay->isActive()) << c.sWhat << ": its delay is not waited out";
+        }
+        tk->tmrClock_Set_Delay->stop();
+    }
+    EXPECT_TRUE(gbClock_Is_Attempt_Clock);
 }
 
 TEST_F(ClockSetting, NothingChangesWhileTheClockRunsNeitherAtOnceNorWhenAPendingSettingFires) {
@@ -231,7 +262,7 @@ TEST_F(ClockSetting, StationsThatDoNotKeepTheClockDoNothing) {
         bool bAttempt;
     };
     for (Case c :
-         {Case{2, 3, true}, Case{1, 1, true}, Case{5, 1, true}, Case{0, 2, false}, Case{0, 0, false}}) {
+         {Case{0, 0, true}, Case{2, 3, true}, Case{1, 1, true}, Case{5, 1, true}, Case{0, 2, false}}) {
         giMy_Task = c.iMy_Task;
         giTimeKeeper_Control = c.iControl;
         gbClock_Is_Attempt_Clock = c.bAttempt;

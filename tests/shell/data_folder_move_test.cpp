@@ -57,6 +57,7 @@
 #include "support/data_folder_wait.h"
 #include "support/failing_system_calls.h"
 #include "support/share_watchdog.h"
+#include "support/thread_times.h"
 #include "support/unwritable_folder.h"
 
 namespace ty {
@@ -1355,15 +1356,16 @@ struct Holds {
     int nLong = 0;
 };
 
+// The longest the program's thread was blocked (thread_times.h) between two turns of the work or
+// the event loop, and how many of those blocks were long.
 template <typename Work> Holds mHolds(Work fWork) {
     Holds holds;
-    auto last = std::chrono::steady_clock::now();
+    test::ThreadTimes last = test::gThread_Times();
     const auto turned = [&] {
-        const auto now = std::chrono::steady_clock::now();
-        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(test::gBlocked_Since(last));
         holds.longest = std::max(holds.longest, held);
         holds.nLong += held >= std::chrono::milliseconds(500);
-        last = now;
+        last = test::gThread_Times();
     };
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, turned);
@@ -1444,11 +1446,11 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
     EngineError error{};
     std::vector<EngineError> failed;
     int iRenamed = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const test::ThreadTimes start = test::gThread_Times();
     EXPECT_TRUE(gbWrite_File_Bytes(
         sFile, "the results\r\n", error, [&iRenamed] { ++iRenamed; },
         [&failed](const EngineError& e) { failed.push_back(e); }));
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const auto waited = test::gBlocked_Since(start);
     // A guard well inside the patience: the save waits for nothing at all.
     EXPECT_LT(waited, kFile_System_Patience / 4) << "the save waited for the share";
     ASSERT_TRUE(QTest::qWaitFor([&failed] { return !failed.empty(); }, 20000)) << "the silence was not told";
@@ -1458,11 +1460,11 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
     EXPECT_EQ(gpShare()->iAsked, 1);
 
     for (int i = 0; i < 3; ++i) {
-        const auto again = std::chrono::steady_clock::now();
+        const test::ThreadTimes again = test::gThread_Times();
         EXPECT_FALSE(gbWrite_File_Bytes(sFile, "later results\r\n", error));
         EXPECT_EQ(error.iNumber, 68);
         EXPECT_FALSE(gbData_Folder_Reachable());
-        EXPECT_LT(std::chrono::steady_clock::now() - again, kFile_System_Patience / 4)
+        EXPECT_LT(test::gBlocked_Since(again), kFile_System_Patience / 4)
             << "a share that did not answer was waited for again";
     }
     EXPECT_EQ(gpShare()->iAsked, 1) << "a share whose question is unanswered was asked again";

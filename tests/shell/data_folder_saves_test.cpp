@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "competition/held_file_system.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/session_names.h"
@@ -26,6 +27,7 @@
 #include "platform/message_box.h"
 #include "shell/data_folder_saves.h"
 #include "shell/folder_take.h"
+#include "support/held_lane.h"
 #include "support/wait_until.h"
 
 namespace ty {
@@ -357,10 +359,10 @@ TEST_P(SaveQueuedAgain, NeverReplacesANewerContent) {
 }
 
 // A save begun for a take no longer held answers late, its own answer never applied to the folder
-// held. Let go, nothing more comes of it. Taken again through another mount, it is left behind: when
-// its last look found it wanted, it may have renamed its older content over what the folder held now
-// holds, and the file is written again from memory, at once; when that look found a newer content in
-// place, it renamed nothing and nothing is written again.
+// held. Let go, nothing more comes of it. Taken again through another mount before its last look (the
+// one just before its rename), it is left behind and that look stops it: it renames nothing, and
+// nothing is written again; nor when that look found a newer content in place. (One taken again past
+// that look: OldMountRename, below.)
 enum class Ended { Let_Go, Taken_Again };
 
 struct LateRow {
@@ -437,7 +439,7 @@ TEST_P(LateAnswer, IsNeverTheFolderHeldsAndLeavesNoOlderContent) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LateAnswer,
     ::testing::Values(LateRow{"LetGo", Ended::Let_Go, false, "older\r\n"},
-                      LateRow{"TakenAgainRenamed", Ended::Taken_Again, false, "memory"},
+                      LateRow{"TakenAgainBeforeItsLastLook", Ended::Taken_Again, false, ""},
                       LateRow{"TakenAgainNewerInPlace", Ended::Taken_Again, true, "newer\r\n"}),
     [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.sName); });
 
@@ -447,6 +449,185 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveQueuedAgain,
                          [](const ::testing::TestParamInfo<AgainRow>& info) {
                              return std::string(info.param.sName);
                          });
+
+// A save whose rename an old mount of the folder holds in the kernel, past the last look that lets it
+// rename (a FUSE file system of the test's own holds the call), when the folder is taken again
+// through another mount (here its folder itself, on the computer's own disk). One situation a row:
+// - its temporary file is removed through the take held now before a newer content is saved there:
+//   the rename, let go, finds nothing to put in place, and nothing is written again;
+// - its rename is made but answers an error, the removal held up behind the lane of the take held
+//   now: it may have renamed, and the file is written again from memory;
+// - nothing takes its temporary file (no take-back of the program's own asks it): its late rename of
+//   the older content, after a newer one was renamed through a third take, does not make that older
+//   content the newest renamed, and a save queued again with a content between the two renames
+//   nothing;
+// - the removal held up, its rename let go and made, unheard yet: the wait for the saves (Close
+//   Session's, the master's close's) waits for it as for a save still waiting, and hears it, the file
+//   written again from memory by its end.
+enum class OldRename { Removed_From_Under_It, Made_Answering_An_Error, Landing_After_A_Newer, Waited_For };
+
+struct OldRenameRow {
+    const char* sName;
+    OldRename old;
+};
+
+void PrintTo(const OldRenameRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class OldMountRename : public ::testing::TestWithParam<OldRenameRow> {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("tyoldmount-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "backing");
+        fs::create_directories(mRoot / "mounted");
+        std::ofstream(mRoot / "backing" / "TallyMaster.lock") << "lock\n";
+        mMount = std::make_unique<competition::HeldFileSystem>((mRoot / "backing").string(),
+                                                               (mRoot / "mounted").string());
+        if (!mMount->gbMounted())
+            GTEST_SKIP() << "the file system cannot be made here: " << mMount->gsWhy();
+        for (const char* sFolder : {"mounted", "backing"}) {
+            mFolders.push_back(::open((mRoot / sFolder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            mFolders.push_back(::open((mRoot / sFolder / "TallyMaster.lock").c_str(), O_RDWR | O_CLOEXEC));
+        }
+        for (int fd : mFolders)
+            ASSERT_GE(fd, 0);
+        mOld = gNew_Folder_Take(mFolders[0], mFolders[1], kOld, "");
+        mNow = gNew_Folder_Take(mFolders[2], mFolders[3], kNow, "");
+        mThird = gNew_Folder_Take(mFolders[2], mFolders[3], kThird, "");
+        ASSERT_TRUE(mOld && mNow && mThird);
+        gInstall_Data_Folder_Saves();
+        gsData_Folder = (mRoot / "backing").string();
+        giSession_Number = 5;
+        gsSession_Platform = "MAIN";
+        gCURRENT.assign(1, AthleteRecord{});
+        gCURRENT[0].iStart_Number = 1;
+        gCURRENT[0].sDisplay_Name = "ALPHA";
+        mCurrent = gsData_Folder + "/" + gsCURRENT_FILE_NAME;
+    }
+    void TearDown() override {
+        if (mHeld)
+            mHeld->gLet_Go();
+        if (mMount)
+            mMount->gRelease();
+        for (const std::string& sLane : {kOld, kNow, kThird})
+            EXPECT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(20)))
+                << sLane;
+        gTake_File_System_Answers_Now();
+        gDrop_Saves_Waiting();
+        mOld.reset();
+        mNow.reset();
+        mThird.reset();
+        for (const std::string& sLane : {kOld, kNow, kThird})
+            gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(20));
+        for (int fd : mFolders)
+            if (fd >= 0)
+                ::close(fd);
+        mMount.reset();
+        gForget_Pending_Saves();
+        gCURRENT.clear();
+        giSession_Number = 0;
+        gsSession_Platform.clear();
+        gsData_Folder.clear();
+        fs::remove_all(mRoot);
+    }
+
+    // Until every question to the lane has run, its answers heard.
+    static void mDone(const std::string& sLane) {
+        ASSERT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(20))) << sLane;
+        gTake_File_System_Answers_Now();
+    }
+    void mQueue(const std::shared_ptr<FolderTake>& take, const std::string& sData, uint64_t iOrder = 0) {
+        gQueue_Save(
+            take, mCurrent, mSave(nullptr, gsCURRENT_FILE_NAME, sData), [] {}, [](const EngineError&) {},
+            iOrder);
+    }
+
+    const std::string kOld = "share old-mount-test", kNow = "share now-test", kThird = "share third-test";
+    fs::path mRoot;
+    std::unique_ptr<competition::HeldFileSystem> mMount;
+    std::vector<int> mFolders;
+    std::shared_ptr<FolderTake> mOld, mNow, mThird;
+    std::shared_ptr<test::HeldLane> mHeld;
+    std::string mCurrent;
+};
+
+TEST_P(OldMountRename, NeverLeavesTheOlderContentInPlace) {
+    const OldRename old = GetParam().old;
+    const fs::path file = mRoot / "backing" / gsCURRENT_FILE_NAME;
+    // Handed over as the engine hands a save of memory over.
+    gSaves_Begin({{SaveTarget::Working_Copy, giSession_Number, gsSession_Platform, mCurrent}});
+    gSave_Handed_Over(mCurrent, giNew_Content());
+    if (old == OldRename::Made_Answering_An_Error)
+        mMount->gHold_Rename(gsCURRENT_FILE_NAME);
+    else
+        mMount->gHold_Rename_Call(gsCURRENT_FILE_NAME);
+    const uint64_t iOlder = giNew_Save_Order(), iBetween = giNew_Save_Order();
+    mQueue(mOld, "older\r\n", iOlder);
+    ASSERT_TRUE(mMount->gbWait_Held(std::chrono::seconds(20))) << "the old save's rename was not held";
+    if (old != OldRename::Removed_From_Under_It) {
+        mHeld = std::make_shared<test::HeldLane>();
+        test::gHold_Lane(kNow, mHeld);
+    }
+    gLeave_Saves_Behind(*mOld);
+    mOld->bHeld = false;
+    gDrop_Saves_Of(*mOld);
+    if (old != OldRename::Landing_After_A_Newer)
+        gDisarm_Left_Behind(mNow);
+    switch (old) {
+    case OldRename::Removed_From_Under_It:
+        ASSERT_NO_FATAL_FAILURE(mDone(kNow));
+        mQueue(mNow, "newer\r\n");
+        ASSERT_NO_FATAL_FAILURE(mDone(kNow));
+        EXPECT_EQ(msHeld(file), "newer\r\n");
+        mMount->gRelease();
+        ASSERT_NO_FATAL_FAILURE(mDone(kOld));
+        EXPECT_EQ(msHeld(file), "newer\r\n") << "the old rename landed, or the file was written again";
+        break;
+    case OldRename::Made_Answering_An_Error:
+        mMount->gFail_Held(EIO);
+        ASSERT_NO_FATAL_FAILURE(mDone(kOld));
+        EXPECT_NE(msHeld(file).find("ALPHA"), std::string::npos)
+            << "a rename that may have been made was not followed by a write from memory: " << msHeld(file);
+        mHeld->gLet_Go();
+        ASSERT_NO_FATAL_FAILURE(mDone(kNow));
+        EXPECT_NE(msHeld(file).find("ALPHA"), std::string::npos) << msHeld(file);
+        break;
+    case OldRename::Landing_After_A_Newer:
+        mQueue(mThird, "newer\r\n");
+        ASSERT_NO_FATAL_FAILURE(mDone(kThird));
+        mMount->gRelease();
+        // Its answer heard first: the file is written again from memory, which marks no rename.
+        ASSERT_NO_FATAL_FAILURE(mDone(kOld));
+        {
+            const std::shared_ptr<SaveThere> between = mSave(nullptr, gsCURRENT_FILE_NAME, "between\r\n");
+            gQueue_Save(
+                mThird, mCurrent, between, [] {}, [](const EngineError&) {}, iBetween);
+            ASSERT_NO_FATAL_FAILURE(mDone(kThird));
+            EXPECT_TRUE(between->answer.bNot_Wanted) << "written: " << between->answer.bWritten;
+        }
+        EXPECT_NE(msHeld(file), "between\r\n") << "a content older than the newest renamed replaced it";
+        break;
+    case OldRename::Waited_For:
+        mMount->gRelease();
+        // Run, its answer not heard yet.
+        ASSERT_TRUE(gbFile_System_Done(kOld, FileSystemClock::now() + std::chrono::seconds(20)));
+        EXPECT_EQ(msHeld(file), "older\r\n");
+        EXPECT_TRUE(gbData_Folder_Saves_Done());
+        EXPECT_NE(msHeld(file).find("ALPHA"), std::string::npos)
+            << "the wait for the saves did not hear the save left behind: " << msHeld(file);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OldMountRename,
+    ::testing::Values(OldRenameRow{"RemovedFromUnderIt", OldRename::Removed_From_Under_It},
+                      OldRenameRow{"MadeAnsweringAnError", OldRename::Made_Answering_An_Error},
+                      OldRenameRow{"LandingAfterANewer", OldRename::Landing_After_A_Newer},
+                      OldRenameRow{"WaitedForAsASaveStillWaiting", OldRename::Waited_For}),
+    [](const ::testing::TestParamInfo<OldRenameRow>& info) { return std::string(info.param.sName); });
 
 } // namespace
 } // namespace ty

@@ -2,17 +2,24 @@
 // that answers each call slowly, but each well within the silence, the take tells every return, so
 // that the share never counts as not answering however long the whole take lasts.
 
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/file_system_questions.h"
 #include "shell/data_folder_lock.h"
+#include "shell/data_folder_lock_texts.h"
 #include "shell/lock_file.h"
 #include "support/wait_until.h"
 
@@ -81,6 +88,117 @@ TEST_F(LockOnASlowShare, ALockLeftBehindIsTakenOverWithoutTheShareFallingSilent)
     if (taken.fdLock >= 0)
         ::close(taken.fdLock);
 }
+
+// Another program on this computer holds the folder's lock: one that runs, or one that is ending,
+// its main thread gone while another of its threads waits still (in a share's call that has not
+// answered, here in a read of a pipe the test holds). The second is told still ending; either
+// one's folder is taken over once it has ended.
+struct HolderRow {
+    const char* sName;
+    bool bEnding;
+};
+
+void PrintTo(const HolderRow& row, std::ostream* os) {
+    *os << row.sName;
+}
+
+class LockHeldByAnotherProgram : public ::testing::TestWithParam<HolderRow> {
+protected:
+    void TearDown() override {
+        if (mChild > 0) {
+            ::kill(mChild, SIGKILL);
+            ::waitpid(mChild, nullptr, 0);
+        }
+        if (fdFolder >= 0)
+            ::close(fdFolder);
+    }
+    QTemporaryDir dir;
+    int fdFolder = ::open(dir.path().toLocal8Bit().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    pid_t mChild = -1;
+};
+
+TEST_P(LockHeldByAnotherProgram, IsToldWhetherItIsEndingAndTakenOverOnceItHasEnded) {
+    ASSERT_GE(fdFolder, 0);
+    // The lines a lock holds, as a program on this computer writes them; the child writes them with
+    // its own process number, and only system calls.
+    const QByteArray sTail = "\ntallymaster\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
+                             QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n";
+    int toChild[2], ready[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const bool bEnding = GetParam().bEnding;
+    mChild = ::fork();
+    ASSERT_GE(mChild, 0);
+    if (mChild == 0) {
+        ::close(toChild[1]);
+        ::close(ready[0]);
+        const int fd = ::openat(fdFolder, kLock_File_Name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        char sPid[32];
+        const int n = std::snprintf(sPid, sizeof sPid, "%d", static_cast<int>(::getpid()));
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, sPid, n) != n ||
+            ::write(fd, sTail.constData(), sTail.size()) != sTail.size())
+            ::_exit(2);
+        static int fdWait;
+        fdWait = toChild[0];
+        // Waits until the test closes its end, then ends, and the process with it.
+        const auto wait = [](void*) -> void* {
+            char c;
+            while (::read(fdWait, &c, 1) > 0) {
+            }
+            return nullptr;
+        };
+        pthread_t waiting;
+        if (bEnding && ::pthread_create(&waiting, nullptr, wait, nullptr) != 0)
+            ::_exit(3);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(4);
+        // The main thread alone ends, as the kernel ends it (nothing of the test's to unwind): the
+        // process ends with its last thread.
+        if (bEnding)
+            ::syscall(SYS_exit, 0);
+        wait(nullptr);
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other program did not take the lock";
+    ::close(ready[0]);
+    // Bound: its main thread ends at once.
+    if (bEnding) {
+        ASSERT_TRUE(test::gbWait_Until([this] { return gbProcess_Ends(mChild); }))
+            << "it never showed ending";
+    }
+    EXPECT_FALSE(gbProcess_Ends(::getpid()));
+
+    const LockTaking refused = gTake_Folder_Lock(fdFolder);
+    EXPECT_LT(refused.fdLock, 0);
+    ASSERT_EQ(refused.refusal, LockRefusal::Held);
+    const LockRefusalText text = gLock_Refusal_Text(refused, dir.path().toStdString());
+    EXPECT_NE(text.sText.find("process " + std::to_string(mChild) + " (tallymaster) on this computer"),
+              std::string::npos)
+        << text.sText;
+    EXPECT_EQ(text.sText.find("which is still ending") != std::string::npos, bEnding) << text.sText;
+    EXPECT_EQ(text.sText.find("start this one again then, and it takes the folder") != std::string::npos,
+              bEnding)
+        << text.sText;
+
+    ::close(toChild[1]);
+    int iStatus = -1;
+    ASSERT_EQ(::waitpid(mChild, &iStatus, 0), mChild);
+    mChild = -1;
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus;
+    const LockTaking taken = gTake_Folder_Lock(fdFolder);
+    EXPECT_GE(taken.fdLock, 0) << "the folder was not taken over once the other program had ended";
+    if (taken.fdLock >= 0)
+        ::close(taken.fdLock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockHeldByAnotherProgram,
+                         ::testing::Values(HolderRow{"Running", false}, HolderRow{"Ending", true}),
+                         [](const ::testing::TestParamInfo<HolderRow>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty

@@ -3,6 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "engine/athlete_arrays.h"
+#include "engine/engine_state.h"
 #include "shell/fake_time_keeper.h"
 #include "shell/recording_window.h"
 #include "shell/role_fixture.h"
@@ -183,6 +185,45 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperWindowStandsOutsideTheSlotsAndIsKe
         ASSERT_TRUE(gfrmTimeKeeper_Instance); // kept for the next start
         EXPECT_EQ(giTask_Numbers[0], 0);
     }
+}
+
+// The master's own Time Keeper started while a setting for the athlete up is owed (a decision
+// while nobody kept time): taking the clock from nobody, it makes the setting as it starts, after its
+// window is set up; taking it over from a Time Keeper station, it waits for the station to cede.
+TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperTakingTheClockFromNobodyMakesTheSettingOwed) {
+    std::vector<std::string> log;
+    auto* tk = new test::FakeTimeKeeper("tmk", log);
+    gfrmTimeKeeper_Instance = tk;
+    giMy_Task = 0;
+    // Athlete 7 is up again after his own attempt: two minutes.
+    gCURRENT.assign(1, AthleteRecord{});
+    gCURRENT[0].iStart_Number = 7;
+    gLift_Sequence.assign(1, LiftSequenceRecord{});
+    gLift_Sequence[0].iStart_Number = 7;
+    giCompetition_Status = 2;
+    struct Case {
+        int16_t iControl;
+        bool bOwed;
+        bool bSet;
+    };
+    for (Case c : {Case{2, true, true}, Case{2, false, false}, Case{3, true, false}}) {
+        log.clear();
+        giTimeKeeper_Control = c.iControl;
+        gbClock_Is_Attempt_Clock = true;
+        gbClock_Running = false;
+        gbClock_Setting_Owed = c.bOwed;
+        gStart_TimeKeeper();
+        std::vector<std::string> expected{"tmk:gInitialize", "tmk:gMsg_Update_Display(11,,True)",
+                                          "tmk:gMsg_Update_Display(12,,True)"};
+        if (c.bSet)
+            expected.push_back("tmk:gSet_Countdown_Clock(2,0,2,0)");
+        EXPECT_EQ(log, expected) << c.iControl << (c.bOwed ? " owed" : "");
+        EXPECT_EQ(gbClock_Setting_Owed, c.bOwed && !c.bSet) << c.iControl;
+        gStop_TimeKeeper();
+        gProcess_Deletes();
+    }
+    gCURRENT.clear();
+    gLift_Sequence.clear();
 }
 
 TEST_F(OfficialsRoles, TheMastersTimeKeeperWindowHidesOnCloseAndServesTheNextStart) {
