@@ -53,11 +53,12 @@ std::map<std::string, FileState> mFiles;
 
 // The run of failures: what of it is not of one file.
 struct RunOfFailures {
-    bool bReported = false;      // the box of this run of failures was shown
-    bool bReported_Gone = false; // it told the folder's disk or share gone
-    bool bGiven_Up = false;      // the operator chose to lose them at the master's close
-    bool bRetrying = false;      // the station is told once the whole try is over
-    std::string sBack_Note;      // the data folder came back: said with the next notice
+    bool bReported = false;         // the box of this run of failures was shown
+    bool bReported_Gone = false;    // it told the folder's disk or share gone
+    bool bGiven_Up = false;         // the operator chose to lose them at the master's close
+    bool bSession_Given_Up = false; // ... or at the session's close
+    bool bRetrying = false;         // the station is told once the whole try is over
+    std::string sBack_Note;         // the data folder came back: said with the next notice
 };
 RunOfFailures mRun;
 // The files not saved, as the station was last told them.
@@ -776,6 +777,7 @@ void gRetry_Pending_Saves() {
 }
 
 void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
+    mRun.bSession_Given_Up = false;
     const bool bGroup_Lost = mbGroup_Marked(iSession, sPlatform);
     std::vector<FileState> lost;
     bool bChanged = false;
@@ -864,11 +866,18 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 }
 
 void gGive_Up_Unsaved_Files(SavesDropped act) {
-    if (act != SavesDropped::Role_Stop)
+    if (act == SavesDropped::Session_Close) {
+        // The close writes them once more first: what of that is not saved then is given up.
+        mRun.bSession_Given_Up = true;
         return;
+    }
     mRun.bGiven_Up = true;
     // At once, before the close hands over anything of its own: none of them writes its file now.
     gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(act));
+}
+
+bool gbSession_Loss_Accepted() {
+    return mRun.bSession_Given_Up;
 }
 
 void gForget_Pending_Saves() {

@@ -369,6 +369,83 @@ TEST_F(PendingSaves, ClosingTheSessionWhileItsSavesFailTellsWhatIsLostAndWritesI
     EXPECT_NE(mNotices()[0].find(": Technical_Officials.txt."), std::string::npos) << mNotices()[0];
 }
 
+// Closing the session while its saves fail, the operator asked once the close has written what it
+// writes: kept open, nothing is given up or told lost and the files stay marked; saved while the
+// question was up, the close goes ahead as if nothing had failed, its working copy removed; lost
+// as the operator chose before the close, nothing is asked again and the box says lost.
+struct AskedCloseCase {
+    const char* sName;
+    bool bLoss_Chosen_Before;                            // "lose them" answered before the close
+    std::function<bool(test::UnwritableFolder&)> answer; // the question's answer; none: never asked
+    SessionFilesClosed closed;
+};
+
+void PrintTo(const AskedCloseCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class CloseAskingFirst : public PendingSaves, public ::testing::WithParamInterface<AskedCloseCase> {};
+
+TEST_P(CloseAskingFirst, LosesNothingUnasked) {
+    const std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gGood_Lift();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    if (GetParam().bLoss_Chosen_Before)
+        gGive_Up_Unsaved_Files(SavesDropped::Session_Close);
+    int nAsked = 0;
+    std::string sAsked;
+    const SessionFilesClosed closed = gClose_Session_Files([&] {
+        ++nAsked;
+        sAsked = gsPending_Saves_Question(SavesDropped::Session_Close);
+        return GetParam().answer && GetParam().answer(folder);
+    });
+    folder.release();
+    EXPECT_EQ(closed, GetParam().closed);
+    EXPECT_EQ(nAsked, GetParam().answer ? 1 : 0);
+    if (GetParam().answer) {
+        EXPECT_NE(sAsked.find("    SESS05RED_D.txt\r\n"), std::string::npos) << sAsked;
+    }
+    const bool bTold_Lost = services.errors.size() > 1 &&
+                            services.errors.back().find("Session 5 RED was closed, but") != std::string::npos;
+    EXPECT_EQ(bTold_Lost, closed == SessionFilesClosed::Failed)
+        << (services.errors.empty() ? std::string() : services.errors.back());
+    EXPECT_EQ(fs::exists(file("CURRENT_D.txt")), closed != SessionFilesClosed::Closed);
+    switch (closed) {
+    case SessionFilesClosed::Closed:
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+        break;
+    case SessionFilesClosed::Kept_Open: {
+        // Still marked, so the retry saves them once the folder can be written.
+        const std::vector<std::string> pending = mPending_Names();
+        EXPECT_NE(std::find(pending.begin(), pending.end(), "SESS05RED_D.txt"), pending.end())
+            << ::testing::PrintToString(pending);
+        gRetry_Pending_Saves();
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+        break;
+    }
+    case SessionFilesClosed::Failed:
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseAskingFirst,
+    ::testing::Values(AskedCloseCase{"KeptOpen", false, [](test::UnwritableFolder&) { return false; },
+                                     SessionFilesClosed::Kept_Open},
+                      AskedCloseCase{"SavedWhileAsked", false,
+                                     [](test::UnwritableFolder& folder) {
+                                         folder.release();
+                                         gRetry_Pending_Saves();
+                                         return true;
+                                     },
+                                     SessionFilesClosed::Closed},
+                      AskedCloseCase{"LossChosenBefore", true, {}, SessionFilesClosed::Failed}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
 // Closing the session while saves of it are marked: what the close tells as lost, and whether
 // the working copy stays for the next start.
 struct CloseCase {
