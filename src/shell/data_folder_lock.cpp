@@ -267,12 +267,12 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
         h.seen = {};
         if (bAt_Save)
             gAfter_Handlers(nullptr, [sText] {
-                gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
-                        MsgBoxOrigin::Own_Message);
+                gShow_Notice(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText),
+                             MsgBoxOrigin::Own_Message);
             });
         else
-            gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
-                    MsgBoxOrigin::Own_Message);
+            gShow_Notice(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText),
+                         MsgBoxOrigin::Own_Message);
         return true;
     }
     // Put back at its place meanwhile (moved aside and back): this program's own after all.
@@ -301,8 +301,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
         h.sHolder_Told = t.sWho;
         const LockBox box = gFolder_Taken_Box(h.seen, sFolder, sLock_File, t.sWho);
         gAfter_Handlers(nullptr, [box] {
-            gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
-                    MsgBoxOrigin::Own_Message);
+            gShow_Notice(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText),
+                         MsgBoxOrigin::Own_Message);
         });
     }
     return false;

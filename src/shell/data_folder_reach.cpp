@@ -494,8 +494,8 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
             const LockBox box = gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken,
                                                     gbFiles_Wait_to_Be_Saved());
             gAfter_Handlers(nullptr, [box] {
-                gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
-                        MsgBoxOrigin::Own_Message);
+                gShow_Notice(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText),
+                             MsgBoxOrigin::Own_Message);
             });
         }
         return false;
@@ -821,8 +821,8 @@ void mPost_Not_Read(const std::string& sText) {
         return;
     bPosted = true;
     gAfter_Handlers(nullptr, [sText] {
-        gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
-                MsgBoxOrigin::Own_Message);
+        gShow_Notice(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText),
+                     MsgBoxOrigin::Own_Message);
         bPosted = false;
     });
 }

@@ -85,6 +85,7 @@ struct Waiting {
     int nQueued = 0;
     FileFailed fFailed;
     bool bTold_Failed = false;
+    bool bTold_Waiting = false; // told not saved yet, its save going on (gFail_Saves_Waiting)
 };
 
 struct Saves {
@@ -872,14 +873,24 @@ bool gbSaves_Done_Within_Patience() {
 }
 
 void gFail_Saves_Waiting(const EngineError& error) {
-    std::vector<FileFailed> failed;
-    for (auto& [sPath, w] : mSaves().waiting)
-        if (!w.bTold_Failed && w.fFailed) {
+    std::vector<std::pair<FileFailed, EngineError>> failed;
+    for (auto& [sPath, w] : mSaves().waiting) {
+        if (w.bTold_Failed || w.bTold_Waiting || !w.fFailed)
+            continue;
+        // A file written from memory is marked and written again by its retry. Any other (the
+        // settings, a window's colours) is merely not answered yet: its save goes on, told so once,
+        // and a later failure or success of it is its own.
+        EngineError told = error;
+        if (gbFile_Not_Saved(sPath)) {
             w.bTold_Failed = true;
-            failed.push_back(w.fFailed);
+        } else {
+            w.bTold_Waiting = true;
+            told.bGoes_On = true;
         }
-    for (const FileFailed& fFailed : failed)
-        fFailed(error);
+        failed.emplace_back(w.fFailed, told);
+    }
+    for (const auto& [fFailed, told] : failed)
+        fFailed(told);
 }
 
 void gDrop_Saves_Waiting() {

@@ -38,7 +38,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/wiring.h"
 #include "engine/data_folder_checks.h"
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/text_files.h"
@@ -46,6 +48,7 @@
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/message_box.h"
 #include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
@@ -1023,6 +1026,8 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
                                                       : "told again at a later try: " +
                                                             boxes.back().sText.toStdString());
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Cannot Be Reached");
+        // Raised by itself, at a lift's save: it takes none of the master's input.
+        EXPECT_TRUE(boxes[0].bNotice);
         const std::string sBox = boxes[0].sText.toStdString();
         EXPECT_NE(sBox.find(std::string("is not the data folder this program holds: ") + c.sWhat),
                   std::string::npos)
@@ -1479,6 +1484,60 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
         << error.sDescription;
     EXPECT_TRUE(QTest::qWaitFor([&bSaved] { return bSaved; }, kPatience_ms));
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
+}
+
+// The settings saved on a share that falls silent (Identify Platform, the master's close): their save
+// goes on, so one box beside the windows, in the data folder's own words, says the file is not saved
+// yet and why: still mounted and not answering (not gone), to be saved by itself (nothing lost), not
+// the raw error of the procedure. Once the share answers and the file is written, the box goes, and
+// nothing more is told.
+TEST_F(FolderThatHangs, SettingsWaitingOnASilentShareAreToldNotSavedYetUntilTheyAreWritten) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const EngineServices services = gServices;
+    gServices.gShow_Error_Box = gShow_Station_Error_Box;
+    gServices.gWithdraw_Error_Box = gWithdraw_Station_Error_Box;
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    const MsgBoxWithdrawnHandler previous =
+        gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    boxes.clear();
+    gsMy_Platform = "GOLD";
+    gWrite_Admin_File();
+    const bool bTold = QTest::qWaitFor([this] { return !boxes.empty(); }, 20000);
+    withdrawn.clear(); // only those after the box came
+    mRelease();
+    const bool bWritten = QTest::qWaitFor(
+        [this] {
+            return gsRead_File(gsFolder() + "/Ax_TY/TY_Admin.txt").find("PLATFORM:GOLD") != std::string::npos;
+        },
+        kPatience_ms);
+    // The answer of the save that wrote it is heard.
+    EXPECT_TRUE(test::gWait_For_Data_Folder());
+    QCoreApplication::processEvents();
+    const bool bGone =
+        !boxes.empty() && std::any_of(withdrawn.begin(), withdrawn.end(),
+                                      [this](const MsgBoxWithdrawal& w) { return w.bCovers(boxes[0]); });
+    gSet_MsgBox_Withdrawn_Handler(previous);
+    gServices = services;
+    ASSERT_TRUE(bTold) << "the silence was not told";
+    EXPECT_TRUE(bWritten) << "the settings were not written once the share answered";
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().sTitle.toStdString() << "|"
+                                << boxes.back().sText.toStdString();
+    EXPECT_EQ(boxes[0].sTitle, "TallyMaster: files not saved");
+    EXPECT_TRUE(boxes[0].bNotice);
+    const std::string sBox = boxes[0].sText.toStdString();
+    EXPECT_EQ(sBox.rfind("These files are not saved yet in the data folder " + gsFolder() +
+                             "/Ax_TY:\r\n    TY_Admin.txt\r\n\r\nWhy: the disk or share holding the data "
+                             "folder is still mounted but has not answered for ",
+                         0),
+              0u)
+        << sBox;
+    EXPECT_NE(sBox.find("They are saved there by themselves as soon as it answers"), std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("leave the disk or share holding the data folder"), std::string::npos) << sBox;
+    EXPECT_EQ(sBox.find("no longer mounted"), std::string::npos) << sBox;
+    EXPECT_TRUE(bGone) << "the box stays up once the settings are written";
 }
 
 // The disk pulled out while a save waits on it (its mount gone from the kernel's table, as a stick
