@@ -336,8 +336,8 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
             }
             mDrop_Prepared(p);
         }
-        // A folder that did not answer is not asked again.
-        const bool bAsk_Held = why != Unreachable::Not_Answering;
+        // A folder that did not answer is not asked again, nor one detached (its share may hold).
+        const bool bAsk_Held = why != Unreachable::Not_Answering && why != Unreachable::Detached;
         a.there = mAsk_Path(h.sFolder, gSaved_Contents());
         if (!a.there.bAnswered || !a.there.fdThere)
             return a.there.bAnswered;
@@ -411,12 +411,17 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
         int iError = 0;
         HeldAnswer now;
         const HeldAnswer none;
-        gReach(held, iError, now, false, q->bHeld_Done ? &q->held : q->bHeld_Asked ? &none : nullptr);
+        gReach(held, iError, now, false,
+               q->bHeld_Done                          ? &q->held
+               : q->why != Unreachable::Not_Answering ? &none
+                                                      : nullptr);
         // Not taken after all (the folder found otherwise): the lock it took there goes.
         if (mpPrepared == q)
             mDrop_Prepared(q);
     };
-    if (why != Unreachable::Not_Answering)
+    // Not asked of a folder that did not answer, nor of one the kernel's tables show detached: its
+    // share may hold any question, and its folder is not at the path whatever stands there.
+    if (why != Unreachable::Not_Answering && why != Unreachable::Detached)
         q->bHeld_Asked = gAsk_File_System({gsHeld_File_System(h),
                                            [q, fdFolder = h.fdFolder, pStat = mpFolder_Stat()] {
                                                mAnswer_Held(fdFolder, -1, pStat, false, q->held);
