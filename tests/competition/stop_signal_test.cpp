@@ -1163,6 +1163,12 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
     EXPECT_EQ(sBox.find("(deleted)"), std::string::npos) << sBox;
     EXPECT_EQ(sBox.find("Renamed"), std::string::npos) << sBox;
     EXPECT_EQ(mShare->giHeld(), 0) << "the share was asked about the folder";
+    // Nor by the look made every 5 seconds while the folder cannot be reached, and the take-back it
+    // tries: a share detached holds whatever it is asked.
+    if (c.fault == ShareFault::Holds_Detached) {
+        EXPECT_FALSE(gbWait_Until([this] { return mShare->giHeld() > 0; }, 6s))
+            << "the share was asked about the folder after the box";
+    }
 
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
