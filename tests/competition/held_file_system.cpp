@@ -18,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -344,12 +345,38 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, b
         return;
     }
     mFuse = f;
-    mLoop = std::thread([f] {
+    mLoop = std::thread([this, f] {
         fuse_loop_config* config = fuse_loop_cfg_create();
         fuse_loop_mt(f, config);
         fuse_loop_cfg_destroy(config);
+        mbLoop_Ended = true;
+    });
+    mIn_Own_Namespace([this] {
+        struct stat st {};
+        if (::stat(mMount_Point.c_str(), &st) == 0)
+            mlConnection = (static_cast<unsigned long>(major(st.st_dev)) << 20) | minor(st.st_dev);
     });
 }
+
+namespace {
+
+// Aborts a FUSE connection through the kernel's control file system (mounted here when it is not):
+// every call waiting on it ends, and its serving threads' reads end, also for a mount detached
+// lazily that a descriptor still holds. False when the control file system is not to be had.
+bool mbAbort_Connection(unsigned long lConnection) {
+    const char* const kControl = "/sys/fs/fuse/connections";
+    const std::string sAbort = std::string(kControl) + "/" + std::to_string(lConnection) + "/abort";
+    if (::access(sAbort.c_str(), W_OK) != 0)
+        ::mount("fusectl", kControl, "fusectl", 0, nullptr);
+    const int fd = ::open(sAbort.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bDone = ::write(fd, "1", 1) == 1;
+    ::close(fd);
+    return bDone;
+}
+
+} // namespace
 
 HeldFileSystem::~HeldFileSystem() {
     if (mFuse) {
@@ -361,6 +388,13 @@ HeldFileSystem::~HeldFileSystem() {
             if (::umount2(mMount_Point.c_str(), MNT_FORCE) != 0)
                 ::umount2(mMount_Point.c_str(), MNT_DETACH);
         });
+        // A mount detached before (by the test) and still held is not at its path: while its loop
+        // still serves, the connection lives and its number is still its own, so it is aborted by
+        // that number.
+        for (int i = 0; i < 20 && !mbLoop_Ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!mbLoop_Ended && mlConnection != 0)
+            mbAbort_Connection(mlConnection);
         mLoop.join();
         mIn_Own_Namespace([this] { fuse_unmount(mFuse); });
         fuse_destroy(mFuse);

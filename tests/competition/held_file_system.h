@@ -18,6 +18,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -148,7 +149,11 @@ private:
     int mfdNamespace = -1;
     bool mbEnded = false;
     struct fuse* mFuse = nullptr;
+    // The kernel's number of its connection (its superblock's device), 0 when not known: the end
+    // aborts it by that number, since a mount detached earlier is no longer found at its path.
+    unsigned long mlConnection = 0;
     std::thread mLoop;
+    std::atomic<bool> mbLoop_Ended{false};
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::string mHold, mHold_Rename, mHold_Rename_Call, mHold_Attributes;
