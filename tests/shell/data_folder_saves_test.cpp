@@ -41,7 +41,9 @@ namespace fs = std::filesystem;
 enum class Later {
     None,        // none was handed over
     Waits,       // it waits its turn
-    Told_Failed, // the file system fell silent: it was told failed
+    Told_Failed, // the file system fell silent: it was told failed, its file written from memory
+    Goes_On,     // the file system fell silent: a file not written from memory (the settings) is
+                 // told not saved yet, and its save goes on
     Given_Up,    // the operator gave up the saves waiting
     Other_File,  // the later save is of another file
 };
@@ -56,6 +58,7 @@ const Row kRows[] = {
     {"AFileFailedAlone", Later::None, true},
     {"ALaterSaveWaiting", Later::Waits, false},
     {"ALaterSaveToldFailed", Later::Told_Failed, true},
+    {"ALaterSaveGoingOnThroughASilence", Later::Goes_On, false},
     {"ALaterSaveGivenUp", Later::Given_Up, true},
     {"AnotherFileWaiting", Later::Other_File, true},
 };
@@ -204,8 +207,12 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
         return !told.empty();
     }));
     ASSERT_EQ(told.size(), 1u);
+    // Marked as a file memory writes again once the folder answers: its retry writes it, not this save.
     if (row.later == Later::Told_Failed)
+        gSave_Failed(SaveTarget::Working_Copy, 5, "RED", mPath, {68, "Device unavailable"});
+    if (row.later == Later::Told_Failed || row.later == Later::Goes_On)
         gFail_Saves_Waiting({68, "Device unavailable"});
+    gForget_Pending_Saves();
     if (row.later == Later::Given_Up)
         gDrop_Saves_Waiting();
     const std::vector<FileNotWritten> lost = gFiles_Not_Written({{mPath, kFailed}});
