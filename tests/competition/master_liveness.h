@@ -85,6 +85,7 @@ public:
         std::lock_guard lock(mMutex);
         mPhase = sPhase;
         mbStation = bStation;
+        ++mlPhases;
     }
 
     // Every probe since the last look, and (bNow) those of two more rounds from now, was answered
@@ -140,10 +141,14 @@ private:
         while (!mbStop) {
             Probe probe{mPhase, "", {}, {}};
             const bool bStation = mbStation;
+            const long lPhase = mlPhases;
             lock.unlock();
             const bool bMade = fProbe(probe, bStation);
             lock.lock();
-            if (bMade)
+            // A station that connected as the test went on to a phase where the master's role may
+            // end (its close) asked of a phase that is over: the master may rightly have closed it.
+            const bool bOver = iKind == 1 && mlPhases != lPhase && !mbStation;
+            if (bMade && !bOver)
                 mProbes.push_back(probe);
             ++miRounds[iKind];
             mChanged.notify_all();
@@ -266,6 +271,7 @@ private:
     std::condition_variable mChanged;
     std::string mPhase = "the start";
     bool mbStation = false;
+    long mlPhases = 0; // phases begun, so that a probe knows its phase ended while it ran
     bool mbStop = false;
     long miRounds[2] = {0, 0};
     std::vector<Probe> mProbes;
