@@ -41,6 +41,13 @@ const QString kSaved_Title = QStringLiteral("TallyMaster: session files saved");
 
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText,
                              CompetitionMessage message) {
+    // That files are not saved comes unasked, from a save's answer or the retry timer, while the
+    // operator records lifts, the clock runs and the card is open: it blocks none of them.
+    if (message == CompetitionMessage::File_Not_Saved) {
+        gShow_Notice(MsgBoxKind::Critical, msShown(sTitle, message), msShown(sText, message),
+                     mOrigin(message));
+        return;
+    }
     gMsgBox(MsgBoxKind::Critical, msShown(sTitle, message), msShown(sText, message), nullptr,
             mOrigin(message));
 }

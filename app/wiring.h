@@ -10,10 +10,12 @@ namespace ty {
 
 // The engine's error box on this station: the critical message box, with the engine's 8-bit
 // texts shown as Latin-1; those of files not saved and of the data folder reached again, which
-// quote only paths and file names, in the file system's encoding. A box that names one of the
-// competition's messages keeps its place among the waiting boxes even when an item from outside
-// raised it.
+// quote only paths and file names, in the file system's encoding. That files are not saved comes
+// unasked, and blocks no window (gShow_Notice). A box that names one of the competition's messages
+// keeps its place among the waiting boxes even when an item from outside raised it.
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message);
+// Withdraws the engine's boxes of that title whose text begins so (the engine's gWithdraw_Error_Box).
+void gWithdraw_Station_Error_Box(const std::string& sTitle, const std::string& sText_Start);
 // The engine's plain notice to the operator on this station, as the error box is shown; the one
 // that files are saved after all has a title of its own and blocks no window (gShow_Notice).
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message);

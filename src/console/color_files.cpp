@@ -4,6 +4,7 @@
 
 #include "engine/conversions.h"
 #include "engine/error_report.h"
+#include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
 
@@ -140,11 +141,13 @@ bool gbWrite_Color_File_Lines(const std::string& sPath, const std::vector<std::s
     if (sPath.empty())
         return false;
     EngineError error{};
-    // On a share the save is written apart, and a failure told when it comes.
-    const auto failed = [sWhere, sPath](const EngineError& e) {
-        gReport_Write_Error(sWhere, e, "Color File Name", sPath);
+    // On a share the save is written apart, and its outcome told when it comes.
+    const ContentNumber iSave = giNew_Content();
+    const auto failed = [sWhere, sPath, iSave](const EngineError& e) {
+        gReport_Write_Error(sWhere, e, "Color File Name", sPath, iSave);
     };
-    if (gbWrite_Text_Lines(sPath, sLines, error, {}, failed))
+    if (gbWrite_Text_Lines(
+            sPath, sLines, error, [sPath, iSave] { gStation_File_Saved(sPath, iSave); }, failed))
         return true;
     failed(error);
     return false;

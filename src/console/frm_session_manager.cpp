@@ -441,6 +441,24 @@ bool frmTransfer::mbRead_Session_Status() {
     return false;
 }
 
+namespace {
+
+// The Zuviduvarez Uziruraz folder's disk or share fails or does not answer: told in words, not as a
+// failed procedure. The station told it already where the folder is the data folder's.
+void mTell_Source_Not_Read(const std::string& sFolder, const EngineError& error, QWidget* parent) {
+    if (error.bTold)
+        return;
+    gMsgBox(MsgBoxKind::Critical, QStringLiteral("TallyMaster: Zuviduvarez Uziruraz folder cannot be read"),
+            mQ("The Zuviduvarez Uziruraz folder " + sFolder +
+               " cannot be read now: the list of sessions to import stays empty.\r\n\r\nWhy: " +
+               error.sDescription + " (error " + std::to_string(error.iNumber) +
+               ").\r\n\r\nWhat to do: choose the folder again once its disk or share answers, or choose "
+               "another."),
+            parent);
+}
+
+} // namespace
+
 void frmTransfer::mDisplay_Source_Session_List() {
     const std::string sWhere = "'frmTransfer: mDisplay_Source_Session_List'";
     gTrap(sWhere, [&] {
@@ -473,9 +491,16 @@ void frmTransfer::mDisplay_Source_Session_List() {
             if (gbAct_Cancelled())
                 return;
             lstSource->clear();
-            throw error;
+            mTell_Source_Not_Read(msSource_Folder, error, this);
+            return;
         }
         lstSource->clear();
+        // A folder whose disk or share fails is there all the same: not a path not found.
+        if (const std::error_code& ec = listed->ec;
+            ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+            mTell_Source_Not_Read(msSource_Folder, {ec == std::errc::io_error ? 57 : 68, ec.message()}, this);
+            return;
+        }
         if (listed->ec) {
             gMsgBox(
                 MsgBoxKind::Critical, mQ("ERROR in procedure " + sWhere),
@@ -566,7 +591,8 @@ void frmTransfer::cmdOpen_Click() {
         // Given up on a share that answers slowly: the window stays as it was, the list unread.
         if (frmTallyMaster* m = mMaster(); m && !m->gTLY_Open_Session())
             return;
-        gDisplay_Available_Session_List();
+        // Not read again for a window that goes now: each stored session is a few calls of a share
+        // that may answer slowly, and gActivate reads the list whenever it shows it again.
         hide();
     });
 }
@@ -575,8 +601,9 @@ void frmTransfer::cmdClose_Click() {
     gTrap("frmTransfer: cmdClose_Click", [this] {
         if (!gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this))
             return;
-        if (frmTallyMaster* m = mMaster())
-            m->gTLY_Close_Session();
+        // A close that kept the session open, or whose wait was given up, changed nothing listed.
+        if (frmTallyMaster* m = mMaster(); m && !m->gTLY_Close_Session())
+            return;
         gDisplay_Available_Session_List();
     });
 }

@@ -68,7 +68,9 @@ public:
     // False when the operator gave up the wait for the data folder's disk or share: nothing was
     // opened, and the folder, which answers slowly, is not to be read again at once.
     bool gTLY_Open_Session();
-    void gTLY_Close_Session();
+    // False when the session stays open (the operator kept it open, or gave up the wait for the data
+    // folder) or the wait was given up: the act ends there, and nothing more is read of the folder.
+    bool gTLY_Close_Session();
     // The session files marked as not saved changed: the retry timer runs while any is marked,
     // and the report is made once the current work is done.
     void gPending_Saves_Changed();

@@ -138,10 +138,11 @@ void frmTallyMaster::gExecute_Menu_Selection(const std::string& sSelection) {
             if (!gbDemo_Mode)
                 gfrmTransfer().gActivate();
         } else if (s == "Close Session") {
-            if (!gbDemo_Mode && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this)) {
-                gTLY_Close_Session();
+            // A close that kept the session open, or whose wait for the folder was given up, ends
+            // there: the session manager would wait on the same folder at once.
+            if (!gbDemo_Mode && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this) &&
+                gTLY_Close_Session())
                 gfrmTransfer().gActivate();
-            }
         } else if (s == "Show Notification" || s == "Hide Notification") {
             gbNotification_Shown = s == "Show Notification";
             gfrmNotification().gShow_Notification();

@@ -3,6 +3,7 @@
 // Files that could not be saved are tried again from here until they are.
 
 #include "console/frm_tally_master.h"
+#include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/declarations.h"
 #include "engine/engine_services.h"
@@ -15,6 +16,7 @@
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
+#include "platform/shown_text.h"
 #include "shell/display_push.h"
 #include "shell/error_trap.h"
 #include "shell/tally_master_state.h"
@@ -101,14 +103,31 @@ bool frmTallyMaster::gTLY_Open_Session() {
     return bNot_Cancelled;
 }
 
-void frmTallyMaster::gTLY_Close_Session() {
+bool frmTallyMaster::gTLY_Close_Session() {
+    bool bGoes_On = false;
     gTrap("frmTallyMaster: gTLY_Close_Session", [&] {
         if (giSession_Number <= 0)
             return;
         const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
         // Writes the session's files and then removes the working copy, but only once its group
         // is safely saved; in demonstration mode no file is touched, a real working copy included.
-        gbClose_Session_Files();
+        // What would be lost once the saves were waited for is asked of the operator first, in front;
+        // a wait given up asks nothing and closes nothing.
+        const SessionFilesClosed closed = gClose_Session_Files([this] {
+            return !gbAct_Cancelled() && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this);
+        });
+        if (closed == SessionFilesClosed::Kept_Open) {
+            if (gbAct_Cancelled())
+                gShow_Notice(
+                    QStringLiteral("TallyMaster: Close Session"),
+                    gsShown_Text("Session " + std::to_string(giSession_Number) + " " + gsSession_Platform +
+                                 " was not closed: the disk or share holding the data folder " +
+                                 gsData_Folder +
+                                 " answers slowly. Its files are saved there by themselves as soon as "
+                                 "it answers; nothing is lost while the program runs."));
+            return;
+        }
+        bGoes_On = !gbAct_Cancelled();
         const bool bComplete = gbSession_Complete(gCURRENT);
         const bool bNot_Started = gbSession_Virgin(gCURRENT);
         const int16_t iClosed_Session = giSession_Number;
@@ -134,6 +153,7 @@ void frmTallyMaster::gTLY_Close_Session() {
                 gCall(gServices.gTLY_Transmit_Session_Status);
         }
     });
+    return bGoes_On;
 }
 
 void frmTallyMaster::gPending_Saves_Changed() {

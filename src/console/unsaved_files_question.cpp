@@ -3,11 +3,13 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
+#include "engine/engine_state.h"
 #include "platform/message_box.h"
 #include "platform/shown_text.h"
 #include "platform/stop_requests.h"
@@ -17,8 +19,7 @@ namespace ty {
 namespace {
 
 // The question before the act, with its buttons.
-MsgBoxAnswer mAsk(SavesDropped act, const std::string& sText, QWidget* parent,
-                  std::function<bool()> fStill_True) {
+MsgBoxAnswer mAsk(SavesDropped act, const std::string& sText, QWidget* parent, MsgBoxQuestionNow fNow) {
     QString sYes, sNo;
     switch (act) {
     case SavesDropped::Role_Stop:
@@ -32,7 +33,39 @@ MsgBoxAnswer mAsk(SavesDropped act, const std::string& sText, QWidget* parent,
     }
     // It quotes no file, only the data folder's paths and its files' names: the file system's bytes.
     return gMsgBox_Ask(QStringLiteral("TallyMaster: results not saved"), gsShown_Text(sText), sYes, sNo,
-                       parent, std::move(fStill_True));
+                       parent, std::move(fNow));
+}
+
+// The question went by itself because what it named is saved now: the act goes ahead as the
+// operator asked, and says so, so that nothing closes unannounced.
+void mTell_Going_Ahead(SavesDropped act) {
+    std::string sAct;
+    switch (act) {
+    case SavesDropped::Role_Stop:
+        sAct = "closing the master";
+        break;
+    case SavesDropped::Session_Close:
+        sAct = "closing session " + std::to_string(giSession_Number) + " " + gsSession_Platform;
+        break;
+    }
+    gShow_Notice(QStringLiteral("TallyMaster: results saved"),
+                 gsShown_Text("The files the question named are saved now in the data folder " +
+                              gsData_Folder + ", so " + sAct + " goes ahead as asked: nothing was lost."),
+                 MsgBoxOrigin::Own_Message);
+}
+
+// What the question says, and of which files.
+struct Asked {
+    std::vector<std::string> named;
+    std::vector<ContentNumber> saved;
+    std::string sText;
+};
+
+Asked mAsked_Now(SavesDropped act) {
+    Asked asked{gPending_Saves_Dropped(act), {}, gsPending_Saves_Question(act)};
+    for (const std::string& sPath : asked.named)
+        asked.saved.push_back(giSaved_Content(sPath));
+    return asked;
 }
 
 } // namespace
@@ -44,36 +77,36 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
     gRetry_Pending_Saves();
     // Its saves are handed over: their answers are heard before the question says what waits and why.
     gbData_Folder_Saves_Done();
+    bool bAsked = false;
     for (;;) {
         if (gbStop_Requested())
             return true;
-        const std::string sText = gsPending_Saves_Question(act);
-        if (sText.empty()) {
+        Asked asked = mAsked_Now(act);
+        if (asked.sText.empty()) {
             // Their notice comes at once, as the act may end the window that would show it later.
             if (!gbSaves_Pending())
                 gReport_Pending_Saves();
+            if (bAsked)
+                mTell_Going_Ahead(act);
             return true;
         }
-        // The retry goes on while the question is up: once the files it names are no longer those
-        // the act would lose (saved meanwhile, or others failed), it goes by itself, and the act
-        // goes on as if it had found nothing waiting, or asks of what waits now. A file it names
-        // may be saved and named still, for a newer content not confirmed yet: then it is asked
-        // anew once what it says of the files has changed, and not at every turn of a retry.
-        const std::vector<std::string> named = gPending_Saves_Dropped(act);
-        std::vector<ContentNumber> saved;
-        for (const std::string& sPath : named)
-            saved.push_back(giSaved_Content(sPath));
-        const MsgBoxAnswer answer = mAsk(act, sText, parent, [act, named, saved, sText] {
-            if (gPending_Saves_Dropped(act) != named)
-                return false;
-            for (std::size_t i = 0; i < named.size(); ++i)
-                if (giSaved_Content(named[i]) != saved[i])
-                    return gsPending_Saves_Question(act) == sText;
-            return true;
+        // The retry goes on while the question is up, and the question stays up, in front: once the
+        // files it names are no longer those the act would lose (saved meanwhile, or others failed), or
+        // one it names is saved but named still, for a newer content not confirmed yet, it says what is
+        // true now in the same box, so that a click meant for it still counts; it is not said anew at
+        // every turn of a retry. Once none is left to lose, it goes by itself and the act goes ahead.
+        bAsked = true;
+        const MsgBoxAnswer answer = mAsk(act, asked.sText, parent, [act, &asked]() -> std::optional<QString> {
+            const Asked now = mAsked_Now(act);
+            if (now.named.empty())
+                return std::nullopt;
+            if (now.named != asked.named || (now.saved != asked.saved && now.sText != asked.sText))
+                asked = now;
+            return gsShown_Text(asked.sText);
         });
         if (answer == MsgBoxAnswer::Withdrawn) {
-            // What it named changed under it, the retry's saves handed over meanwhile: their answers
-            // are heard before it says again what waits and why.
+            // The retry's saves handed over meanwhile: their answers are heard before it says again
+            // what waits, if anything.
             gbData_Folder_Saves_Done();
             continue;
         }

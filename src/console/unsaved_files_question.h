@@ -3,11 +3,11 @@
 // master's close, the session's close) ask first, in one question naming the files and why they
 // are not saved. Only the explicit choice lets the act go ahead; the default button and Escape keep
 // what is open, and the program goes on trying to save them. The question stays true while it is
-// up: once the files it names are saved meanwhile, it goes and the act goes ahead as if nothing had
-// waited (or, when others wait now, asks of those, and when a file saved is named still for a newer
-// content, asks again in the words that are true now). A logout asks the same where the
-// desktop's session manager lets the program ask. Ends that cannot ask (a stop requested by a
-// signal or by the session manager's last word) go ahead without a question.
+// up, in the same box: when what waits changes (others fail, or a file saved is named still for a
+// newer content) it says what is true now in place; once none of the files it names would be lost
+// any more, it goes, the act goes ahead as the operator asked and a notice says so. A logout asks
+// the same where the desktop's session manager lets the program ask. Ends that cannot ask (a stop
+// requested by a signal or by the session manager's last word) go ahead without a question.
 
 #include "engine/pending_saves.h"
 

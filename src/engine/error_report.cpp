@@ -1,5 +1,7 @@
 #include "engine/error_report.h"
 
+#include "engine/pending_saves.h"
+
 namespace ty {
 
 namespace {
@@ -40,9 +42,11 @@ WriteErrorsGathered::~WriteErrorsGathered() {
 }
 
 void gReport_Write_Error(const std::string& sWhere, const EngineError& error, const std::string& sLabel,
-                         const std::string& sPath) {
+                         const std::string& sPath, uint64_t iSave) {
     if (mpGathering)
         mpGathering->mFiles.push_back({sPath, error});
+    else if (error.iNumber == 57 || error.iNumber == 68 || error.iNumber == 71)
+        gStation_File_Not_Saved(sPath, error, iSave);
     else
         gReport_Error(sWhere, error, sLabel + ": " + sPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Every procedure traps its own errors and reports them once, then returns.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct EngineError {
     // The station has told the operator already why it failed (the data folder that cannot be
     // read, once for an act): whoever gets it tells nothing more.
     bool bTold = false;
+    // The save it failed is not over: the disk or share holding the data folder has not answered it
+    // yet, and it may still be written.
+    bool bGoes_On = false;
 };
 
 // Shows "Error number N: description" under "ERROR in procedure <where>"; nothing for an error
@@ -40,9 +44,12 @@ struct FileNotWritten {
 
 // A station file (settings, colours) that could not be written: told as gReport_Error tells it,
 // with "<sLabel>: <sPath>" as its further line, or, while a WriteErrorsGathered lives, kept there
-// instead, so that one box can tell it with whatever else was not saved at that moment.
+// instead, so that one box can tell it with whatever else was not saved at that moment. Where the
+// disk or share holding the data folder is slow, hangs or fails (errors 57, 68 and 71), it is told
+// in the words of the boxes of that folder instead (gStation_File_Not_Saved, pending_saves.h); iSave
+// is the number of the save that failed there (giNew_Content).
 void gReport_Write_Error(const std::string& sWhere, const EngineError& error, const std::string& sLabel,
-                         const std::string& sPath);
+                         const std::string& sPath, uint64_t iSave = 0);
 
 // Gathers the files gReport_Write_Error tells for as long as it lives (the latest one made).
 class WriteErrorsGathered {
@@ -56,7 +63,7 @@ public:
 
 private:
     friend void gReport_Write_Error(const std::string&, const EngineError&, const std::string&,
-                                    const std::string&);
+                                    const std::string&, uint64_t);
     std::vector<FileNotWritten> mFiles;
     WriteErrorsGathered* mPrevious = nullptr;
 };

@@ -53,11 +53,12 @@ std::map<std::string, FileState> mFiles;
 
 // The run of failures: what of it is not of one file.
 struct RunOfFailures {
-    bool bReported = false;      // the box of this run of failures was shown
-    bool bReported_Gone = false; // it told the folder's disk or share gone
-    bool bGiven_Up = false;      // the operator chose to lose them at the master's close
-    bool bRetrying = false;      // the station is told once the whole try is over
-    std::string sBack_Note;      // the data folder came back: said with the next notice
+    bool bReported = false;         // the box of this run of failures was shown
+    bool bReported_Gone = false;    // it told the folder's disk or share gone
+    bool bGiven_Up = false;         // the operator chose to lose them at the master's close
+    bool bSession_Given_Up = false; // ... or at the session's close
+    bool bRetrying = false;         // the station is told once the whole try is over
+    std::string sBack_Note;         // the data folder came back: said with the next notice
 };
 RunOfFailures mRun;
 // The files not saved, as the station was last told them.
@@ -462,7 +463,83 @@ std::vector<FileState> mDropped(SavesDropped act) {
     return dropped;
 }
 
+// The station files not saved, as their box tells them, each with the number of its newest save that
+// failed; and of each, the newest save renamed into place.
+struct StationFile {
+    FileNotWritten file;
+    ContentNumber iSave = 0;
+};
+std::vector<StationFile> mStation_Files;
+std::map<std::string, ContentNumber> mStation_Saved;
+
+const char* const kStation_Going_Start = "These files are not saved yet in";
+const char* const kStation_Failed_Start = "These station files could not be saved in";
+
+void mWithdraw_Station_Box() {
+    for (const char* sStart : {kStation_Going_Start, kStation_Failed_Start})
+        gCall(gServices.gWithdraw_Error_Box, std::string(kNOT_SAVED_TITLE), std::string(sStart));
+}
+
+// The box of the station files not saved: those whose save goes on, then those whose save failed.
+std::string msStation_Text() {
+    std::vector<FileNotWritten> going, failed;
+    for (const StationFile& f : mStation_Files)
+        (f.file.error.bGoes_On ? going : failed).push_back(f.file);
+    std::string sText;
+    if (!going.empty())
+        sText = kStation_Going_Start + msFiles_and_Why(going) +
+                "\r\n\r\nThey are saved there by themselves as soon as it answers: nothing of them is lost "
+                "while the program runs, and each keeps what it held at its last save until then.";
+    if (!failed.empty())
+        sText += (sText.empty() ? std::string() : std::string("\r\n\r\n")) + kStation_Failed_Start +
+                 msFiles_and_Why(failed) +
+                 "\r\n\r\nEach keeps what it held at its last save: what changed since then is saved there "
+                 "at its next save.";
+    if (!gsData_Folder_Path.empty())
+        sText +=
+            "\r\n\r\n" + (going.empty() ? msBring_Back("their next saves then write them there.",
+                                                       "their next saves write them there once it answers.")
+                                        : msBring_Back("what waits is then saved there.",
+                                                       "what waits is saved there by itself as soon as it "
+                                                       "answers."));
+    return sText;
+}
+
 } // namespace
+
+void gStation_File_Not_Saved(const std::string& sPath, const EngineError& error, ContentNumber iSave) {
+    // Those of a data folder no longer in use are of no concern now.
+    std::erase_if(mStation_Files, [](const StationFile& f) { return !gbIn_Data_Folder(f.file.sPath); });
+    // A late failure of a save older than one renamed since changes nothing.
+    if (const auto saved = mStation_Saved.find(sPath);
+        saved != mStation_Saved.end() && saved->second >= iSave)
+        return;
+    const auto it = std::find_if(mStation_Files.begin(), mStation_Files.end(),
+                                 [&sPath](const StationFile& f) { return f.file.sPath == sPath; });
+    // Told once: a file told already is told again only once what it says of it changes.
+    if (it != mStation_Files.end()) {
+        it->iSave = std::max(it->iSave, iSave);
+        if (it->file.error.bGoes_On == error.bGoes_On)
+            return;
+        it->file.error = error;
+    } else {
+        mStation_Files.push_back({{sPath, error}, iSave});
+    }
+    mWithdraw_Station_Box();
+    gShow_Error_Box(kNOT_SAVED_TITLE, msStation_Text(), CompetitionMessage::File_Not_Saved);
+}
+
+void gStation_File_Saved(const std::string& sPath, ContentNumber iSave) {
+    ContentNumber& iSaved = mStation_Saved[sPath];
+    iSaved = std::max(iSaved, iSave);
+    const std::size_t nBefore = mStation_Files.size();
+    std::erase_if(mStation_Files, [&sPath, iSave](const StationFile& f) {
+        return f.file.sPath == sPath && f.iSave <= iSave;
+    });
+    // What the box says is no longer true of them all.
+    if (mStation_Files.empty() && nBefore > 0)
+        mWithdraw_Station_Box();
+}
 
 ContentNumber giNew_Content() {
     static ContentNumber iLast = 0;
@@ -700,6 +777,7 @@ void gRetry_Pending_Saves() {
 }
 
 void gClose_Pending_Saves(int16_t iSession, const std::string& sPlatform) {
+    mRun.bSession_Given_Up = false;
     const bool bGroup_Lost = mbGroup_Marked(iSession, sPlatform);
     std::vector<FileState> lost;
     bool bChanged = false;
@@ -788,11 +866,18 @@ void gStop_Pending_Saves(const std::string& sStopping, const std::vector<FileNot
 }
 
 void gGive_Up_Unsaved_Files(SavesDropped act) {
-    if (act != SavesDropped::Role_Stop)
+    if (act == SavesDropped::Session_Close) {
+        // The close writes them once more first: what of that is not saved then is given up.
+        mRun.bSession_Given_Up = true;
         return;
+    }
     mRun.bGiven_Up = true;
     // At once, before the close hands over anything of its own: none of them writes its file now.
     gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(act));
+}
+
+bool gbSession_Loss_Accepted() {
+    return mRun.bSession_Given_Up;
 }
 
 void gForget_Pending_Saves() {

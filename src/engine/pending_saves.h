@@ -155,6 +155,17 @@ void gForget_Pending_Saves();
 // followed for the program's whole run.
 void gForget_Session_Saves();
 
+// A station file (the settings, a window's colours: written whole at each save, never again from
+// memory) not saved because the disk or share holding the data folder is slow, hangs or fails: told
+// in the words of the box of the files not saved, one box for the files not saved now. One whose
+// save goes on (error.bGoes_On) is told not saved yet, to be saved by itself once the folder
+// answers; one whose save failed keeps what it held at its last save. Told again only when another
+// file joins them; the box goes once they are all saved (gStation_File_Saved). iSave numbers the
+// save (giNew_Content): a save answers only for its own content and the older ones.
+void gStation_File_Not_Saved(const std::string& sPath, const EngineError& error, ContentNumber iSave);
+// A station file's save renamed it into place.
+void gStation_File_Saved(const std::string& sPath, ContentNumber iSave);
+
 // Acts of the operator that drop marked files from memory, and which files each drops.
 enum class SavesDropped {
     Role_Stop,     // the master's role stops: every file (gStop_Pending_Saves)
@@ -164,8 +175,13 @@ enum class SavesDropped {
 
 // The operator answered the master's close's question (SavesDropped::Role_Stop) by losing the files
 // it named: their saves taken over are given up at once, and the close that follows makes no last
-// try of them and waits on none of their saves (gStop_Pending_Saves). Forgotten with the marks.
+// try of them and waits on none of their saves (gStop_Pending_Saves). Forgotten with the marks. At
+// the session's close (SavesDropped::Session_Close) the close writes them once more, and what of
+// that is still not saved is given up then, and told lost (gbSession_Loss_Accepted).
 void gGive_Up_Unsaved_Files(SavesDropped act);
+// The operator chose to lose the session's files not saved at its close; forgotten once it closed
+// (gClose_Pending_Saves).
+bool gbSession_Loss_Accepted();
 
 // What the operator is asked before such an act goes ahead, in the words of the box of the files
 // not saved: what the act would lose (the folder, each file, why), that the program saves them by

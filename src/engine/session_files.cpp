@@ -1,13 +1,20 @@
 #include "engine/session_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
@@ -28,6 +35,42 @@
 namespace ty {
 
 namespace {
+
+// Whether sPath is there to be read: false with error left clear when it is not; false with the
+// error when its folder cannot be asked now (its disk or share failed, went or does not answer).
+bool mbFile_There(const std::string& sPath, EngineError& error) {
+    if (!gbData_Folder_May_Be_Read(sPath, error))
+        return false;
+    auto err = std::make_shared<int>(0);
+    if (!gbAsk_Data_Folder(
+            sPath,
+            [err, sPath] {
+                struct stat st {};
+                if (::stat(sPath.c_str(), &st) != 0)
+                    *err = errno;
+                else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
+                    *err = errno;
+            },
+            error))
+        return false;
+    switch (*err) {
+    case 0:
+        error = {};
+        return true;
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case ENAMETOOLONG:
+        error = {};
+        return false;
+    case EIO:
+        error = {57, std::string("Device I/O error (") + std::strerror(*err) + ")"};
+        return false;
+    default:
+        error = {68, std::string("Device unavailable (") + std::strerror(*err) + ")"};
+        return false;
+    }
+}
 
 // The open group as it was read: which session's files it came from and the athletes beyond
 // the platform's 50, which its files keep.
@@ -768,7 +811,16 @@ bool gRead_Session(int16_t iSession, const std::string& sPlatform) {
         if (!mbName_Accepted("gRead_Session", iSession, sPlatform) || !gbData_Folder_Reachable())
             return false;
         std::string sPath = mSession_File(iSession, sPlatform, "_D");
-        if (!gbFile_Exists(sPath)) {
+        // A folder that does not answer, or fails, is told as such in its own box: the file may well
+        // be there.
+        EngineError unread{};
+        if (!mbFile_There(sPath, unread)) {
+            if (unread.iNumber != 0 || unread.bTold) {
+                if (!unread.bTold)
+                    gShow_Error_Box(kData_Folder_Not_Read_Title, gsData_Folder_Not_Read_Text(unread),
+                                    CompetitionMessage::None);
+                return false;
+            }
             mPublic_Error("gRead_Session", 53, "File not found: " + sPath + "; no session was opened.");
             return false;
         }
@@ -964,11 +1016,11 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
     }
 }
 
-bool gbClose_Session_Files() {
+SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) {
     if (gbDemo_Mode)
-        return true;
+        return SessionFilesClosed::Closed;
     try {
-        bool bGroup_Saved = gWrite_Session(giSession_Number, gsSession_Platform, false, false);
+        const bool bGroup_Written = gWrite_Session(giSession_Number, gsSession_Platform, false, false);
         bool bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, false);
         bOK = gWrite_Technical_Officials(giSession_Number, gsSession_Platform, true) && bOK;
         bOK = gWrite_Duty_Roster(giSession_Number, gsSession_Platform, false, false) && bOK;
@@ -976,10 +1028,25 @@ bool gbClose_Session_Files() {
         // Saves taken over by the station are written apart: the group file counts as saved only
         // once its save is done.
         const std::string sGroup = mSession_File(giSession_Number, gsSession_Platform, "_D");
-        bGroup_Saved = gbData_Folder_Saves_Done() && bGroup_Saved && !gbFile_Not_Saved(sGroup);
+        bool bGroup_Saved = gbData_Folder_Saves_Done() && bGroup_Written && !gbFile_Not_Saved(sGroup);
+        if (!gsPending_Saves_Question(SavesDropped::Session_Close).empty()) {
+            // A group file that failed as a save is tried again meanwhile; one refused is not.
+            const bool bGroup_Retried = !bGroup_Written && gbFile_Not_Saved(sGroup);
+            // Nothing is lost unasked: kept open, the session's saves go on by themselves.
+            if (!gbSession_Loss_Accepted() && fMay_Lose && !fMay_Lose())
+                return SessionFilesClosed::Kept_Open;
+            // Lost as the operator chose: none of them is written after the box says so.
+            if (gbSession_Loss_Accepted())
+                gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(SavesDropped::Session_Close));
+            // What the question named and was saved meanwhile counts as saved.
+            bGroup_Saved =
+                (bGroup_Written || bGroup_Retried) && gbData_Folder_Saves_Done() && !gbFile_Not_Saved(sGroup);
+            bOK = bOK || (bGroup_Saved && gsPending_Saves_Question(SavesDropped::Session_Close).empty());
+        }
         gClose_Pending_Saves(giSession_Number, gsSession_Platform); // what still failed is lost now
         if (!bGroup_Saved)
-            return false; // the working copy stays, so the next start resumes the session
+            return SessionFilesClosed::Failed; // the working copy stays, so the next start resumes the
+                                               // session
         auto ec = std::make_shared<std::error_code>();
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
         EngineError error;
@@ -987,19 +1054,23 @@ bool gbClose_Session_Files() {
                 sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
             mPublic_Error("gbClose_Session_Files", error.iNumber,
                           "Could not delete " + sPath + ": " + error.sDescription);
-            return false;
+            return SessionFilesClosed::Failed;
         }
         if (!*ec)
             gNote_Removed_File(sPath);
         if (*ec) {
             mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec->message());
-            return false;
+            return SessionFilesClosed::Failed;
         }
-        return bOK;
+        return bOK ? SessionFilesClosed::Closed : SessionFilesClosed::Failed;
     } catch (const std::exception& e) {
         mPublic_Error("gbClose_Session_Files", 5, e.what());
-        return false;
+        return SessionFilesClosed::Failed;
     }
+}
+
+bool gbClose_Session_Files() {
+    return gClose_Session_Files({}) == SessionFilesClosed::Closed;
 }
 
 } // namespace ty

@@ -99,6 +99,16 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
 // copy then stays for the next start.
 bool gbClose_Session_Files();
 
+// How the close of the session's files ended.
+enum class SessionFilesClosed { Closed, Failed, Kept_Open };
+// gbClose_Session_Files, asking fMay_Lose first when files of the session would be lost once their
+// saves were waited for (the folder does not answer, or fails), unless the operator chose to lose
+// them already (gbSession_Loss_Accepted). Answered false, the close stops there: nothing is given up
+// or told lost, the working copy stays and the saves go on by themselves (Kept_Open). Answered
+// true, what it named and was saved meanwhile counts as saved: the working copy goes with a group
+// file saved so.
+SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose);
+
 // How a group file ("_D" or "_B") was read.
 enum class GroupRead { Missing, Whole, Unreadable, Damaged };
 

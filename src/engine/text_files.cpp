@@ -24,10 +24,8 @@ namespace ty {
 
 namespace {
 
-// Read on the file systems' threads while a test may set it: the flush of one file or folder, and
-// that of the whole file system holding a descriptor (the temporary files of a write of several).
+// Read on the file systems' threads while a test may set it: the flush of one file or folder.
 std::atomic<FileFlush> gpFlush{::fsync};
-std::atomic<FileFlush> gpFlush_Whole{::syncfs};
 
 // One call to the file system has answered.
 void mAnswered() {
@@ -344,7 +342,6 @@ TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher
 }
 
 FileFlush gSet_File_Flush(FileFlush fFlush) {
-    gpFlush_Whole = fFlush ? fFlush : ::syncfs;
     return gpFlush.exchange(fFlush ? fFlush : ::fsync);
 }
 
@@ -459,7 +456,7 @@ void mFlush_Folder(const std::string& sFolder) {
 
 } // namespace
 
-bool gbWrite_Files_Here(std::vector<FileWrite>& files, bool bFlush_File_System) {
+bool gbWrite_Files_Here(std::vector<FileWrite>& files) {
     std::vector<Temporary> temps(files.size());
     const auto wanted = [&files](std::size_t i) {
         FileWrite& file = files[i];
@@ -477,24 +474,13 @@ bool gbWrite_Files_Here(std::vector<FileWrite>& files, bool bFlush_File_System) 
         if (!temps[i].bOk)
             mDrop_Temporary(temps[i]);
     }
-    // Each temporary file on the disk before any rename: at once for all of them, or one by one.
-    const auto first = std::find_if(temps.begin(), temps.end(), [](const Temporary& t) { return t.bOk; });
-    if (bFlush_File_System && first != temps.end()) {
-        const bool bFlushed = gpFlush_Whole.load()(first->fd) == 0;
-        const int err = errno;
-        mAnswered();
-        if (!bFlushed)
-            for (std::size_t i = 0; i < files.size(); ++i)
-                if (temps[i].bOk) {
-                    files[i].error = mError_from_Errno(err, files[i].sPath, false);
-                    mDrop_Temporary(temps[i]);
-                }
-    }
+    // Each temporary file on the disk before any rename, by a flush of its own: a flush of the whole
+    // file system would wait for whatever else is written to that disk, and answer for its errors.
     for (std::size_t i = 0; i < files.size(); ++i) {
         Temporary& t = temps[i];
         if (!t.bOk)
             continue;
-        bool bOk = bFlush_File_System || gpFlush.load()(t.fd) == 0;
+        bool bOk = gpFlush.load()(t.fd) == 0;
         int err = errno;
         mAnswered();
         if (::close(t.fd) != 0 && bOk)
@@ -552,7 +538,7 @@ bool gbWrite_File_Here(const std::string& sPath, const std::string& data, Engine
     bool bAsked = false;
     if (fStill_Wanted)
         file.fStill_Wanted = [&] { return !std::exchange(bAsked, true) || fStill_Wanted(); };
-    if (!gbWrite_Files_Here(files, false)) {
+    if (!gbWrite_Files_Here(files)) {
         error = file.error;
         return false;
     }

@@ -98,12 +98,11 @@ struct FileWrite {
 };
 
 // Writes several files of one folder, here, each replacing its target whole as gbWrite_File_Here
-// does, with as few flushes as that allows: every temporary file is written, then flushed (all
-// of them by one flush of their file system with bFlush_File_System, else each on its own), then
-// each is renamed over its target in their order. Each file's outcome is in its own fields; true
-// when one was renamed: the caller then flushes their folder once (gFlush_Folder_Here), or leaves
-// that to a write of the folder that follows at once and flushes its whole file system.
-bool gbWrite_Files_Here(std::vector<FileWrite>& files, bool bFlush_File_System);
+// does: every temporary file is written, then each is flushed on its own, then each is renamed over
+// its target in their order, so that the renames of the files of one change come close together.
+// Each file's outcome is in its own fields; true when one was renamed: the caller then flushes their
+// folder once (gFlush_Folder_Here).
+bool gbWrite_Files_Here(std::vector<FileWrite>& files);
 // The flush of a folder after renames in it, so that they survive a power cut.
 void gFlush_Folder_Here(const std::string& sFolder);
 
@@ -113,9 +112,7 @@ bool gbRead_File_Here(const std::string& sPath, std::string& data, EngineError& 
 
 // The flush of a file or folder to its disk (fsync) the routines here make after each write, and
 // before the rename is durable: a test puts a slow one in its place (a USB stick whose flush takes
-// seconds), which then stands for the flush of a whole file system too (syncfs, made for the
-// temporary files of a write of several). Returns the one it replaces; null puts ::fsync and ::syncfs
-// back.
+// seconds). Returns the one it replaces; null puts ::fsync back.
 using FileFlush = int (*)(int fd);
 FileFlush gSet_File_Flush(FileFlush fFlush);
 

@@ -326,6 +326,12 @@ DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System) {
     return place;
 }
 
+bool gbDescriptor_Detached(int iFd) {
+    std::lock_guard lock(mMutex());
+    const auto it = mTaken_At().find(iFd);
+    return it != mTaken_At().end() && mbDetached(&it->second);
+}
+
 std::string gsShown(const DescriptorPlace& place) {
     if (place.sPath.empty())
         return {};

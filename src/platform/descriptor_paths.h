@@ -36,6 +36,10 @@ struct DescriptorPlace {
 // table never lists, is never taken for detached.
 DescriptorPlace gDescriptor_Place(int iFd, bool bAsk_File_System = false);
 
+// Whether the folder taken at iFd was detached: gDescriptor_Place's first answer, from the kernel's
+// tables alone, never asking a file system.
+bool gbDescriptor_Detached(int iFd);
+
 // The place for a person: the path, "<path> (removed)", or "<path> (the disk or share holding it
 // is no longer mounted)"; "" when it is not known.
 std::string gsShown(const DescriptorPlace& place);

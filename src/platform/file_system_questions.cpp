@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "platform/disk_requests.h"
 #include "platform/event_handlers.h"
 #include "platform/precise_timer.h"
 #include "platform/stop_deadline.h"
@@ -34,6 +37,8 @@ using Clock = FileSystemClock;
 // a session open's next read comes within milliseconds; a folder browser's volumes come once each.
 constexpr std::chrono::milliseconds kKept_Idle{500};
 constexpr std::size_t kMost_Kept_Idle = 4;
+// How often the count of a busy disk's block device is looked at.
+constexpr std::chrono::milliseconds kDisk_Look_Every{250};
 
 struct Job {
     explicit Job(FileSystemQuestion&& question) : q(std::move(question)) {}
@@ -56,6 +61,15 @@ struct Lane {
     // When the call under way began: its question began, or the call before it returned
     // (nanoseconds of Clock).
     std::atomic<Clock::rep> callBegan{0};
+    // Under the asker's lock. When the lane was made; and, for a disk of this computer's own, its
+    // device's count file (found at the first look, "" when it has none), the count last seen, when
+    // it was last looked at and when it was last seen to move on.
+    Clock::rep made = 0;
+    bool bDisk = false;
+    std::optional<std::string> sRequests_File;
+    std::optional<std::uint64_t> lastDone;
+    Clock::rep lastLook = 0;
+    Clock::rep doneMoved = 0;
 };
 
 // A kept thread waiting for a lane to serve.
@@ -77,6 +91,8 @@ struct Asker {
     int iNext_Listener = 0;
     // A test's, run on each thread before its first question while set.
     std::function<void()> fThread_Start;
+    // A test's count of a disk's requests done, in place of the kernel's, while set.
+    DiskRequests fDisk_Requests;
     // The program's thread, once it has asked: still the one that must not wait on a file system
     // after the application has gone (the program's exit lets go of the data folder's lock).
     std::atomic<std::thread::id> program{};
@@ -95,6 +111,12 @@ Asker& mAsker() {
         iPid = ::getpid();
     }
     return *asker;
+}
+
+// A test's, told of each wait of the program's thread (only ever set and read there).
+ProgramThreadWaits& mWaits() {
+    static ProgramThreadWaits f;
+    return f;
 }
 
 // The lane whose question this thread runs.
@@ -116,6 +138,25 @@ Clock::rep mNow() {
 
 bool mbBusy(const Lane& lane) {
     return lane.running || !lane.queue.empty();
+}
+
+// Under the asker's lock: since when the lane has shown no sign of answering, the call under way
+// waiting since it began (or the call before it returned), and a disk's device completing nothing
+// since its count last moved on.
+Clock::rep mQuiet_Since(const Lane& lane) {
+    return std::max(lane.callBegan.load(), lane.doneMoved);
+}
+
+// Under the asker's lock: the lane's device is looked at while busy, a disk of this computer's own
+// whose count can be read; a share's never is.
+bool mbLooked_At(const Lane& lane) {
+    return lane.bDisk && (!lane.sRequests_File || !lane.sRequests_File->empty() || mAsker().fDisk_Requests);
+}
+
+// Under the asker's lock: when the lane's device is looked at next.
+Clock::rep mNext_Look(const Lane& lane) {
+    return (lane.lastLook != 0 ? lane.lastLook : lane.made) +
+           std::chrono::duration_cast<Clock::duration>(kDisk_Look_Every).count();
 }
 
 // Under the asker's lock: fWork runs on the program's thread, as a handler (it may not open a box).
@@ -147,9 +188,39 @@ void mTell(Asker& a, const std::string& sName, bool bAnswering) {
         });
 }
 
-void mSet_Silence_Timer(Asker& a);
+void mSet_Silence_Timer(Asker& a, bool bLook = false);
 
 // The table's events, each under the asker's lock.
+
+// A busy disk's device is looked at, when due: a count that moved on is a sign of answering, and
+// brings a silent disk back. The first look counts from itself: what the disk did before is not known.
+void mLook_at_Disk(Asker& a, Lane& lane) {
+    const Clock::rep now = mNow();
+    if (!mbBusy(lane) || !mbLooked_At(lane) || now < mNext_Look(lane))
+        return;
+    lane.lastLook = now;
+    std::optional<std::uint64_t> done;
+    if (a.fDisk_Requests) {
+        done = a.fDisk_Requests(lane.sName);
+    } else {
+        if (!lane.sRequests_File)
+            lane.sRequests_File = gsDisk_Requests_File(lane.sName);
+        done = gDisk_Requests_Done(*lane.sRequests_File);
+    }
+    if (!done)
+        return;
+    const bool bMoved = lane.lastDone && *done != *lane.lastDone;
+    if (bMoved || !lane.lastDone)
+        lane.doneMoved = now;
+    lane.lastDone = done;
+    if (bMoved && lane.state.exchange(LaneState::Answering) == LaneState::Silent) {
+        mTell(a, lane.sName, true);
+        mPost(a, [] {
+            std::lock_guard lock(mAsker().mutex);
+            mSet_Silence_Timer(mAsker());
+        });
+    }
+}
 
 // A call returned: the next call waits from now.
 void mCall_Returned(Asker& a, Lane& lane) {
@@ -164,11 +235,14 @@ void mCall_Returned(Asker& a, Lane& lane) {
     }
 }
 
-// Whether the call under way has waited the silence by now; told once, when it has.
-bool mbSilence_Passed(Asker& a, Lane& lane) {
+// Whether the call under way has waited the silence by now, its disk's device (bLook: looked at again
+// when due) completing nothing as long; told once, when it has.
+bool mbSilence_Passed(Asker& a, Lane& lane, bool bLook = true) {
+    if (bLook)
+        mLook_at_Disk(a, lane);
     if (lane.state == LaneState::Silent)
         return true;
-    if (!lane.running || mNow() - lane.callBegan.load() < mSilence.load())
+    if (!lane.running || mNow() - mQuiet_Since(lane) < mSilence.load())
         return false;
     lane.state = LaneState::Silent;
     mTell(a, lane.sName, false);
@@ -176,18 +250,25 @@ bool mbSilence_Passed(Asker& a, Lane& lane) {
 }
 
 // Under the asker's lock: the silence timer set for the first call under way that may wait the
-// silence, or stopped when no question is under way or queued. A question queued now begins now at
-// the soonest, so its silence is no sooner than one silence from now.
-void mSet_Silence_Timer(Asker& a) {
+// silence, or the next look at a busy disk's device, or stopped when no question is under way or
+// queued. A question queued now begins now at the soonest, so its silence is no sooner than one
+// silence from now. With bLook, the disks whose look is due are looked at first.
+void mSet_Silence_Timer(Asker& a, bool bLook) {
     if (!a.pSilence)
         return;
     Clock::rep next = 0;
     bool bAny = false;
     for (auto& [sName, lane] : a.lanes) {
-        if (!mbBusy(*lane) || mbSilence_Passed(a, *lane))
+        if (!mbBusy(*lane))
             continue;
-        const Clock::rep due =
-            lane->running ? lane->callBegan.load() + mSilence.load() : mNow() + mSilence.load();
+        Clock::rep due = std::numeric_limits<Clock::rep>::max();
+        if (!mbSilence_Passed(a, *lane, bLook))
+            due = lane->running ? mQuiet_Since(*lane) + mSilence.load() : mNow() + mSilence.load();
+        // A busy disk is looked at every while: its device's count tells that it answers.
+        if (mbLooked_At(*lane))
+            due = std::min(due, mNext_Look(*lane));
+        if (due == std::numeric_limits<Clock::rep>::max())
+            continue;
         next = bAny ? std::min(next, due) : due;
         bAny = true;
     }
@@ -217,7 +298,7 @@ void mMake_Receiver() {
     silence->setSingleShot(true);
     gOn_Timeout(silence, receiver, [] {
         std::lock_guard lock(mAsker().mutex);
-        mSet_Silence_Timer(mAsker());
+        mSet_Silence_Timer(mAsker(), true);
     });
     QObject::connect(receiver, &QObject::destroyed, [] {
         std::lock_guard lock(mAsker().mutex);
@@ -292,9 +373,12 @@ void mWork(std::shared_ptr<Lane> lane) {
 // it when none does. Null when no thread can be had.
 std::shared_ptr<Job> mQueue(Asker& a, FileSystemQuestion&& q) {
     std::shared_ptr<Lane>& lane = a.lanes[q.sFile_System];
-    if (!lane) {
+    const bool bNew = !lane;
+    if (bNew) {
         lane = std::make_shared<Lane>();
         lane->sName = q.sFile_System;
+        lane->made = mNow();
+        lane->bDisk = q.sFile_System.starts_with("disk ");
     }
     auto job = std::make_shared<Job>(std::move(q));
     lane->queue.push_back(job);
@@ -317,7 +401,8 @@ std::shared_ptr<Job> mQueue(Asker& a, FileSystemQuestion&& q) {
             }
         }
     }
-    if (a.pSilence && !a.pSilence->isActive())
+    // A new disk's first look may come before the silence the timer waits for.
+    if (a.pSilence && (!a.pSilence->isActive() || (bNew && lane->bDisk)))
         mSet_Silence_Timer(a);
     return job;
 }
@@ -331,6 +416,10 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         mMake_Receiver();
     Asker& a = mAsker();
     std::vector<std::shared_ptr<Job>> jobs(questions.size());
+    std::vector<std::string> names;
+    if (mWaits())
+        for (const FileSystemQuestion& q : questions)
+            names.push_back(q.sFile_System);
     // Not waited for: late whenever it runs, so that its fLater runs even when a kept thread has
     // answered it before the asker looks.
     const bool bNo_Wait = wait.until == FileSystemWait::None().until;
@@ -357,6 +446,10 @@ std::vector<Asked> gAsk_File_Systems(std::vector<FileSystemQuestion> questions, 
         }
     if (bNo_Wait)
         return asked;
+    if (const ProgramThreadWaits fWaits = mWaits())
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            if (jobs[i])
+                fWaits(names[i]);
     std::unique_lock lock(a.mutex);
     a.answered.wait_until(lock, std::min(wait.until, gStop_Waits_Until()), [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return !job || job->bDone; });
@@ -392,12 +485,14 @@ bool gbFile_System_Silent(const std::string& sFile_System) {
 }
 
 std::chrono::milliseconds gFile_System_Waited(const std::string& sFile_System) {
-    std::lock_guard lock(mAsker().mutex);
-    const auto it = mAsker().lanes.find(sFile_System);
-    if (it == mAsker().lanes.end() || !it->second->running)
+    Asker& a = mAsker();
+    std::lock_guard lock(a.mutex);
+    const auto it = a.lanes.find(sFile_System);
+    if (it == a.lanes.end() || !it->second->running)
         return {};
+    mLook_at_Disk(a, *it->second);
     return std::chrono::duration_cast<std::chrono::milliseconds>(
-        Clock::duration(std::max<Clock::rep>(mNow() - it->second->callBegan.load(), 0)));
+        Clock::duration(std::max<Clock::rep>(mNow() - mQuiet_Since(*it->second), 0)));
 }
 
 bool gbFile_System_Busy(const std::string& sFile_System) {
@@ -429,6 +524,15 @@ void gAnswer_Part(std::function<void()> fLater) {
         return;
     std::lock_guard lock(mAsker().mutex);
     mPost(mAsker(), std::move(fLater));
+}
+
+ProgramThreadWaits gSet_Program_Thread_Waits(ProgramThreadWaits fWaits) {
+    return std::exchange(mWaits(), std::move(fWaits));
+}
+
+DiskRequests gSet_Disk_Requests(DiskRequests fRequests) {
+    std::lock_guard lock(mAsker().mutex);
+    return std::exchange(mAsker().fDisk_Requests, std::move(fRequests));
 }
 
 void gSet_File_System_Thread_Start(std::function<void()> fStart) {

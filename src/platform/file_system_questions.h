@@ -11,12 +11,16 @@
 // (gFile_System_Call_Answered, as the engine's file routines do after each system call), and its
 // own end counts as one: what a call waits is the time since its question began or its last call
 // returned, on that lane, whatever the lane's other calls, other lanes, the kernel's caches or
-// signals to the thread do meanwhile.
+// signals to the thread do meanwhile. A disk of this computer's own ("disk <id>") answers too while
+// its block device completes writes or flushes (disk_requests.h), however long one call waits: a USB
+// stick whose one flush waits for several of its own is not silent. A share, and a disk whose
+// device's count cannot be read or stands still, has only its calls' returns.
 //
 // A file system's states, and what each event makes of them:
 //
-//   state \ event | a call returns     | kFile_System_Silence passes, | a take-back (a new mount, so
-//                 |                    | one call waiting             | a new lane)
+//   state \ event | a call returns, or | kFile_System_Silence passes, | a take-back (a new mount, so
+//                 | its disk's device  | one call waiting and its     | a new lane)
+//                 | completes requests | disk's device completing none|
 //   --------------+--------------------+------------------------------+------------------------------
 //   answering     | answering          | silent; told not answering   | the new lane: answering
 //   silent        | answering; told    | silent                       | the new lane: answering
@@ -52,7 +56,9 @@
 // on the calling thread.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,10 +112,11 @@ Asked gAsk_File_System(FileSystemQuestion question, FileSystemWait wait);
 // lane: off the program's thread (a lane's own, a test's), whatever the file system.
 bool gbAsked_Here();
 
-// sFile_System is silent: one of its calls has waited kFile_System_Silence without returning.
+// sFile_System is silent: one of its calls has waited kFile_System_Silence without returning, its
+// disk's device completing nothing meanwhile.
 bool gbFile_System_Silent(const std::string& sFile_System);
-// How long the call under way on sFile_System has waited without returning so far; zero when no
-// question is under way there.
+// How long sFile_System has shown no sign of answering so far: the call under way waiting without
+// returning, its disk's device completing nothing; zero when no question is under way there.
 std::chrono::milliseconds gFile_System_Waited(const std::string& sFile_System);
 // Questions to sFile_System are queued or under way. A lane that empties posts to the program's
 // thread (as a late answer posts its fLater), so that a wait turning the event loop hears it then.
@@ -135,6 +142,18 @@ template <typename T> T gTold(T result) {
 
 // For tests: the silence used from now on in place of kFile_System_Silence. Returns the one before.
 std::chrono::milliseconds gSet_File_System_Silence(std::chrono::milliseconds silence);
+
+// For tests: fRequests(sFile_System) gives the count of the requests a disk's device has completed,
+// in place of the kernel's, for every "disk" file system (none: no count, as for a share). It runs
+// under the questions' own lock and may ask nothing of them. Null puts the kernel's back. Returns
+// the one before.
+using DiskRequests = std::function<std::optional<std::uint64_t>(const std::string& sFile_System)>;
+DiskRequests gSet_Disk_Requests(DiskRequests fRequests);
+
+// For tests: fWaits(sFile_System) runs on the program's thread each time it begins to wait for an
+// answer of sFile_System (a question asked with a wait). Null takes it off. Returns the one before.
+using ProgramThreadWaits = std::function<void(const std::string& sFile_System)>;
+ProgramThreadWaits gSet_Program_Thread_Waits(ProgramThreadWaits fWaits);
 
 // For tests: fStart runs on a file system's thread before the first question it asks from now on
 // (a filter that makes some calls fail there), and that thread ends once its lane is empty rather

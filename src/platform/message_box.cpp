@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ struct QueuedBox {
     std::size_t nMore = 0; // copies raised after it, counted instead of queued
     QString sDropped;      // on the last box: what was dropped from a full queue, and where it is kept
     bool bNotice = false;  // blocks no window (gShow_Notice)
+    uint64_t iHeld = 0;    // while held by an act (MsgBoxHold): its number, in the order raised
 };
 
 // A notice on the screen, not yet answered: copies raised meanwhile are counted on it.
@@ -62,15 +64,18 @@ struct BoxQueue {
     bool bDrain_Posted = false;
     bool bDraining = false;
     // The queued box on the screen now and its window, while the operator has not answered it:
-    // copies raised meanwhile are counted on it and its text follows.
-    QueuedBox* pUp = nullptr;
+    // copies raised meanwhile are counted on it and its text follows; the next box waits for it.
+    std::optional<QueuedBox> up;
     QPointer<QMessageBox> up_window;
+    const QObject* pUp_Window = nullptr; // the same window, told apart from others once it is gone
     bool bText_Posted = false;
     std::vector<UpNotice> notices;
     std::vector<UpModal*> modals;
-    // Boxes raised while a MsgBoxHold lives, in the order raised.
+    // Boxes raised while a MsgBoxHold lives, in the order raised (each numbered by iHeld).
     std::vector<QueuedBox> held;
-    int nHolds = 0;
+    uint64_t iLast_Held = 0;
+    // Of each hold alive, the number of the first box it may hold.
+    std::vector<uint64_t> holds;
 };
 
 BoxQueue& queue() {
@@ -265,7 +270,8 @@ private:
     bool mbPlace_Posted = false;
 };
 
-void mOpen_Notice(QueuedBox box) {
+// The window of a box that blocks none (message_box.h, gShow_Notice), shown.
+QMessageBox* mShow_Unblocking(const QueuedBox& box) {
     auto* window =
         new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box), QMessageBox::Ok);
     window->setWindowModality(Qt::NonModal);
@@ -273,16 +279,35 @@ void mOpen_Notice(QueuedBox box) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     new NoticeFollower(window);
-    queue().notices.push_back(UpNotice{std::move(box), window});
     window->show();
+    return window;
+}
+
+void mOpen_Notice(QueuedBox box) {
+    QMessageBox* window = mShow_Unblocking(box);
+    queue().notices.push_back(UpNotice{std::move(box), window});
+}
+
+void mPost_Drain();
+
+// The queued box up now was answered, withdrawn or taken with its window: the next one may come.
+void mUp_Gone(const QObject* window) {
+    BoxQueue& q = queue();
+    if (q.pUp_Window != window)
+        return;
+    q.up.reset();
+    q.up_window = nullptr;
+    q.pUp_Window = nullptr;
+    q.bText_Posted = false; // a text update still posted goes with the window
+    mPost_Drain();
 }
 
 // How often a question that may stop being true asks whether it still is.
 constexpr int kStill_True_Look_ms = 200;
 
 // The question of gMsgBox_Ask: anything but a click on its Yes button answers No, unless it went by
-// itself once fStill_True answered false.
-MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<bool()>& fStill_True) {
+// itself once fNow answered nullopt. A new text of fNow's takes the old one's place in the same box.
+MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const MsgBoxQuestionNow& fNow) {
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Question, r.sTitle, r.sText, QMessageBox::NoButton, parent);
     QPushButton* yes = box->addButton(r.sYes, QMessageBox::DestructiveRole);
@@ -290,13 +315,21 @@ MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<b
     box->setDefaultButton(no);
     box->setEscapeButton(no);
     UpModal up(r, box);
-    if (fStill_True) {
+    if (fNow) {
         QTimer* look = gNew_Timer(box);
         look->setInterval(kStill_True_Look_ms);
-        gOn_Timeout(look, box.data(), [&up, fStill_True, pBox = box.data()] {
-            if (!up.bWithdrawn && !fStill_True()) {
+        gOn_Timeout(look, box.data(), [&up, fNow, pBox = box.data()] {
+            if (up.bWithdrawn)
+                return;
+            const std::optional<QString> sNow = fNow();
+            if (!sNow) {
                 up.bWithdrawn = true;
                 pBox->reject();
+                return;
+            }
+            if (const QString sShown = gsWhere_Now(*sNow); sShown != up.sText) {
+                up.sText = sShown;
+                pBox->setText(sShown);
             }
         });
         look->start();
@@ -310,11 +343,11 @@ MsgBoxAnswer mAsk(const MsgBoxRequest& r, QWidget* parent, const std::function<b
     return bYes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
 }
 
-MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent, const std::function<bool()>& fStill_True = {}) {
+MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent, const MsgBoxQuestionNow& fNow = {}) {
     if (handler())
         return handler()(r);
     if (r.kind == MsgBoxKind::Question && !r.sYes.isEmpty())
-        return mAsk(r, parent, fStill_True);
+        return mAsk(r, parent, fNow);
     if (r.kind == MsgBoxKind::Question)
         return QMessageBox::question(parent, r.sTitle, r.sText) == QMessageBox::Yes ? MsgBoxAnswer::Yes
                                                                                     : MsgBoxAnswer::No;
@@ -329,10 +362,12 @@ MsgBoxAnswer mShow(const MsgBoxRequest& r, QWidget* parent, const std::function<
 }
 
 // A queued box, as it is shown: with its count of copies, which a real box keeps updating until
-// the operator answers it.
+// the operator answers it. A real box blocks no window (it was raised inside a handler, the
+// program's own doing) and is the one up until it is answered.
 void mShow_Queued(QueuedBox& box) {
     BoxQueue& q = queue();
-    const MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
+    MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
+    shown.bNotice = true;
     if (handler()) {
         handler()(shown);
         return;
@@ -341,25 +376,20 @@ void mShow_Queued(QueuedBox& box) {
         mOpen_Notice(std::move(box));
         return;
     }
-    QPointer<QMessageBox> window =
-        new QMessageBox(mIcon(shown.kind), shown.sTitle, shown.sText, QMessageBox::Ok, box.parent);
-    q.pUp = &box;
+    q.up = std::move(box);
+    QMessageBox* window = mShow_Unblocking(*q.up);
     q.up_window = window;
-    {
-        const UpModal up(box.request, window);
-        window->exec();
-    }
-    q.pUp = nullptr;
-    q.up_window = nullptr;
-    q.bText_Posted = false; // a text update still posted goes with the window
-    delete window.data();
+    q.pUp_Window = window;
+    QObject::connect(window, &QDialog::finished, window, [window] { mUp_Gone(window); });
+    QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(),
+                     [window] { mUp_Gone(window); });
 }
 
-// The next box of the queue; the last one says how many were dropped.
-QueuedBox mTake_Front() {
+// The box at index i of the queue, taken from it; the last one taken says how many were dropped.
+QueuedBox mTake(std::size_t i) {
     BoxQueue& q = queue();
-    QueuedBox box = std::move(q.boxes.front());
-    q.boxes.pop_front();
+    QueuedBox box = std::move(q.boxes[i]);
+    q.boxes.erase(q.boxes.begin() + static_cast<std::ptrdiff_t>(i));
     if (q.boxes.empty() && q.nDropped > 0) {
         box.sDropped = msDropped_Note(q);
         gWrite_Stderr(gsGrouped(q.nDropped).toStdString() +
@@ -370,16 +400,21 @@ QueuedBox mTake_Front() {
     return box;
 }
 
-// One box after the other, in the order they were raised; a box raised while one is up joins
-// the queue and follows it.
+// The boxes of the queue, in the order they were raised: notices at once, every other box once the
+// one before it is answered (a test's handler answers each at once). Nothing here waits: no loop of
+// its own runs under whatever turned the event loop.
 void mDrain() {
     BoxQueue& q = queue();
     q.bDrain_Posted = false;
     if (q.bDraining)
         return;
     q.bDraining = true;
-    while (!q.boxes.empty()) {
-        QueuedBox box = mTake_Front();
+    for (std::size_t i = 0; i < q.boxes.size();) {
+        if (!handler() && !q.boxes[i].bNotice && q.up) {
+            ++i;
+            continue;
+        }
+        QueuedBox box = mTake(i);
         mShow_Queued(box);
     }
     q.bDraining = false;
@@ -387,7 +422,7 @@ void mDrain() {
 
 void mPost_Drain() {
     BoxQueue& q = queue();
-    if (q.bDrain_Posted || q.bDraining)
+    if (q.bDrain_Posted || q.bDraining || q.boxes.empty())
         return;
     q.bDrain_Posted = true;
     gAfter_Handlers(nullptr, mDrain);
@@ -405,16 +440,16 @@ void mEnqueue(QueuedBox raised) {
         mCount_on(*notice, nCopies);
         return;
     }
-    if (q.pUp && mbSame(q.pUp->request, sTitle, sText)) {
-        q.pUp->nMore += nCopies;
+    if (q.up && mbSame(q.up->request, sTitle, sText)) {
+        q.up->nMore += nCopies;
         // Laid out anew once the handler has returned, not once for every copy of a flood.
         if (q.up_window && !q.bText_Posted) {
             q.bText_Posted = true;
             gAfter_Handlers(q.up_window, [] {
                 BoxQueue& queued = queue();
                 queued.bText_Posted = false;
-                if (queued.pUp && queued.up_window)
-                    queued.up_window->setText(msShown_Text(*queued.pUp));
+                if (queued.up && queued.up_window)
+                    queued.up_window->setText(msShown_Text(*queued.up));
             });
         }
         return;
@@ -453,16 +488,20 @@ QueuedBox mQueued_Box(MsgBoxKind kind, const QString& sTitle, const QString& sTe
     return box;
 }
 
-// A box raised while a MsgBoxHold lives; its copies are counted on it.
+// A box raised while a MsgBoxHold lives; its copies are counted on it while they are of the same
+// act (the innermost hold), so that each act withdraws what it raised and nothing of another's.
 void mHold(QueuedBox raised) {
-    for (QueuedBox& box : queue().held)
-        if (mbSame(box.request, raised.request.sTitle, raised.request.sText)) {
+    BoxQueue& q = queue();
+    const uint64_t iInnermost = *std::max_element(q.holds.begin(), q.holds.end());
+    for (QueuedBox& box : q.held)
+        if (box.iHeld >= iInnermost && mbSame(box.request, raised.request.sTitle, raised.request.sText)) {
             box.nMore += 1 + raised.nMore;
             if (raised.request.standing == MsgBoxStanding::Keeps_Place)
                 box.request.standing = MsgBoxStanding::Keeps_Place;
             return;
         }
-    queue().held.push_back(std::move(raised));
+    raised.iHeld = ++q.iLast_Held;
+    q.held.push_back(std::move(raised));
 }
 
 MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given, QWidget* parent,
@@ -483,12 +522,15 @@ MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString&
         mEnqueue(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
         return MsgBoxAnswer::Ok;
     }
-    if (queue().nHolds > 0 && kind != MsgBoxKind::Question) {
+    if (!queue().holds.empty() && kind != MsgBoxKind::Question) {
         mHold(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
         return MsgBoxAnswer::Ok;
     }
-    if (!bNotice || handler())
-        return mShow({kind, sTitle, sText, standing}, parent);
+    if (!bNotice || handler()) {
+        MsgBoxRequest r{kind, sTitle, sText, standing};
+        r.bNotice = bNotice;
+        return mShow(r, parent);
+    }
     if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
         mCount_on(*notice, 1);
         return MsgBoxAnswer::Ok;
@@ -508,8 +550,10 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler h) {
     BoxQueue& q = queue();
     if (handler() && !gbInside_Handler() && !q.bDraining) {
         while (!q.boxes.empty()) {
-            QueuedBox box = mTake_Front();
-            handler()({box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing});
+            QueuedBox box = mTake(0);
+            MsgBoxRequest r{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
+            r.bNotice = true;
+            handler()(r);
         }
     }
     MsgBoxHandler previous = std::move(handler());
@@ -523,17 +567,21 @@ MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sTex
 }
 
 MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
-                         QWidget* parent, std::function<bool()> fStill_True) {
+                         QWidget* parent, MsgBoxQuestionNow fNow) {
     if (gbInside_Handler())
         return MsgBoxAnswer::No;
     MsgBoxRequest r{MsgBoxKind::Question, gsWhere_Now(sTitle), gsWhere_Now(sText)};
     r.sYes = sYes;
     r.sNo = sNo;
-    return mShow(r, parent, fStill_True);
+    return mShow(r, parent, fNow);
 }
 
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
     mRaise(MsgBoxKind::Information, sTitle, sText, nullptr, origin, true);
+}
+
+void gShow_Notice(MsgBoxKind kind, const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
+    mRaise(kind, sTitle, sText, nullptr, origin, true);
 }
 
 bool MsgBoxWithdrawal::bCovers(const MsgBoxRequest& r) const {
@@ -550,6 +598,9 @@ void gWithdraw_Boxes(const QString& sTitle, const MsgBoxTextTest& fText) {
     BoxQueue& q = queue();
     std::erase_if(q.boxes, [&](const QueuedBox& box) { return withdrawal.bCovers(box.request); });
     std::erase_if(q.held, [&](const QueuedBox& box) { return withdrawal.bCovers(box.request); });
+    // The queued box up goes; the next comes once the event loop turns.
+    if (q.up && withdrawal.bCovers(q.up->request) && q.up_window)
+        q.up_window->close();
     // Taken down, each returns to its caller once the event loop turns: a copy, as a box's
     // withdrawal never ends another's life here.
     for (UpModal* up : std::vector<UpModal*>(q.modals))
@@ -572,23 +623,21 @@ void gWithdraw_Boxes(const QString& sTitle, const MsgBoxTextTest& fText) {
         withdrawn_handler()(withdrawal);
 }
 
-MsgBoxHold::MsgBoxHold() : miFirst(queue().held.size()) {
-    ++queue().nHolds;
+MsgBoxHold::MsgBoxHold() : miFirst(queue().iLast_Held + 1) {
+    queue().holds.push_back(miFirst);
 }
 
 void MsgBoxHold::gWithdraw(const QString& sTitle) const {
-    std::vector<QueuedBox>& held = queue().held;
-    if (miFirst >= held.size())
-        return;
     const QString sShown = gsWhere_Now(sTitle);
-    held.erase(std::remove_if(held.begin() + static_cast<std::ptrdiff_t>(miFirst), held.end(),
-                              [&sShown](const QueuedBox& box) { return box.request.sTitle == sShown; }),
-               held.end());
+    std::erase_if(queue().held, [this, &sShown](const QueuedBox& box) {
+        return box.iHeld >= miFirst && box.request.sTitle == sShown;
+    });
 }
 
 MsgBoxHold::~MsgBoxHold() {
     BoxQueue& q = queue();
-    if (--q.nHolds > 0)
+    q.holds.erase(std::find(q.holds.begin(), q.holds.end(), miFirst));
+    if (!q.holds.empty())
         return;
     std::vector<QueuedBox> held = std::move(q.held);
     q.held.clear();

@@ -19,7 +19,9 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -39,6 +41,9 @@ struct MsgBoxRequest {
     MsgBoxStanding standing = MsgBoxStanding::Keeps_Place;
     // A question's buttons, as gMsgBox_Ask names them; empty: Yes and No.
     QString sYes = {}, sNo = {};
+    // Shown beside the windows, taking none of their clicks nor the keyboard: a notice, or a box the
+    // program raised by itself (inside a handler).
+    bool bNotice = false;
 };
 
 // What the raiser says of its box. Raised while an item from outside is handled
@@ -57,17 +62,26 @@ MsgBoxHandler gSet_MsgBox_Handler(MsgBoxHandler handler);
 // Different boxes raised inside a handler and not shown yet.
 std::size_t giWaiting_Message_Boxes();
 
+// A box raised inside a handler is the program's own doing, not an answer to what the operator did
+// just now: it is shown as a notice is (gShow_Notice), taking none of the input meant for the windows,
+// one after the other in the order raised, each once the one before it is answered; notices among
+// them come at once.
+
 MsgBoxAnswer gMsgBox(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent = nullptr,
                      MsgBoxOrigin origin = MsgBoxOrigin::Any);
+
+// What a question says now, while it is up: nullopt once it is no longer true, else its text now.
+using MsgBoxQuestionNow = std::function<std::optional<QString>()>;
 
 // A question whose Yes gives something up: each button says what it does (sYes, sNo), and No is
 // the default button and the answer to Escape and to the box's close button, so that only a
 // deliberate choice of the Yes button answers Yes. Inside a handler it is answered No, without a
-// box, as any question. With fStill_True, a question whose subject may change while it is up (the
-// timers and sockets go on): it is asked every few tenths of a second, and once it answers false
-// the box goes by itself, answered Withdrawn. A test's handler answers in its stead as before.
+// box, as any question. With fNow, a question whose subject may change while it is up (the timers
+// and sockets go on): it is asked every few tenths of a second; a new text takes the old one's place
+// in the same box, so that a click meant for it still counts, and once fNow answers nullopt the box
+// goes by itself, answered Withdrawn. A test's handler answers in its stead as before.
 MsgBoxAnswer gMsgBox_Ask(const QString& sTitle, const QString& sText, const QString& sYes, const QString& sNo,
-                         QWidget* parent = nullptr, std::function<bool()> fStill_True = {});
+                         QWidget* parent = nullptr, MsgBoxQuestionNow fNow = {});
 
 // A box or notice the program raised is withdrawn once what it says is no longer true (the files it
 // names are saved after all): whether it is up now (a box in its loop, a notice, a question of
@@ -103,22 +117,25 @@ public:
     MsgBoxHold& operator=(const MsgBoxHold&) = delete;
 
     // Withdraws the boxes of that title raised while this hold lives, which it holds still, and no
-    // other: a box of the same title raised before it, up or waiting, has nothing to do with the act.
+    // other: a box of the same title raised before it, up, waiting or held by an act around this one,
+    // has nothing to do with the act.
     void gWithdraw(const QString& sTitle) const;
 
 private:
-    std::size_t miFirst; // the first of the boxes held that was raised while it lives
+    uint64_t miFirst; // the number of the first box held that was raised while it lives
 };
 
-// An information box that blocks no window: one that comes unasked while the operator works (a
-// timer's news) must not take the clicks meant for the window under it. It stays above every
+// A box that blocks no window: one that comes unasked while the operator works (a timer's news, a
+// save that failed) must not take the clicks meant for the window under it. It stays above every
 // window without taking the keyboard, owned by none, so that it outlives the window it came over
 // (a role that ends), and goes when the operator answers it. While a modal window is up (a dialog
 // in exec(), a box) it can be answered all the same, and stands beside that window where the
 // screen has room, not over it, frame beside frame once the window manager has framed both; it
 // keeps beside that window when the window moves, and stays where the operator moves it. It waits in the
-// queue as any box does; copies raised while it is up are counted on it. A test's handler gets it as an
-// Information box.
+// queue as any box does; copies raised while it is up are counted on it. A test's handler gets it with
+// its kind (Information unless named), marked bNotice.
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
+void gShow_Notice(MsgBoxKind kind, const QString& sTitle, const QString& sText,
+                  MsgBoxOrigin origin = MsgBoxOrigin::Any);
 
 } // namespace ty

@@ -174,9 +174,14 @@ bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
             quit_At(until);
         if (act.window)
             QObject::connect(act.window, &QDialog::rejected, &loop, &QEventLoop::quit);
-        mOn_Each_Turn(&loop, [&loop, &bDone] {
-            if (bDone())
+        // Quit once: a loop quit again at every turn of a loop running inside it (a window's, another
+        // wait's) would wake that loop again at once, and it would spin.
+        bool bQuit = false;
+        mOn_Each_Turn(&loop, [&loop, &bDone, &bQuit] {
+            if (!bQuit && bDone()) {
+                bQuit = true;
                 loop.quit();
+            }
         });
         // Until the window is up, what the operator does waits; then the window takes it alone.
         loop.exec(act.window && act.window->isVisible() ? QEventLoop::AllEvents

@@ -16,7 +16,7 @@ inline constexpr std::chrono::milliseconds kSTOP_EXIT_ROOM{1500};
 bool gbStop_Requested();
 
 // Until when the stop waits on a file system (the saves handed over, the let-go of the folder's
-// lock), from the first request on, moved on while a disk's calls keep returning
+// lock), from the first request on, moved on while a disk answers (file_system_questions.h)
 // (stop_requests.h, gStop_Waits_Longer): what is not answered by then is given up and named, so that
 // the stop ends by its own exit, not by its watchdog, on a disk that answers slowly as on one that
 // does not answer. time_point::max() while no stop is requested.

@@ -68,8 +68,8 @@ enum class StopCause { Terminate, Hang_Up, Interrupt, Session_End };
 const char* gsStop_Cause(StopCause cause);
 
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
-// The longest a stop may last, its waits on a data folder whose calls keep returning moving the
-// watchdog on (gStop_Waits_Longer): a USB stick whose flush takes seconds is waited for, one that
+// The longest a stop may last, its waits on a data folder that answers (file_system_questions.h)
+// moving the watchdog on (gStop_Waits_Longer): a USB stick whose flush takes seconds is waited for, one that
 // has stopped answering is not.
 inline constexpr unsigned giSTOP_LONGEST_SECONDS = 30;
 
@@ -104,7 +104,7 @@ void gRequest_Stop(StopCause cause);
 // Whether a request was taken (gbStop_Requested), and until when the stop waits on a file system
 // (gStop_Waits_Until): stop_deadline.h, where the waits below this file read them.
 
-// While the stop waits on a file system whose calls keep returning: its waits may go on until
+// While the stop waits on a file system that answers: its waits may go on until
 // `until`, no later than giSTOP_LONGEST_SECONDS after the first request less kSTOP_EXIT_ROOM, the
 // watchdog moved on to follow them (never brought nearer). Nothing while no stop is requested.
 void gStop_Waits_Longer(std::chrono::steady_clock::time_point until);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
@@ -266,12 +267,12 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
         h.seen = {};
         if (bAt_Save)
             gAfter_Handlers(nullptr, [sText] {
-                gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
-                        MsgBoxOrigin::Own_Message);
+                gShow_Notice(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText),
+                             MsgBoxOrigin::Own_Message);
             });
         else
-            gMsgBox(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText), nullptr,
-                    MsgBoxOrigin::Own_Message);
+            gShow_Notice(MsgBoxKind::Warning, kLock_Taken_Again_Title, QString::fromStdString(sText),
+                         MsgBoxOrigin::Own_Message);
         return true;
     }
     // Put back at its place meanwhile (moved aside and back): this program's own after all.
@@ -300,8 +301,8 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
         h.sHolder_Told = t.sWho;
         const LockBox box = gFolder_Taken_Box(h.seen, sFolder, sLock_File, t.sWho);
         gAfter_Handlers(nullptr, [box] {
-            gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
-                    MsgBoxOrigin::Own_Message);
+            gShow_Notice(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText),
+                         MsgBoxOrigin::Own_Message);
         });
     }
     return false;
@@ -311,10 +312,22 @@ bool gbTake_Data_Folder() {
     mbRefused() = false;
     gInstall_Data_Folder_Checks();
     HeldFolder& h = gHeld_Folder();
+    // The results still on their way to the folder held are waited for first, in the act's window:
+    // nothing the search asks of that folder comes before them.
+    if (gbSaves_Waiting())
+        gbData_Folder_Saves_Done();
     // Taken back first when it is back at its path; a disk still gone is noted for the search.
     gLook_at_Held_Folder(h);
-    const std::string sFolder = gsSearch_Data_Folder();
-    if (gbHeld_Folder_At(h, sFolder)) {
+    // The folder held is never left for another while its calls complete, however slowly, nor while
+    // results wait to be saved there: not answered in time (the operator gave up the wait), it is
+    // kept as it is.
+    bool bKept = false;
+    const std::string sFolder = gsSearch_Data_Folder([&h, &bKept](const std::string& sData_Folder) {
+        bKept = h.fdFolder >= 0 && sData_Folder == h.sFolder && !gbDetached(h) &&
+                (gbSaves_Waiting() || !gbFile_System_Silent(gsHeld_File_System(h)));
+        return bKept;
+    });
+    if (bKept || gbHeld_Folder_At(h, sFolder)) {
         if (!gbKeep_Own_Lock(h, false)) {
             gUse_Data_Folder({});
             mRelease(h);

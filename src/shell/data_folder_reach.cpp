@@ -28,6 +28,7 @@
 #include "platform/mount_table_watch.h"
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
+#include "platform/stop_deadline.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
@@ -39,6 +40,16 @@
 namespace ty {
 
 namespace {
+
+// Set while a take-back may wait for its file systems inside a handler (gReach_Waiting).
+bool mbWaits_In_Handler = false;
+
+// Whether what the held folder's reach asks is waited for here: not inside a handler, where the
+// stations' items wait meanwhile, but within an act, off the program's thread, at the stop, and
+// where the caller waits of its own.
+bool mbMay_Wait() {
+    return !gbInside_Handler() || gbAsked_Here() || gbStop_Requested() || mbWaits_In_Handler;
+}
 
 Held_Folder_Stat& mpFolder_Stat() {
     static Held_Folder_Stat pStat = ::fstat;
@@ -129,7 +140,8 @@ bool mbBy_Path(const HeldFolder& h) {
 } // namespace
 
 bool gbDetached(const HeldFolder& h) {
-    return !mbBy_Path(h) && gDescriptor_Place(h.fdFolder).reach == Reach::Detached;
+    // From the kernel's tables alone: a folder removed from a disk that answers slowly is not asked.
+    return !mbBy_Path(h) && gbDescriptor_Detached(h.fdFolder);
 }
 
 namespace {
@@ -206,14 +218,252 @@ bool mbNot_Writable(const LockTaking& taken) {
             (taken.iError == EROFS || taken.iError == EACCES || taken.iError == EPERM));
 }
 
+// What a take-back needs to know of the folder at the held folder's path: what stands there, whether
+// it is the held folder itself (bSame), and the lock tried there when it is the program's own come
+// back (fdLock, or why it was not taken).
+struct BackAnswer {
+    PathAnswer there;
+    bool bSame = false;
+    int fdLock = -1;
+    NotTakenBack not_Taken;
+};
+
+// The answer a take-back asked inside a handler, where nothing waits on a file system: asked without
+// waiting, each part filled on its lane, and taken once the path's part has answered. The
+// held folder's own part (whether the path leads to it) is waited for the patience at most, as a
+// take-back that waits does.
+struct PreparedBack {
+    std::string sFolder;
+    const FolderTake* pTake = nullptr;
+    Unreachable why = Unreachable::No;
+    std::string sThere_File_System;
+    std::optional<SavedContents> saved;
+    FileSystemClock::time_point asked;
+    // Read and written on the program's thread; each part's fields written on its lane before.
+    bool bPath_Done = false;
+    bool bHeld_Asked = false, bHeld_Done = false;
+    BackAnswer answer;
+    HeldAnswer held;
+};
+std::shared_ptr<PreparedBack> mpPrepared;
+
+// The lock a take-back took at the path and does not use is let go there, in its turn.
+void mLet_Go_There(const std::string& sFile_System, const OpenedHere& fdThere, int& fdLock) {
+    if (fdLock < 0 || !fdThere)
+        return;
+    gAsk_File_System(
+        {sFile_System,
+         [fdThere = ::fcntl(*fdThere, F_DUPFD_CLOEXEC, 0), fdLock = std::exchange(fdLock, -1)]() mutable {
+             gLet_Go_of_Lock(fdThere, fdLock, kLock_File_Name);
+             if (fdThere >= 0)
+                 ::close(fdThere);
+         },
+         {},
+         true},
+        FileSystemWait::None());
+}
+
+// A prepared answer no take-back takes: once its path's part has run, the lock it took is let go.
+void mDrop_Prepared(const std::shared_ptr<PreparedBack>& p) {
+    if (mpPrepared == p)
+        mpPrepared.reset();
+    if (p && p->bPath_Done)
+        mLet_Go_There(p->sThere_File_System, p->answer.there.fdThere, p->answer.fdLock);
+}
+
+// What stands at sFolder (the held folder's path), and the lock tried there when it is this
+// program's own folder come back, in one question on the path's file system.
+void mAnswer_Path_And_Lock(const std::string& sFolder, const std::optional<SavedContents>& saved,
+                           BackAnswer& a) {
+    a.there.bAnswered = true;
+    a.there.fdThere = mOpened_Here(gTold(::open(sFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+    if (!a.there.fdThere)
+        return;
+    a.there.bStat = gTold(::fstat(*a.there.fdThere, &a.there.st)) == 0;
+    a.there.look = gLook_at_Lock(*a.there.fdThere, kLock_File_Name);
+    if (saved)
+        a.there.back = gLook_at_Come_Back(*a.there.fdThere, a.there.look, *saved);
+    a.not_Taken = gNot_Taken_Back(sFolder, a.there.back, a.there.look);
+    if (!a.there.back.bTake)
+        return;
+    const LockTry t = gTry_Lock(*a.there.fdThere, sFolder);
+    a.fdLock = t.fdLock;
+    // The folder's own, back on a disk that cannot be written (a write-protect switch, a disk mounted
+    // read-only): why its lock cannot be made there.
+    if (a.fdLock < 0)
+        a.not_Taken = mbNot_Writable(t.taken) ? gOwn_Folder_Not_Writable(sFolder, t.taken.iError,
+                                                                         a.there.back.lock == ThereLock::Own)
+                                              : gLock_Not_Taken(sFolder, t.sWho);
+}
+
+// The take-back p was asked inside a handler for h and why a moment ago, of the path's file system
+// now.
+bool mbFor_Now(const PreparedBack& p, const HeldFolder& h, Unreachable why,
+               const std::string& sThere_File_System) {
+    return p.sFolder == h.sFolder && p.pTake == h.pTake.get() && p.why == why &&
+           p.sThere_File_System == sThere_File_System &&
+           FileSystemClock::now() - p.asked <
+               std::chrono::duration_cast<FileSystemClock::duration>(kCheck_Again_After);
+}
+
+// Whether the folder at the path is the held folder itself: only asked of a folder that answered.
+bool mbSame(const HeldAnswer& held, const PathAnswer& there) {
+    return held.bAnswered && held.iError == 0 && there.bStat && held.st.st_dev == there.st.st_dev &&
+           held.st.st_ino == there.st.st_ino;
+}
+
+// What a take-back needs, asked of the file systems: waited for (within an act, off the program's
+// thread, at the stop, or where the caller is no handler), or, inside a handler, asked without
+// waiting and taken from a later look once answered (false until then).
+bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_System, BackAnswer& a) {
+    if (mbMay_Wait()) {
+        // A take-back asked inside a handler of the same path comes first on that lane: waited for
+        // behind it, its answer is taken when it is one for now, or its lock let go before the path
+        // is asked again (the lock is this program's own there, which a new try would find taken).
+        if (const std::shared_ptr<PreparedBack> p = mpPrepared; p && p->sFolder == h.sFolder) {
+            if (!p->bPath_Done && !gbAsk_There(p->sThere_File_System, [] {}))
+                return false;
+            p->bPath_Done = true;
+            mpPrepared.reset();
+            if (mbFor_Now(*p, h, why, sThere_File_System)) {
+                a = std::move(p->answer);
+                p->answer.fdLock = -1;
+                a.bSame = why != Unreachable::Not_Answering && a.there.fdThere && a.there.bStat &&
+                          mbSame(mAsk_Held(h, false), a.there);
+                if (a.bSame)
+                    mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
+                return true;
+            }
+            mDrop_Prepared(p);
+        }
+        // A folder that did not answer is not asked again, nor one detached (its share may hold).
+        const bool bAsk_Held = why != Unreachable::Not_Answering && why != Unreachable::Detached;
+        a.there = mAsk_Path(h.sFolder, gSaved_Contents());
+        if (!a.there.bAnswered || !a.there.fdThere)
+            return a.there.bAnswered;
+        a.bSame = bAsk_Held && a.there.bStat && mbSame(mAsk_Held(h, false), a.there);
+        if (a.bSame)
+            return true;
+        a.not_Taken = gNot_Taken_Back(h.sFolder, a.there.back, a.there.look);
+        if (a.there.back.bTake) {
+            auto t = std::make_shared<LockTry>();
+            if (gbAsk_There(sThere_File_System, [t, fdThere = *a.there.fdThere, sFolder = h.sFolder] {
+                    *t = gTry_Lock(fdThere, sFolder);
+                })) {
+                a.fdLock = t->fdLock;
+                if (a.fdLock < 0)
+                    a.not_Taken = mbNot_Writable(t->taken)
+                                      ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError,
+                                                                 a.there.back.lock == ThereLock::Own)
+                                      : gLock_Not_Taken(h.sFolder, t->sWho);
+            } else {
+                // A lock it takes late is held by no one here: let go there, in its turn.
+                gAsk_File_System({sThere_File_System,
+                                  [t, fdThere = ::fcntl(*a.there.fdThere, F_DUPFD_CLOEXEC, 0)]() mutable {
+                                      gLet_Go_of_Lock(fdThere, t->fdLock, kLock_File_Name);
+                                      if (fdThere >= 0)
+                                          ::close(fdThere);
+                                  },
+                                  {},
+                                  true},
+                                 FileSystemWait::None());
+            }
+        }
+        return true;
+    }
+    const std::shared_ptr<PreparedBack> p = mpPrepared;
+    const auto now = FileSystemClock::now();
+    // One at a time: a path asked and not answered yet brings the take-back again once it answers.
+    if (p && p->sFolder == h.sFolder && !p->bPath_Done)
+        return false;
+    const bool bMine = p && mbFor_Now(*p, h, why, sThere_File_System);
+    if (bMine && p->bHeld_Asked && !p->bHeld_Done && now - p->asked < kFile_System_Patience)
+        return false;
+    if (bMine) {
+        mpPrepared.reset();
+        a = std::move(p->answer);
+        p->answer.fdLock = -1;
+        a.bSame = a.there.fdThere && p->bHeld_Done && mbSame(p->held, a.there);
+        if (a.bSame)
+            mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
+        return true;
+    }
+    mDrop_Prepared(p);
+    auto q = std::make_shared<PreparedBack>();
+    q->sFolder = h.sFolder;
+    q->pTake = h.pTake.get();
+    q->why = why;
+    q->sThere_File_System = sThere_File_System;
+    q->saved = gSaved_Contents();
+    q->asked = now;
+    mpPrepared = q;
+    // The path's answer brings the look again, which takes the answer then.
+    // Once answered, the take-back goes on from what was answered, asking the held folder nothing
+    // more: a share that hangs beneath a mount of its path would hold the look that asks it.
+    const auto answered = [q] {
+        HeldFolder& held = gHeld_Folder();
+        if (mpPrepared != q || !gbIn_Use(held) || !gbUnreachable(held)) {
+            mDrop_Prepared(q);
+            return;
+        }
+        // The held folder's part not in by now counts as not answered: it is not asked again
+        // here, where the program's thread would wait for it.
+        int iError = 0;
+        HeldAnswer now;
+        const HeldAnswer none;
+        gReach(held, iError, now, false,
+               q->bHeld_Done                          ? &q->held
+               : q->why != Unreachable::Not_Answering ? &none
+                                                      : nullptr);
+        // Not taken after all (the folder found otherwise): the lock it took there goes.
+        if (mpPrepared == q)
+            mDrop_Prepared(q);
+    };
+    // Not asked of a folder that did not answer, nor of one the kernel's tables show detached: its
+    // share may hold any question, and its folder is not at the path whatever stands there.
+    if (why != Unreachable::Not_Answering && why != Unreachable::Detached)
+        q->bHeld_Asked = gAsk_File_System({gsHeld_File_System(h),
+                                           [q, fdFolder = h.fdFolder, pStat = mpFolder_Stat()] {
+                                               mAnswer_Held(fdFolder, -1, pStat, false, q->held);
+                                               q->held.bAnswered = true;
+                                           },
+                                           [q, answered] {
+                                               q->bHeld_Done = true;
+                                               if (q->bPath_Done)
+                                                   answered();
+                                           }},
+                                          FileSystemWait::None()) == Asked::Late;
+    if (gAsk_File_System({sThere_File_System,
+                          [q, sFolder = h.sFolder] { mAnswer_Path_And_Lock(sFolder, q->saved, q->answer); },
+                          [q, answered] {
+                              q->bPath_Done = true;
+                              if (!q->bHeld_Asked || q->bHeld_Done)
+                                  answered();
+                              else
+                                  // The held folder's part is waited for the patience at most.
+                                  gSingle_Shot(static_cast<int>(kFile_System_Patience.count()), nullptr,
+                                               [q, answered] {
+                                                   if (!q->bHeld_Done)
+                                                       answered();
+                                               });
+                          }},
+                         FileSystemWait::None()) != Asked::Late)
+        mpPrepared.reset();
+    return false;
+}
+
 // The folder held cannot be reached: when the folder at its path is the program's own come back
 // (its disk or share put back, folder_come_back.h), that one is taken, its lock first, and reached
 // through the same descriptor number, so that every path made from the data folder's route, and
 // every file named as not saved, leads there now; true then. Anything else there is never
 // written, and told once.
-// A folder that does not answer is looked for there only when a mount on the way changed.
+// A folder that does not answer is looked for there only when a mount on the way changed. Inside a
+// handler nothing waits on a file system: what stands at the path is asked then, and the take-back
+// made once it has answered.
 bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
-    if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h))
+    // What it asked inside a handler is taken once answered.
+    if (why == Unreachable::Not_Answering && !mbBy_Path(h) && !mbPath_Changed(h) &&
+        !(mpPrepared && mpPrepared->sFolder == h.sFolder && mpPrepared->why == why))
         return false;
     h.mounts_Looked = gMounts_Over(h.sFolder);
     // The path leads into the very file system that fails (a share whose calls fail, a disk with
@@ -222,54 +472,33 @@ bool mbTake_Back(HeldFolder& h, Unreachable why, int iError) {
     // tells the failure.
     if (why == Unreachable::Not_Answering && gsFile_System_at(h.sFolder) == gsFile_System_of(h.fdFolder))
         return false;
-    const PathAnswer there = mAsk_Path(h.sFolder, gSaved_Contents());
-    if (!there.bAnswered)
+    const std::string sThere_File_System = gsFile_System_at(h.sFolder);
+    BackAnswer back;
+    if (!mbAsk_Back(h, why, sThere_File_System, back))
         return false;
+    const PathAnswer& there = back.there;
     if (!there.fdThere) {
         h.sThere_Told.clear();
         h.not_Taken = {};
         return false;
     }
     const int fdThere = *there.fdThere;
-    // A folder that did not answer is not asked again.
-    bool bSame = false;
-    if (why != Unreachable::Not_Answering && there.bStat) {
-        const HeldAnswer held = mAsk_Held(h, false);
-        bSame = held.bAnswered && held.iError == 0 && held.st.st_dev == there.st.st_dev &&
-                held.st.st_ino == there.st.st_ino;
-    }
-    const std::string sThere_File_System = gsFile_System_at(h.sFolder);
-    int fdLock = -1;
-    if (!bSame) {
-        NotTakenBack not_taken = gNot_Taken_Back(h.sFolder, there.back, there.look);
-        if (there.back.bTake) {
-            auto t = std::make_shared<LockTry>();
-            if (gbAsk_There(sThere_File_System,
-                            [t, fdThere, sFolder = h.sFolder] { *t = gTry_Lock(fdThere, sFolder); })) {
-                fdLock = t->fdLock;
-                // The folder's own, back on a disk that cannot be written (a write-protect switch, a
-                // disk mounted read-only): why its lock cannot be made there.
-                if (fdLock < 0)
-                    not_taken = mbNot_Writable(t->taken)
-                                    ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError,
-                                                               there.back.lock == ThereLock::Own)
-                                    : gLock_Not_Taken(h.sFolder, t->sWho);
-            }
+    const bool bSame = back.bSame;
+    int fdLock = back.fdLock;
+    if (!bSame && fdLock < 0) {
+        const NotTakenBack& not_taken = back.not_Taken;
+        h.not_Taken = not_taken;
+        if (not_taken.sWhy != h.sThere_Told) {
+            h.sThere_Told = not_taken.sWhy;
+            // A save under way (a lift's, whose check this is) waits as much as a marked one.
+            const LockBox box = gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken,
+                                                    gbFiles_Wait_to_Be_Saved());
+            gAfter_Handlers(nullptr, [box] {
+                gShow_Notice(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText),
+                             MsgBoxOrigin::Own_Message);
+            });
         }
-        if (fdLock < 0) {
-            h.not_Taken = not_taken;
-            if (not_taken.sWhy != h.sThere_Told) {
-                h.sThere_Told = not_taken.sWhy;
-                // A save under way (a lift's, whose check this is) waits as much as a marked one.
-                const LockBox box = gNot_Taken_Back_Box(h.sFolder, msWhy_Gone(why, iError), not_taken,
-                                                        gbFiles_Wait_to_Be_Saved());
-                gAfter_Handlers(nullptr, [box] {
-                    gMsgBox(MsgBoxKind::Critical, box.sTitle, QString::fromStdString(box.sText), nullptr,
-                            MsgBoxOrigin::Own_Message);
-                });
-            }
-            return false;
-        }
+        return false;
     }
     // The lock left is closed on the lane its take's saves ran on, behind them.
     const std::string sLeft_File_System = h.pTake ? h.pTake->sFile_System : gsHeld_File_System(h);
@@ -398,6 +627,13 @@ void gReached(HeldFolder& h, bool bWas_Lost) {
         gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
         gCall(gShell_Hooks.gData_Folder_Reached_Again);
     });
+}
+
+Unreachable gReach_Waiting(HeldFolder& h, int& iError, HeldAnswer& held) {
+    const bool bBefore = std::exchange(mbWaits_In_Handler, true);
+    const Unreachable why = gReach(h, iError, held, false);
+    mbWaits_In_Handler = bBefore;
+    return why;
 }
 
 Unreachable gReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
@@ -585,8 +821,8 @@ void mPost_Not_Read(const std::string& sText) {
         return;
     bPosted = true;
     gAfter_Handlers(nullptr, [sText] {
-        gMsgBox(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText), nullptr,
-                MsgBoxOrigin::Own_Message);
+        gShow_Notice(MsgBoxKind::Critical, kData_Folder_Not_Read_Title, QString::fromStdString(sText),
+                     MsgBoxOrigin::Own_Message);
         bPosted = false;
     });
 }

@@ -85,6 +85,7 @@ struct Waiting {
     int nQueued = 0;
     FileFailed fFailed;
     bool bTold_Failed = false;
+    bool bTold_Waiting = false; // told not saved yet, its save going on (gFail_Saves_Waiting)
 };
 
 struct Saves {
@@ -92,9 +93,9 @@ struct Saves {
     std::vector<std::shared_ptr<SaveSlot>> queued; // every slot queued and not answered yet
     uint64_t iLast_Order = 0;
     bool bSlow_Told = false;
-    // Results have waited without a break since then (mSlow_Look).
-    bool bWaiting = false;
-    Clock::time_point waiting_Since{};
+    // Of each file whose save failed and that waits to be saved again, since when its oldest result
+    // not saved has waited: the save that tries it again carries that wait on.
+    std::map<std::string, Clock::time_point> failed_Since;
     // A look found the notice due: the next tells it, should results still wait then.
     bool bSlow_Due = false;
     QTimer* pSlow_Watch = nullptr;
@@ -190,18 +191,18 @@ std::string msWaiting_Folder() {
 // The saves told of are all answered and no file waits to be saved: the notice is no longer true.
 void mEnd_Slow_Notice() {
     Saves& r = mSaves();
-    r.bWaiting = false;
+    r.failed_Since.clear();
     r.bSlow_Due = false;
     if (std::exchange(r.bSlow_Told, false))
         gWithdraw_Boxes(kSlow_Title);
 }
 
-// Results that keep waiting on the disk are told once, while saving goes on, and only at a moment a
-// save has waited there a while and its file system's calls return (one that has stopped answering
-// is told by the box of the files not saved): counted from the first result that waited, as long as
-// results keep waiting, the results the disk has not answered yet and the files whose saves it let
-// fail meanwhile: a newer result does not start the count again. The notice stays until they are
-// all saved, whatever the calls do meanwhile.
+// Results that keep waiting on the disk are told once, while saving goes on, and only at a moment
+// its file system's calls return (one that has stopped answering is told by the box of the files not
+// saved): once the oldest result still waiting has waited the notice's time, whether its save is
+// under way or waits its turn, or its file failed and waits to be tried again; a newer result does
+// not start the count again, and a result saved no longer counts. The notice stays until they are all
+// saved, whatever the calls do meanwhile.
 void mSlow_Look() {
     Saves& r = mSaves();
     if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved()) {
@@ -209,36 +210,49 @@ void mSlow_Look() {
         mEnd_Slow_Notice();
         return;
     }
+    // A file given up, or saved by a newer content, no longer waits.
+    std::erase_if(r.failed_Since, [](const auto& entry) { return !gbFile_Not_Saved(entry.first); });
     if (r.queued.empty())
         r.bSlow_Due = false;
     if (r.bSlow_Told || r.queued.empty())
         return;
-    const auto oldest =
-        std::min_element(r.queued.begin(), r.queued.end(),
-                         [](const std::shared_ptr<SaveSlot>& a, const std::shared_ptr<SaveSlot>& b) {
-                             return a->handed < b->handed;
-                         });
-    const Clock::duration waited = Clock::now() - r.waiting_Since;
+    Clock::time_point oldest = Clock::time_point::max();
+    for (const std::shared_ptr<SaveSlot>& slot : r.queued)
+        oldest = std::min(oldest, slot->handed);
+    for (const auto& [sPath, since] : r.failed_Since)
+        oldest = std::min(oldest, since);
+    const Clock::duration waited = Clock::now() - oldest;
     // Due at one look, told at the next while results still wait: a share that answers again after a
     // long silence writes what waited in a moment, and a notice then would only flash before the one
     // that the files are saved.
     if (!r.bSlow_Due) {
-        r.bSlow_Due = Clock::now() - (*oldest)->handed >= kSlow_Look_Every &&
-                      waited >= Clock::duration(mSlow_Notice_After.load()) &&
-                      !gbFile_System_Silent((*oldest)->take->sFile_System);
+        r.bSlow_Due = waited >= Clock::duration(mSlow_Notice_After.load()) &&
+                      !gbFile_System_Silent(r.queued.front()->take->sFile_System);
         return;
     }
     r.bSlow_Told = true;
-    gShow_Notice(
-        kSlow_Title,
-        QStringLiteral("The disk or share holding the data folder %1 answers slowly: for %2 seconds now, the "
-                       "results handed to it have waited to be saved there.\n\nSaving goes on by itself, in "
-                       "the order of the results; nothing is lost while the program runs. Keep the program "
-                       "open until they are saved, and do not pull the disk out or switch the computer "
-                       "off meanwhile.")
-            .arg(QString::fromStdString(msWaiting_Folder()))
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
-        MsgBoxOrigin::Own_Message);
+    gShow_Notice(kSlow_Title,
+                 QStringLiteral(
+                     "The disk or share holding the data folder %1 answers slowly: for %2 seconds now, the "
+                     "oldest result handed to it has waited to be saved there.\n\nSaving goes on by itself, "
+                     "in the order of the results; nothing is lost while the program runs. Keep the program "
+                     "open until they are saved, and do not pull the disk out or switch the computer "
+                     "off meanwhile.")
+                     .arg(QString::fromStdString(msWaiting_Folder()))
+                     .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+                 MsgBoxOrigin::Own_Message);
+}
+
+// The slot's answer for the wait of its file's results: saved, they wait no more; failed, they wait to
+// be tried again, from when the oldest of them was handed over.
+void mNote_Result_Wait(const SaveSlot& slot) {
+    Saves& r = mSaves();
+    const SaveAnswer& answer = slot.save->answer;
+    if (answer.bWritten)
+        r.failed_Since.erase(slot.sPath);
+    else if (!answer.bNot_Wanted)
+        if (const auto [it, bNew] = r.failed_Since.emplace(slot.sPath, slot.handed); !bNew)
+            it->second = std::min(it->second, slot.handed);
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
@@ -310,16 +324,9 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
     if (slot->bDropped || !slot->take->bHeld)
         return;
     mForget(slot);
+    mNote_Result_Wait(*slot);
     if (fAnswered)
         fAnswered();
-}
-
-// Whether a save of take not begun waits, not given up.
-bool mbSave_Follows(const FolderTake& take) {
-    std::lock_guard lock(mNot_Begun().mutex);
-    return std::any_of(
-        mNot_Begun().list.begin(), mNot_Begun().list.end(),
-        [&take](const std::shared_ptr<SaveSlot>& s) { return s->take.get() == &take && !s->bDropped; });
 }
 
 // Takes the saves of take not begun, in their order, as begun: all of them, or (bAll false) the
@@ -349,9 +356,10 @@ std::vector<std::shared_ptr<SaveSlot>> mTake_Not_Begun(const FolderTake& take, b
 }
 
 // Writes the saves taken, of one take, as one (gSave_There), each answered as soon as the renames
-// are made; bFlush_Folder as gSave_There asks it.
-void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlot>>& together,
-                     const std::function<bool()>& bFlush_Folder) {
+// are made, before their folder's flush (left to the caller without bFlush_Folder); whether one was
+// renamed.
+bool mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlot>>& together,
+                     bool bFlush_Folder = true) {
     std::vector<SaveThere*> saves;
     std::vector<bool> answered(together.size(), false);
     const auto answer = [&](std::size_t i) {
@@ -384,60 +392,53 @@ void mWrite_Together(FolderTake& take, const std::vector<std::shared_ptr<SaveSlo
         for (std::size_t i = 0; i < together.size(); ++i)
             answer(i);
     };
-    gSave_There(take, saves, [&] {
-        answer_all();
-        return bFlush_Folder();
-    });
+    const bool bRenamed = gSave_There(take, saves, answer_all, bFlush_Folder);
     answer_all();
     for (SaveThere* save : saves) {
         save->bStill_Wanted = nullptr;
         save->fTemporary_Made = nullptr;
         save->fRenamed = nullptr;
     }
+    return bRenamed;
 }
 
 // On the take's file system's thread, when slot's question runs; one written already with an
 // earlier save has nothing left to do. On a disk of the computer's own, slot and every other save of
-// its take not begun are written as one, with one flush for them all, and the folder's flush is
-// left to the next save while one follows at once (its flush of the whole disk makes these renames
-// last too). On a share, where each flush is a call of its own whatever is written with it, they are
-// written one after another, each file once, each taken only as its turn comes, so that it writes
-// the newest content by then; the folder is flushed once after them.
+// its take not begun are written as one, their renames together. On a share, where each flush is a
+// call of its own whatever is written with it, they are written one after another, each file once,
+// each taken only as its turn comes, so that it writes the newest content by then. Either way each
+// file is flushed on its own, and the folder once after the renames.
 void mWrite_Waiting(const std::shared_ptr<SaveSlot>& slot) {
     FolderTake& take = *slot->take;
-    bool bBegun = false;
     {
         std::lock_guard lock(mNot_Begun().mutex);
-        bBegun = slot->bBegun;
-    }
-    if (bBegun) {
-        if (!take.bWrite_As_One || !mbSave_Follows(take))
-            gFlush_Owed_Folder(take);
-        return;
+        if (slot->bBegun)
+            return;
     }
     if (take.bWrite_As_One) {
-        mWrite_Together(take, mTake_Not_Begun(take, true, {}), [&take] { return !mbSave_Follows(take); });
-        if (!mbSave_Follows(take))
-            gFlush_Owed_Folder(take);
+        mWrite_Together(take, mTake_Not_Begun(take, true, {}));
         return;
     }
     std::vector<std::string> written;
+    bool bRenamed = false;
     for (auto one = mTake_Not_Begun(take, false, written); !one.empty();
          one = mTake_Not_Begun(take, false, written)) {
         written.push_back(one.front()->sPath);
-        mWrite_Together(take, one, [] { return false; });
+        bRenamed = mWrite_Together(take, one, false) || bRenamed;
     }
-    gFlush_Owed_Folder(take);
+    if (bRenamed)
+        gFlush_Folder_Here(take.sRoute);
 }
 
 // The wait for the saves taken over: within the patience, or within an act for as long as the
 // operator waits (with ActWait::Within_Patience, the patience at most there too); their outcomes
 // are told by then, unless a save the operator gave up is still being written there, which nothing
 // behind it would be answered before. While the program stops, until they are done or the stop's time for its
-// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk's calls keep
-// returning, however slowly (a USB stick whose flush takes seconds), up to the stop's longest, and not once a
-// call there has waited the silence: a share that does not answer leaves the rest to be given up and named,
-// and the stop goes on to its own exit. Whether none waits now.
+// waits has passed (stop_requests.h), whichever comes first; that time moves on while the disk answers,
+// however slowly (its calls return, or its device completes requests: a USB stick whose one flush takes
+// seconds), up to the stop's longest, and not once it has shown no sign of answering for the silence: a
+// share that does not answer leaves the rest to be given up and named, and the stop goes on to its own
+// exit. Whether none waits now.
 bool mbGiven_Up_Under_Way();
 
 // The file systems where a save left behind that may still put older content in its file waits,
@@ -615,7 +616,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
             // this program may take back is taken, the save written there.
             int iError = 0;
             HeldAnswer held;
-            if (gReach(h, iError, held, false) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
+            if (gReach_Waiting(h, iError, held) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
                 mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
                 return;
             }
@@ -724,7 +725,9 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     slot->take = take;
     slot->sPath = sPath;
     slot->sFolder = gsData_Folder_Path;
-    slot->handed = Clock::now();
+    // A file whose save failed carries the wait of its results on to the save that tries it again.
+    const auto failed = r.failed_Since.find(sPath);
+    slot->handed = failed != r.failed_Since.end() ? std::min(failed->second, Clock::now()) : Clock::now();
     slot->iOrder = iOrder;
     slot->save = std::move(save);
     slot->fAnswered = std::move(fAnswered);
@@ -733,10 +736,6 @@ void gQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPa
     // Every save the notice told of was answered before the watch looked again.
     if (r.queued.empty() && !gbFiles_Wait_to_Be_Saved())
         mEnd_Slow_Notice();
-    if (!r.bWaiting) {
-        r.bWaiting = true;
-        r.waiting_Since = slot->handed;
-    }
     r.queued.push_back(slot);
     {
         std::lock_guard lock(mNot_Begun().mutex);
@@ -874,14 +873,24 @@ bool gbSaves_Done_Within_Patience() {
 }
 
 void gFail_Saves_Waiting(const EngineError& error) {
-    std::vector<FileFailed> failed;
-    for (auto& [sPath, w] : mSaves().waiting)
-        if (!w.bTold_Failed && w.fFailed) {
+    std::vector<std::pair<FileFailed, EngineError>> failed;
+    for (auto& [sPath, w] : mSaves().waiting) {
+        if (w.bTold_Failed || w.bTold_Waiting || !w.fFailed)
+            continue;
+        // A file written from memory is marked and written again by its retry. Any other (the
+        // settings, a window's colours) is merely not answered yet: its save goes on, told so once,
+        // and a later failure or success of it is its own.
+        EngineError told = error;
+        if (gbFile_Not_Saved(sPath)) {
             w.bTold_Failed = true;
-            failed.push_back(w.fFailed);
+        } else {
+            w.bTold_Waiting = true;
+            told.bGoes_On = true;
         }
-    for (const FileFailed& fFailed : failed)
-        fFailed(error);
+        failed.emplace_back(w.fFailed, told);
+    }
+    for (const auto& [fFailed, told] : failed)
+        fFailed(told);
 }
 
 void gDrop_Saves_Waiting() {

@@ -6,13 +6,14 @@
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
 // The saves of the folder waiting when one begins are written with it, in the same question: on a
-// disk of the computer's own as one, with one flush for them all (save_there.h), so that a stick
-// whose flush takes seconds falls behind the changes by as few flushes as can be; on a share one
-// after another, each with its newest content, the folder flushed once after them. A disk or share
-// that answers slowly is written while it is slow: results that keep waiting on it
-// kSlow_Save_Notice_After are told once, in a notice that says saving goes on, at a moment its calls
-// return. One that falls silent (data_folder_reach.h) has its saves waiting told failed, as any
-// failed save is, while they stay queued: they are written once it answers, and their marks go then.
+// disk of the computer's own as one, their renames together (save_there.h), so that the files of one
+// change land together; on a share one after another, each with its newest content. Each file is
+// flushed on its own, never the whole disk (which would wait for every other program's writes), and
+// the folder once after the renames. A disk or share that answers slowly is written while it is slow:
+// once the oldest result still waiting on it has waited kSlow_Save_Notice_After, that is told once, in
+// a notice that says saving goes on, at a moment its calls return. One that falls silent
+// (data_folder_reach.h) has its saves waiting told failed, as any failed save is, while they stay queued:
+// they are written once it answers, and their marks go then.
 
 #include <chrono>
 #include <cstdint>

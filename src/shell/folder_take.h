@@ -33,18 +33,16 @@ struct FolderTake {
     const std::string sRoute;
     const std::string sBy_Path;
     // On one of this computer's own disks: the take's saves waiting when one begins are written as
-    // one, with one flush of the whole disk (save_there.h); on a share one after another, the folder
-    // flushed once after them. The kernel answers such a disk from memory, so every save there looks
-    // at the folder and its lock first, however recently they were vouched for.
+    // one, their renames together (save_there.h); on a share one after another, each with its newest
+    // content by its turn. Either way each file is flushed on its own and the folder once after them.
+    // The kernel answers such a disk from memory, so every save there looks at the folder and its
+    // lock first, however recently they were vouched for.
     const bool bWrite_As_One;
     // Held by the program now (read and set on the program's thread).
     bool bHeld = true;
     // The last look at the folder and its lock that found them as they should be, or the last save
     // that went through there: the saves that follow within a few seconds are not checked again.
     std::atomic<std::chrono::steady_clock::rep> lastVouched{0};
-    // Renamed in the folder and not flushed yet: flushed later in the same question, or by the
-    // save that follows at once on a disk of the computer's own (save_there.h).
-    std::atomic<bool> bFolder_Flush_Owed{false};
 };
 
 inline constexpr std::chrono::seconds kCheck_Again_After{5};

@@ -111,6 +111,12 @@ void gReached(HeldFolder& h, bool bWas_Lost);
 Unreachable gReach(HeldFolder& h, int& iError, HeldAnswer& held, bool bLook_at_Lock,
                    const HeldAnswer* pAnswered = nullptr);
 
+// Inside a handler (a timer's, a save's answer) gReach's take-back waits on no file system: what
+// stands at the folder's path is asked without waiting, and the folder taken back once that has
+// answered. gReach_Waiting waits all the same (the patience at most each question): for the
+// answer of the save that found the folder removed, which is queued again on the folder taken back.
+Unreachable gReach_Waiting(HeldFolder& h, int& iError, HeldAnswer& held);
+
 // The held folder is the data folder the engine uses now: only then are its reads and writes checked.
 bool gbIn_Use(const HeldFolder& h);
 

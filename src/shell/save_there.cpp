@@ -9,16 +9,16 @@
 
 namespace ty {
 
-void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
-                 const std::function<bool()>& bFlush_Folder) {
+bool gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
+                 const std::function<void()>& fRenamed_All, bool bFlush_Folder) {
     if (saves.empty())
-        return;
+        return false;
     const int fdLock = take.fdLock.load();
     const auto each = [&saves](const auto& f) {
         for (SaveThere* save : saves)
             f(save->answer);
     };
-    const auto write = [&] {
+    const auto write = [&]() -> bool {
         std::vector<FileWrite> files(saves.size());
         for (std::size_t i = 0; i < saves.size(); ++i) {
             files[i].sPath = take.sRoute + "/" + saves[i]->sName;
@@ -32,7 +32,7 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
                     save->fRenamed();
             };
         }
-        const bool bRenamed = gbWrite_Files_Here(files, take.bWrite_As_One);
+        const bool bRenamed = gbWrite_Files_Here(files);
         for (std::size_t i = 0; i < saves.size(); ++i) {
             SaveAnswer& answer = saves[i]->answer;
             if (answer.bWritten)
@@ -41,32 +41,29 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
             answer.error = files[i].error;
         }
         if (!bRenamed)
-            return;
+            return false;
         // A save that went through vouches for the folder as a check does.
         gVouch(take);
-        if (!bFlush_Folder || bFlush_Folder()) {
-            take.bFolder_Flush_Owed = false;
+        if (fRenamed_All)
+            fRenamed_All();
+        if (bFlush_Folder)
             gFlush_Folder_Here(take.sRoute);
-        } else {
-            take.bFolder_Flush_Owed = true;
-        }
+        return true;
     };
     // None wanted any more: nothing is asked of the folder.
     const auto wanted = [](const SaveThere* save) { return !save->bStill_Wanted || save->bStill_Wanted(); };
     if (std::none_of(saves.begin(), saves.end(), wanted)) {
         each([](SaveAnswer& answer) { answer.bNot_Wanted = true; });
-        return;
+        return false;
     }
-    if (gbVouched(take)) {
-        write();
-        return;
-    }
+    if (gbVouched(take))
+        return write();
     const Folder_Stat pStat = saves.front()->pStat ? saves.front()->pStat : ::fstat;
     struct stat st {};
     if (pStat(take.fdFolder, &st) != 0) {
         const int iError = errno;
         each([iError](SaveAnswer& answer) { answer.iFolder_Error = iError; });
-        return;
+        return false;
     }
     gFile_System_Call_Answered();
     // Without /proc the folder is reached by its path, which must still lead to it.
@@ -76,30 +73,23 @@ void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
         gFile_System_Call_Answered();
         if (!bThere || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
             each([](SaveAnswer& answer) { answer.bElsewhere = true; });
-            return;
+            return false;
         }
     }
     // A removed folder's write fails on its own, naming the folder: its lock, removed with it, says
     // nothing of another program.
-    if (st.st_nlink == 0) {
-        write();
-        return;
-    }
+    if (st.st_nlink == 0)
+        return write();
     int iError = 0;
     const OwnLock own = gLook_at_Own_Lock(take.fdFolder, fdLock, kLock_File_Name, iError);
     gFile_System_Call_Answered();
     each([own](SaveAnswer& answer) { answer.own = own; });
     // Given up meanwhile (the operator closed the master, losing it): the file keeps what it held.
     if (own == OwnLock::Removed || own == OwnLock::Replaced)
-        return;
+        return false;
     if (own == OwnLock::InPlace)
         gVouch(take);
-    write();
-}
-
-void gFlush_Owed_Folder(FolderTake& take) {
-    if (take.bFolder_Flush_Owed.exchange(false))
-        gFlush_Folder_Here(take.sRoute);
+    return write();
 }
 
 } // namespace ty

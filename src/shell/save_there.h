@@ -45,16 +45,12 @@ struct SaveThere {
 };
 
 // Writes the saves, all of one take, as one (gbWrite_Files_Here): the folder and the lock are looked
-// at once for them all, with the first one's pStat, then every file wanted still is written,
-// flushed (all by one flush of a disk of this computer's own), and renamed in their order, and the
-// folder is flushed once. bFlush_Folder is asked once the files are renamed and each answer is in
-// place, before that flush: false leaves it owed (FolderTake::bFolder_Flush_Owed, gFlush_Owed_Folder)
-// to the caller, who makes it later in the same question, or leaves it, on a disk of the computer's
-// own, to a save that follows at once and flushes the whole disk.
-void gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
-                 const std::function<bool()>& bFlush_Folder = {});
-
-// The folder's flush a save left owed, made now when it is.
-void gFlush_Owed_Folder(FolderTake& take);
+// at once for them all, with the first one's pStat, then every file wanted still is written, each
+// flushed on its own, and renamed in their order, and, with bFlush_Folder, the folder is flushed once
+// after them. fRenamed_All runs once the files are renamed and each answer is in place, before that
+// flush. Whether one was renamed: without bFlush_Folder the caller flushes the folder after its last
+// write of several (gFlush_Folder_Here).
+bool gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
+                 const std::function<void()>& fRenamed_All = {}, bool bFlush_Folder = true);
 
 } // namespace ty

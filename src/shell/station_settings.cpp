@@ -22,6 +22,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/error_report.h"
+#include "engine/pending_saves.h"
 #include "engine/saved_contents.h"
 #include "engine/text_files.h"
 #include "engine/text_utilities.h"
@@ -475,7 +476,8 @@ std::string gsData_Folder_In(const std::string& sFolder) {
     return msData_Folder_In(mWithout_Trailing_Slash(sFolder));
 }
 
-std::string gsSearch_Data_Folder() {
+std::string
+gsSearch_Data_Folder(const std::function<bool(const std::string& sData_Folder)>& bKeep_Unanswered) {
     gFolders_Passed_Over.clear();
     gTYFOLDER_Passed_Over = {};
     std::string sFolder;
@@ -519,6 +521,9 @@ std::string gsSearch_Data_Folder() {
                         }
                     })) {
                     passed = *tested;
+                } else if (bKeep_Unanswered && bKeep_Unanswered(sData_Folder)) {
+                    sFolder = sData_Folder;
+                    break;
                 } else {
                     passed.sData_Folder = sData_Folder;
                     passed.iError = ETIMEDOUT;
@@ -622,11 +627,14 @@ void gWrite_Admin_File() {
     if (gsAdmin_File.empty())
         return;
     EngineError error{};
-    // On a share the save is written apart, and a failure told when it comes.
-    const auto failed = [sPath = gsAdmin_File](const EngineError& e) {
-        gReport_Write_Error(kWrite_Where, e, "Admin File Name", sPath);
+    // On a share the save is written apart, and its outcome told when it comes.
+    const ContentNumber iSave = giNew_Content();
+    const auto failed = [sPath = gsAdmin_File, iSave](const EngineError& e) {
+        gReport_Write_Error(kWrite_Where, e, "Admin File Name", sPath, iSave);
     };
-    if (!gbWrite_Text_Lines(gsAdmin_File, msAdmin_Lines(), error, {}, failed))
+    if (!gbWrite_Text_Lines(
+            gsAdmin_File, msAdmin_Lines(), error,
+            [sPath = gsAdmin_File, iSave] { gStation_File_Saved(sPath, iSave); }, failed))
         failed(error);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,11 @@ inline const char* const kDropped_Messages_File_Name = "Dropped_Messages.txt";
 // used; a missing data folder of gData_Folders_Gone is passed over (bDisk_Gone), not made. A
 // variable that is not set gives no folder; a relative one is taken from the current folder once,
 // here, so that every path and box names the folder in full.
-std::string gsSearch_Data_Folder();
+// A data folder whose disk or share does not answer the search in time is passed over (bNot_Answering),
+// unless bKeep_Unanswered(its data folder) says it is kept: it is then the one found, untested (the
+// folder this program holds, whose saves still go on there).
+std::string
+gsSearch_Data_Folder(const std::function<bool(const std::string& sData_Folder)>& bKeep_Unanswered = {});
 // Makes sFolder the data folder: gsData_Folder, gsAdmin_File and the message boxes' log of
 // dropped boxes there; "" leaves them empty, so that nothing is read or written, and nothing at
 // the file system's root. Only for a folder whose lock this program holds, by the path its lock

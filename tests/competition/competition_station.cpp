@@ -55,11 +55,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +77,7 @@
 #include "engine/lift_sequence.h"
 #include "engine/text_files.h"
 #include "platform/colors.h"
+#include "platform/file_system_questions.h"
 #include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
@@ -125,15 +129,24 @@ struct Answer {
 std::deque<Answer> gAnswers;
 std::string gsHold_Next; // the file whose next write holds
 
-// How long each flush waits before it is made, once "slowflush" has put it in place.
+// How long each flush waits before it is made, once "slowflush" has put it in place, and how often
+// the stick's device completes a request of its own meanwhile (0: only once the flush is made), as a
+// stick whose one flush waits for several of its device's does. The count is the one the program
+// reads of the data folder's disk.
 std::atomic<int> giSlow_Flush_ms{0};
+std::atomic<int> giDevice_Every_ms{0};
+std::atomic<std::uint64_t> giDevice_Done{0};
 
 int mSlow_Flush(int fd) {
-    // Held (below 0) until a slowflush lets it go.
-    int iMilliseconds = 0;
-    while ((iMilliseconds = giSlow_Flush_ms.load()) < 0)
+    // Held (below 0) until a slowflush lets it go: the device completes nothing meanwhile.
+    while (giSlow_Flush_ms.load() < 0)
         ::usleep(10000);
-    ::usleep(static_cast<useconds_t>(iMilliseconds) * 1000);
+    const int iEvery = giDevice_Every_ms.load();
+    for (int iLeft = giSlow_Flush_ms.load(); iLeft > 0; iLeft -= iEvery > 0 ? iEvery : iLeft) {
+        ::usleep(static_cast<useconds_t>(iEvery > 0 ? std::min(iEvery, iLeft) : iLeft) * 1000);
+        ++giDevice_Done;
+    }
+    ++giDevice_Done;
     return ::fsync(fd);
 }
 std::string gsHold_At; // the point of the engine's whose next call holds: "repaint" or "sends"
@@ -535,8 +548,24 @@ void mCommand(const std::string& sLine) {
         gsHold_At = sArgs;
         ok();
     } else if (sVerb == "slowflush") {
-        giSlow_Flush_ms = sArgs == "hold" ? -1 : std::atoi(sArgs.c_str());
+        // "slowflush <ms> [<device every ms>]", or "slowflush hold": each flush held until a
+        // "slowflush <ms>" lets it go.
+        auto a = mWords(sArgs, 2);
+        if (a.empty())
+            return err("slowflush needs the flush's time, or hold");
+        if (a[0] == "hold") {
+            giSlow_Flush_ms = -1;
+        } else {
+            // What the start handed to the disk is written first: only what comes from now on is
+            // slow. Not while a flush is held, which only this very command lets go.
+            if (giSlow_Flush_ms.load() >= 0)
+                ty::gbFile_Systems_Done(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+            giDevice_Every_ms = a.size() > 1 ? std::atoi(a[1].c_str()) : 0;
+            giSlow_Flush_ms = std::atoi(a[0].c_str());
+        }
         ty::gSet_File_Flush(mSlow_Flush);
+        ty::gSet_Disk_Requests(
+            [](const std::string&) { return std::optional<std::uint64_t>(giDevice_Done.load()); });
         ok();
     } else if (sVerb == "turn") {
         ok();
@@ -698,6 +727,11 @@ int main(int argc, char** argv) {
         ty::gSet_Serial_Port_List_Provider([ports] { return ports; });
     }
 
+    // The computer's own disks count no completed requests unless a test asks for the kernel's count
+    // (a real stick of its own) or plays one ("slowflush"): what other programs do on this machine's
+    // disk never decides whether the station's disk answers.
+    if (!std::getenv("TY_TEST_KERNEL_DISK_COUNTS"))
+        ty::gSet_Disk_Requests([](const std::string&) { return std::optional<std::uint64_t>(); });
     const char* sStop_Held = std::getenv("TY_TEST_HOLD_STOP_WRITE");
     ty::gSet_Text_File_Write_Watcher(
         [sStop_Held = std::string(sStop_Held ? sStop_Held : "")](const std::string& sPath) {

@@ -616,6 +616,60 @@ INSTANTIATE_TEST_SUITE_P(Table, MasterClosingOnAShare, ::testing::Values(false, 
                              return std::string(info.param ? "ShareFailing" : "ShareLate1500ms");
                          });
 
+// Close Session while the share holds every call. Cancel in the close's wait for the folder ends the
+// act: the session stays open and a notice says so, and the session manager does not come to wait on
+// the same folder. Once the share has been silent for the close's wait, the close asks in front what
+// it would lose and loses nothing unasked: kept open, nothing is told lost. Once the share answers,
+// the close goes through whole: the group file saved, the working copy removed.
+TEST_F(ShareOfTheMaster, CloseSessionOnASilentShareLosesNothingUnaskedAndCancelEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(mStart_With_A_Saved_Lift());
+    ASSERT_TRUE(mMaster->gCall("turn", 120s).bOK) << "the master's acts did not end";
+    const auto bSession_Open = [this] {
+        const std::vector<std::string> lines = mMaster->gCall("dump").lines;
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& s) { return s.rfind("SESSION 5 MAIN ", 0) == 0; });
+    };
+    const auto bManager_Up = [this] {
+        return mMaster->gCall("windows").sText.find("frmTransfer ") != std::string::npos;
+    };
+
+    mShare->gHold_Everything();
+    mLive->gPhase("Close Session, cancelled in its wait", true);
+    mMaster->gDo("menu frmTallyMaster Close Session");
+    ASSERT_TRUE(gbWait_Text(*mMaster, "visible", "frmShareWait", "1", 60s));
+    mMaster->gDo("click frmShareWait:cmdCancel");
+    ASSERT_TRUE(mbWait_Boxes("Session 5 MAIN was not closed: the disk or share holding the data folder", 1));
+    ASSERT_TRUE(mMaster->gCall("turn", 120s).bOK) << "the cancelled close did not end";
+    EXPECT_TRUE(bSession_Open());
+    EXPECT_FALSE(bManager_Up());
+
+    // The close again, the share silent still: its question is kept.
+    mLive->gPhase("Close Session, the share silent, kept open", true);
+    mMaster->gDo("answer Keep the session open");
+    mMaster->gDo("menu frmTallyMaster Close Session");
+    ASSERT_TRUE(mbWait_Boxes(kQuestion, 1));
+    const std::string sQuestion = gsBox_With(*mMaster, kQuestion);
+    EXPECT_NE(sQuestion.find("SESS05MAIN_D.txt"), std::string::npos) << sQuestion;
+    ASSERT_TRUE(mMaster->gCall("turn", 120s).bOK) << "the close kept open did not end";
+    EXPECT_TRUE(bSession_Open());
+    EXPECT_FALSE(bManager_Up());
+
+    // The share answers: the close goes through whole.
+    mShare->gRelease();
+    mLive->gPhase("Close Session, the share answering", true);
+    mMaster->gDo("menu frmTallyMaster Close Session");
+    EXPECT_TRUE(gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1", 60s));
+    EXPECT_TRUE(gbWait_Until([&] { return !fs::exists(mBacking_Data() / "CURRENT_D.txt"); }, 60s))
+        << "the closed session's working copy stayed behind";
+    EXPECT_EQ(giResults(mBacking_Data(), "SESS05MAIN_D.txt"), 1);
+    EXPECT_EQ(mBoxes_With("was closed"), 0u) << gsBox_With(*mMaster, "was closed");
+    EXPECT_EQ(mBoxes_With(kQuestion), 1u);
+    mLive->gExpect_Answered();
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+}
+
 // The data folder reached through a link on the computer's own disk into the share: it is asked as
 // the share it is, apart from the program's thread, by the look at its path and by the station
 // selection's search as well.

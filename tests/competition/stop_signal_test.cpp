@@ -43,6 +43,7 @@
 #include "competition/held_file_system.h"
 #include "competition/open_session.h"
 #include "competition/session_manager.h"
+#include "competition/slow_stick.h"
 #include "competition/station_process.h"
 #include "competition/virtual_display.h"
 #include "engine/athlete_data_string.h"
@@ -752,38 +753,65 @@ protected:
     int mnDecisions = 0;
 };
 
-// Each flush takes longer than the 5 s after which a call counts as not answering: the files not
-// saved may be told, but as a disk still mounted that has not answered for a while, never as one to
-// put back; and the notice that saving goes on slowly comes once results have waited 30 s, counted
-// from the first result that waits, while the decisions go on every two seconds (a newer one does
-// not start the count again).
-TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone) {
+// Each flush takes longer than the 5 s after which a call counts as not answering, while the
+// decisions go on every two seconds. Where the stick's device completes nothing during a flush, the
+// files not saved may be told, but as a disk still mounted that has not answered for a while, never
+// as one to put back. Where it completes a request of its own every second (one flush waiting for
+// several of the device's), the stick answers all the while: no file is ever told not saved, and
+// once the oldest result still waiting has waited 30 s, the notice says that saving goes on slowly,
+// counting from the first result that waits (a newer one does not start the count again).
+struct EveryFlushCase {
+    const char* sName;
+    int iFlush_ms;
+    int iDevice_Every_ms; // 0: the device completes a request only as the flush ends
+};
+
+void PrintTo(const EveryFlushCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterOnAStickWhoseEveryFlushPassesTheSilence : public MasterOnASlowStick,
+                                                      public ::testing::WithParamInterface<EveryFlushCase> {};
+
+TEST_P(MasterOnAStickWhoseEveryFlushPassesTheSilence, IsToldSlowAndNeverGone) {
+    const EveryFlushCase& c = GetParam();
+    const bool bAnswers = c.iDevice_Every_ms > 0;
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
     float sngWeight = 0;
     ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
-    mMaster->gDo("slowflush 5500");
+    mMaster->gDo("slowflush " + std::to_string(c.iFlush_ms) + " " + std::to_string(c.iDevice_Every_ms));
     const char* const kSlow = "TallyMaster: data folder answers slowly";
     const auto first = std::chrono::steady_clock::now();
-    mDecide_Until([&] { return !gsBox_With(*mMaster, kSlow).empty(); }, 60s);
+    if (bAnswers)
+        mDecide_Until([&] { return !gsBox_With(*mMaster, kSlow).empty(); }, 90s);
+    else
+        mDecide_Until([] { return false; }, 30s);
     const auto told = std::chrono::steady_clock::now();
     const std::vector<std::string> boxes = mMaster->gBoxes();
     const std::string sSlow = gsBox_With(*mMaster, kSlow);
-    ASSERT_FALSE(sSlow.empty()) << "no notice that saving goes on slowly after " << mnDecisions
-                                << " decisions";
-    // The wait it counts: 30 s at least, and no longer than since the first decision.
-    const std::size_t iFor = sSlow.find("answers slowly: for ");
-    ASSERT_NE(iFor, std::string::npos) << sSlow;
-    const long lWaited = std::atol(sSlow.c_str() + iFor + std::strlen("answers slowly: for "));
-    EXPECT_GE(lWaited, 30) << sSlow;
-    // Whole seconds: the notice may round up what the test's clock, read after it, still counts short.
-    EXPECT_LE(lWaited, std::chrono::ceil<std::chrono::seconds>(told - first).count()) << sSlow;
-    std::printf("The notice that saving goes on slowly came %ld s after the first decision.\n",
-                static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(told - first).count()));
+    if (bAnswers) {
+        ASSERT_FALSE(sSlow.empty()) << "no notice that saving goes on slowly after " << mnDecisions
+                                    << " decisions";
+    }
+    if (!sSlow.empty()) {
+        // The wait it counts: 30 s at least, and no longer than since the first decision.
+        const std::size_t iFor = sSlow.find("answers slowly: for ");
+        ASSERT_NE(iFor, std::string::npos) << sSlow;
+        const long lWaited = std::atol(sSlow.c_str() + iFor + std::strlen("answers slowly: for "));
+        EXPECT_GE(lWaited, 30) << sSlow;
+        // Whole seconds: the notice may round up what the test's clock, read after it, still counts
+        // short.
+        EXPECT_LE(lWaited, std::chrono::ceil<std::chrono::seconds>(told - first).count()) << sSlow;
+        std::printf(
+            "The notice that saving goes on slowly came %ld s after the first decision.\n",
+            static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(told - first).count()));
+    }
     for (const std::string& box : boxes) {
         EXPECT_EQ(box.find("put it back"), std::string::npos) << box;
         EXPECT_EQ(box.find("no longer mounted"), std::string::npos) << box;
         if (box.find("session files not saved") != std::string::npos) {
+            EXPECT_FALSE(bAnswers) << "a stick that answers was told not saved: " << box;
             EXPECT_NE(box.find("is still mounted but has not answered for"), std::string::npos) << box;
             EXPECT_NE(box.find("Do not pull the disk out or switch the computer off"), std::string::npos)
                 << box;
@@ -793,34 +821,107 @@ TEST_F(MasterOnASlowStick, WhoseEveryFlushPassesTheSilenceIsToldSlowAndNeverGone
     EXPECT_NE(mMaster->giWait_Exit(60s), -1) << "the master did not end";
 }
 
-// A stop half a second after a decision, the stick's flush taking a second, or four and a half (its
-// files renamed only after the 3.5 s the stop waits for a folder that does not answer): the stop
-// waits while the stick answers, and the decision is in both files when the program has ended by
-// its own exit.
-class MasterStoppedOnASlowStick : public MasterOnASlowStick, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Flush, MasterOnAStickWhoseEveryFlushPassesTheSilence,
+                         ::testing::Values(EveryFlushCase{"ItsDeviceStillDuringEachFlush", 5500, 0},
+                                           EveryFlushCase{"ItsDeviceCompletingEverySecond", 8000, 1000}),
+                         [](const ::testing::TestParamInfo<EveryFlushCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
-TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
-    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
-    int iStart = 0;
-    float sngWeight = 0;
-    ASSERT_NO_FATAL_FAILURE(mStart_Master({}, iStart, sngWeight));
-    mMaster->gDo("slowflush " + std::to_string(GetParam()));
-    mMaster->gDo("click frmTallyMaster:cmdGoodLift");
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
-    const int rc = mMaster->giWait_Exit(60s);
-    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
-    ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
-    EXPECT_EQ(sErr.find("could not be saved"), std::string::npos) << sErr;
-    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
-        SCOPED_TRACE(sFile);
-        EXPECT_EQ(msngFirst_Snatch(sFile, iStart), sngWeight);
-    }
+// A stop half a second after a decision, the stick's flush taking a second, or four and a half (its
+// files renamed only after the 3.5 s the stop waits for a folder that does not answer), or six or
+// eight seconds, a call far past the silence, while the stick's device completes a request of its
+// own every second: the stop waits while the stick answers, and the decision is in both files when
+// the program has ended by its own exit.
+struct SlowStickCase {
+    int iFlush_ms;
+    int iDevice_Every_ms; // 0: the device completes a request only as the flush ends
+};
+
+void PrintTo(const SlowStickCase& c, std::ostream* os) {
+    *os << c.iFlush_ms << " ms, the device every " << c.iDevice_Every_ms << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick, ::testing::Values(1000, 4500),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Of" + std::to_string(info.param) + "ms";
+class MasterStoppedOnASlowStick : public MasterOnASlowStick,
+                                  public ::testing::WithParamInterface<SlowStickCase> {
+protected:
+    // The decision given half a second before the stop is in both files once the program has ended
+    // by its own exit, and nothing is named as not saved.
+    void mExpect_Kept_Over_A_Stop() {
+        ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+        int iStart = 0;
+        float sngWeight = 0;
+        // The real stick is judged by the kernel's count of its device.
+        ASSERT_NO_FATAL_FAILURE(mStart_Master(
+            mStick ? std::vector<std::string>{"TY_TEST_KERNEL_DISK_COUNTS=1"} : std::vector<std::string>{},
+            iStart, sngWeight));
+        if (mStick)
+            mStick->gSet_Flush(std::chrono::milliseconds(GetParam().iFlush_ms));
+        else
+            mMaster->gDo("slowflush " + std::to_string(GetParam().iFlush_ms) + " " +
+                         std::to_string(GetParam().iDevice_Every_ms));
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+        const int rc = mMaster->giWait_Exit(90s);
+        const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+        ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+        for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+            SCOPED_TRACE(sFile);
+            EXPECT_EQ(sErr.find(sFile), std::string::npos) << sErr;
+            EXPECT_EQ(msngFirst_Snatch(sFile, iStart), sngWeight);
+        }
+    }
+    // The real stick, when the row has one: quick until the decision, so that the master's start
+    // leaves nothing waiting on it.
+    std::unique_ptr<SlowStick> mStick;
+};
+
+TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
+    mExpect_Kept_Over_A_Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick,
+                         ::testing::Values(SlowStickCase{1000, 0}, SlowStickCase{4500, 0},
+                                           SlowStickCase{6000, 1000}, SlowStickCase{8000, 1000}),
+                         [](const ::testing::TestParamInfo<SlowStickCase>& info) {
+                             return "Of" + std::to_string(info.param.iFlush_ms) + "ms" +
+                                    (info.param.iDevice_Every_ms > 0 ? "ItsDeviceCompletingEverySecond" : "");
+                         });
+
+// The same on a real stick: an ext4 file system on a loop device whose every flush takes three
+// seconds, so that one fsync, which waits for a journal commit of two of the device's flushes, lasts
+// six; the program judges the stick by the kernel's own count of what the device completes.
+class MasterStoppedOnARealStick : public MasterStoppedOnASlowStick {
+protected:
+    void SetUp() override {
+        MasterStoppedOnASlowStick::SetUp();
+        // Only a machine without loop devices or FUSE cannot have the stick; anywhere else it must be made.
+        if (::access("/dev/loop-control", R_OK | W_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no loop devices or FUSE on this machine";
+        mStick = std::make_unique<SlowStick>((mRoot / "stick").string(), (mRoot / "master").string(),
+                                             std::chrono::milliseconds(0));
+        ASSERT_TRUE(mStick->gbReady()) << "the stick cannot be made here: " << mStick->gsWhy();
+    }
+    void TearDown() override {
+        if (mMaster && mMaster->gbRunning()) {
+            std::printf("--- the master still runs; its log ends:\n%s\n", mMaster->gsLog_Tail().c_str());
+            mMaster->gKill();
+        }
+        mMaster.reset();
+        mStick.reset();
+        MasterStoppedOnASlowStick::TearDown();
+    }
+};
+
+TEST_P(MasterStoppedOnARealStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
+    mExpect_Kept_Over_A_Stop();
+    EXPECT_GT(mStick->giFlushes(), 2) << "the stick's device was not flushed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnARealStick, ::testing::Values(SlowStickCase{3000, 0}),
+                         [](const ::testing::TestParamInfo<SlowStickCase>& info) {
+                             return "Of" + std::to_string(info.param.iFlush_ms) + "ms";
                          });
 
 // The master's close on a stick whose flush does not end until the test lets it, a decision's save
@@ -1062,6 +1163,12 @@ TEST_P(MasterOnAShareThatFails, NamesTheFolderByThePathItWasTakenAt) {
     EXPECT_EQ(sBox.find("(deleted)"), std::string::npos) << sBox;
     EXPECT_EQ(sBox.find("Renamed"), std::string::npos) << sBox;
     EXPECT_EQ(mShare->giHeld(), 0) << "the share was asked about the folder";
+    // Nor by the look made every 5 seconds while the folder cannot be reached, and the take-back it
+    // tries: a share detached holds whatever it is asked.
+    if (c.fault == ShareFault::Holds_Detached) {
+        EXPECT_FALSE(gbWait_Until([this] { return mShare->giHeld() > 0; }, 6s))
+            << "the share was asked about the folder after the box";
+    }
 
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";

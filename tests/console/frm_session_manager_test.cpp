@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 #include "console/frm_session_manager.h"
 #include "console/modal_wait.h"
@@ -254,6 +256,42 @@ TEST_F(SessionManager, AClickOnAStoredSessionSelectsItForOpening) {
     EXPECT_EQ(giAthlete_Count, 2);
     EXPECT_FALSE(t.isVisible());
     EXPECT_EQ(m->windowTitle(), "   Session: 7   Platform: RED");
+}
+
+// Open Session reads the session it opens, and not the list of stored sessions again for a window
+// that goes: its calls to the data folder do not grow with the sessions stored there (on a share that
+// answers each call late, every call more is that much longer).
+TEST_F(SessionManager, OpenSessionAsksTheFolderNoMoreForEachStoredSession) {
+    frmTallyMaster* m = gStart_Master(false);
+    ASSERT_NE(m, nullptr);
+    DataFolderRoom& room = gData_Folder_Room();
+    const DataFolderCalls station = room.bRun_Calls;
+    ASSERT_TRUE(station);
+    int nCalls = 0;
+    room.bRun_Calls = [&nCalls, station](std::function<void()> fCalls, EngineError& error, bool bWait) {
+        ++nCalls;
+        return station(std::move(fCalls), error, bWait);
+    };
+    const auto mOpen_7 = [&] {
+        frmTransfer& t = mShown();
+        drop_on = t.lstAvailable;
+        mPress(t.lstAvailable, "7 RED");
+        nCalls = 0;
+        QTest::mouseClick(t.cmdOpen, Qt::LeftButton);
+        EXPECT_EQ(giSession_Number, 7);
+        return nCalls;
+    };
+    // Each after a close: the first open of a run finds the folder as the master's start left it.
+    mOpen_7();
+    m->gTLY_Close_Session();
+    const int nFew = mOpen_7();
+    m->gTLY_Close_Session();
+    for (int16_t iSession = 10; iSession < 30; ++iSession)
+        mStore(iSession, "Z", "SESS" + std::to_string(iSession) + "Z_D.txt");
+    const int nMany = mOpen_7();
+    room.bRun_Calls = station;
+    EXPECT_GT(nFew, 0);
+    EXPECT_EQ(nMany, nFew) << "Open Session asked the folder more with 20 more sessions stored";
 }
 
 // A stored session whose group file is damaged is listed in light red with what is wrong as its
@@ -666,6 +704,42 @@ TEST_F(SessionManager, AMissingDirectorsFolderIsReported) {
     ASSERT_EQ(fake.errors.size(), 1u);
     EXPECT_NE(fake.errors[0].find("'frmTransfer: mDisplay_Source_Session_List'"), std::string::npos);
     EXPECT_TRUE(t.isVisible());
+}
+
+// The Director's folder on a disk or share that does not answer (its lane held past a short silence):
+// the list of sessions to import stays empty, told in words that say the folder does not answer, not
+// as a procedure that failed.
+TEST_F(SessionManager, ADirectorsFolderThatDoesNotAnswerIsToldInWords) {
+    ASSERT_NE(gStart_Master(false), nullptr);
+    QTemporaryDir other(QStringLiteral("/dev/shm/ty_director_XXXXXX"));
+    if (!other.isValid() || gsFile_System_at(other.path().toStdString()) == gsHeld_Folder_File_System())
+        GTEST_SKIP() << "no file system apart from the data folder's for the Director's folder";
+    sDirector = other.path().toStdString();
+    gsSource_Folder = sDirector;
+    mDirector_File("SESS06C_D.txt", mAthlete_Text(6, "C"));
+    frmTransfer& t = gfrmTransfer();
+    auto held = std::make_shared<test::HeldLane>();
+    const test::ShareWatchdog watchdog{std::chrono::seconds(60), [held] { held->gLet_Go(); }};
+    const std::string sLane = gsFile_System_at(sDirector);
+    const std::chrono::milliseconds before = gSet_File_System_Silence(std::chrono::milliseconds(300));
+    test::gHold_Lane(sLane, held);
+    boxes.clear();
+    fake.errors.clear();
+    t.gActivate();
+    held->gLet_Go();
+    gSet_File_System_Silence(before);
+    EXPECT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + std::chrono::seconds(10)));
+    EXPECT_TRUE(mItems(t.lstSource).empty());
+    EXPECT_TRUE(fake.errors.empty()) << testing::PrintToString(fake.errors);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].sTitle.toStdString(), "TallyMaster: Zuviduvarez Uziruraz folder cannot be read");
+    EXPECT_EQ(boxes[0].sText.toStdString(),
+              "The Zuviduvarez Uziruraz folder " + sDirector +
+                  " cannot be read now: the list of sessions to import stays empty.\r\n\r\nWhy: Device "
+                  "unavailable (the disk or share holding " +
+                  sDirector +
+                  " does not answer) (error 68).\r\n\r\nWhat to do: choose the folder again once its disk "
+                  "or share answers, or choose another.");
 }
 
 TEST_F(SessionManager, TheFolderViewChoosesTheDirectorsFolder) {

@@ -19,6 +19,7 @@
 #include "sample_session.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
+#include "support/data_folder_wait.h"
 
 namespace ty {
 namespace {
@@ -140,6 +141,8 @@ TEST_F(SampleSession, AMasterOpensItFromTheSessionManagerAndRecordsTheFirstLift)
     EXPECT_EQ(giCompetition_Status, 1);
     EXPECT_EQ(gDuty_Roster.size(), 14u);
     EXPECT_EQ(gTechnical_Officials.size(), 15u);
+    // The working copy is handed over: on the disk once the folder answered.
+    EXPECT_TRUE(test::gWait_For_Data_Folder());
     EXPECT_TRUE(gbExists("CURRENT_D.txt"));
     EXPECT_EQ(m->windowTitle(), "   Session: 1   Platform: RED");
     EXPECT_EQ(m->grdSession->rowCount(), 17 + 5);

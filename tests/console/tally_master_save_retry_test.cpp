@@ -183,6 +183,65 @@ TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeIsTitledAndLeavesTheMastersClicksT
     EXPECT_TRUE(seen[0].bStill_Up);
 }
 
+// The box that the session files are not saved comes by itself, from the saves' answers, while the
+// operator records lifts: shown for real, it stands beside the master, and every decision clicked
+// through the master's window while it is up is taken. The operator here acts on whatever box is up,
+// so that a box that blocked the master would be seen up over decisions not taken.
+TEST_F(SaveRetryOnTheMaster, TheNotSavedBoxLeavesEveryDecisionToTheMaster) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    gServices.gShow_Error_Box = gShow_Station_Error_Box;
+    gSet_MsgBox_Handler({});
+    test::UnwritableFolder folder(gsFolder());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    const auto mBox_Up = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w);
+                b && b->isVisible() && b->windowTitle() == "TallyMaster: session files not saved")
+                return b;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QTest::mouseClick(m->cmdGoodLift, Qt::LeftButton);
+    std::size_t nDecided = gLift_Sequence.size();
+    std::vector<std::string> missed;
+    QTimer operator_;
+    operator_.setInterval(10);
+    int nClicks = 0;
+    bool bModal = false;
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        QMessageBox* up = mBox_Up();
+        if (!up)
+            return;
+        if (nClicks >= 4) {
+            // A box that blocked the master is answered here, so that the test goes on to say so.
+            if (QApplication::activeModalWidget() == up) {
+                bModal = true;
+                up->reject();
+            }
+            return;
+        }
+        m->tmrButton_Disable_Timer();
+        QPushButton* button = nClicks % 2 == 0 ? m->cmdNoLift : m->cmdGoodLift;
+        QTest::mouseClick(m->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(m, button->rect().center()));
+        ++nClicks;
+        if (gLift_Sequence.size() != nDecided + 1)
+            missed.push_back(button->text().toStdString() + " with the box up, decision " +
+                             std::to_string(nClicks));
+        nDecided = gLift_Sequence.size();
+    });
+    operator_.start();
+    ASSERT_TRUE(test::gbWait_Until([&] { return nClicks >= 4; })) << "the box did not come";
+    test::gSettle(50);
+    operator_.stop();
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    EXPECT_FALSE(bModal) << "the box held the master's window";
+    folder.release();
+    if (QMessageBox* box = mBox_Up())
+        box->close();
+}
+
 // A folder that fails, takes the files, and fails again (a share that flaps): the notice that the
 // first failures' files are saved now goes, shown for real, as the box of the new failures comes.
 TEST_F(SaveRetryOnTheMaster, TheSavedNowNoticeGoesWhenTheFolderFailsAgain) {

@@ -3,9 +3,11 @@
 // being tried until the folder takes them); only the explicit choice goes ahead and names the
 // files lost, as before. Nothing is asked when nothing would be lost, nor once a stop is requested.
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -60,6 +62,10 @@ protected:
     }
     void TearDown() override {
         gSet_Modal_Wait_Handler({});
+        // The notices the act left up (a real box has no handler to answer it) go with the test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                b->close();
         ConsoleTest::TearDown();
     }
 
@@ -311,9 +317,9 @@ INSTANTIATE_TEST_SUITE_P(EveryAct, SavedWhileAsked,
 // The files the question names are saved meanwhile, but a newer content of each, from a decision
 // the stations sent under the question, waits for the folder to confirm it: they are named still,
 // and the question no longer says why truly (the folder that could not be written takes them now).
-// It goes and is asked again in the words true now; once those saves are confirmed too it goes,
-// and the master closes as if nothing had waited.
-TEST_F(UnsavedFilesQuestion, AFileSavedButNamedForANewerContentIsAskedOfAgainInTrueWords) {
+// The same box says what is true now; once those saves are confirmed too it goes, and the master
+// closes as asked, told so in a notice.
+TEST_F(UnsavedFilesQuestion, AFileSavedButNamedForANewerContentIsAskedOfInTrueWordsInTheSameBox) {
     frmTallyMaster* m = mOpen_Session_5();
     ASSERT_NE(m, nullptr);
     const QPointer<frmTallyMaster> master = m;
@@ -341,36 +347,67 @@ TEST_F(UnsavedFilesQuestion, AFileSavedButNamedForANewerContentIsAskedOfAgainInT
             h.fRenamed();
         }
     };
-    int nAsked = 0;
-    const std::vector<test::BoxSeen> shown = mAct([&] { m->close(); }, kMasters_Close,
-                                                  [&](QMessageBox&) {
-                                                      if (++nAsked == 1) {
-                                                          folder.release();
-                                                          gData_Folder_Room().handOver = hold;
-                                                          gRetry_Pending_Saves();
-                                                          mConfirm_Held();
-                                                          gCURRENT[0].sngSN1_Change1 = 91;
-                                                          gWrite_Current();
-                                                          gWrite_Session(5, "RED", false, false);
-                                                          return;
-                                                      }
-                                                      gData_Folder_Room().handOver = previous;
-                                                      mConfirm_Held();
-                                                  });
+    gSet_MsgBox_Handler({});
+    std::vector<std::string> texts;
+    std::vector<std::string> boxes; // every other box, or the question up anew
+    QPointer<QMessageBox> question;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->windowTitle() != kTitle || (!texts.empty() && box != question)) {
+            boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+            box->reject();
+            return;
+        }
+        if (texts.empty()) {
+            question = box;
+            texts.push_back(box->text().toStdString());
+            folder.release();
+            gData_Folder_Room().handOver = hold;
+            gRetry_Pending_Saves();
+            mConfirm_Held();
+            gCURRENT[0].sngSN1_Change1 = 91;
+            gWrite_Current();
+            gWrite_Session(5, "RED", false, false);
+            return;
+        }
+        if (box->text().toStdString() == texts.back())
+            return;
+        texts.push_back(box->text().toStdString());
+        gData_Folder_Room().handOver = previous;
+        mConfirm_Held();
+    });
+    operator_.start();
+    m->close();
+    operator_.stop();
     gData_Folder_Room().handOver = previous;
+    mConfirm_Held(); // whatever the question did, no save stays held past the test
     test::gSettle(20);
     gProcess_Deletes();
-    ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? std::string("no question")
-                                                  : shown.back().sText.toStdString());
-    const std::string sFirst = shown[0].sText.toStdString(), sAgain = shown[1].sText.toStdString();
-    EXPECT_NE(sFirst.find("Why: the folder is read-only or may not be written"), std::string::npos) << sFirst;
-    EXPECT_NE(sAgain.find("    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n"), std::string::npos) << sAgain;
-    EXPECT_NE(sAgain.find("which has not confirmed it"), std::string::npos) << sAgain;
-    EXPECT_EQ(sAgain.find("read-only"), std::string::npos) << sAgain;
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    ASSERT_EQ(texts.size(), 2u) << (texts.empty() ? std::string("no question") : texts.back());
+    EXPECT_NE(texts[0].find("Why: the folder is read-only or may not be written"), std::string::npos)
+        << texts[0];
+    EXPECT_NE(texts[1].find("    CURRENT_D.txt\r\n    SESS05RED_D.txt\r\n"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("which has not confirmed it"), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[1].find("read-only"), std::string::npos) << texts[1];
     EXPECT_TRUE(master.isNull()) << "the master did not close once the files were saved";
     EXPECT_FALSE(gbFiles_Wait_to_Be_Saved());
     for (const std::string& sBox : fake.errors)
         EXPECT_EQ(sBox.find("are lost"), std::string::npos) << sBox;
+    std::vector<std::string> told;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            told.push_back(b->windowTitle().toStdString() + ": " + b->text().toStdString());
+    EXPECT_EQ(told,
+              std::vector<std::string>{"TallyMaster: results saved: The files the question named are saved "
+                                       "now in the data folder " +
+                                       gsFolder() +
+                                       ", so closing the master goes ahead as asked: nothing "
+                                       "was lost."});
 }
 
 // Nothing would be lost: the act goes ahead at once, with no question.

@@ -4,6 +4,7 @@
 // not saved.
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/syscall.h>
@@ -199,6 +200,56 @@ TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
                   std::string::npos)
             << services.errors[0];
         EXPECT_NE(services.errors[0].find(c.sWhy), std::string::npos) << services.errors[0];
+    }
+}
+
+// Open Session asks first whether the session's file is there: a folder that does not answer that
+// look, or fails it, is told in the folder's one box (none when the station told it already), not as
+// a file not found, since it may well be there; only a file truly missing is told not found.
+TEST_F(DataFolderReach, OpenSessionTellsAFolderThatDoesNotAnswerNotAFileNotFound) {
+    struct Case {
+        const char* sName;
+        bool bPut;           // the session's file is there
+        EngineError refused; // the runner's answer to the look; none: it runs
+        const char* sTitle;  // the one box; null: none
+    };
+    const Case cases[] = {
+        {"the look not answered in time",
+         true,
+         {71, "Disk not ready (the disk or share holding the data folder answers slowly: it was not read in "
+              "time)"},
+         kData_Folder_Not_Read_Title},
+        {"the station told it already",
+         true,
+         {68, "Device unavailable (the disk or share holding the data folder does not answer)", true},
+         nullptr},
+        {"the file missing", false, {}, "ERROR in procedure TallyMaster: gRead_Session"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        std::filesystem::remove(file("SESS07RED_D.txt"));
+        if (c.bPut)
+            putAthletes("SESS07RED_D.txt", {gAthlete(7, "RED", 1)});
+        gData_Folder_Room().bRun_Calls = [&c](std::function<void()> fCalls, EngineError& error, bool) {
+            if (c.refused.iNumber != 0) {
+                error = c.refused;
+                return false;
+            }
+            fCalls();
+            return true;
+        };
+        gInitialize_Session();
+        services.clear();
+        EXPECT_FALSE(gRead_Session(7, "RED"));
+        EXPECT_EQ(giSession_Number, 0);
+        if (!c.sTitle) {
+            EXPECT_TRUE(services.errors.empty()) << services.errors[0];
+            continue;
+        }
+        ASSERT_EQ(services.errors.size(), 1u);
+        EXPECT_EQ(services.errors[0].substr(0, services.errors[0].find('|')), c.sTitle) << services.errors[0];
+        EXPECT_EQ(services.errors[0].find("File not found") == std::string::npos, c.bPut)
+            << services.errors[0];
     }
 }
 

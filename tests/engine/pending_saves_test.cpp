@@ -369,6 +369,83 @@ TEST_F(PendingSaves, ClosingTheSessionWhileItsSavesFailTellsWhatIsLostAndWritesI
     EXPECT_NE(mNotices()[0].find(": Technical_Officials.txt."), std::string::npos) << mNotices()[0];
 }
 
+// Closing the session while its saves fail, the operator asked once the close has written what it
+// writes: kept open, nothing is given up or told lost and the files stay marked; saved while the
+// question was up, the close goes ahead as if nothing had failed, its working copy removed; lost
+// as the operator chose before the close, nothing is asked again and the box says lost.
+struct AskedCloseCase {
+    const char* sName;
+    bool bLoss_Chosen_Before;                            // "lose them" answered before the close
+    std::function<bool(test::UnwritableFolder&)> answer; // the question's answer; none: never asked
+    SessionFilesClosed closed;
+};
+
+void PrintTo(const AskedCloseCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class CloseAskingFirst : public PendingSaves, public ::testing::WithParamInterface<AskedCloseCase> {};
+
+TEST_P(CloseAskingFirst, LosesNothingUnasked) {
+    const std::string sWorking = gSlurp(file("CURRENT_D.txt"));
+    test::UnwritableFolder folder(dir.string());
+    ASSERT_TRUE(folder.bSet()) << folder.sWhy();
+    gGood_Lift();
+    gReport_Pending_Saves();
+    ASSERT_EQ(services.errors.size(), 1u);
+    if (GetParam().bLoss_Chosen_Before)
+        gGive_Up_Unsaved_Files(SavesDropped::Session_Close);
+    int nAsked = 0;
+    std::string sAsked;
+    const SessionFilesClosed closed = gClose_Session_Files([&] {
+        ++nAsked;
+        sAsked = gsPending_Saves_Question(SavesDropped::Session_Close);
+        return GetParam().answer && GetParam().answer(folder);
+    });
+    folder.release();
+    EXPECT_EQ(closed, GetParam().closed);
+    EXPECT_EQ(nAsked, GetParam().answer ? 1 : 0);
+    if (GetParam().answer) {
+        EXPECT_NE(sAsked.find("    SESS05RED_D.txt\r\n"), std::string::npos) << sAsked;
+    }
+    const bool bTold_Lost = services.errors.size() > 1 &&
+                            services.errors.back().find("Session 5 RED was closed, but") != std::string::npos;
+    EXPECT_EQ(bTold_Lost, closed == SessionFilesClosed::Failed)
+        << (services.errors.empty() ? std::string() : services.errors.back());
+    EXPECT_EQ(fs::exists(file("CURRENT_D.txt")), closed != SessionFilesClosed::Closed);
+    switch (closed) {
+    case SessionFilesClosed::Closed:
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+        break;
+    case SessionFilesClosed::Kept_Open: {
+        // Still marked, so the retry saves them once the folder can be written.
+        const std::vector<std::string> pending = mPending_Names();
+        EXPECT_NE(std::find(pending.begin(), pending.end(), "SESS05RED_D.txt"), pending.end())
+            << ::testing::PrintToString(pending);
+        gRetry_Pending_Saves();
+        EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+        break;
+    }
+    case SessionFilesClosed::Failed:
+        EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseAskingFirst,
+    ::testing::Values(AskedCloseCase{"KeptOpen", false, [](test::UnwritableFolder&) { return false; },
+                                     SessionFilesClosed::Kept_Open},
+                      AskedCloseCase{"SavedWhileAsked", false,
+                                     [](test::UnwritableFolder& folder) {
+                                         folder.release();
+                                         gRetry_Pending_Saves();
+                                         return true;
+                                     },
+                                     SessionFilesClosed::Closed},
+                      AskedCloseCase{"LossChosenBefore", true, {}, SessionFilesClosed::Failed}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
 // Closing the session while saves of it are marked: what the close tells as lost, and whether
 // the working copy stays for the next start.
 struct CloseCase {
@@ -1614,6 +1691,66 @@ INSTANTIATE_TEST_SUITE_P(
         BehindCase{"AnsweredBeforeCloseSession", true, true, End::Close_Session},
         BehindCase{"NotAnsweredWhenTheCloseAsks", false, false, End::Asked}),
     [](const auto& info) { return std::string(info.param.sName); });
+
+// The settings and a window's colours, written whole at each save and never again from memory, not
+// saved while the disk or share holding the data folder does not answer: one box names those not
+// saved now, told once; another file joining them, or one whose save failed for good meanwhile, tells
+// it again; a save answers only for itself and older ones, and the box goes once the newest save of
+// each is renamed into place. A late failure of a save older than one renamed changes nothing.
+TEST_F(PendingSaves, StationFilesNotSavedAreToldOnceAndTheirBoxGoesWithTheirNewestSaves) {
+    const std::string sAdmin = (dir / "TY_Admin.txt").string();
+    const std::string sColors = (dir / "Colors_TYM.txt").string();
+    EngineError silent{68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+    silent.bGoes_On = true;
+    const EngineError failed{57, "Device I/O error"};
+    const auto mWithdrawals = [this] {
+        return std::count_if(services.calls.begin(), services.calls.end(),
+                             [](const std::string& s) { return s.rfind("gWithdraw_Error_Box(", 0) == 0; });
+    };
+
+    gStation_File_Not_Saved(sAdmin, silent, 5);
+    gStation_File_Not_Saved(sAdmin, silent, 6);
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(
+        services.errors[0].rfind("TallyMaster: files not saved|These files are not saved yet in the data "
+                                 "folder " +
+                                     gsData_Folder + ":\r\n    TY_Admin.txt\r\n\r\nWhy: ",
+                                 0),
+        0u)
+        << services.errors[0];
+    EXPECT_EQ(services.error_messages[0], CompetitionMessage::File_Not_Saved);
+
+    gStation_File_Not_Saved(sColors, silent, 7);
+    ASSERT_EQ(services.errors.size(), 2u);
+    EXPECT_NE(services.errors[1].find(":\r\n    TY_Admin.txt\r\n    Colors_TYM.txt\r\n\r\nWhy: "),
+              std::string::npos)
+        << services.errors[1];
+
+    // The colours are saved, then an older save of the settings answers: the newer one still waits,
+    // and so does the box.
+    const auto nWithdrawn = mWithdrawals();
+    gStation_File_Saved(sColors, 7);
+    gStation_File_Saved(sAdmin, 5);
+    EXPECT_EQ(mWithdrawals(), nWithdrawn) << "withdrawn while the newest save of the settings waits";
+
+    gStation_File_Not_Saved(sAdmin, failed, 6);
+    ASSERT_EQ(services.errors.size(), 3u);
+    EXPECT_EQ(
+        services.errors[2].rfind("TallyMaster: files not saved|These station files could not be saved in the "
+                                 "data folder " +
+                                     gsData_Folder +
+                                     ":\r\n    TY_Admin.txt\r\n\r\nWhy: the disk failed to write (error "
+                                     "57: Device I/O error).",
+                                 0),
+        0u)
+        << services.errors[2];
+
+    const auto nBefore_Saved = mWithdrawals();
+    gStation_File_Saved(sAdmin, 8);
+    EXPECT_GT(mWithdrawals(), nBefore_Saved) << "the box stays once every file is saved";
+    gStation_File_Not_Saved(sAdmin, silent, 6);
+    EXPECT_EQ(services.errors.size(), 3u) << services.errors.back();
+}
 
 } // namespace
 } // namespace ty

@@ -54,7 +54,7 @@ protected:
         files[0].data = sData;
         std::string sTemporary;
         files[0].fTemporary_Made = [&sTemporary](const std::string& sName) { sTemporary = sName; };
-        EXPECT_TRUE(gbWrite_Files_Here(files, false)) << files[0].error.sDescription;
+        EXPECT_TRUE(gbWrite_Files_Here(files)) << files[0].error.sDescription;
         return sTemporary;
     }
     // Only the files a test put there: no temporary file may be left behind.

@@ -15,10 +15,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -461,6 +463,69 @@ TEST_F(FileSystemSilence, ASlowOneWhoseCallsReturnOneByOneIsNeverSilent) {
     EXPECT_TRUE(bAfter);
     EXPECT_FALSE(bEver_Silent);
     EXPECT_TRUE(heard.gAnswering().empty()) << "a slow file system whose calls returned was told silent";
+}
+
+// A disk of this computer's own whose one call waits far past the silence is answering while its
+// device completes requests (a USB stick whose one flush waits for several of its own): its count is
+// looked at as the call waits. One whose device completes nothing is silent once the call and the
+// device have been still for the silence; a silent one answers again as soon as its device completes
+// one, its call still waiting. A share is judged by its calls alone, whatever any count says. The
+// count here moves at every look (or stands still), so that no row depends on when a look comes.
+TEST_F(FileSystemSilence, ADiskIsAnsweringWhileItsDeviceCompletesRequests) {
+    enum class Device { Moves, Still, Stops, Starts };
+    struct Row {
+        const char* sWhat;
+        const char* sKind; // the file system's kind: "disk" or "share"
+        Device device;
+        std::vector<bool> heard; // what the listeners hear while the call waits
+    };
+    const Row rows[] = {
+        {"a disk whose device completes requests", "disk", Device::Moves, {}},
+        {"a disk whose device completes none", "disk", Device::Still, {false}},
+        {"a disk whose device stops completing requests", "disk", Device::Stops, {false}},
+        {"a silent disk whose device completes requests again", "disk", Device::Starts, {false, true}},
+        {"a share, whatever a count says", "share", Device::Moves, {false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sWhat);
+        const std::string sFile_System = std::string(row.sKind) + " " + msFile_System("device");
+        auto moving =
+            std::make_shared<std::atomic<bool>>(row.device != Device::Still && row.device != Device::Starts);
+        auto count = std::make_shared<std::atomic<std::uint64_t>>(0);
+        const DiskRequests before = gSet_Disk_Requests([moving, count](const std::string&) {
+            return std::optional<std::uint64_t>(*moving ? ++*count : count->load());
+        });
+        const Heard heard(sFile_System);
+        Calls calls;
+        ASSERT_EQ(gAsk_File_System({sFile_System, calls.gQuestion(1)}, FileSystemWait::None()), Asked::Late);
+        // The call waits four silences; its device stops, or starts, after the first.
+        const auto asked = FileSystemClock::now();
+        bool bStopped = false;
+        std::chrono::milliseconds longest_Quiet{};
+        test::gbWait_Until(
+            [&] {
+                const auto waited = FileSystemClock::now() - asked;
+                if (!bStopped && waited >= kSilence &&
+                    (row.device == Device::Stops ||
+                     (row.device == Device::Starts && !heard.gAnswering().empty()))) {
+                    bStopped = true;
+                    *moving = row.device == Device::Starts;
+                }
+                if (row.device == Device::Moves)
+                    longest_Quiet = std::max(longest_Quiet, gFile_System_Waited(sFile_System));
+                return waited >= 4 * kSilence && heard.gAnswering() == row.heard;
+            },
+            20000);
+        EXPECT_EQ(heard.gAnswering(), row.heard);
+        EXPECT_EQ(gbFile_System_Silent(sFile_System), !row.heard.empty() && !row.heard.back());
+        if (row.device == Device::Moves && row.heard.empty()) {
+            EXPECT_LT(longest_Quiet, kSilence)
+                << "the disk counted as quiet while its device completed requests";
+        }
+        calls.gLet(1);
+        EXPECT_TRUE(gbFile_System_Done(sFile_System, FileSystemClock::now() + 10s));
+        gSet_Disk_Requests(before);
+    }
 }
 
 // A take-back: the folder taken again on a new mount asks a new lane, which begins answering

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -410,20 +412,54 @@ TEST_F(BoxFlood, ABoxGivesWayWhileAnOutsideItemIsHandledUnlessItIsTheProgramsOwn
     }
 }
 
-// A real box on the screen, answered with a click: copies raised while it is up are counted on
-// it, and a different box raised after them is the very next one.
-TEST(MessageBoxOnScreen, CopiesRaisedWhileTheBoxIsUpAreCountedOnItAndTheNextMessageFollows) {
+// The message boxes on the screen, in the order Qt lists the windows.
+std::vector<QMessageBox*> mVisible_Boxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            boxes.push_back(b);
+    return boxes;
+}
+
+// Real boxes raised inside a socket's handler, the program's own doing: the first is up while a
+// click through the window under it reaches that window's button (the master's Good Lift, say);
+// copies raised while it is up are counted on it; a different
+// box raised after them is the very next one, and comes only once the first is answered. The
+// operator clicks through whatever box is up, so that a box that blocked the window would be
+// answered all the same, and counted.
+TEST(MessageBoxOnScreen, ABoxRaisedInAHandlerBlocksNoWindowAndTheNextFollowsOnceItIsAnswered) {
     auto previous = gSet_MsgBox_Handler({});
+    QWidget window;
+    window.resize(400, 300);
+    auto* button = new QPushButton(QStringLiteral("Good Lift"), &window);
+    button->setGeometry(20, 20, 120, 40);
+    int nClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++nClicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int nCopies = 500;
-    std::vector<QString> answered;
-    int iRound = 0;
+    struct Seen {
+        QString sText;
+        std::size_t nBoxes = 0;
+        int nClicks = 0;
+        bool bModal = false;
+    };
+    std::vector<Seen> seen;
     QTimer operator_;
     operator_.setInterval(10);
     QObject::connect(&operator_, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        const std::vector<QMessageBox*> boxes = mVisible_Boxes();
+        if (boxes.empty())
             return;
-        if (iRound++ == 0) {
+        QMessageBox* box = boxes.front();
+        if (!seen.empty() && seen.back().sText == box->text())
+            return; // answered, not gone yet
+        const int nBefore = nClicks;
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(&window, button->rect().center()));
+        seen.push_back(
+            {box->text(), boxes.size(), nClicks - nBefore, QApplication::activeModalWidget() != nullptr});
+        if (seen.size() == 1) {
             // A socket's data arrival while the first box is up: the flood goes on, then a
             // different message. The operator reads the box a moment later.
             HandlerScope scope;
@@ -433,7 +469,6 @@ TEST(MessageBoxOnScreen, CopiesRaisedWhileTheBoxIsUpAreCountedOnItAndTheNextMess
             gMsgBox(MsgBoxKind::Warning, "Tally Master", "that attempt had already been taken.");
             return;
         }
-        answered.push_back(box->text());
         QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
     });
     operator_.start();
@@ -442,13 +477,21 @@ TEST(MessageBoxOnScreen, CopiesRaisedWhileTheBoxIsUpAreCountedOnItAndTheNextMess
         gMsgBox(MsgBoxKind::Critical, "ERROR in procedure 'frmNet_TLY: mProcess_Data_from_MAR'",
                 "Error number 6: Overflow");
     }
-    ASSERT_TRUE(gbWait_Until([&] { return answered.size() >= 2 && giWaiting_Message_Boxes() == 0; }));
+    ASSERT_TRUE(gbWait_Until([&] { return seen.size() >= 3 && mVisible_Boxes().empty(); }));
     gSettle(50);
     operator_.stop();
-    ASSERT_EQ(answered.size(), 2u);
-    EXPECT_TRUE(answered[0].startsWith("Error number 6: Overflow")) << answered[0].toStdString();
-    EXPECT_TRUE(answered[0].endsWith(kMore_Like_It.arg(nCopies))) << answered[0].toStdString();
-    EXPECT_EQ(answered[1], "that attempt had already been taken.");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].sText, "Error number 6: Overflow");
+    EXPECT_TRUE(seen[1].sText.startsWith("Error number 6: Overflow")) << seen[1].sText.toStdString();
+    EXPECT_TRUE(seen[1].sText.endsWith(kMore_Like_It.arg(nCopies))) << seen[1].sText.toStdString();
+    EXPECT_EQ(seen[2].sText, "that attempt had already been taken.");
+    for (const Seen& now : seen) {
+        EXPECT_EQ(now.nBoxes, 1u) << now.sText.toStdString() << ": the next box came before it was answered";
+        EXPECT_EQ(now.nClicks, 1) << now.sText.toStdString()
+                                  << ": the click did not reach the window under it";
+        EXPECT_FALSE(now.bModal) << now.sText.toStdString();
+    }
+    EXPECT_EQ(giWaiting_Message_Boxes(), 0u);
     gSet_MsgBox_Handler(previous);
 }
 
@@ -598,17 +641,57 @@ TEST(MessageBox, AQuestionNoLongerTrueGoesByItself) {
         else
             QTest::mouseClick(mButton(box, kYes), Qt::LeftButton);
     });
-    const auto fStill_True = [&bTrue] { return bTrue; };
-    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fStill_True),
+    const auto fNow = [&bTrue]() -> std::optional<QString> {
+        if (!bTrue)
+            return std::nullopt;
+        return QStringLiteral("Lose them?");
+    };
+    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fNow),
               MsgBoxAnswer::Withdrawn);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     bTrue = true;
-    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fStill_True),
-              MsgBoxAnswer::Yes);
+    EXPECT_EQ(gMsgBox_Ask(sTitle, QStringLiteral("Lose them?"), kYes, kNo, nullptr, fNow), MsgBoxAnswer::Yes);
     operator_.gStop();
     gSet_MsgBox_Handler(previous);
     EXPECT_EQ(nUp, 2);
     EXPECT_EQ(operator_.gSeen().size(), 2u);
+}
+
+// A question whose words change while it is up (other files fail, one is saved but named still)
+// says what is true now in the same box: a click meant for it, made just as its words change,
+// answers it and is not lost with a box taken down and asked anew.
+TEST(MessageBox, AQuestionWhoseWordsChangeSaysThemInTheSameBoxAndTheClickCounts) {
+    auto previous = gSet_MsgBox_Handler({});
+    const QString sTitle = QStringLiteral("TallyMaster: results not saved");
+    QString sNow = QStringLiteral("These files are not saved: CURRENT_D.txt");
+    QPointer<QMessageBox> first;
+    std::vector<std::string> texts;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!first) {
+            first = box;
+            texts.push_back(box->text().toStdString());
+            sNow = QStringLiteral("These files are not saved: SESS05RED_D.txt");
+            return;
+        }
+        if (box->text().toStdString() == texts.back())
+            return;
+        texts.push_back(box->text().toStdString());
+        EXPECT_EQ(box, first.data()) << "the question was taken down and asked anew";
+        QTest::mouseClick(mButton(*box, kYes), Qt::LeftButton);
+    });
+    operator_.start();
+    const MsgBoxAnswer answer =
+        gMsgBox_Ask(sTitle, sNow, kYes, kNo, nullptr, [&sNow]() -> std::optional<QString> { return sNow; });
+    operator_.stop();
+    gSet_MsgBox_Handler(previous);
+    EXPECT_EQ(answer, MsgBoxAnswer::Yes);
+    EXPECT_EQ(texts, (std::vector<std::string>{"These files are not saved: CURRENT_D.txt",
+                                               "These files are not saved: SESS05RED_D.txt"}));
 }
 
 // A test's handler is told the buttons' captions; inside a socket's or a timer's handler the

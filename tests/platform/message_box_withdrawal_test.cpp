@@ -229,5 +229,35 @@ TEST(MessageBoxWithdrawn, AnActWithdrawsOnlyTheBoxesItHeld) {
     gSet_MsgBox_Handler(previous);
 }
 
+// Acts inside acts (the session manager's list read inside its Close Session): an inner act's
+// withdrawal takes what that act raised, a copy of an outer act's box included, and nothing the outer
+// act raised before it began, even once a box held before it was withdrawn by title meanwhile.
+TEST(MessageBoxWithdrawn, AnInnerActsWithdrawalTakesNothingOfTheOuterActs) {
+    std::vector<QString> shown;
+    auto previous = gSet_MsgBox_Handler([&shown](const MsgBoxRequest& r) {
+        shown.push_back(r.sTitle + ": " + r.sText);
+        return MsgBoxAnswer::Ok;
+    });
+    const QString kRead = QStringLiteral("ERROR in procedure 'TallyMaster: mRead_Session_File'");
+    const QString kOther = QStringLiteral("TallyMaster: data folder cannot be read");
+    {
+        const MsgBoxHold outer;
+        gMsgBox(MsgBoxKind::Critical, kRead, QStringLiteral("Error number 71: the outer act's"));
+        gMsgBox(MsgBoxKind::Critical, kOther, QStringLiteral("the outer act's, withdrawn by title"));
+        {
+            const MsgBoxHold inner;
+            gMsgBox(MsgBoxKind::Critical, kRead, QStringLiteral("Error number 71: the outer act's"));
+            gMsgBox(MsgBoxKind::Critical, kRead, QStringLiteral("Error number 71: the inner act's"));
+            gWithdraw_Boxes(kOther);
+            inner.gWithdraw(kRead);
+        }
+        EXPECT_TRUE(shown.empty()) << "a box came while the outer act held it";
+    }
+    ASSERT_TRUE(gbWait_Until([&shown] { return !shown.empty() && giWaiting_Message_Boxes() == 0; }));
+    gSettle(20);
+    EXPECT_EQ(shown, std::vector<QString>{kRead + QStringLiteral(": Error number 71: the outer act's")});
+    gSet_MsgBox_Handler(previous);
+}
+
 } // namespace
 } // namespace ty

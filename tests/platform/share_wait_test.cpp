@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -258,6 +260,30 @@ TEST_F(ShareWait, AClickOnAWindowDoesNothingWhileTheActWaits) {
     EXPECT_EQ(iClicks, 0);
     click();
     EXPECT_EQ(iClicks, 1);
+}
+
+// The answer comes while a loop of something else runs inside the wait (a dialog's exec() reached
+// from the event loop): the wait leaves that loop asleep until that loop's own end, rather than
+// wake it again at each of its turns (a program's thread at a whole core), and ends after it.
+TEST_F(ShareWait, AnAnswerHeardUnderALoopOfAnotherLeavesThatLoopAsleep) {
+    const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+    Answer answer;
+    int nTurns = 0;
+    bool bNested_Over = false;
+    answer.gSet_After(50ms);
+    QTimer::singleShot(0, [&] {
+        QEventLoop nested;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         &nested, [&nTurns] { ++nTurns; });
+        QTimer::singleShot(400ms, &nested, &QEventLoop::quit);
+        nested.exec();
+        bNested_Over = true;
+    });
+    EXPECT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+    EXPECT_TRUE(bNested_Over);
+    EXPECT_FALSE(answer.watchdog.gbWent_Off());
+    // Asleep, it turns for the answer's event and its own timer; woken at every turn, thousands of times.
+    EXPECT_LT(nTurns, 50) << "the loop beneath turned " << nTurns << " times in 400 ms";
 }
 
 // Outside an act, and inside a handler, nothing waits.

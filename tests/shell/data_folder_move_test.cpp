@@ -5,6 +5,7 @@
 // of the program in a process of its own.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -37,13 +38,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/wiring.h"
 #include "engine/data_folder_checks.h"
+#include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
+#include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/message_box.h"
+#include "platform/share_wait.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
@@ -1020,6 +1026,8 @@ TEST_P(FolderTakenBack, OnlyACopyWhoseLockNamesThisVeryProgramIsTakenBack) {
                                                       : "told again at a later try: " +
                                                             boxes.back().sText.toStdString());
         EXPECT_EQ(boxes[0].sTitle, "Data Folder Cannot Be Reached");
+        // Raised by itself, at a lift's save: it takes none of the master's input.
+        EXPECT_TRUE(boxes[0].bNotice);
         const std::string sBox = boxes[0].sText.toStdString();
         EXPECT_NE(sBox.find(std::string("is not the data folder this program holds: ") + c.sWhat),
                   std::string::npos)
@@ -1478,6 +1486,60 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
     EXPECT_EQ(gsRead_File(gsFolder() + "/Ax_TY/CURRENT_D.txt"), "the next results\r\n");
 }
 
+// The settings saved on a share that falls silent (Identify Platform, the master's close): their save
+// goes on, so one box beside the windows, in the data folder's own words, says the file is not saved
+// yet and why: still mounted and not answering (not gone), to be saved by itself (nothing lost), not
+// the raw error of the procedure. Once the share answers and the file is written, the box goes, and
+// nothing more is told.
+TEST_F(FolderThatHangs, SettingsWaitingOnASilentShareAreToldNotSavedYetUntilTheyAreWritten) {
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const EngineServices services = gServices;
+    gServices.gShow_Error_Box = gShow_Station_Error_Box;
+    gServices.gWithdraw_Error_Box = gWithdraw_Station_Error_Box;
+    std::vector<MsgBoxWithdrawal> withdrawn;
+    const MsgBoxWithdrawnHandler previous =
+        gSet_MsgBox_Withdrawn_Handler([&withdrawn](const MsgBoxWithdrawal& w) { withdrawn.push_back(w); });
+    gSet_Held_Folder_Stat(mHanging_Stat);
+    boxes.clear();
+    gsMy_Platform = "GOLD";
+    gWrite_Admin_File();
+    const bool bTold = QTest::qWaitFor([this] { return !boxes.empty(); }, 20000);
+    withdrawn.clear(); // only those after the box came
+    mRelease();
+    const bool bWritten = QTest::qWaitFor(
+        [this] {
+            return gsRead_File(gsFolder() + "/Ax_TY/TY_Admin.txt").find("PLATFORM:GOLD") != std::string::npos;
+        },
+        kPatience_ms);
+    // The answer of the save that wrote it is heard.
+    EXPECT_TRUE(test::gWait_For_Data_Folder());
+    QCoreApplication::processEvents();
+    const bool bGone =
+        !boxes.empty() && std::any_of(withdrawn.begin(), withdrawn.end(),
+                                      [this](const MsgBoxWithdrawal& w) { return w.bCovers(boxes[0]); });
+    gSet_MsgBox_Withdrawn_Handler(previous);
+    gServices = services;
+    ASSERT_TRUE(bTold) << "the silence was not told";
+    EXPECT_TRUE(bWritten) << "the settings were not written once the share answered";
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().sTitle.toStdString() << "|"
+                                << boxes.back().sText.toStdString();
+    EXPECT_EQ(boxes[0].sTitle, "TallyMaster: files not saved");
+    EXPECT_TRUE(boxes[0].bNotice);
+    const std::string sBox = boxes[0].sText.toStdString();
+    EXPECT_EQ(sBox.rfind("These files are not saved yet in the data folder " + gsFolder() +
+                             "/Ax_TY:\r\n    TY_Admin.txt\r\n\r\nWhy: the disk or share holding the data "
+                             "folder is still mounted but has not answered for ",
+                         0),
+              0u)
+        << sBox;
+    EXPECT_NE(sBox.find("They are saved there by themselves as soon as it answers"), std::string::npos)
+        << sBox;
+    EXPECT_NE(sBox.find("leave the disk or share holding the data folder"), std::string::npos) << sBox;
+    EXPECT_EQ(sBox.find("no longer mounted"), std::string::npos) << sBox;
+    EXPECT_TRUE(bGone) << "the box stays up once the settings are written";
+}
+
 // The disk pulled out while a save waits on it (its mount gone from the kernel's table, as a stick
 // pulled): the folder let go then lets its lock go on the lane its saves ran on, behind the save
 // still waiting there, which reads the lock's descriptor; not on the lane the program's descriptor
@@ -1543,6 +1605,130 @@ TEST_F(FolderThatHangs, AShareThatFailsSlowlyNeverHoldsTheProgram) {
     EXPECT_LE(gpShare()->iAsked, 16 / 3 + 2);
     EXPECT_GE(gpShare()->iAsked, 3);
 }
+
+// The data folder removed while the program runs, found so by a save, and this program's own copy
+// put back at its path then: the look that runs every few seconds while the folder cannot be
+// reached, and the take-back it makes, run inside handlers, and neither waits there on a file system
+// (a stick whose flush takes seconds would hold every station's answer meanwhile): what stands at the
+// folder and at its path is asked without waiting, and the folder taken back once they have
+// answered. A save handed over then lands there.
+TEST_F(FolderMoveTest, ATakeBackInsideAHandlerWaitsOnNoFileSystem) {
+    namespace fs = std::filesystem;
+    const std::string sData_Folder = gsFolder() + "/Ax_TY", sCopy = gsFolder() + "/copy";
+    ASSERT_TRUE(gbTake_Data_Folder());
+    gActivate_Selection();
+    const std::string sCurrent = gsData_Folder + "/CURRENT_D.txt";
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "saved\r\n", error)) << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    fs::copy(sData_Folder, sCopy, fs::copy_options::recursive);
+    fs::remove_all(sData_Folder);
+    std::optional<EngineError> failed;
+    if (gbWrite_File_Bytes(sCurrent, "the results\r\n", error, {},
+                           [&failed](const EngineError& e) { failed = e; })) {
+        ASSERT_TRUE(QTest::qWaitFor([&failed] { return failed.has_value(); }, kPatience_ms))
+            << "the save in the removed folder did not answer";
+    }
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    fs::rename(sCopy, sData_Folder);
+    boxes.clear();
+
+    std::vector<std::string> waited;
+    gSet_Program_Thread_Waits([&waited](const std::string& sFile_System) {
+        if (gbInside_Handler())
+            waited.push_back(sFile_System);
+    });
+    // Bound: the look comes within seconds, and the take-back follows two questions to a local disk.
+    const bool bTaken_Back =
+        QTest::qWaitFor([&] { return gsWhere_Now(gsData_Folder) == sData_Folder; }, kPatience_ms);
+    gSet_Program_Thread_Waits(nullptr);
+    ASSERT_TRUE(bTaken_Back) << "the copy at the folder's path was not taken back";
+    EXPECT_TRUE(waited.empty()) << "the program's thread waited inside a handler on " << waited[0];
+    ASSERT_TRUE(gbWrite_File_Bytes(sCurrent, "later results\r\n", error)) << error.sDescription;
+    ASSERT_TRUE(test::gWait_For_Data_Folder());
+    EXPECT_EQ(gsRead_File(sData_Folder + "/CURRENT_D.txt"), "later results\r\n");
+    gForget_Pending_Saves();
+}
+
+// The station selection comes up while results still wait to be saved in the folder held, on a disk
+// whose every flush takes seconds (the master's close on a slow USB stick): its calls complete, and
+// the operator gives up the wait in the act's window; or the disk falls silent, its device completing
+// nothing. Either way the folder held is kept, untested, and used again: the search never moves to
+// another usable folder while the folder's own saves wait, and what waited is saved there.
+struct SlowHeldCase {
+    const char* sName;
+    bool bDevice_Completes; // its device completes requests all the while, else none
+};
+
+void PrintTo(const SlowHeldCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+int mFlush_In_3s(int fd) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return ::fsync(fd);
+}
+
+class SlowHeldFolder : public FolderMoveTest, public ::testing::WithParamInterface<SlowHeldCase> {
+protected:
+    void TearDown() override {
+        gSet_File_Flush(nullptr);
+        gSet_Share_Wait_Shown({});
+        gSet_Disk_Requests(mRequests);
+        gSet_File_System_Silence(mSilence);
+        FolderMoveTest::TearDown();
+    }
+    std::chrono::milliseconds mSilence = gSet_File_System_Silence(kFile_System_Silence);
+    DiskRequests mRequests = gSet_Disk_Requests({});
+};
+
+TEST_P(SlowHeldFolder, TheSelectionKeepsItWhileItsSavesWait) {
+    namespace fs = std::filesystem;
+    const std::string sRoot = gsFolder(), sStick = sRoot + "/stick", sOther = sRoot + "/other";
+    fs::create_directories(sStick);
+    fs::create_directories(sOther);
+    qputenv("TYFOLDER", QByteArray::fromStdString(sStick));
+    qunsetenv("HOME");
+    qputenv("TMPDIR", QByteArray::fromStdString(sOther));
+    gActivate_Selection();
+    ASSERT_EQ(gsData_Folder_Path, sStick + "/Ax_TY");
+    boxes.clear();
+
+    auto count = std::make_shared<std::atomic<std::uint64_t>>(0);
+    gSet_Disk_Requests([count, bCompletes = GetParam().bDevice_Completes](const std::string&) {
+        return std::optional<std::uint64_t>(bCompletes ? ++*count : count->load());
+    });
+    if (!GetParam().bDevice_Completes)
+        gSet_File_System_Silence(std::chrono::milliseconds(500));
+    gSet_File_Flush(mFlush_In_3s);
+    int nWindows = 0;
+    gSet_Share_Wait_Shown([&nWindows](QDialog& window) {
+        ++nWindows;
+        window.reject();
+    });
+    const std::string sSaved = gsData_Folder + "/Colors_TYM.txt";
+    EngineError error{};
+    ASSERT_TRUE(gbWrite_File_Bytes(sSaved, "&H0\r\n", error)) << error.sDescription;
+    gActivate_Selection();
+
+    for (const MsgBoxRequest& box : boxes)
+        EXPECT_NE(box.sTitle, "Data Folder Changed") << box.sText.toStdString();
+    EXPECT_EQ(gsData_Folder_Path, sStick + "/Ax_TY");
+    EXPECT_FALSE(fs::exists(sOther + "/Ax_TY")) << "a data folder was made in the next folder of the search";
+    if (GetParam().bDevice_Completes) {
+        EXPECT_EQ(nWindows, 1) << "the selection did not wait in its window";
+    }
+    gSet_File_Flush(nullptr);
+    ASSERT_TRUE(test::gWait_For_Data_Folder({sStick + "/Ax_TY"}));
+    EXPECT_EQ(gsRead_File(sStick + "/Ax_TY/Colors_TYM.txt"), "&H0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SlowHeldFolder,
+                         ::testing::Values(SlowHeldCase{"ItsCallsCompleteAndTheWaitIsGivenUp", true},
+                                           SlowHeldCase{"ItFallsSilent", false}),
+                         [](const ::testing::TestParamInfo<SlowHeldCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace ty

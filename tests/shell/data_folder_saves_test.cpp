@@ -17,12 +17,14 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "competition/held_file_system.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/session_names.h"
+#include "engine/text_files.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "shell/data_folder_saves.h"
@@ -39,7 +41,9 @@ namespace fs = std::filesystem;
 enum class Later {
     None,        // none was handed over
     Waits,       // it waits its turn
-    Told_Failed, // the file system fell silent: it was told failed
+    Told_Failed, // the file system fell silent: it was told failed, its file written from memory
+    Goes_On,     // the file system fell silent: a file not written from memory (the settings) is
+                 // told not saved yet, and its save goes on
     Given_Up,    // the operator gave up the saves waiting
     Other_File,  // the later save is of another file
 };
@@ -54,6 +58,7 @@ const Row kRows[] = {
     {"AFileFailedAlone", Later::None, true},
     {"ALaterSaveWaiting", Later::Waits, false},
     {"ALaterSaveToldFailed", Later::Told_Failed, true},
+    {"ALaterSaveGoingOnThroughASilence", Later::Goes_On, false},
     {"ALaterSaveGivenUp", Later::Given_Up, true},
     {"AnotherFileWaiting", Later::Other_File, true},
 };
@@ -202,8 +207,12 @@ TEST_P(FilesNotWritten, NamesOnlyWhatNoSaveWillWrite) {
         return !told.empty();
     }));
     ASSERT_EQ(told.size(), 1u);
+    // Marked as a file memory writes again once the folder answers: its retry writes it, not this save.
     if (row.later == Later::Told_Failed)
+        gSave_Failed(SaveTarget::Working_Copy, 5, "RED", mPath, {68, "Device unavailable"});
+    if (row.later == Later::Told_Failed || row.later == Later::Goes_On)
         gFail_Saves_Waiting({68, "Device unavailable"});
+    gForget_Pending_Saves();
     if (row.later == Later::Given_Up)
         gDrop_Saves_Waiting();
     const std::vector<FileNotWritten> lost = gFiles_Not_Written({{mPath, kFailed}});
@@ -304,6 +313,93 @@ TEST_P(SlowSaveNotice, ComesWhileTheCallsReturnNamesTheFolderAndStaysWhileTheSav
         << texts[0].toStdString();
     EXPECT_TRUE(bSilent_Since) << "the disk did not fall silent again";
     EXPECT_EQ(nWithdrawn, 0) << "the notice was withdrawn while the save still waited";
+    EXPECT_EQ(texts.size(), 1u);
+}
+
+// The notice counts what the oldest result still waiting has waited: results that are each saved
+// well within its time are never told slow, however long they keep coming one behind another; and a
+// result whose save failed, its file waiting to be tried again, keeps the notice up although no save
+// waits on the disk any more, until the file no longer waits.
+class SlowSaveNoticeCount : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        mNotice_After = gSet_Slow_Save_Notice_After(kAfter);
+        // Each flush takes 200 ms, none of the disk's own: a save takes 400 ms (its file's and its
+        // folder's), whatever the disk under the test does.
+        gSet_File_Flush([](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return 0;
+        });
+        mPrevious = gSet_MsgBox_Handler([this](const MsgBoxRequest& r) {
+            if (r.sTitle == kTitle)
+                texts.push_back(r.sText);
+            return MsgBoxAnswer::Ok;
+        });
+        mPrevious_Withdrawn = gSet_MsgBox_Withdrawn_Handler([this](const MsgBoxWithdrawal& w) {
+            if (w.sTitle == kTitle && !texts.empty())
+                ++nWithdrawn;
+        });
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        gSet_MsgBox_Handler(mPrevious);
+        gSet_MsgBox_Withdrawn_Handler(mPrevious_Withdrawn);
+        gSet_File_Flush(nullptr);
+        gSet_Slow_Save_Notice_After(mNotice_After);
+        gForget_Pending_Saves();
+    }
+    static constexpr std::chrono::milliseconds kAfter{6000};
+    const QString kTitle = QStringLiteral("TallyMaster: data folder answers slowly");
+    std::vector<QString> texts;
+    int nWithdrawn = 0;
+
+private:
+    std::chrono::milliseconds mNotice_After{};
+    MsgBoxHandler mPrevious;
+    MsgBoxWithdrawnHandler mPrevious_Withdrawn;
+};
+
+TEST_F(SlowSaveNoticeCount, ResultsEachSavedWithinItsTimeAreNeverToldSlow) {
+    // A new result every 250 ms for more than twice the notice's time, each save taking 400 ms: the
+    // disk is never without a result waiting, but none waits a second.
+    const auto end = std::chrono::steady_clock::now() + 2 * kAfter + std::chrono::milliseconds(1000);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        gQueue_Save(
+            mTake, mPath, mSave(nullptr, "TY_Admin.txt", std::to_string(i) + "\r\n"), [] {},
+            [](const EngineError&) {});
+        test::gSettle(250);
+    }
+    EXPECT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    // Two more looks, the second of which would tell a notice found due at the first.
+    test::gSettle(2500);
+    EXPECT_TRUE(texts.empty()) << texts[0].toStdString();
+}
+
+TEST_F(SlowSaveNoticeCount, StaysWhileAFileWhoseSaveFailedWaits) {
+    auto save = mSave(mSlow_Stat);
+    giSlow_Call_ms = 250;
+    gQueue_Save(
+        mTake, mPath, save,
+        [this, save] {
+            if (!save->answer.bWritten)
+                gSave_Failed(SaveTarget::Officials, 0, "", mPath, {57, "Device I/O error"});
+        },
+        [](const EngineError&) {});
+    // Bound: due once the save has waited the notice's time, told at the look after.
+    ASSERT_TRUE(test::gbWait_Until([this] { return !texts.empty(); }, 20000)) << "no notice";
+    mEarlier.gOpen();
+    ASSERT_TRUE(gbFile_System_Done(mFile_System, FileSystemClock::now() + std::chrono::seconds(10)));
+    ASSERT_TRUE(test::gbWait_Until([] {
+        gTake_File_System_Answers_Now();
+        return gbFiles_Wait_to_Be_Saved();
+    })) << "the failed save did not mark its file";
+    // Three looks with no save waiting on the disk, the file still waiting.
+    test::gSettle(3000);
+    EXPECT_EQ(nWithdrawn, 0) << "the notice was withdrawn while a file whose save failed waited";
+    gForget_Pending_Saves();
+    EXPECT_TRUE(test::gbWait_Until([this] { return nWithdrawn > 0; }, 10000))
+        << "the notice stayed once no result waited";
     EXPECT_EQ(texts.size(), 1u);
 }
 

@@ -6,7 +6,12 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "app/wiring.h"
+#include "platform/file_system_questions.h"
 #include "support/qt_thread_warnings.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +23,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ty::gWire_Role_Windows();
+    // The computer's own disks count no completed requests here unless a test gives a count: what
+    // other programs do on this machine's disk never decides whether a test's disk answers.
+    ty::gSet_Disk_Requests([](const std::string&) { return std::optional<std::uint64_t>(); });
     ::testing::InitGoogleTest(&argc, argv);
     ty::test::gWatch_Thread_Warnings();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ty::test::ThreadWarningsListener);
