@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
 #include "shell/station_globals.h"
+#include "shell/station_globals_reset.h"
 #include "shell/station_settings.h"
 #include "support/fuzz_support.h"
 
