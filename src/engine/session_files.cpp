@@ -39,37 +39,18 @@ namespace {
 // Whether sPath is there to be read: false with error left clear when it is not; false with the
 // error when its folder cannot be asked now (its disk or share failed, went or does not answer).
 bool mbFile_There(const std::string& sPath, EngineError& error) {
-    if (!gbData_Folder_May_Be_Read(sPath, error))
+    int iErr = 0;
+    if (!gbLook_For_File(sPath, iErr, error))
         return false;
-    auto err = std::make_shared<int>(0);
-    if (!gbAsk_Data_Folder(
-            sPath,
-            [err, sPath] {
-                struct stat st {};
-                if (::stat(sPath.c_str(), &st) != 0)
-                    *err = errno;
-                else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
-                    *err = errno;
-            },
-            error))
-        return false;
-    switch (*err) {
-    case 0:
+    if (iErr == 0 || gbFile_Missing_Error(iErr)) {
         error = {};
-        return true;
-    case ENOENT:
-    case ENOTDIR:
-    case EACCES:
-    case ENAMETOOLONG:
-        error = {};
-        return false;
-    case EIO:
-        error = {57, std::string("Device I/O error (") + std::strerror(*err) + ")"};
-        return false;
-    default:
-        error = {68, std::string("Device unavailable (") + std::strerror(*err) + ")"};
-        return false;
+        return iErr == 0;
     }
+    if (iErr == EIO)
+        error = {57, std::string("Device I/O error (") + std::strerror(iErr) + ")"};
+    else
+        error = {68, std::string("Device unavailable (") + std::strerror(iErr) + ")"};
+    return false;
 }
 
 // The open group as it was read: which session's files it came from and the athletes beyond

@@ -75,15 +75,13 @@ int32_t glMaximum(int32_t lColor) {
     return (255 - r) | ((255 - g) << 8) | ((255 - b) << 16);
 }
 
-bool gbFile_Exists(const std::string& sPath) {
-    // Nothing is asked of a data folder that cannot be read now (its disk or share went or does
-    // not answer): as far as the program can tell, the file is not there.
-    if (EngineError error{}; !gbData_Folder_May_Be_Read(sPath, error))
+bool gbLook_For_File(const std::string& sPath, int& iErr, EngineError& error) {
+    iErr = 0;
+    if (!gbData_Folder_May_Be_Read(sPath, error))
         return false;
     // Never opened: a FIFO would hold the caller until a writer came, and a device may act on an
     // open. The reader that follows refuses what is not a regular file, and says so.
     auto err = std::make_shared<int>(0);
-    EngineError error;
     if (!gbAsk_Data_Folder(
             sPath,
             [err, sPath] {
@@ -95,18 +93,31 @@ bool gbFile_Exists(const std::string& sPath) {
             },
             error))
         return false;
-    switch (*err) {
-    case 0:
-        return true;
+    iErr = *err;
+    return true;
+}
+
+bool gbFile_Missing_Error(int iErr) {
+    switch (iErr) {
     case ENOENT:  // file or folder not found
     case ENOTDIR: // a part of the path is no folder
     case EACCES:  // may not be read
     case ENAMETOOLONG:
-        return false;
+        return true;
     default:
-        gReport_Error("General: gbFile_Exists", *err, std::strerror(*err), "Path\\File:  " + sPath);
         return false;
     }
+}
+
+bool gbFile_Exists(const std::string& sPath) {
+    // Nothing is asked of a data folder that cannot be read now (its disk or share went or does
+    // not answer): as far as the program can tell, the file is not there.
+    int iErr = 0;
+    if (EngineError error{}; !gbLook_For_File(sPath, iErr, error))
+        return false;
+    if (iErr != 0 && !gbFile_Missing_Error(iErr))
+        gReport_Error("General: gbFile_Exists", iErr, std::strerror(iErr), "Path\\File:  " + sPath);
+    return iErr == 0;
 }
 
 std::string gsDate_to_Text(const Date& dtDate) {

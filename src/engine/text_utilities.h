@@ -9,6 +9,8 @@
 
 namespace ty {
 
+struct EngineError;
+
 // Empty for 0, else the decimal digits with a leading "-" when negative.
 std::string gsZero_to_Blank_Integer(int16_t iNumber);
 // Empty for 0; "-" for exactly -1 when bDash is set; else formatted by sFormat, one of
@@ -25,6 +27,13 @@ int32_t glMaximum(int32_t lColor);
 // be read give false silently; any other failure is reported once. A file in a data folder that
 // cannot be read now (data_folder_checks.h) gives false silently too, and nothing is asked there.
 bool gbFile_Exists(const std::string& sPath);
+// The look gbFile_Exists makes, its failure left to the caller: false, with error set, when the
+// folder cannot be asked now (its disk or share failed, went or does not answer); else true, with
+// iErr the look's errno (0: the file is there to be read).
+bool gbLook_For_File(const std::string& sPath, int& iErr, EngineError& error);
+// Whether a look's errno says the file is simply not there to be read (missing, a part of its path
+// no folder, not readable, a name too long), rather than its disk failing.
+bool gbFile_Missing_Error(int iErr);
 
 // "d-mmm-yyyy" (5-Mar-1990); empty for the zero date.
 std::string gsDate_to_Text(const Date& dtDate);

@@ -136,9 +136,9 @@ protected:
         std::lock_guard lock(mRead);
         return gbResults_In(folder, iResults);
     }
-    int miResults(const fs::path& folder, const char* sFile) {
+    int miResults(const fs::path& folder, const char* sFile, std::string* sWhy = nullptr) {
         std::lock_guard lock(mRead);
-        return giResults(folder, sFile);
+        return giResults(folder, sFile, sWhy);
     }
 
     // The share's mount at its path in the master's mount namespace goes lazily: what is open there
@@ -426,7 +426,8 @@ protected:
             while (!mbStop) {
                 for (int i = 0; i < 2; ++i) {
                     const fs::path file = mBacking_Data() / sFiles[i];
-                    const int iHeld = miResults(mBacking_Data(), sFiles[i]);
+                    std::string sWhy;
+                    const int iHeld = miResults(mBacking_Data(), sFiles[i], &sWhy);
                     std::error_code ec;
                     if (iHeld < 0 && !fs::exists(file, ec)) {
                         if (i == 0 && mbClose_Asked)
@@ -436,7 +437,7 @@ protected:
                         continue;
                     }
                     if (iHeld < 0)
-                        mNote(std::string(sFiles[i]) + " is not whole");
+                        mNote(std::string(sFiles[i]) + " is not whole (read " + sWhy + ")");
                     else if (i == 0 && bGone)
                         mNote("CURRENT_D.txt came back after Close Session, with " + std::to_string(iHeld) +
                               " results");

@@ -39,12 +39,18 @@ void gWrite_Open_Session(const std::filesystem::path& data_folder,
     ASSERT_TRUE(gWrite_Current());
 }
 
-int giResults(const std::filesystem::path& data_folder, const char* sFile) {
+int giResults(const std::filesystem::path& data_folder, const char* sFile, std::string* sWhy) {
     std::vector<AthleteRecord> group;
     std::string sDamage;
     gsData_Folder = data_folder.string();
-    if (mRead_Session_File((data_folder / sFile).string(), group, sDamage) != GroupRead::Whole)
+    if (const GroupRead read = mRead_Session_File((data_folder / sFile).string(), group, sDamage);
+        read != GroupRead::Whole) {
+        if (sWhy)
+            *sWhy = read == GroupRead::Missing      ? "missing"
+                    : read == GroupRead::Unreadable ? "unreadable"
+                                                    : "damaged: " + sDamage;
         return -1;
+    }
     int iResults = 0;
     for (const AthleteRecord& a : group)
         for (float f : {a.sngSN_Result_1, a.sngSN_Result_2, a.sngSN_Result_3, a.sngCJ_Result_1,

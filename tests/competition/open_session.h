@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "engine/athlete_record.h"
 
@@ -17,8 +18,9 @@ void gWrite_Open_Session(const std::filesystem::path& data_folder,
                          const std::function<void(AthleteRecord&)>& adjust = {});
 
 // The results the session file sFile in data_folder holds: every attempt taken, good or not (-1:
-// not read whole). Leaves gsData_Folder set to data_folder.
-int giResults(const std::filesystem::path& data_folder, const char* sFile);
+// not read whole, and then, when sWhy is given, what was read instead). Leaves gsData_Folder set to
+// data_folder.
+int giResults(const std::filesystem::path& data_folder, const char* sFile, std::string* sWhy = nullptr);
 // The first snatch of athlete iStart as the session file sFile in data_folder holds it (-1: not read
 // whole, or no such athlete). Leaves gsData_Folder set to data_folder.
 float gsngFirst_Snatch(const std::filesystem::path& data_folder, const char* sFile, int iStart);
