@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -498,6 +499,21 @@ void gStop_Waits_Longer(std::chrono::steady_clock::time_point until) {
     while (iNow != 0 && iWanted > iNow && !mDeadline.compare_exchange_weak(iNow, iWanted)) {
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// The sanitizer build looks for leaks in exit's last handler, after everything the program does at
+// its end. That scan is the build's own check, not the stop, and on a loaded machine it takes
+// seconds: the watchdog gives it the stop's longest bound. This handler, registered before any
+// object of the program's is made, runs after all their destructors, just before the scan.
+void mLeak_Scan_Room() {
+    gStop_Waits_Longer(std::chrono::steady_clock::now() + std::chrono::seconds(giSTOP_LONGEST_SECONDS));
+}
+__attribute__((constructor(101))) void mBefore_The_Leak_Scan() {
+    std::atexit(mLeak_Scan_Room);
+}
+} // namespace
+#endif
 
 void gSet_Stop_Watchdog_Note(const QByteArray& sNote) {
     if (mbEnding)

@@ -456,8 +456,12 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
 
     // A message raised amid a flood comes next to it, not behind its copies: the Marshal's late
     // declaration for the attempt just taken.
+    // The board has had one "[MST]" since it connected: the one that follows the flood is waited for.
     bBoard_Served = false;
-    fWhile_Box_Up = [&] { bBoard_Served = board.bWait_For("[MST]"); };
+    const std::size_t nSummons = board.nHas("[MST]");
+    fWhile_Box_Up = [&] {
+        bBoard_Served = gbWait_Until([&] { return board.nHas("[MST]") > nSummons; });
+    };
     marshal.mSend(flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[ATC]4:1:1:2:195") +
                   flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[MST]"));
     ASSERT_TRUE(all_answered(4)) << boxes.size() << " boxes";

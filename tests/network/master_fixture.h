@@ -4,6 +4,7 @@
 // master sees one station per address. The master's senders are the real ones; the engine's
 // other outward calls and the network's window hooks are recorded.
 
+#include <algorithm>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -66,6 +67,12 @@ struct FakeStation {
             if (s == sItem)
                 return true;
         return false;
+    }
+    // How many times sItem came so far: a wait for one more is not met by the copy every station
+    // gets when it connects.
+    std::size_t nHas(const std::string& sItem) {
+        mPump();
+        return static_cast<std::size_t>(std::count(items.begin(), items.end(), sItem));
     }
     bool bWait_For(const std::string& sItem) {
         return gbWait_Until([&] { return bHas(sItem); });
