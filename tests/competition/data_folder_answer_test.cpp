@@ -133,8 +133,8 @@ bool mbAttributes_Answer(Fault fault) {
 // answers, all mounted before the master starts, so that its mount namespace has them.
 class ShareOfTheMaster : public ::testing::Test {
 protected:
-    // The kernel keeps the share's attributes for a while.
-    virtual bool mbAttribute_Cache() const { return false; }
+    // How long the kernel keeps the share's attributes and names, in seconds (0: not at all).
+    virtual double mdAttribute_Cache() const { return 0; }
 
     void SetUp() override {
         mRoot = fs::temp_directory_path() / ("tyanswer-" + std::to_string(::getpid()));
@@ -144,7 +144,7 @@ protected:
             fs::create_directories(mRoot / sFolder);
         gWrite_Open_Session(mRoot / "share" / "Ax_TY");
         mShare = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string(),
-                                                  mbAttribute_Cache());
+                                                  mdAttribute_Cache());
         if (!mShare->gbMounted())
             GTEST_SKIP() << "the share cannot be made here: " << mShare->gsWhy();
         mOther =
@@ -244,14 +244,17 @@ protected:
     }
 
     // Browse lists a share that answers its statistics within the list's short wait; on a loaded
-    // machine the test's own answering share may miss that wait once. So Browse is cancelled and
-    // made again, up to three times, until that share is listed; a share the program leaves out
-    // for good is still missing at the third.
-    std::vector<std::string> mBrowse_Listing(const std::string& sAnswering) {
+    // machine a share the test serves may miss that wait once. So Browse is cancelled and made
+    // again, up to three times, until every answering share named is listed; a share the program
+    // leaves out for good is still missing at the third.
+    std::vector<std::string> mBrowse_Listing(const std::vector<std::string>& answering) {
         std::vector<std::string> volumes;
         for (int iTry = 0; iTry < 3; ++iTry) {
             volumes = mBrowse();
-            if (std::find(volumes.begin(), volumes.end(), sAnswering) != volumes.end() || iTry == 2)
+            const bool bAll_Listed = std::all_of(answering.begin(), answering.end(), [&](const std::string& s) {
+                return std::find(volumes.begin(), volumes.end(), s) != volumes.end();
+            });
+            if (bAll_Listed || iTry == 2)
                 break;
             mMaster->gDo("click frmTransfer:cmdCancel");
             if (!gbWait_Text(*mMaster, "visible", "frmTransfer:lstAvailable", "1"))
@@ -277,10 +280,10 @@ protected:
 class MasterOnAShareThatDoesNotAnswer : public ShareOfTheMaster,
                                         public ::testing::WithParamInterface<std::tuple<Fault, Waiting>> {
 protected:
-    bool mbAttribute_Cache() const override {
+    double mdAttribute_Cache() const override {
         // A fixture of the plain tests too, which have no parameter.
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return info && info->value_param() && std::get<0>(GetParam()) == Fault::Hangs_Cached;
+        return info && info->value_param() && std::get<0>(GetParam()) == Fault::Hangs_Cached ? 1.0 : 0.0;
     }
 };
 
@@ -299,7 +302,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         // what Browse asks, its statistics), the others are listed.
         mStop_Answering(*mOther, fault);
         mLive->gPhase("Browse, another share not answering", true);
-        const std::vector<std::string> volumes = mBrowse_Listing(sAnswering);
+        const std::vector<std::string> volumes = mBrowse_Listing({sAnswering, (mRoot / "master").string()});
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), "/"), volumes.end())
             << ::testing::PrintToString(volumes);
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
@@ -389,7 +392,7 @@ TEST_P(MasterOnAShareThatDoesNotAnswer, StaysLiveAndSavesEveryResultOnceItAnswer
         // Browse: neither the data folder's share nor the other one is listed (the other one is
         // when it still answers its statistics).
         mLive->gPhase("Browse, both shares not answering", true);
-        const std::vector<std::string> volumes = mBrowse_Listing(sAnswering);
+        const std::vector<std::string> volumes = mBrowse_Listing({sAnswering});
         EXPECT_NE(std::find(volumes.begin(), volumes.end(), sAnswering), volumes.end())
             << ::testing::PrintToString(volumes);
         if (!mbAttributes_Answer(fault)) {
@@ -457,7 +460,15 @@ INSTANTIATE_TEST_SUITE_P(UnderWay, MasterOnAShareThatDoesNotAnswer,
 // program's thread waiting on none of it, and says nothing of results not saved; a result still
 // waiting when the master closes is asked about, in words that say the share answers slowly; the
 // master's start reads the session there, however slowly.
-class MasterOnASlowShare : public ShareOfTheMaster, public ::testing::WithParamInterface<int> {};
+// A share late each call. At the slowest row its client keeps names and attributes a few seconds
+// (as an NFS client does, 3 s at least), so that one call of the program is mostly one late call of
+// the share, not one for each folder on its path: without, a single open was three late calls,
+// 3.6 s, and a loaded machine's own delays took it past the 5 s after which a share does not
+// answer. The faster rows keep nothing, so that the master's close still finds their save waiting.
+class MasterOnASlowShare : public ShareOfTheMaster, public ::testing::WithParamInterface<int> {
+protected:
+    double mdAttribute_Cache() const override { return GetParam() >= 1200 ? 3.0 : 0.0; }
+};
 
 TEST_P(MasterOnASlowShare, WritesItWhileItIsSlow) {
     const std::chrono::milliseconds late(GetParam());

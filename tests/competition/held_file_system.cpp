@@ -63,8 +63,8 @@ void* mInit(fuse_conn_info*, fuse_config* cfg) {
     // Every operation reaches the backing folder as it comes: nothing kept in the kernel between,
     // unless the attributes are kept for a while, as a share's client does.
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
-    if (static_cast<HeldFileSystem*>(fuse_get_context()->private_data)->gbAttribute_Cache())
-        cfg->entry_timeout = cfg->attr_timeout = 1.0;
+    if (const double d = static_cast<HeldFileSystem*>(fuse_get_context()->private_data)->gdAttribute_Cache(); d > 0)
+        cfg->entry_timeout = cfg->attr_timeout = d;
     // A removed file that is still open goes at once, as on a plain folder (no hidden copies).
     cfg->hard_remove = 1;
     cfg->nullpath_ok = 1;
@@ -304,10 +304,10 @@ bool gbIn_Mount_Namespace_Of(pid_t iProcess, const std::function<void()>& f, std
     return bJoined;
 }
 
-HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache,
+HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, double dAttribute_Cache,
                                pid_t iIn_Namespace_Of)
     : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)),
-      mbAttribute_Cache(bAttribute_Cache) {
+      mdAttribute_Cache(dAttribute_Cache) {
     if (char* sResolved = ::realpath(mBacking.c_str(), nullptr)) {
         mBacking_Resolved = sResolved;
         std::free(sResolved);

@@ -41,18 +41,19 @@ struct FileSystemCall {
 class HeldFileSystem {
 public:
     // Mounts it on sMount_Point (an empty folder) over sBacking; gbMounted() tells whether it is.
-    // With bAttribute_Cache the kernel keeps what it was told of a file's attributes for a second, as
-    // sshfs and the like do by default; without, every question reaches the file system.
+    // With dAttribute_Cache (seconds) the kernel keeps what it was told of a file's attributes and
+    // names that long, as a share's client does (sshfs: a second, by default; true is that second);
+    // without, every question reaches the file system.
     // With iIn_Namespace_Of, it is mounted (and unmounted) in the mount namespace of that process
     // rather than this one's: an administrator's mount on that program's computer.
-    HeldFileSystem(std::string sBacking, std::string sMount_Point, bool bAttribute_Cache = false,
+    HeldFileSystem(std::string sBacking, std::string sMount_Point, double dAttribute_Cache = 0,
                    pid_t iIn_Namespace_Of = 0);
     ~HeldFileSystem();
     HeldFileSystem(const HeldFileSystem&) = delete;
     HeldFileSystem& operator=(const HeldFileSystem&) = delete;
 
     bool gbMounted() const { return mFuse != nullptr; }
-    bool gbAttribute_Cache() const { return mbAttribute_Cache; }
+    double gdAttribute_Cache() const { return mdAttribute_Cache; }
     // Why it could not be mounted.
     const std::string& gsWhy() const { return mWhy; }
 
@@ -159,7 +160,7 @@ private:
     std::string mHold, mHold_Rename, mHold_Rename_Call, mHold_Attributes;
     bool mbHold_Everything = false;
     bool mbData_Only = false; // the holds and failures apply to data calls alone
-    bool mbAttribute_Cache = false;
+    double mdAttribute_Cache = 0;
     bool mbHold_Past_Kill = false;
     std::chrono::milliseconds mFail_After{0};
     std::chrono::milliseconds mLate{0};
