@@ -42,8 +42,8 @@ class HeldFileSystem {
 public:
     // Mounts it on sMount_Point (an empty folder) over sBacking; gbMounted() tells whether it is.
     // With dAttribute_Cache (seconds) the kernel keeps what it was told of a file's attributes and
-    // names that long, as a share's client does (sshfs: a second, by default; true is that second);
-    // without, every question reaches the file system.
+    // names that long, as a share's client does (sshfs keeps them a second by default); with 0,
+    // every question reaches the file system.
     // With iIn_Namespace_Of, it is mounted (and unmounted) in the mount namespace of that process
     // rather than this one's: an administrator's mount on that program's computer.
     HeldFileSystem(std::string sBacking, std::string sMount_Point, double dAttribute_Cache = 0,

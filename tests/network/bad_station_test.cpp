@@ -456,7 +456,8 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
 
     // A message raised amid a flood comes next to it, not behind its copies: the Marshal's late
     // declaration for the attempt just taken.
-    // The board has had one "[MST]" since it connected: the one that follows the flood is waited for.
+    // Every station gets an "[MST]" when it connects: the one that follows the flood is waited for
+    // as one more than the board had.
     bBoard_Served = false;
     const std::size_t nSummons = board.nHas("[MST]");
     fWhile_Box_Up = [&] {
