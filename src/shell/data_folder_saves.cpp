@@ -486,7 +486,7 @@ bool mbWait_For_Saves(ActWait act_Wait) {
                         gbFile_System_Silent(sFile_System) || mbGiven_Up_Under_Way()) &&
                        mLeft_Behind_Waiting().empty();
             },
-            act_Wait);
+            act_Wait, sFile_System);
     else if (!mbGiven_Up_Under_Way())
         done(Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();

@@ -429,6 +429,9 @@ TEST_P(CloseAskingFirst, LosesNothingUnasked) {
     case SessionFilesClosed::Failed:
         EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
         break;
+    case SessionFilesClosed::Copy_Kept:
+        ADD_FAILURE() << "the working copy's removal was not asked here";
+        break;
     }
 }
 

@@ -171,13 +171,17 @@ TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) 
 
 // An act of many reads, each shorter than the patience (a share 0.3 s late a call): one window,
 // from a second after the act's first wait, up between its waits as during them, captioned with
-// the act's name, and gone with the act.
+// the act's name, and gone with the act. It says that the act waits while it does, and that it goes
+// on between its waits.
 TEST_F(ShareWait, OneWindowPerActFromItsFirstSecondToItsEnd) {
     int iShown = 0;
     QPointer<QDialog> shown;
+    QString sWaiting;
     gSet_Share_Wait_Shown([&](QDialog& window) {
         ++iShown;
         shown = &window;
+        if (const QLabel* label = window.findChild<QLabel*>())
+            sWaiting = label->text();
     });
     std::vector<bool> up_after;
     const Clock::time_point start = Clock::now();
@@ -192,9 +196,11 @@ TEST_F(ShareWait, OneWindowPerActFromItsFirstSecondToItsEnd) {
         ASSERT_TRUE(shown) << "no window in " << mlMilliseconds(Clock::now() - start) << " ms of waits";
         EXPECT_EQ(shown->windowTitle(),
                   QStringLiteral("TallyMaster: Close Session waits for the data folder"));
+        EXPECT_TRUE(sWaiting.contains(QStringLiteral("answers slowly: Close Session waits for it")))
+            << sWaiting.toStdString();
         const QLabel* label = shown->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
-        EXPECT_TRUE(label->text().contains(QStringLiteral("Close Session waits for it")))
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Close Session goes on")))
             << label->text().toStdString();
     }
     EXPECT_EQ(iShown, 1);
