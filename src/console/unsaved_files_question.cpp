@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/session_notices.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
@@ -56,12 +55,10 @@ void mTell_Going_Ahead(SavesDropped act) {
                     MsgBoxOrigin::Own_Message);
 }
 
-// The results the master's close gives up will not be saved: every notice that said they would goes
-// (the box of the files not saved goes with their give-up, gGive_Up_Unsaved_Files).
+// The results the master's close gives up will not be saved: the shell's notice that saving goes on
+// while the disk or share answers slowly is no longer true. (The box of the files not saved gives way
+// to the one that tells them lost, and the notice of a session kept open goes with the master's role.)
 void mWithdraw_Promises() {
-    // A session kept open by a close given up, its files to be saved by themselves.
-    gWithdraw_Not_Closed(0, {});
-    // The shell's notice that saving goes on while the disk or share answers slowly.
     gWithdraw_Boxes(QStringLiteral("TallyMaster: data folder answers slowly"));
 }
 

@@ -881,11 +881,8 @@ void gGive_Up_Unsaved_Files(SavesDropped act) {
         return;
     }
     mRun.bGiven_Up = true;
-    // At once, before the close hands over anything of its own: none of them writes its file now, and
-    // the box that said they would be saved is no longer true.
+    // At once, before the close hands over anything of its own: none of them writes its file now.
     gGive_Up_Data_Folder_Saves(gPending_Saves_Dropped(act));
-    if (mRun.bReported)
-        mWithdraw_Kept_Box();
 }
 
 bool gbSession_Loss_Accepted() {

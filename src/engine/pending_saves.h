@@ -174,9 +174,9 @@ enum class SavesDropped {
 };
 
 // The operator answered the master's close's question (SavesDropped::Role_Stop) by losing the files
-// it named: their saves taken over are given up at once, the box that promised they would be saved
-// goes, and the close that follows makes no last try of them and waits on none of their saves
-// (gStop_Pending_Saves). Forgotten with the marks. At
+// it named: their saves taken over are given up at once, and the close that follows makes no last
+// try of them and waits on none of their saves (gStop_Pending_Saves), whose box of them lost takes
+// the place of the one that promised they would be saved. Forgotten with the marks. At
 // the session's close (SavesDropped::Session_Close) the close writes them once more, and what of
 // that is still not saved is given up then, and told lost (gbSession_Loss_Accepted).
 void gGive_Up_Unsaved_Files(SavesDropped act);

@@ -355,6 +355,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "there."}}),
     [](const auto& info) { return std::string(info.param.sName); });
 
+// A box raised while the close waits on the folder (the close's own failure, told as the program
+// tells one) holds nothing: it returns at once, comes once the act is over beside the windows, and what
+// the stations sent is handled then with no click on it.
+TEST_F(CloseSessionOnAHeldShare, ABoxRaisedWhileTheCloseWaitsHoldsNothing) {
+    frmTallyMaster* m = mOpen_Session_5();
+    ASSERT_NE(m, nullptr);
+    test::gHold_Lane(sLane, held);
+    const QString kFailure = QStringLiteral("ERROR in procedure TallyMaster: a failure of the close");
+    bool bReturned = false, bItem_Done = false;
+    gSet_Share_Wait_Shown([&](QDialog& window) {
+        gbHold_for_Act([&bItem_Done] { bItem_Done = true; });
+        gMsgBox(MsgBoxKind::Critical, kFailure, QStringLiteral("Error number 68: Device unavailable"));
+        bReturned = true;
+        mClick_Cancel(window);
+    });
+    // An operator who never clicks it: only its bound takes it down, failing the test.
+    std::chrono::steady_clock::time_point first_up{};
+    fEach_Turn = [&] {
+        QMessageBox* box = mBox_Up(kFailure);
+        if (!box || QApplication::activeModalWidget() != box)
+            return;
+        if (first_up == std::chrono::steady_clock::time_point{})
+            first_up = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - first_up > 10s) {
+            ADD_FAILURE() << "the box held the act until it was clicked";
+            box->reject();
+        }
+    };
+    m->gExecute_Menu_Selection("Close Session");
+    EXPECT_TRUE(bReturned);
+    EXPECT_EQ(giSession_Number, 5);
+    EXPECT_TRUE(test::gbWait_Until([&] { return bItem_Done; }, 5000)) << "what a station sent waits still";
+    ASSERT_TRUE(test::gbWait_Until([&] { return mBox_Up(kFailure) != nullptr; }, 5000)) << msTexts_Up();
+    EXPECT_NE(QApplication::activeModalWidget(), mBox_Up(kFailure)) << "it takes the windows' input";
+}
+
 // The notice that session 5 was not closed is true only while the program holds it open: it goes
 // once a later Close Session closes it, or once the master's role ends.
 struct NoLongerTrue {
@@ -452,15 +488,20 @@ TEST_F(CloseSessionOnAHeldShare, LosingTheResultsWithdrawsEveryBoxThatPromisedTh
     EXPECT_TRUE(mBox_Up(kNot_Saved)->text().contains("will be saved"))
         << mBox_Up(kNot_Saved)->text().toStdString();
 
-    // The share answers once they are given up: the station selection that follows the master's close
-    // looks for its data folder there.
     test::BoxOperator operator_at_the_question(
-        kQuestion, {"Close the master and lose them", "Keep the master open"}, [this](QMessageBox& box) {
+        kQuestion, {"Close the master and lose them", "Keep the master open"}, [](QMessageBox& box) {
             for (QAbstractButton* b : box.buttons())
                 if (b->text() == "Close the master and lose them")
                     QTest::mouseClick(b, Qt::LeftButton);
-            held->gLet_Go();
         });
+    // The station selection that follows the master's close looks for its data folder on the share
+    // still held, and says in front that it finds none: taken down here, the share answering only
+    // after the test has looked, so that nothing but the give-up takes the promises down.
+    const QString kNo_Folder = QStringLiteral("Data Folder Cannot Be Written");
+    fEach_Turn = [&kNo_Folder] {
+        if (QMessageBox* b = mBox_Up(kNo_Folder))
+            b->close();
+    };
     const QPointer<frmTallyMaster> master = m;
     m->close();
     operator_at_the_question.gStop();
