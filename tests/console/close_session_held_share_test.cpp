@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -153,13 +154,24 @@ protected:
         EXPECT_TRUE(gbExists("CURRENT_D.txt"));
         gSet_MsgBox_Handler({});
         fake.clear();
-        // Every box that comes up, whatever else the test does meanwhile.
+        // Every box that comes up, whatever else the test does meanwhile. A modal box that nobody here
+        // answers would hold the test in its loop for good: past a bound it fails the test, named, and
+        // is taken down.
         operator_.setInterval(10);
         QObject::connect(&operator_, &QTimer::timeout, [this] {
             for (QMessageBox* b : mBoxes_Up())
                 seen.insert(b->windowTitle().toStdString() + ": " + b->text().toStdString());
             if (fEach_Turn)
                 fEach_Turn();
+            auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (modal != held_modal) {
+                held_modal = modal;
+                modal_since = std::chrono::steady_clock::now();
+            } else if (modal && std::chrono::steady_clock::now() - modal_since > 20s) {
+                ADD_FAILURE() << "a modal box stood 20 s, unanswered: " << modal->windowTitle().toStdString()
+                              << ": " << modal->text().toStdString();
+                modal->reject();
+            }
         });
         operator_.start();
         return m;
@@ -212,6 +224,8 @@ protected:
     bool bClosing = false, bHeld_Removal = false;
     std::shared_ptr<std::atomic<bool>> removed = std::make_shared<std::atomic<bool>>(false);
     QTimer operator_;
+    QPointer<QMessageBox> held_modal;
+    std::chrono::steady_clock::time_point modal_since{};
     std::function<void()> fEach_Turn;
     std::set<std::string> seen;
 };
