@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -119,6 +120,24 @@ void mSay_What_Holds(const ShareWaitAct::State& act) {
     }
 }
 
+// A box the act raises in front of its window, and its going, change what holds at once: the
+// window says so then, not at its next look.
+class WordsOnBlocking : public QObject {
+public:
+    WordsOnBlocking(QDialog* window, const ShareWaitAct::State& act) : QObject(window), mAct(act) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+            QMetaObject::invokeMethod(
+                this, [this] { mSay_What_Holds(mAct); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const ShareWaitAct::State& mAct;
+};
+
 // The act's one window: it stays up until the act ends, between its waits as well, so that its
 // Cancel does not come and go with each read; a question the act asks meanwhile comes beside it, not
 // in its way.
@@ -148,6 +167,7 @@ void mOpen_Window(ShareWaitAct::State& act) {
     words->setInterval(kWords_Look_ms);
     gOn_Timeout(words, window, [&act] { mSay_What_Holds(act); });
     words->start();
+    new WordsOnBlocking(window, act);
     window->show();
     gKeep_Beside_Modal_Windows(window);
     if (mShown())

@@ -274,10 +274,15 @@ TEST_P(CloseSessionGivenUp, TheSessionStaysOpenAsTheDiskHoldsItAndIsSaidSo) {
     // Under the question: Cancel pressed on the window beside it, and the share answering at once.
     QString sAsked_Words;
     bool bItem_Held_While_Asked = true, bItem_Done_While_Asked = false;
-    std::chrono::steady_clock::time_point cancelled{};
+    std::chrono::steady_clock::time_point asked{}, cancelled{};
     fEach_Turn = [&] {
         QMessageBox* question = mBox_Up(kQuestion);
         if (!question)
+            return;
+        // The operator reads the question and the window beside it for a moment first.
+        if (asked == std::chrono::steady_clock::time_point{})
+            asked = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - asked < 700ms)
             return;
         if (cancelled == std::chrono::steady_clock::time_point{}) {
             QDialog* window = mWait_Window();

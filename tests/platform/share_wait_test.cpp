@@ -405,15 +405,16 @@ TEST_F(ShareWait, CancelCountsWhileABoxOfTheActStandsInFrontOfItsWindow) {
         if (!window)
             return;
         if (!bClicked) {
-            // Once the window has said what holds now.
-            if (++nLooks < 60)
+            // A few turns after the question came: the window says at once what holds now, not at its
+            // next look.
+            if (++nLooks < 5)
                 return;
             sWords = msWords(*window);
             const auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                               cancel->mapTo(window, cancel->rect().center()));
             bClicked = true;
-        } else if (++nLooks > 60 + 1000) {
+        } else if (++nLooks > 1000) {
             ADD_FAILURE() << "Cancel clicked beside the question did not count";
             question->reject();
         }
