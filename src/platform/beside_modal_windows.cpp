@@ -73,12 +73,14 @@ public:
 private:
     void mFollow() {
         QWindow* handle = mNotice->windowHandle();
+        if (!handle)
+            return;
         QWindow* modal = QGuiApplication::modalWindow();
-        // A window modal itself is the last one up once those after it went; and one shown from
-        // within it (a question raised while it waits) is already beneath it.
+        // A window modal itself is the last one up once those after it went, and a modal window that
+        // is its own transient child blocks it not: neither is followed.
         if (modal && (modal == handle || handle->isAncestorOf(modal, QWindow::IncludeTransients)))
             modal = nullptr;
-        if (!handle || handle->transientParent() == modal)
+        if (handle->transientParent() == modal)
             return;
         if (mModal)
             mModal->removeEventFilter(this);
