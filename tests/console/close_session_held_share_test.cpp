@@ -43,6 +43,7 @@
 #include "support/box_operator.h"
 #include "support/data_folder_wait.h"
 #include "support/held_lane.h"
+#include "support/screenshots.h"
 #include "support/share_watchdog.h"
 #include "support/wait_until.h"
 
@@ -288,6 +289,8 @@ TEST_P(CloseSessionGivenUp, TheSessionStaysOpenAsTheDiskHoldsItAndIsSaidSo) {
             QDialog* window = mWait_Window();
             ASSERT_NE(window, nullptr) << "no wait window beside the question";
             sAsked_Words = msWords(*window);
+            test::gSave_Screenshot(*window, "close_wait_window_beside_question");
+            test::gSave_Screenshot(*question, "close_question");
             bItem_Held_While_Asked = gbHold_for_Act([&] { bItem_Done_While_Asked = true; });
             if (!bItem_Held_While_Asked)
                 bItem_Done_While_Asked = true; // the caller does the work itself, now
@@ -325,6 +328,7 @@ TEST_P(CloseSessionGivenUp, TheSessionStaysOpenAsTheDiskHoldsItAndIsSaidSo) {
     }
     ASSERT_TRUE(test::gbWait_Until([] { return mBox_Up(kClose_Notice) != nullptr; }, 5000))
         << "nothing says the session was not closed:" << msTexts_Up();
+    test::gSave_Screenshot(*mBox_Up(kClose_Notice), std::string("close_notice_") + c.sName);
     const std::string sNotice = mBox_Up(kClose_Notice)->text().toStdString();
     EXPECT_EQ(sNotice.rfind("Session 5 RED was not closed: ", 0), 0u) << sNotice;
     for (const char* sWhy : c.why)
