@@ -1031,6 +1031,10 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) 
         auto ec = std::make_shared<std::error_code>();
         std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
         EngineError error;
+        // The working copy must hold nothing from now on, should its removal land late; put back
+        // should it fail: the copy stays as it is.
+        const MustHoldNoted before = gMust_Hold_Noted(sPath);
+        gNote_Must_Hold_Nothing(sPath);
         if (!gbAsk_Data_Folder(
                 sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
             mPublic_Error("gbClose_Session_Files", error.iNumber,
@@ -1040,6 +1044,7 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) 
         if (!*ec)
             gNote_Removed_File(sPath);
         if (*ec) {
+            gPut_Back_Must_Hold(before);
             mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec->message());
             return SessionFilesClosed::Failed;
         }

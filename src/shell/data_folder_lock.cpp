@@ -12,6 +12,7 @@
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
@@ -167,20 +168,40 @@ HeldFolder& gHeld_Folder() {
     // wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
-            mRelease(h);
-            const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Silence;
-            // A let-go held back by a save left behind goes once that save answers, while time is left;
-            // else the lock stays with the process, whose end lets it go, its file left for the next
-            // program to take over.
-            while (gbLeft_Behind_Calls() && FileSystemClock::now() < until) {
-                gbFile_Systems_Done(std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20)));
-                gTake_File_System_Answers_Now();
+            const FileSystemClock::time_point until = mLinger_Until();
+            // A call left behind on a mount the folder was taken again from may still change the
+            // folder: the program lingers, its windows gone, the folder and its lock kept, and acts
+            // on its answer as it runs, every file made as it must be, until that is confirmed or the
+            // stop's bound has passed. Meanwhile a program started on the folder is told this one is
+            // still ending.
+            if (!gbLeft_Behind_Settled()) {
+                gShow_Process_Ending();
+                while (!gbLeft_Behind_Settled() && FileSystemClock::now() < until) {
+                    gbFile_Systems_Done(
+                        std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20)));
+                    gTake_File_System_Answers_Now();
+                    gRetry_Left_Behind_Due();
+                }
             }
+            mRelease(h);
+            // A let-go still held back by a call left behind goes once that call answers, while time is
+            // left; else the lock stays with the process, whose end lets it go, its file left for the
+            // next program to take over.
             const bool bDone = !gbLeft_Behind_Calls() &&
                                (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
                                gbFile_Systems_Done(until);
             if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);
+        }
+        // The stop's bound: from its request, moved on as far as the stop may last; an exit of the
+        // program's own is given as long.
+        static FileSystemClock::time_point mLinger_Until() {
+            const FileSystemClock::time_point longest =
+                FileSystemClock::now() + std::chrono::seconds(giSTOP_LONGEST_SECONDS);
+            if (!gbStop_Requested())
+                return longest;
+            gStop_Waits_Longer(longest);
+            return gStop_Waits_Until();
         }
     } at_exit;
     return h;
@@ -356,6 +377,8 @@ bool gbTake_Data_Folder() {
         mRelease(taken);
         return false;
     }
+    // Taken afresh, not taken back: what a folder at its path had to hold says nothing of this one.
+    gForget_Must_Hold_Of(sFolder);
     h = std::move(taken);
     mUse(h);
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);
