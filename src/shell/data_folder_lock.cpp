@@ -136,8 +136,8 @@ void mRelease(HeldFolder& h) {
     gEnd_Take(h);
     if (h.fdFolder >= 0)
         gName_Taken_At(h.fdFolder, {});
-    // A save left behind on a mount the folder was taken again from may still change the folder: the
-    // lock, and its file, stay until every such save has answered.
+    // A call left behind on a mount the folder was taken again from (a save's, a removal) may still
+    // change the folder: the lock, and its file, stay until every such call has answered.
     gAfter_Left_Behind_Calls([fdFolder = h.fdFolder, fdLock = h.fdLock, sFile_System] {
         mLet_Go(fdFolder, fdLock, sFile_System);
     });
