@@ -42,6 +42,7 @@
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/file_system_questions.h"
+#include "shell/data_folder_reach.h"
 #include "shell/data_folder_saves.h"
 #include "shell/frm_admin.h"
 #include "shell/task_slots.h"
@@ -273,9 +274,11 @@ protected:
             EXPECT_TRUE(test::gWait_For_Data_Folder());
         }
         ConsoleTest::TearDown();
-        if (mOld || mNew) {
-            EXPECT_TRUE(gbFile_Systems_Done(Clock::now() + 20s));
-        }
+        // The lanes of both mounts: every question asked of them has run.
+        for (const std::string& sLane : {mOld_Lane, mNew_Lane})
+            if (!sLane.empty()) {
+                EXPECT_TRUE(gbFile_System_Done(sLane, Clock::now() + 20s)) << sLane;
+            }
         gTake_File_System_Answers_Now();
         if (mOld)
             gSet_File_System_Silence(mSilence);
@@ -375,6 +378,7 @@ protected:
     // The old mount lazily unmounted, the same export mounted again at its path, and the master's
     // folder taken back through it (the master's own look, on the mount table's change).
     void mMount_Again(Call call, bool bNew_Fails_Once) {
+        mOld_Lane = gsHeld_Folder_File_System();
         ASSERT_EQ(::umount2((mRoot / "mounted").c_str(), MNT_DETACH), 0) << std::strerror(errno);
         // One call of the new mount fails: the first that writes a temporary file of the working copy,
         // or takes one from under the old call; with the session closed, the first that writes a
@@ -388,6 +392,7 @@ protected:
         ASSERT_TRUE(mNew->gbMounted()) << mNew->gsWhy();
         ASSERT_TRUE(mbWait([] { return gbLeft_Behind_Calls(); }, 30s))
             << "the folder was not taken back through the new mount, its old call left behind";
+        mNew_Lane = gsHeld_Folder_File_System();
         if (call == Call::Temporary_Removal) {
             // The save's write let go: its rename refused (left behind), its temporary file's removal
             // is held in its place.
@@ -479,6 +484,7 @@ protected:
 
     fs::path mRoot;
     std::unique_ptr<HeldFileSystem> mOld, mNew;
+    std::string mOld_Lane, mNew_Lane;
     std::unique_ptr<Sampler> mSampler;
     std::chrono::milliseconds mSilence{};
     // What each file held once last confirmed; none: it must be gone.
