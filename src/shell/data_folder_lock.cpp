@@ -162,7 +162,7 @@ HeldFolder& gHeld_Folder() {
     // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
     // folder's thread is waited for, as long as its file system answers: an end that cut it short
     // would leave the lock file behind. A stop waits no longer than its time for its waits; should the
-    // let-go not be done by then, or a save left behind on a mount the folder was taken again from
+    // let-go not be done by then, or a call left behind on a mount the folder was taken again from
     // still wait there, a thread of the program still waits in that file system, and the program ends
     // here, as its watchdog would, its stop having said what it did not save: nothing after this may
     // wait for that thread (the exit's leak check stops every thread first).
