@@ -1043,6 +1043,10 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose,
             auto ec = std::make_shared<std::error_code>();
             std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
             EngineError error{0, {}};
+            // The working copy must hold nothing from now on, should its removal land late; put back
+            // should it fail: the copy stays as it is.
+            const MustHoldNoted before = gMust_Hold_Noted(sPath);
+            gNote_Must_Hold_Nothing(sPath);
             if (!gbAsk_Data_Folder(
                     sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error))
                 *ec = std::make_error_code(std::errc::timed_out);
@@ -1051,6 +1055,7 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose,
             else
                 error = {75, ec->message()};
             if (*ec) {
+                gPut_Back_Must_Hold(before);
                 gSession_Kept_Open();
                 if (pNot_Removed)
                     *pNot_Removed = error;
