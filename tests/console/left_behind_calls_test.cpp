@@ -3,14 +3,14 @@
 // working copy's, the share is mounted again at its path (the old mount, detached, still holding the
 // call, as an administrator does for a hard-mounted share), and the master takes its folder back
 // through the new mount. The call held is, one kind a row: the write of a save's temporary file, its
-// flush, its rename, the removal of the working copy (Close Session's), or the removal of a temporary
-// file (that of a save left behind, its rename refused). Meanwhile the master does nothing, or opens
-// another session, closes its session, has its role chosen again, is closed, or is closed losing a lift
-// the new mount holds; each also with one call of the new mount failing before the old call answers.
-// Then the old mount answers. The backing folder is read every 20 ms all along: every file whole, never
-// older than what was confirmed saved, the working copy of a session open (or kept by a role that
-// stopped) never missing, but for the moment a late removal of it lands, and made again at once then;
-// in the end each file holds what was last confirmed, the working copy nothing once its session was
+// flush, its rename, the removal of the working copy (Close Session's, which keeps the session open while it
+// is not answered), or the removal of a temporary file (that of a save left behind, its rename refused).
+// Meanwhile the master does nothing, or opens another session, closes its session, has its role chosen again,
+// is closed, or is closed losing a lift the new mount holds; each also with one call of the new mount failing
+// before the old call answers. Then the old mount answers. The backing folder is read every 20 ms all along:
+// every file whole, never older than what was confirmed saved, the working copy of a session open (or kept by
+// a role that stopped) never missing, but for the moment a late removal of it lands, and made again at once
+// then; in the end each file holds what was last confirmed, the working copy nothing once its session was
 // closed. (The stop by a signal is the same table's last column, with real processes: test_competition,
 // data_folder_take_test.cpp.)
 
@@ -360,11 +360,11 @@ protected:
             break;
         case Call::Copy_Removal:
             mOld->gHold_Unlink("CURRENT_D");
-            // Closed while its removal hangs: the session closes in memory; the copy must hold nothing.
-            mSampler->gCopy_There(false);
-            mLast.erase("CURRENT_D.txt");
-            mMaster()->gTLY_Close_Session();
+            // Closed while its removal hangs: the removal is not answered, so the session stays open,
+            // in the program as on the disk, its working copy written again behind the removal.
+            EXPECT_FALSE(mMaster()->gTLY_Close_Session());
             ASSERT_TRUE(mOld->gbWait_Held(30s)) << "the removal of the working copy was not held";
+            EXPECT_EQ(giSession_Number, 5) << "the session was closed, its working copy still on the disk";
             return;
         case Call::Temporary_Removal:
             mOld->gHold(".~CURRENT_D");
@@ -381,8 +381,7 @@ protected:
         mOld_Lane = gsHeld_Folder_File_System();
         ASSERT_EQ(::umount2((mRoot / "mounted").c_str(), MNT_DETACH), 0) << std::strerror(errno);
         // One call of the new mount fails: the first that writes a temporary file of the working copy,
-        // or takes one from under the old call; with the session closed, the first that writes a
-        // temporary file of any file (after the old call answered, where nothing is written before).
+        // or takes one from under the old call.
         const char* sFails = call == Call::Copy_Removal ? ".~" : ".~CURRENT_D";
         mNew = std::make_unique<HeldFileSystem>((mRoot / "backing").string(), (mRoot / "mounted").string(), 0,
                                                 0, [bNew_Fails_Once, sFails](HeldFileSystem& again) {
@@ -449,8 +448,9 @@ protected:
             break;
         case Meanwhile::Lose_Them: {
             if (giSession_Number > 0) {
-                // A lift the new mount holds, not saved: lost at the master's close, as chosen.
-                mNew->gHold(".~CURRENT_D");
+                // A lift the new mount holds, not saved: lost at the master's close, as chosen. Whichever
+                // of its files comes first is held, and the others wait behind it.
+                mNew->gHold(".~");
                 ASSERT_NO_FATAL_FAILURE(mGood_Lift());
                 ASSERT_TRUE(mbWait([] { return gbSaves_Pending() || gbFiles_Wait_to_Be_Saved(); }, 30s));
                 ASSERT_TRUE(
