@@ -148,7 +148,10 @@ bool gbMay_End_Session(const std::function<bool()>& fMay_Ask) {
 }
 
 void gLast_Try_at_Exit() {
-    gTrap("General: gLast_Try_at_Exit", [] { gStop_Pending_Saves("The program stops"); });
+    gTrap("General: gLast_Try_at_Exit", [] {
+        gStop_Pending_Saves("The program stops");
+        mName_Saves_Not_Ended();
+    });
 }
 
 } // namespace ty

@@ -1077,6 +1077,9 @@ TEST_P(MasterStoppedWhileDecisionsFlow, KeepsEveryAcknowledgedResult) {
     ASSERT_TRUE(mMaster->gCall("ping").bOK);
     const int nOn_Stick = miResults_Quietly();
     ASSERT_LT(nOn_Stick, mnDecisions) << "the stick had every result before the stop";
+    // Slow, never silent: no box told the results not saved, nor the stick not answering.
+    for (const std::string& sBox : mMaster->gBoxes())
+        EXPECT_EQ(sBox.find("not saved"), std::string::npos) << sBox;
     const auto requested = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
     const int rc = mMaster->giWait_Exit(150s);
