@@ -1140,4 +1140,16 @@ bool gbSaves_Waiting() {
     return !mSaves().waiting.empty();
 }
 
+std::vector<SaveNotEnded> gSaves_Not_Ended() {
+    Saves& r = mSaves();
+    std::vector<SaveNotEnded> saves;
+    std::lock_guard lock(mNot_Begun().mutex);
+    for (const std::vector<std::shared_ptr<SaveSlot>>* pSlots : {&r.queued, &r.given_Up})
+        for (const std::shared_ptr<SaveSlot>& slot : *pSlots)
+            if (!slot->bAnswered)
+                saves.push_back(
+                    {slot->sPath.substr(slot->sPath.find_last_of('/') + 1), slot->sFolder, slot->sTemporary});
+    return saves;
+}
+
 } // namespace ty

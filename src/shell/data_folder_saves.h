@@ -119,4 +119,15 @@ void gFail_Saves_Waiting(const EngineError& error);
 // The saves taken over and not answered yet.
 bool gbSaves_Waiting();
 
+// A save not answered yet, the saves given up still under way among them (not those left behind on
+// a take given up): its file's name, the data folder as named at its hand-over, and, once begun,
+// its temporary file's name there ("" before it is made). The program's end leaves such a
+// temporary file behind when it comes before the save has renamed or removed it.
+struct SaveNotEnded {
+    std::string sName;
+    std::string sFolder;
+    std::string sTemporary;
+};
+std::vector<SaveNotEnded> gSaves_Not_Ended();
+
 } // namespace ty
