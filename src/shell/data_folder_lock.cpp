@@ -168,13 +168,15 @@ HeldFolder& gHeld_Folder() {
     // wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
-            const FileSystemClock::time_point until = mLinger_Until();
+            const FileSystemClock::time_point longest =
+                FileSystemClock::now() + std::chrono::seconds(giSTOP_LONGEST_SECONDS);
             // A call left behind on a mount the folder was taken again from may still change the
             // folder: the program lingers, its windows gone, the folder and its lock kept, and acts
             // on its answer as it runs, every file made as it must be, until that is confirmed or the
             // stop's bound has passed. Meanwhile a program started on the folder is told this one is
             // still ending.
             if (!gbLeft_Behind_Settled()) {
+                const FileSystemClock::time_point until = mWaits_Until(longest, longest);
                 gShow_Process_Ending();
                 while (!gbLeft_Behind_Settled() && FileSystemClock::now() < until) {
                     gbFile_Systems_Done(
@@ -184,24 +186,42 @@ HeldFolder& gHeld_Folder() {
                 }
             }
             mRelease(h);
-            // A let-go still held back by a call left behind goes once that call answers, while time is
-            // left; else the lock stays with the process, whose end lets it go, its file left for the
-            // next program to take over.
-            const bool bDone = !gbLeft_Behind_Calls() &&
-                               (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
-                               gbFile_Systems_Done(until);
+            // The let-go, queued behind whatever the folder's thread still does there, is waited for
+            // while its file system answers, however slowly (a stick whose flush takes seconds), up to
+            // the stop's bound; not past the silence once it shows no sign of answering. A let-go still
+            // held back by a call left behind goes once that call answers, while time is left; else the
+            // lock stays with the process, whose end lets it go, its file left for the next program to
+            // take over.
+            FileSystemClock::time_point until =
+                mWaits_Until(FileSystemClock::now() + kFile_System_Silence, longest);
+            bool bDone = false;
+            for (;;) {
+                const FileSystemClock::time_point step =
+                    std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20));
+                bDone = !gbLeft_Behind_Calls() &&
+                        (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, step)) &&
+                        gbFile_Systems_Done(step);
+                if (bDone || FileSystemClock::now() >= until)
+                    break;
+                gTake_File_System_Answers_Now();
+                if (!gsLast_Let_Go.empty() && !gbFile_System_Silent(gsLast_Let_Go))
+                    until = std::max(until, mWaits_Until(FileSystemClock::now() + kFile_System_Silence -
+                                                             gFile_System_Waited(gsLast_Let_Go),
+                                                         longest));
+            }
             if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);
         }
-        // The stop's bound: from its request, moved on as far as the stop may last; an exit of the
-        // program's own is given as long.
-        static FileSystemClock::time_point mLinger_Until() {
-            const FileSystemClock::time_point longest =
-                FileSystemClock::now() + std::chrono::seconds(giSTOP_LONGEST_SECONDS);
+        // How long the exit may wait on the folder: until t, no later than longest (the stop's bound
+        // from the exit; an exit of the program's own is given as long), nor than the stop's own
+        // bound from its request, the watchdog moved on to follow.
+        static FileSystemClock::time_point mWaits_Until(FileSystemClock::time_point t,
+                                                        FileSystemClock::time_point longest) {
+            t = std::min(t, longest);
             if (!gbStop_Requested())
-                return longest;
-            gStop_Waits_Longer(longest);
-            return gStop_Waits_Until();
+                return t;
+            gStop_Waits_Longer(t);
+            return std::min(t, gStop_Waits_Until());
         }
     } at_exit;
     return h;
