@@ -27,6 +27,7 @@
 #include "network/message_frame.h"
 #include "platform/event_handlers.h"
 #include "shell/banner_raising.h"
+#include "shell/clock_rules.h"
 #include "shell/display_push.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -156,8 +157,9 @@ bool mbTMK_In_Control() {
     return mbTime_Keeper() && giTimeKeeper_Control == 1;
 }
 
-// The master's clock as last heard by a Time Keeper station that runs the clock itself: the time
-// the master hands it, just before its word to take the clock, when it connects again.
+// The master's clock as last heard by a Time Keeper station that runs the clock itself: the time the
+// master hands it just before its word to take the clock (or to cede it), when it connects again,
+// and the time the master holds when it stops the station's count.
 struct HeardClock {
     int16_t iMinutes = 0, iSeconds = 0, iSet_Minutes = 0, iSet_Seconds = 0, iState = 0;
 };
@@ -231,6 +233,21 @@ void mMarshal_Notification(std::string& sData, int16_t iType, const char* sActio
 
 void mCede_Clock() {
     gCall(gClient_Hooks.gTMK_Cede_TimeKeeper_Control);
+}
+
+// The station cedes the clock to the master: the clock it shows from now is the master's, from its
+// last word of it (come just before), not a count the station went on with meanwhile.
+void mCede_to_Master() {
+    const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
+    if (handed) {
+        giClock_Minutes = handed->iMinutes;
+        giClock_Seconds = handed->iSeconds;
+        giClock_Set_Minutes = handed->iSet_Minutes;
+        giClock_Set_Seconds = handed->iSet_Seconds;
+    }
+    mCede_Clock();
+    if (handed)
+        gCall(gServices.gUpdate_My_Time_Displays);
 }
 
 void mStop_Clock_on_Signal(bool bSet, bool bAlways_Adjust) {
@@ -441,6 +458,9 @@ void mClock_Time(const std::string&, std::string& sData) {
         giClock_Set_Seconds = iSet_Seconds;
         if (mbTime_Keeper())
             giClock_State = miPeer_Clock_State(iState);
+        // Shown as it is: a word of the master's clock heard before, while this station kept the
+        // clock, is older than this one.
+        mMaster_Clock.reset();
     } else {
         mMaster_Clock =
             HeardClock{iMinutes, iSeconds, iSet_Minutes, iSet_Seconds, miPeer_Clock_State(iState)};
@@ -465,7 +485,21 @@ void mClock_Begins(const std::string&, std::string& sData) {
             mSlot_Banner(iSlot, iMsg, true);
 }
 
+// A Time Keeper station whose count the master stops: the clock stops at the time the master holds
+// (its last word of the clock), not at a count the master no longer took, so that every station
+// shows one time and the athlete's stop here is the master's.
+void mTake_Masters_Time_at_Stop() {
+    if (!mbTMK_In_Control() || !gbClock_Running || !mMaster_Clock)
+        return;
+    giClock_Minutes = mMaster_Clock->iMinutes;
+    giClock_Seconds = mMaster_Clock->iSeconds;
+    giClock_Set_Minutes = mMaster_Clock->iSet_Minutes;
+    giClock_Set_Seconds = mMaster_Clock->iSet_Seconds;
+    gCall(gServices.gUpdate_My_Time_Displays);
+}
+
 void mClock_Ends(const std::string&, std::string&) {
+    mTake_Masters_Time_at_Stop();
     giStopped_Minutes = giClock_Minutes;
     giStopped_Seconds = giClock_Seconds;
     giStopped_Set_Minutes = giClock_Set_Minutes;
@@ -483,8 +517,10 @@ void mClock_Start_Disabled(const std::string&, std::string&) {
 
 // The Time Keeper obeys the master's clock commands only while it runs the clock.
 void mForce_Clock_Stop(const std::string&, std::string&) {
-    if (giTimeKeeper_Control == 1)
-        gCall(gServices.gTMK_Stop_Timer);
+    if (giTimeKeeper_Control != 1)
+        return;
+    mTake_Masters_Time_at_Stop();
+    gCall(gServices.gTMK_Stop_Timer);
 }
 
 void mFollow_Oneself_Time(const std::string&, std::string& sData) {
@@ -494,15 +530,29 @@ void mFollow_Oneself_Time(const std::string&, std::string& sData) {
 }
 
 void mSet_Clock(const std::string&, std::string& sData) {
-    if (giTimeKeeper_Control == 1)
-        gCall(gServices.gSet_Clock, giNet_Read_Integer(sData));
+    if (giTimeKeeper_Control != 1)
+        return;
+    const int16_t iDelay = giNet_Read_Integer(sData);
+    // The time the master holds due to the athlete up, when it names one the clock can hold.
+    gMaster_Clock_Setting.reset();
+    if (!sData.empty()) {
+        ClockSetting c;
+        c.iMinutes = giNet_Read_Integer(sData);
+        c.iSeconds = giNet_Read_Integer(sData);
+        c.iSet_Minutes = giNet_Read_Integer(sData);
+        c.iSet_Seconds = giNet_Read_Integer(sData);
+        if (mbClock_Time_in_Range(c.iMinutes, c.iSeconds) &&
+            mbClock_Time_in_Range(c.iSet_Minutes, c.iSet_Seconds))
+            gMaster_Clock_Setting = c;
+    }
+    gCall(gServices.gSet_Clock, iDelay);
 }
 
 void mClock_Usurped(const std::string&, std::string&) {
     if (giClock_State == 0)
         giClock_State = 1;
     gCLIENT_Transmit_to_TLY("[TKC]" + gsNet_Integer(giClock_State));
-    mCede_Clock();
+    mCede_to_Master();
 }
 
 void mClock_Returned(const std::string&, std::string& sData) {
@@ -524,6 +574,10 @@ void mTimer_Location(const std::string&, std::string& sData) {
         // through the lost link (a setting owed the athlete up meanwhile is made in it). A count
         // nobody here started is a stopped clock.
         const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
+        // A clock this station does not count on is not running here, whatever the master said of
+        // it while the station had ceded the clock (its start, with no stop heard since).
+        if (!bCounts_On)
+            gbClock_Running = false;
         if (!bCounts_On && giTimeKeeper_Control == 1 && handed) {
             giClock_Minutes = handed->iMinutes;
             giClock_Seconds = handed->iSeconds;
@@ -545,7 +599,7 @@ void mTimer_Location(const std::string&, std::string& sData) {
             gTMK_Send_Clock_Event(true, false);
         gCall(gClient_Hooks.gTMK_Hide_TLY_Notice);
     } else {
-        mCede_Clock();
+        mCede_to_Master();
     }
 }
 

@@ -9,10 +9,12 @@
 #include "engine/lift_sequence.h"
 #include "engine/officials_roster.h"
 #include "network/host_table.h"
+#include "network/master_receivers.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
 #include "platform/socket_control.h"
+#include "shell/clock_rules.h"
 #include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -232,7 +234,11 @@ void mTransmit_Timer_Location_to_TMK(int16_t iSlot) {
 }
 
 void gTLY_Transmit_Usurp_Request() {
-    gNet_Trap(mPlain("gTLY_Transmit_Usurp_Request"), [] { mSend_to_Role_Slot(giTMK_Slot, "[TKU]"); });
+    gNet_Trap(mPlain("gTLY_Transmit_Usurp_Request"), [] {
+        // The clock the station's answer will speak of.
+        gClock_at_Usurp = gClock_Now();
+        mSend_to_Role_Slot(giTMK_Slot, "[TKU]");
+    });
 }
 
 void gTLY_Transmit_Relinquish_Request() {
@@ -252,8 +258,17 @@ void gTLY_Transmit_Follow_Oneself_Time() {
 }
 
 void gTLY_Transmit_Set_New_Clock(int16_t iDelay) {
-    gNet_Trap(mPlain("gTLY_Transmit_Set_New_Clock"),
-              [iDelay] { mSend_to_Role_Slot(giTMK_Slot, "[SNC]" + gsNet_Integer(iDelay)); });
+    gNet_Trap(mPlain("gTLY_Transmit_Set_New_Clock"), [iDelay] {
+        // The time the master holds due to the athlete up follows the delay: the station's own
+        // record of whose clock stopped at what time may be older than the master's (a stop it did
+        // not hear of, a station started afresh). A station that reads the delay alone chooses the
+        // time itself.
+        const ClockSetting c = gNext_Attempt_Clock();
+        mSend_to_Role_Slot(giTMK_Slot, "[SNC]" + gsNet_Integer(iDelay) + ":" + gsNet_Integer(c.iMinutes) +
+                                           ":" + gsNet_Seconds(c.iSeconds) + ":" +
+                                           gsNet_Integer(c.iSet_Minutes) + ":" +
+                                           gsNet_Seconds(c.iSet_Seconds));
+    });
 }
 
 void gTLY_Transmit_Tech_Stop() {

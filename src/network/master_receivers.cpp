@@ -392,8 +392,11 @@ void mWeight_Change(const StationItem& item) {
         gCall(gServices.gTLY_Show_Message,
               "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
                   (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " + std::to_string(n.iAttempt) +
-                  ", was not applied: that attempt had already been taken.",
+                  ", was not applied: that attempt had already been taken.\n\nThe Marshal was sent the "
+                  "session open now.",
               CompetitionMessage::Declaration_Not_Applied);
+        // As any request not applied: its sender stops counting on it, and sees what was applied.
+        mTransmit_Entire_Session(item.iSlot);
         return;
     }
     gInsert_Attempt_Change_Weight();
@@ -513,6 +516,13 @@ void mStation_Clock_Time(const StationItem& item) {
         mDrop_Brought_Back_Count(item.iSlot);
         return;
     }
+    // A count the master has stopped, sent before the station heard of the stop (a second in
+    // flight, a link silent for a while): the master's stop holds, and the station, which hears of
+    // it next, stops at the master's time.
+    if (iState == 3 && !gbClock_Running && gbKeeper_Count_Stopped)
+        return;
+    if (iState != 3)
+        gbKeeper_Count_Stopped = false;
     // Its count, while the master takes its clock as running, or a clock it stopped or set: heard
     // as it is now. A report of a count that was in flight as a decision stopped it is not.
     if (iState != 3 || gbClock_Running)
@@ -534,20 +544,29 @@ void mStation_Clock_Time(const StationItem& item) {
         gbClock_Is_Attempt_Clock = giClock_Set_Minutes == 1 && giClock_Set_Seconds == 0;
     else
         gbClock_Is_Attempt_Clock = false;
+    // Its clock run out: the station's stop came before its last second, the athlete's stop is at
+    // 0:00.
+    if (iState == 5 && !gbClock_Running && giClock_Minutes == 0 && giClock_Seconds == 0)
+        gKeep_Stopped_Clock();
     if (giClock_State == 3 && (item.iClock_State_on_Entry == 1 || item.iClock_State_on_Entry == 4))
         for (int16_t iMsg : {17, 20, 21, 18, 19})
             gCall(gServices.gTLY_Msg_Update_Display, iMsg, std::string{}, true);
 }
 
 void mStation_Clock_Begins(const StationItem&) {
-    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped || gbKeeper_Count_Stopped)
         return;
     gTLY_Start_Clock();
     gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
 }
 
+// The station's stop. Of a clock the master holds stopped it is the station's answer to the
+// master's own stop (or a stop of a stopped clock): the athlete's stop stays the master's.
 void mStation_Clock_Ends(const StationItem&) {
-    if (giTimeKeeper_Control == 1 && !gbTMK_Count_Dropped)
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
+        return;
+    gbKeeper_Count_Stopped = false;
+    if (gbClock_Running)
         gTLY_Stop_Clock();
 }
 
@@ -559,19 +578,31 @@ void mClock_Taken(const StationItem&) {
     giClock_State = 0;
     giTimeKeeper_Control = 1;
     gbTMK_Count_Dropped = false;
+    gbKeeper_Count_Stopped = false;
     if (gfrmTimeKeeper)
         gCall(gServices.gTMK_Adjust_Buttons);
 }
 
 void mClock_State(const StationItem& item) {
-    giClock_State = giNet_Read_Integer(item.sPayload);
-    if (gfrmTimeKeeper) {
-        if (giClock_State == 3)
-            gCall(gNet_Hooks.gTMK_Start_Timer);
-        else if (giClock_State == 0)
-            gCall(gServices.gTMK_Stop_Timer);
-        else
+    const int16_t iState = giNet_Read_Integer(item.sPayload);
+    // An answer late (the station's link silent a while) to a clock the master has run or stopped
+    // since, or about a count the master had stopped: the master's clock holds. A running clock runs on.
+    const std::optional<ClockAtUsurp> asked = std::exchange(gClock_at_Usurp, std::nullopt);
+    const bool bStale = (asked && *asked != gClock_Now()) || gbKeeper_Count_Stopped;
+    gbKeeper_Count_Stopped = false;
+    if (gbClock_Running || bStale) {
+        if (gfrmTimeKeeper)
             gCall(gServices.gTMK_Adjust_Buttons);
+    } else {
+        giClock_State = iState;
+        if (gfrmTimeKeeper) {
+            if (giClock_State == 3)
+                gCall(gNet_Hooks.gTMK_Start_Timer);
+            else if (giClock_State == 0)
+                gCall(gServices.gTMK_Stop_Timer);
+            else
+                gCall(gServices.gTMK_Adjust_Buttons);
+        }
     }
     // The master keeps time now that the station has ceded: a setting asked of the station and
     // not made is the master's to make, and the station, which shows the master's clock now,
@@ -709,6 +740,10 @@ void mProcess_Data_from_DIR(int16_t iSlot) {
 
 void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
     mReceive(StationItem{iSlot, -1, true, giClock_State, sTag, sPayload});
+}
+
+ClockAtUsurp gClock_Now() {
+    return {gbClock_Running, giClock_Minutes, giClock_Seconds, giClock_State};
 }
 
 } // namespace ty

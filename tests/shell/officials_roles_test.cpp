@@ -191,9 +191,9 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperWindowStandsOutsideTheSlotsAndIsKe
 }
 
 // The master's own Time Keeper started while a setting for the athlete up is owed (a decision
-// while nobody kept time): taking the clock from nobody, it makes the setting as it starts, after its
-// window is set up; taking it over from a Time Keeper station, it waits for the station to cede.
-TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperTakingTheClockFromNobodyMakesTheSettingOwed) {
+// while nobody kept time): taking the clock from nobody, or over from a Time Keeper station (which
+// may not answer for a while), it makes the setting as it starts, after its window is set up.
+TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperTakingTheClockMakesTheSettingOwed) {
     std::vector<std::string> log;
     auto* tk = new test::FakeTimeKeeper("tmk", log);
     gfrmTimeKeeper_Instance = tk;
@@ -209,7 +209,7 @@ TEST_F(OfficialsRoles, TheMastersOwnTimeKeeperTakingTheClockFromNobodyMakesTheSe
         bool bOwed;
         bool bSet;
     };
-    for (Case c : {Case{2, true, true}, Case{2, false, false}, Case{3, true, false}}) {
+    for (Case c : {Case{2, true, true}, Case{2, false, false}, Case{3, true, true}}) {
         log.clear();
         giTimeKeeper_Control = c.iControl;
         gbClock_Is_Attempt_Clock = true;
