@@ -5,6 +5,7 @@
 
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "network/items_not_applied.h"
 #include "platform/message_box.h"
 #include "platform/shown_text.h"
 #include "platform/socket_control.h"
@@ -70,7 +71,11 @@ void gShow_Station_Message(const std::string& sText, CompetitionMessage message)
                      mOrigin(message));
         return;
     }
-    gMsgBox(MsgBoxKind::Information, QString(), msShown(sText, message), nullptr, mOrigin(message));
+    // A station's request that was not applied is told under the title of every such request.
+    const QString sTitle = message == CompetitionMessage::Declaration_Not_Applied
+                               ? QString::fromLatin1(kNot_Applied_Title)
+                               : QString();
+    gMsgBox(MsgBoxKind::Information, sTitle, msShown(sText, message), nullptr, mOrigin(message));
 }
 
 void gWithdraw_Station_Message(CompetitionMessage message) {

@@ -64,6 +64,7 @@ void gInitialize_Global_Variables() {
     gbClock_Start_Disabled = false;
     gbClock_Setting_Owed = false;
     gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
+    gbKeeper_Count_Stopped = false;
     giTimeKeeper_Control = 0;
     giFollow_Oneself_Minutes = 2;
 

@@ -69,6 +69,10 @@ enum class SinceKeeperHeard : int8_t {
     Attempt_Decided, // a decision or its undo ended the attempt
 };
 inline SinceKeeperHeard gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
+// On the master: it stopped the running count of the Time Keeper station that keeps time (a change
+// on the platform, a decision), and the station has not been heard stopped since. A count the
+// station reports meanwhile was sent before it heard of the stop: it is not the clock.
+inline bool gbKeeper_Count_Stopped = false;
 // 0 nobody, 1 a Time Keeper station, 2 the master alone, 3 the master beside a Time Keeper station
 inline int16_t giTimeKeeper_Control = 0;
 inline int16_t giFollow_Oneself_Minutes = 2;

@@ -174,8 +174,11 @@ void mInsure_Clock_is_Stopped() {
         gCall(gServices.gTMK_Msg_Update_Display, int16_t{7}, std::string(), false);
     }
     // The master's own Time Keeper window records its stop itself; record it here only when
-    // nothing did, so the clients hear one stop and the time left is kept once.
-    if (gbClock_Running)
+    // nothing did, so the clients hear one stop and the time left is kept once. A Time Keeper
+    // station's count stops at the time the master holds.
+    if (giTimeKeeper_Control == 1)
+        gTLY_Stop_Station_Clock();
+    else if (gbClock_Running)
         gTLY_Stop_Clock();
     gCall(gServices.gTLY_Transmit_TMK_Caught_Napping);
     gCall(gServices.gTLY_Msg_Update_Display, int16_t{7}, std::string(), false);

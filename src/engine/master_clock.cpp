@@ -45,6 +45,15 @@ bool mbSlot_Has_Window(int16_t iSlot) {
     return gServices.giTask_in_Slot && gServices.giTask_in_Slot(iSlot) >= 0;
 }
 
+// A stop the master records for a clock the Time Keeper station counted: the state a stop at the
+// time held leaves, told to every station with that time.
+void mRecord_Station_Stop() {
+    gTLY_Stop_Clock();
+    giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
+    gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
+    gCall(gServices.gUpdate_My_Time_Displays);
+}
+
 void mShow_Change_Banners(int16_t iBanner, int16_t iText_Banner, const std::string& sText) {
     gCall(gServices.gTLY_Msg_Update_Display, iBanner, std::string(), false);
     gCall(gServices.gTLY_Msg_Update_Display, iText_Banner, sText, false);
@@ -87,7 +96,7 @@ void gCheck_for_Change_on_Platform() {
                     gCall(gServices.gTMK_Stop_Timer);
                 } else if (giTimeKeeper_Control == 1) {
                     gCall(gServices.gTLY_Transmit_Force_Clock_Stop);
-                    gbClock_Running = false;
+                    gTLY_Stop_Station_Clock();
                 }
             }
             gTLY_Disable_Clock();
@@ -180,16 +189,23 @@ void gTLY_Stop_Clock() {
     });
 }
 
+void gTLY_Stop_Station_Clock() {
+    if (giTimeKeeper_Control != 1 || !gbClock_Running)
+        return;
+    mTrapped("gTLY_Stop_Station_Clock", [] {
+        // The station's own stop, should it answer, comes later or never (its link cut): the
+        // athlete's stop is this one.
+        mRecord_Station_Stop();
+        gbKeeper_Count_Stopped = true;
+        gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Changed);
+    });
+}
+
 void gTLY_Time_Keeper_Lost() {
     if (giTimeKeeper_Control != 1 || !gbClock_Running)
         return;
-    mTrapped("gTLY_Time_Keeper_Lost", [] {
-        gTLY_Stop_Clock();
-        // Nobody counts on: the stop shows the last time heard, not a count that goes on.
-        giClock_State = giStopped_Clock_State(ClockTime{giClock_Minutes, giClock_Seconds});
-        gCall(gServices.gTLY_Transmit_Clock_Time, int16_t{-1});
-        gCall(gServices.gUpdate_My_Time_Displays);
-    });
+    // Nobody counts on: the stop shows the last time heard, not a count that goes on.
+    mTrapped("gTLY_Time_Keeper_Lost", [] { mRecord_Station_Stop(); });
 }
 
 void gNote_Since_Keeper_Heard(SinceKeeperHeard what) {

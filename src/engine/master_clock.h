@@ -25,6 +25,13 @@ void gTLY_Start_Clock();
 // clock the time left kept for the same athlete's return.
 void gTLY_Stop_Clock();
 
+// The master stops the running count of the Time Keeper station that keeps time (after a change
+// on the platform, with "[FCS]"; after a decision): the stop is the athlete's, at the time left
+// the master holds now, whether or not the station answers. Every station is told the stop and
+// the time; a count the station reports before it has heard of the stop, or brings back over a
+// lost link, is not the clock.
+void gTLY_Stop_Station_Clock();
+
 // The Time Keeper station that ran the clock is gone (its link ended) while the clock ran: the
 // clock stops at the time left last heard from it, and every station is told the stop and the
 // time. Nothing while the station does not run the clock or the clock is stopped. The caller

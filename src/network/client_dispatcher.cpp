@@ -27,6 +27,7 @@
 #include "network/message_frame.h"
 #include "platform/event_handlers.h"
 #include "shell/banner_raising.h"
+#include "shell/clock_rules.h"
 #include "shell/display_push.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
@@ -465,7 +466,21 @@ void mClock_Begins(const std::string&, std::string& sData) {
             mSlot_Banner(iSlot, iMsg, true);
 }
 
+// A Time Keeper station whose count the master stops: the clock stops at the time the master holds
+// (its last word of the clock), not at a count the master no longer took, so that every station
+// shows one time and the athlete's stop here is the master's.
+void mTake_Masters_Time_at_Stop() {
+    if (!mbTMK_In_Control() || !gbClock_Running || !mMaster_Clock)
+        return;
+    giClock_Minutes = mMaster_Clock->iMinutes;
+    giClock_Seconds = mMaster_Clock->iSeconds;
+    giClock_Set_Minutes = mMaster_Clock->iSet_Minutes;
+    giClock_Set_Seconds = mMaster_Clock->iSet_Seconds;
+    gCall(gServices.gUpdate_My_Time_Displays);
+}
+
 void mClock_Ends(const std::string&, std::string&) {
+    mTake_Masters_Time_at_Stop();
     giStopped_Minutes = giClock_Minutes;
     giStopped_Seconds = giClock_Seconds;
     giStopped_Set_Minutes = giClock_Set_Minutes;
@@ -483,8 +498,10 @@ void mClock_Start_Disabled(const std::string&, std::string&) {
 
 // The Time Keeper obeys the master's clock commands only while it runs the clock.
 void mForce_Clock_Stop(const std::string&, std::string&) {
-    if (giTimeKeeper_Control == 1)
-        gCall(gServices.gTMK_Stop_Timer);
+    if (giTimeKeeper_Control != 1)
+        return;
+    mTake_Masters_Time_at_Stop();
+    gCall(gServices.gTMK_Stop_Timer);
 }
 
 void mFollow_Oneself_Time(const std::string&, std::string& sData) {
@@ -494,8 +511,22 @@ void mFollow_Oneself_Time(const std::string&, std::string& sData) {
 }
 
 void mSet_Clock(const std::string&, std::string& sData) {
-    if (giTimeKeeper_Control == 1)
-        gCall(gServices.gSet_Clock, giNet_Read_Integer(sData));
+    if (giTimeKeeper_Control != 1)
+        return;
+    const int16_t iDelay = giNet_Read_Integer(sData);
+    // The time the master holds due to the athlete up, when it names one the clock can hold.
+    gMaster_Clock_Setting.reset();
+    if (!sData.empty()) {
+        ClockSetting c;
+        c.iMinutes = giNet_Read_Integer(sData);
+        c.iSeconds = giNet_Read_Integer(sData);
+        c.iSet_Minutes = giNet_Read_Integer(sData);
+        c.iSet_Seconds = giNet_Read_Integer(sData);
+        if (mbClock_Time_in_Range(c.iMinutes, c.iSeconds) &&
+            mbClock_Time_in_Range(c.iSet_Minutes, c.iSet_Seconds))
+            gMaster_Clock_Setting = c;
+    }
+    gCall(gServices.gSet_Clock, iDelay);
 }
 
 void mClock_Usurped(const std::string&, std::string&) {

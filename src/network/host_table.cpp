@@ -123,6 +123,7 @@ void mRelease_Time_Keeper_Role() {
             giTimeKeeper_Control = 2;
     });
     gbTMK_Count_Dropped = false;
+    gbKeeper_Count_Stopped = false;
     gbTMK_Connected = false;
     gsTMK_IP.clear();
     gsTMK_Name.clear();

@@ -95,6 +95,7 @@ bool mbClaim(int16_t iSlot, const Identification& id, std::string& sRefused_by) 
         else if (giTimeKeeper_Control == 2)
             giTimeKeeper_Control = 3;
         gbTMK_Count_Dropped = false;
+        gbKeeper_Count_Stopped = false;
         gTLY_Update_Host_Table_Display();
         return true;
     }

@@ -13,6 +13,7 @@
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
 #include "platform/socket_control.h"
+#include "shell/clock_rules.h"
 #include "shell/network_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"
@@ -252,8 +253,17 @@ void gTLY_Transmit_Follow_Oneself_Time() {
 }
 
 void gTLY_Transmit_Set_New_Clock(int16_t iDelay) {
-    gNet_Trap(mPlain("gTLY_Transmit_Set_New_Clock"),
-              [iDelay] { mSend_to_Role_Slot(giTMK_Slot, "[SNC]" + gsNet_Integer(iDelay)); });
+    gNet_Trap(mPlain("gTLY_Transmit_Set_New_Clock"), [iDelay] {
+        // The time the master holds due to the athlete up follows the delay: the station's own
+        // record of whose clock stopped at what time may be older than the master's (a stop it did
+        // not hear of, a station started afresh). A station that reads the delay alone chooses the
+        // time itself.
+        const ClockSetting c = gNext_Attempt_Clock();
+        mSend_to_Role_Slot(giTMK_Slot, "[SNC]" + gsNet_Integer(iDelay) + ":" + gsNet_Integer(c.iMinutes) +
+                                           ":" + gsNet_Seconds(c.iSeconds) + ":" +
+                                           gsNet_Integer(c.iSet_Minutes) + ":" +
+                                           gsNet_Seconds(c.iSet_Seconds));
+    });
 }
 
 void gTLY_Transmit_Tech_Stop() {

@@ -41,6 +41,8 @@ void gTLY_Transmit_Usurp_Request();
 void gTLY_Transmit_Relinquish_Request();
 void gTLY_Transmit_Force_Clock_Stop();
 void gTLY_Transmit_Follow_Oneself_Time();
+// "[SNC]" with the delay, then the time the master holds due to the athlete up (minutes, seconds,
+// set minutes, set seconds).
 void gTLY_Transmit_Set_New_Clock(int16_t iDelay);
 
 // Signals and banners.

@@ -392,8 +392,11 @@ void mWeight_Change(const StationItem& item) {
         gCall(gServices.gTLY_Show_Message,
               "The Marshal's weight for start number " + std::to_string(n.iStart) + ", " +
                   (n.iLift == 1 ? "snatch" : "clean and jerk") + " attempt " + std::to_string(n.iAttempt) +
-                  ", was not applied: that attempt had already been taken.",
+                  ", was not applied: that attempt had already been taken.\n\nThe Marshal was sent the "
+                  "session open now.",
               CompetitionMessage::Declaration_Not_Applied);
+        // As any request not applied: its sender stops counting on it, and sees what was applied.
+        mTransmit_Entire_Session(item.iSlot);
         return;
     }
     gInsert_Attempt_Change_Weight();
@@ -513,6 +516,13 @@ void mStation_Clock_Time(const StationItem& item) {
         mDrop_Brought_Back_Count(item.iSlot);
         return;
     }
+    // A count the master has stopped, sent before the station heard of the stop (a second in
+    // flight, a link silent for a while): the master's stop holds, and the station, which hears of
+    // it next, stops at the master's time.
+    if (iState == 3 && !gbClock_Running && gbKeeper_Count_Stopped)
+        return;
+    if (iState != 3)
+        gbKeeper_Count_Stopped = false;
     // Its count, while the master takes its clock as running, or a clock it stopped or set: heard
     // as it is now. A report of a count that was in flight as a decision stopped it is not.
     if (iState != 3 || gbClock_Running)
@@ -540,14 +550,19 @@ void mStation_Clock_Time(const StationItem& item) {
 }
 
 void mStation_Clock_Begins(const StationItem&) {
-    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped || gbKeeper_Count_Stopped)
         return;
     gTLY_Start_Clock();
     gSince_Keeper_Heard = SinceKeeperHeard::Nothing;
 }
 
+// The station's stop. Of a clock the master holds stopped it is the station's answer to the
+// master's own stop (or a stop of a stopped clock): the athlete's stop stays the master's.
 void mStation_Clock_Ends(const StationItem&) {
-    if (giTimeKeeper_Control == 1 && !gbTMK_Count_Dropped)
+    if (giTimeKeeper_Control != 1 || gbTMK_Count_Dropped)
+        return;
+    gbKeeper_Count_Stopped = false;
+    if (gbClock_Running)
         gTLY_Stop_Clock();
 }
 
@@ -559,6 +574,7 @@ void mClock_Taken(const StationItem&) {
     giClock_State = 0;
     giTimeKeeper_Control = 1;
     gbTMK_Count_Dropped = false;
+    gbKeeper_Count_Stopped = false;
     if (gfrmTimeKeeper)
         gCall(gServices.gTMK_Adjust_Buttons);
 }

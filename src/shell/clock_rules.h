@@ -4,6 +4,7 @@
 // the referee time signals.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ty {
@@ -24,6 +25,11 @@ struct ClockSetting {
     int16_t iSet_Minutes = 1;
     int16_t iSet_Seconds = 0;
 };
+// On a Time Keeper station: the time the master holds due to the athlete up, as its last request
+// to set the clock ("[SNC]") named it; the setting that request makes, at once or once its delay
+// has run, sets this time. None from a master that names no time: the station then chooses it.
+inline std::optional<ClockSetting> gMaster_Clock_Setting;
+
 // The time for the athlete now up (row 0 of gCURRENT): his stopped time when his clock was
 // stopped, else one minute or, when he took the last attempt and follows himself, the
 // follow-oneself time (also after another athlete's clock ran since that attempt).

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 #include "engine/clock_arithmetic.h"
 #include "engine/engine_services.h"
@@ -75,7 +76,9 @@ void gSet_Clock(int16_t iDelay) {
             return;
         }
         tk->tmrClock_Set_Delay->stop();
-        ClockSetting c = gNext_Attempt_Clock();
+        const std::optional<ClockSetting> from_master =
+            giMy_Task == 0 ? std::nullopt : std::exchange(gMaster_Clock_Setting, std::nullopt);
+        const ClockSetting c = from_master ? *from_master : gNext_Attempt_Clock();
         tk->gSet_Countdown_Clock(c.iMinutes, c.iSeconds, c.iSet_Minutes, c.iSet_Seconds);
         mOwe_Setting(false);
     });

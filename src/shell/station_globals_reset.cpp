@@ -1,6 +1,7 @@
 #include "shell/station_globals_reset.h"
 
 #include "engine/jury_votes.h"
+#include "shell/clock_rules.h"
 #include "shell/display_push.h"
 #include "shell/frm_menu.h"
 #include "shell/frm_timers.h"
@@ -42,6 +43,7 @@ void gInitialize_Station_Globals() {
     gsSerial_Settings.clear();
     glStart_Tick = 0;
     glSecond_Count = 0;
+    gMaster_Clock_Setting.reset();
     gInitialize_Network_Globals();
     gInitialize_Jury_Globals();
 }

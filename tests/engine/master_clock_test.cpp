@@ -482,6 +482,9 @@ TEST_F(PlatformChange, ChangeOfAthleteAndWeightWhileATimeKeeperStationKeepsTime)
     EXPECT_EQ(fake.calls, (Calls{
                               "gBeep()",
                               "gTLY_Transmit_Force_Clock_Stop()",
+                              "gTLY_Transmit_Clock_Stops()",
+                              "gTLY_Transmit_Clock_Time(-1)",
+                              "gUpdate_My_Time_Displays()",
                               "gStart_Clock_Start_Disable()",
                               "gTLY_Transmit_to_CLIENT(2,[CSD])",
                               "gTLY_Msg_Update_Display(17,,False)",
@@ -498,8 +501,15 @@ TEST_F(PlatformChange, ChangeOfAthleteAndWeightWhileATimeKeeperStationKeepsTime)
                               "gTLY_Transmit_New_Weight(Barbell Weight = 95 kg,False)",
                               "gSet_Clock(5)",
                           }));
-    EXPECT_FALSE(gbClock_Running) << "cleared at once; the station's stop comes later";
-    EXPECT_EQ(giClock_State, 3) << "the stop itself is recorded when the station reports it";
+    // The stop is the athlete's at once, at the time the master holds, whether or not the
+    // station ever answers: every station hears it.
+    EXPECT_FALSE(gbClock_Running);
+    EXPECT_EQ(giClock_State, 1);
+    EXPECT_EQ(giAthlete_on_Clock, 12);
+    EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 41);
+    EXPECT_EQ(giStopped_Set_Minutes * 60 + giStopped_Set_Seconds, 60);
+    EXPECT_TRUE(gbKeeper_Count_Stopped) << "a count the station sends before it hears of the stop";
+    EXPECT_EQ(gSince_Keeper_Heard, SinceKeeperHeard::Attempt_Changed);
 }
 
 TEST_F(PlatformChange, NobodyKeepsTimeSoNothingIsStoppedButTheStartIsStillBlocked) {

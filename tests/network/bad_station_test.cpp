@@ -386,9 +386,17 @@ TEST_F(BadStation, TheMasterLivesServesTheOthersAndHandlesTheOffendersNextGoodIt
     QTest::mouseClick(master->cmdGoodLift, Qt::LeftButton);
     ASSERT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Result_1, 190);
     const std::size_t iBoxes = boxes.size();
+    const std::size_t nSessions = marshal->nHas("[ASC]");
     marshal->mSend_Item("[ATC]4:1:1:2:195");
     ASSERT_TRUE(gbWait_Until([&] { return boxes.size() > iBoxes && !bAnswering; }));
     EXPECT_NE(boxes.back().sText.indexOf("already been taken"), -1) << boxes.back().sText.toStdString();
+    // Under the title of every request not applied; the Marshal, told as any sender of one is, has
+    // the session open now.
+    EXPECT_EQ(boxes.back().sTitle, "TallyMaster: requests not applied");
+    EXPECT_NE(boxes.back().sText.indexOf("The Marshal was sent the session open now."), -1)
+        << boxes.back().sText.toStdString();
+    EXPECT_TRUE(gbWait_Until([&] { return marshal->nHas("[ASC]") > nSessions; }))
+        << "the Marshal was not told";
     EXPECT_FALSE(boxes.back().bInside_Handler);
     EXPECT_EQ(gCURRENT[static_cast<size_t>(giCurrent_Row_Number(iStart))].sngSN_Result_1, 190);
     EXPECT_TRUE(master);
@@ -460,9 +468,7 @@ TEST_F(BadStation, AFloodOfBadItemsCostsTheOperatorOneBoxAndTheButtonsWorkOnceIt
     // as one more than the board had.
     bBoard_Served = false;
     const std::size_t nSummons = board.nHas("[MST]");
-    fWhile_Box_Up = [&] {
-        bBoard_Served = gbWait_Until([&] { return board.nHas("[MST]") > nSummons; });
-    };
+    fWhile_Box_Up = [&] { bBoard_Served = gbWait_Until([&] { return board.nHas("[MST]") > nSummons; }); };
     marshal.mSend(flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[ATC]4:1:1:2:195") +
                   flood("[ATC]4:1:70000:1:190", nBad) + gsFrame_Item("[MST]"));
     ASSERT_TRUE(all_answered(4)) << boxes.size() << " boxes";

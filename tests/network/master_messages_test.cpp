@@ -102,7 +102,10 @@ TEST_F(Messages, ClockEventsAndTheTimeKeepersCommands) {
         gTLY_Transmit_Usurp_Request();
         gTLY_Transmit_Relinquish_Request();
     });
-    EXPECT_EQ(mGot(tmk), (std::vector<std::string>{"[FCS]", "[FOS]3", "[SNC]5", "[TKU]", "[TKR]1", "[CSE]"}));
+    // The request to set the clock names the time the master holds due to the athlete up: another
+    // athlete's clock ran, so his minute.
+    EXPECT_EQ(mGot(tmk),
+              (std::vector<std::string>{"[FCS]", "[FOS]3", "[SNC]5:1:00:1:00", "[TKU]", "[TKR]1", "[CSE]"}));
     EXPECT_TRUE(mGot(board).empty());
     EXPECT_TRUE(mGot(dir).empty());
 

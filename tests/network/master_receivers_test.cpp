@@ -14,6 +14,7 @@
 #include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
+#include "shell/clock_setting.h"
 #include "shell/time_keeper_window.h"
 
 namespace ty {
@@ -321,6 +322,152 @@ TEST_F(Receivers, AStationBackWithItsClockRunningCountsOnOnlyForTheSameAttempt) 
         tk.mSend_Item("[TIM]1:59:2:00:3");
         mWait_Handled(tk);
         EXPECT_EQ(giClock_Seconds, 59) << c.sWhat << ": its reports count again";
+    }
+}
+
+// A change on the platform while the Time Keeper station's clock runs, athlete 1's at 0:56 as the
+// master last heard it. The master's forced stop is the athlete's stop, at once, at that time:
+// every station hears the stop and the time, and the station is asked to set the time the master
+// holds. What the station sends before it has heard of the stop (its count going on, a start) is
+// not the clock; its answering stop does not move the athlete's stop; what it sets is heard.
+TEST_F(Receivers, AChangeStopsTheStationsClockAtTheMastersTimeWhateverTheStationSendsBeforeItHears) {
+    struct Case {
+        const char* sWhat;
+        const char* sChange;
+        int16_t iUp;
+        const char* sRequest; // the request to set the clock
+    };
+    const Case cases[] = {
+        {"a change keeping athlete 1 up", "[ATC]1:1:1:2:101", 1, "[SNC]0:0:56:1:00"},
+        {"a change putting athlete 2 up", "[ATC]1:1:1:2:106", 2, "[SNC]5:1:00:1:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        mOpen_Group();
+        gServices.gSet_Clock = [](int16_t iDelay) { gSet_Clock(iDelay); };
+        FakeStation& tk = mIdentify(stations.size() * 3 + 1, "TMK", "tk");
+        FakeStation& mar = mIdentify(stations.size() * 3 + 2, "MAR", "mar");
+        FakeStation& board = mIdentify(stations.size() * 3 + 3, "SBR", "board");
+        ASSERT_EQ(giTimeKeeper_Control, 1);
+        tk.mSend("[TIM]1:00:1:00:3[EOD][CKB][EOD][TIM]0:56:1:00:3[EOD]");
+        mWait_Handled(tk);
+        ASSERT_TRUE(gbClock_Running);
+        ASSERT_EQ(giAthlete_on_Clock, 1);
+        mSync();
+
+        mar.mSend_Item(c.sChange);
+        mWait_Handled(mar);
+        mSync();
+        ASSERT_EQ(gCURRENT[0].iStart_Number, c.iUp);
+        EXPECT_FALSE(gbClock_Running);
+        EXPECT_EQ(giClock_State, 1);
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 56);
+        EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 56) << "athlete 1's stop";
+        std::vector<std::string> to_board = board.mBetween_Markers();
+        EXPECT_NE(std::ranges::find(to_board, "[CKE]"), to_board.end()) << "the board's copy stays running";
+        EXPECT_NE(std::ranges::find(to_board, "[TIM]0:56:1:00:1"), to_board.end());
+        const std::vector<std::string> to_keeper = tk.mBetween_Markers();
+        const auto forced = std::ranges::find(to_keeper, "[FCS]");
+        const auto request = std::ranges::find(to_keeper, std::string(c.sRequest));
+        EXPECT_NE(forced, to_keeper.end());
+        EXPECT_NE(request, to_keeper.end()) << "the request names the time the master holds";
+        EXPECT_LT(forced, request);
+
+        // Seconds of its count and a start sent before the stop reached it.
+        tk.mSend("[TIM]0:55:1:00:3[EOD][TIM]0:54:1:00:3[EOD][CKB][EOD]");
+        mWait_Handled(tk);
+        mSync();
+        EXPECT_FALSE(gbClock_Running);
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 56);
+        EXPECT_EQ(giClock_State, 1);
+        EXPECT_TRUE(board.mBetween_Markers().empty()) << "a count the master stopped reached the board";
+
+        // Its answer, then the time it set as asked.
+        const std::string sSet = c.iUp == 1 ? "[TIM]0:56:1:00:1" : "[TIM]1:00:1:00:1";
+        tk.mSend("[CKE][EOD]" + sSet + "[EOD]");
+        mWait_Handled(tk);
+        mSync();
+        EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 56) << "athlete 1's stop";
+        EXPECT_EQ(board.mBetween_Markers(), std::vector<std::string>{sSet});
+        EXPECT_FALSE(gbKeeper_Count_Stopped);
+        // And its next count is the clock again.
+        tk.mSend("[TIM]" + sSet.substr(5, 8) + ":3[EOD][CKB][EOD]");
+        mWait_Handled(tk);
+        EXPECT_TRUE(gbClock_Running);
+        EXPECT_EQ(giAthlete_on_Clock, c.iUp);
+
+        for (auto& st : stations)
+            st->sock.abort();
+        ASSERT_TRUE(gbWait_Until([] { return !gbTMK_Connected && !gbMAR_Connected; }));
+        gbClock_Running = false;
+    }
+}
+
+// The Time Keeper station's link goes silent while athlete 1's clock runs at 0:56: the Marshal's
+// change stops it (the station never answers), the master gives the station up, and the station,
+// back, tells that its clock still runs at 0:40. Whether the change kept athlete 1 up or took
+// another up and a second change brought athlete 1 back, the master's stop holds: athlete 1 has
+// 0:56 left, the station is handed that time, and no station hears the count it brought back.
+TEST_F(Receivers, AStationBackWithACountTheMasterStoppedIsHandedTheAthletesTime) {
+    struct Case {
+        const char* sWhat;
+        std::vector<const char*> changes;
+    };
+    const Case cases[] = {
+        {"a change keeping athlete 1 up", {"[ATC]1:1:1:2:101"}},
+        {"a change away and back", {"[ATC]1:1:1:2:106", "[ATC]1:1:1:3:104"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        mOpen_Group();
+        gServices.gSet_Clock = [](int16_t iDelay) { gSet_Clock(iDelay); };
+        const int n = static_cast<int>(stations.size());
+        FakeStation* tk = &mIdentify(n + 1, "TMK", "tk");
+        FakeStation& mar = mIdentify(n + 2, "MAR", "mar");
+        FakeStation& board = mIdentify(n + 3, "SBR", "board");
+        tk->mSend("[TIM]1:00:1:00:3[EOD][CKB][EOD][TIM]0:56:1:00:3[EOD]");
+        mWait_Handled(*tk);
+        ASSERT_TRUE(gbClock_Running);
+        for (const char* sChange : c.changes) {
+            mar.mSend_Item(sChange);
+            mWait_Handled(mar);
+        }
+        ASSERT_EQ(gCURRENT[0].iStart_Number, 1);
+        // The master gives the silent station up, the others heard meanwhile; nobody keeps time.
+        for (int i = 0; i < 13; ++i) {
+            mar.mSend_Item("[KAL]");
+            board.mSend_Item("[KAL]");
+            mWait_Handled(mar);
+            mWait_Handled(board);
+            mSeconds(1);
+        }
+        ASSERT_TRUE(gbWait_Until([] { return !gbTMK_Connected; }));
+        tk->sock.abort();
+        EXPECT_EQ(giTimeKeeper_Control, 0);
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 56);
+        mSync();
+
+        // Back, on a new connection: the master hands it the clock; it tells its count runs on.
+        tk = &mIdentify(n + 4, "TMK", "tk");
+        ASSERT_EQ(giTimeKeeper_Control, 1);
+        EXPECT_NE(std::ranges::find(tk->items, "[TIM]0:56:1:00:1"), tk->items.end())
+            << "the clock handed to the station as it connects";
+        mSync();
+        tk->mSend("[TKT][EOD][TIM]0:40:1:00:3[EOD][CKB][EOD]");
+        mWait_Handled(*tk);
+        mSync();
+        EXPECT_FALSE(gbClock_Running);
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 56);
+        EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 56);
+        EXPECT_EQ(tk->mBetween_Markers(),
+                  (std::vector<std::string>{"[CKE]", "[TIM]0:56:1:00:1", "[STL]1", "[CSD]"}));
+        for (const std::string& sItem : board.mBetween_Markers())
+            EXPECT_TRUE(sItem.rfind("[TIM]0:40", 0) != 0 && sItem.rfind("[CKB]", 0) != 0) << sItem;
+
+        for (auto& st : stations)
+            st->sock.abort();
+        ASSERT_TRUE(gbWait_Until([] { return !gbTMK_Connected && !gbMAR_Connected; }));
+        mSeconds(13);
     }
 }
 

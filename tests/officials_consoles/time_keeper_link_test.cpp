@@ -340,5 +340,96 @@ TEST_F(TimeKeeperLink, AStopAndSettingInOneBurstGiveTheAthleteUpTheTimeLeftAtThi
     burst_gives("0:53");
 }
 
+// The master stops the station's count while the station is ahead of what the master last heard
+// (seconds in flight, a link silent for a while): by its forced stop ("[FCS]") on a change on the
+// platform, or by its own stop ("[CKE]") on a decision. The station's clock stops at the time the
+// master holds, its last word of the clock, and that is the athlete's stop here too: every station
+// shows one time, and the athlete up again is given it.
+TEST_F(TimeKeeperLink, AStopByTheMasterLeavesTheStationAtTheMastersTime) {
+    struct Case {
+        const char* sStop;
+        bool bForced;
+    };
+    for (const Case& c : {Case{"[FCS][EOD][CSD][EOD]", true}, Case{"[CKE][EOD][TKN][EOD]", false}}) {
+        SCOPED_TRACE(c.sStop);
+        {
+            StandInMaster master;
+            frmTimeKeeper* w = gConnect_Station(master);
+            master.gSend("[STL]1[EOD]");
+            ASSERT_TRUE(master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]").ends_with("[TIM]1:00:1:00:1[EOD]"));
+            gbClock_Is_Attempt_Clock = true;
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmdStartClock->isVisible(); }, 5000));
+            QTest::mouseClick(w->cmdStartClock, Qt::LeftButton);
+            ASSERT_EQ(master.gsReceived_Up_To("[CKB][EOD]"), "[TIM]1:00:1:00:3[EOD][CKB][EOD]");
+            // The master hears the station up to 0:57 and says so; the station counts on to 0:53.
+            master.gSend("[CKB]7:120[EOD][TIM]0:57:1:00:3[EOD]");
+            ASSERT_TRUE(QTest::qWaitFor([] { return giAthlete_on_Clock == 7; }, 5000));
+            for (int i = 0; i < 7; ++i) {
+                lNow += 1000;
+                gfrmTimers().tmrClient_Timer();
+            }
+            ASSERT_TRUE(master.gsReceived_Up_To("[TIM]0:53:1:00:3[EOD]").ends_with("[TIM]0:53:1:00:3[EOD]"));
+            ASSERT_EQ(w->lblClockDisplay->text(), "0:53");
+
+            master.gSend(c.sStop);
+            if (c.bForced) {
+                EXPECT_EQ(master.gsReceived_Up_To("[CKE][EOD]"), "[CKE][EOD]") << "the station's answer";
+                ASSERT_TRUE(QTest::qWaitFor([] { return gbClock_Start_Disabled; }, 5000));
+                EXPECT_EQ(giClock_State, 1);
+            } else {
+                ASSERT_TRUE(QTest::qWaitFor([] { return !gbClock_Running; }, 5000));
+            }
+            EXPECT_FALSE(gbClock_Running);
+            EXPECT_EQ(w->lblClockDisplay->text(), "0:57")
+                << "the station shows its own count, not the master's";
+            EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 57);
+            EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 57) << "the athlete's stop here";
+            EXPECT_EQ(giStopped_Set_Minutes * 60 + giStopped_Set_Seconds, 60);
+            // No second of the count goes on.
+            lNow += 1000;
+            gfrmTimers().tmrClient_Timer();
+            EXPECT_EQ(w->lblClockDisplay->text(), "0:57");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The master's request to set the clock names the time it holds due to the athlete up: the
+// station sets that time, at once or once the delay has run (the latest time named while it
+// runs), whatever its own record of whose clock stopped when (a station started afresh has none).
+// A request that names no time leaves the choice to the station, as before.
+TEST_F(TimeKeeperLink, TheTimeTheMastersRequestNamesIsTheTimeSet) {
+    StandInMaster master;
+    frmTimeKeeper* w = gConnect_Station(master);
+    master.gSend("[STL]1[EOD]");
+    ASSERT_TRUE(master.gsReceived_Up_To("[TIM]1:00:1:00:1[EOD]").ends_with("[TIM]1:00:1:00:1[EOD]"));
+    giCompetition_Status = 2;
+    gCURRENT.assign(2, AthleteRecord{});
+    gCURRENT[0].iStart_Number = 7;
+    gbClock_Is_Attempt_Clock = true;
+    ASSERT_EQ(giAthlete_on_Clock, 0) << "the station knows of no athlete's stop";
+
+    master.gSend("[SNC]0:0:41:1:00[EOD]");
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TIM]0:41:1:00:1[EOD]");
+    EXPECT_EQ(w->lblClockDisplay->text(), "0:41");
+
+    // Delayed: nothing yet; a second request while the delay runs keeps its end, names the time.
+    master.gSend("[SNC]5:1:00:1:00[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->tmrClock_Set_Delay->isActive(); }, 5000));
+    master.gSend("[SNC]5:0:33:1:00[EOD][FOS]3[EOD]");
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmd2Minutes->text() == "3 Minutes"; }, 5000));
+    EXPECT_EQ(w->lblClockDisplay->text(), "0:41");
+    w->tmrClock_Set_Delay->stop();
+    w->tmrClock_Set_Delay_Timer();
+    EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TIM]0:33:1:00:1[EOD]");
+
+    // A time the clock cannot hold, or none: the station chooses (athlete 7 on no clock: 1:00).
+    for (const char* sRequest : {"[SNC]0:75:00:1:00[EOD]", "[SNC]0[EOD]"}) {
+        master.gSend(sRequest);
+        EXPECT_EQ(master.gsReceived_Up_To("[EOD]"), "[TIM]1:00:1:00:1[EOD]") << sRequest;
+    }
+}
+
 } // namespace
 } // namespace ty
