@@ -56,7 +56,8 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
     const GroupChange change;
 
     const int16_t iLast = static_cast<int16_t>(gLift_Sequence.size() - 1);
-    if (idx == iLast) {
+    const bool bLast_Taken = idx == iLast;
+    if (bLast_Taken) {
         giAthlete_on_Clock = 0;
         gsngWeight_on_Clock = 0;
         giStopped_Minutes = 0;
@@ -66,7 +67,6 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
         gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Decided);
         if (idx == 0 || (iLift == 2 && gLift_Sequence[idx - 1].iLift == 1))
             gbClock_Is_Attempt_Clock = false;
-        gCall(gServices.gSet_Clock, int16_t{5});
     }
 
     const float r = *lift.sngResult[iAttempt];
@@ -91,6 +91,12 @@ void gUnDo_Lift(int16_t iStart, int16_t iLift, int16_t iAttempt) {
               int16_t{0}, r);
         gCall(gServices.gTLY_Transmit_Athlete_to_All_Clients, iRow);
         gCall(gServices.gTLY_Transmit_Sequence_Create);
+    }
+    // The clock is set for the athlete up in the group as the undo leaves it, sorted: the time a
+    // Time Keeper station is asked to set is named now. That instruction leaves before the save.
+    if (bLast_Taken) {
+        gTidy_and_Sort_CURRENT();
+        gCall(gServices.gSet_Clock, int16_t{5});
     }
     gSort_Display_and_Save();
 }

@@ -182,10 +182,14 @@ void gTLY_Start_Clock() {
 
 void gTLY_Stop_Clock() {
     mTrapped("gTLY_Stop_Clock", [] {
+        const bool bWas_Running = gbClock_Running;
         giClock_State = 1;
         gCall(gServices.gTLY_Transmit_Clock_Stops);
         gbClock_Running = false;
-        gKeep_Stopped_Clock();
+        // A stop of a clock that did not run (a hand-over, a challenge, "Stop Time Keeper") is
+        // no athlete's: the time shown may be another athlete's setting.
+        if (bWas_Running)
+            gKeep_Stopped_Clock();
     });
 }
 

@@ -157,8 +157,9 @@ bool mbTMK_In_Control() {
     return mbTime_Keeper() && giTimeKeeper_Control == 1;
 }
 
-// The master's clock as last heard by a Time Keeper station that runs the clock itself: the time
-// the master hands it, just before its word to take the clock, when it connects again.
+// The master's clock as last heard by a Time Keeper station that runs the clock itself: the time the
+// master hands it just before its word to take the clock (or to cede it), when it connects again,
+// and the time the master holds when it stops the station's count.
 struct HeardClock {
     int16_t iMinutes = 0, iSeconds = 0, iSet_Minutes = 0, iSet_Seconds = 0, iState = 0;
 };
@@ -232,6 +233,21 @@ void mMarshal_Notification(std::string& sData, int16_t iType, const char* sActio
 
 void mCede_Clock() {
     gCall(gClient_Hooks.gTMK_Cede_TimeKeeper_Control);
+}
+
+// The station cedes the clock to the master: the clock it shows from now is the master's, from its
+// last word of it (come just before), not a count the station went on with meanwhile.
+void mCede_to_Master() {
+    const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
+    if (handed) {
+        giClock_Minutes = handed->iMinutes;
+        giClock_Seconds = handed->iSeconds;
+        giClock_Set_Minutes = handed->iSet_Minutes;
+        giClock_Set_Seconds = handed->iSet_Seconds;
+    }
+    mCede_Clock();
+    if (handed)
+        gCall(gServices.gUpdate_My_Time_Displays);
 }
 
 void mStop_Clock_on_Signal(bool bSet, bool bAlways_Adjust) {
@@ -442,6 +458,9 @@ void mClock_Time(const std::string&, std::string& sData) {
         giClock_Set_Seconds = iSet_Seconds;
         if (mbTime_Keeper())
             giClock_State = miPeer_Clock_State(iState);
+        // Shown as it is: a word of the master's clock heard before, while this station kept the
+        // clock, is older than this one.
+        mMaster_Clock.reset();
     } else {
         mMaster_Clock =
             HeardClock{iMinutes, iSeconds, iSet_Minutes, iSet_Seconds, miPeer_Clock_State(iState)};
@@ -533,7 +552,7 @@ void mClock_Usurped(const std::string&, std::string&) {
     if (giClock_State == 0)
         giClock_State = 1;
     gCLIENT_Transmit_to_TLY("[TKC]" + gsNet_Integer(giClock_State));
-    mCede_Clock();
+    mCede_to_Master();
 }
 
 void mClock_Returned(const std::string&, std::string& sData) {
@@ -555,6 +574,10 @@ void mTimer_Location(const std::string&, std::string& sData) {
         // through the lost link (a setting owed the athlete up meanwhile is made in it). A count
         // nobody here started is a stopped clock.
         const std::optional<HeardClock> handed = std::exchange(mMaster_Clock, std::nullopt);
+        // A clock this station does not count on is not running here, whatever the master said of
+        // it while the station had ceded the clock (its start, with no stop heard since).
+        if (!bCounts_On)
+            gbClock_Running = false;
         if (!bCounts_On && giTimeKeeper_Control == 1 && handed) {
             giClock_Minutes = handed->iMinutes;
             giClock_Seconds = handed->iSeconds;
@@ -576,7 +599,7 @@ void mTimer_Location(const std::string&, std::string& sData) {
             gTMK_Send_Clock_Event(true, false);
         gCall(gClient_Hooks.gTMK_Hide_TLY_Notice);
     } else {
-        mCede_Clock();
+        mCede_to_Master();
     }
 }
 

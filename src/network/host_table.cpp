@@ -124,6 +124,7 @@ void mRelease_Time_Keeper_Role() {
     });
     gbTMK_Count_Dropped = false;
     gbKeeper_Count_Stopped = false;
+    gClock_at_Usurp.reset();
     gbTMK_Connected = false;
     gsTMK_IP.clear();
     gsTMK_Name.clear();
@@ -269,6 +270,7 @@ void gTLY_Activate_Network() {
         TLYNetwork& net = gTLY_Network();
         net.bActivation_Requested = true;
         gbTMK_Count_Dropped = false;
+        gClock_at_Usurp.reset();
         gMy_Host.lTCPport = glTCP_Port;
         if (!gbNetwork_Valid)
             return;

@@ -9,6 +9,7 @@
 #include "engine/lift_sequence.h"
 #include "engine/officials_roster.h"
 #include "network/host_table.h"
+#include "network/master_receivers.h"
 #include "network/message_frame.h"
 #include "network/net_trap.h"
 #include "network/tcp_transport.h"
@@ -233,7 +234,11 @@ void mTransmit_Timer_Location_to_TMK(int16_t iSlot) {
 }
 
 void gTLY_Transmit_Usurp_Request() {
-    gNet_Trap(mPlain("gTLY_Transmit_Usurp_Request"), [] { mSend_to_Role_Slot(giTMK_Slot, "[TKU]"); });
+    gNet_Trap(mPlain("gTLY_Transmit_Usurp_Request"), [] {
+        // The clock the station's answer will speak of.
+        gClock_at_Usurp = gClock_Now();
+        mSend_to_Role_Slot(giTMK_Slot, "[TKU]");
+    });
 }
 
 void gTLY_Transmit_Relinquish_Request() {

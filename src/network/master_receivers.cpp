@@ -544,6 +544,10 @@ void mStation_Clock_Time(const StationItem& item) {
         gbClock_Is_Attempt_Clock = giClock_Set_Minutes == 1 && giClock_Set_Seconds == 0;
     else
         gbClock_Is_Attempt_Clock = false;
+    // Its clock run out: the station's stop came before its last second, the athlete's stop is at
+    // 0:00.
+    if (iState == 5 && !gbClock_Running && giClock_Minutes == 0 && giClock_Seconds == 0)
+        gKeep_Stopped_Clock();
     if (giClock_State == 3 && (item.iClock_State_on_Entry == 1 || item.iClock_State_on_Entry == 4))
         for (int16_t iMsg : {17, 20, 21, 18, 19})
             gCall(gServices.gTLY_Msg_Update_Display, iMsg, std::string{}, true);
@@ -580,14 +584,25 @@ void mClock_Taken(const StationItem&) {
 }
 
 void mClock_State(const StationItem& item) {
-    giClock_State = giNet_Read_Integer(item.sPayload);
-    if (gfrmTimeKeeper) {
-        if (giClock_State == 3)
-            gCall(gNet_Hooks.gTMK_Start_Timer);
-        else if (giClock_State == 0)
-            gCall(gServices.gTMK_Stop_Timer);
-        else
+    const int16_t iState = giNet_Read_Integer(item.sPayload);
+    // An answer late (the station's link silent a while) to a clock the master has run or stopped
+    // since, or about a count the master had stopped: the master's clock holds. A running clock runs on.
+    const std::optional<ClockAtUsurp> asked = std::exchange(gClock_at_Usurp, std::nullopt);
+    const bool bStale = (asked && *asked != gClock_Now()) || gbKeeper_Count_Stopped;
+    gbKeeper_Count_Stopped = false;
+    if (gbClock_Running || bStale) {
+        if (gfrmTimeKeeper)
             gCall(gServices.gTMK_Adjust_Buttons);
+    } else {
+        giClock_State = iState;
+        if (gfrmTimeKeeper) {
+            if (giClock_State == 3)
+                gCall(gNet_Hooks.gTMK_Start_Timer);
+            else if (giClock_State == 0)
+                gCall(gServices.gTMK_Stop_Timer);
+            else
+                gCall(gServices.gTMK_Adjust_Buttons);
+        }
     }
     // The master keeps time now that the station has ceded: a setting asked of the station and
     // not made is the master's to make, and the station, which shows the master's clock now,
@@ -725,6 +740,10 @@ void mProcess_Data_from_DIR(int16_t iSlot) {
 
 void mProcess_Data_Item_Common_to_All_Clients(int16_t iSlot, const std::string& sTag, std::string& sPayload) {
     mReceive(StationItem{iSlot, -1, true, giClock_State, sTag, sPayload});
+}
+
+ClockAtUsurp gClock_Now() {
+    return {gbClock_Running, giClock_Minutes, giClock_Seconds, giClock_State};
 }
 
 } // namespace ty

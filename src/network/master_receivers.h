@@ -10,6 +10,7 @@
 // not applied, and told (items_not_applied.h).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,6 +35,17 @@ using MasterItemHandler = void (*)(const StationItem& item);
 // The Time Keeper station came back with a count that no longer counts and is told to take the
 // master's clock: its clock reports are dropped until it has ("[TKT]").
 inline bool gbTMK_Count_Dropped = false;
+
+// The master's clock as its request to take the clock over ("[TKU]") left. The station's answer
+// ("[TKC]", the state its clock had) speaks of that clock: not of one the master has since started
+// or stopped, nor of a count the master had stopped that the station had not heard of.
+struct ClockAtUsurp {
+    bool bRunning = false;
+    int16_t iMinutes = 0, iSeconds = 0, iState = 0;
+    bool operator==(const ClockAtUsurp&) const = default;
+};
+inline std::optional<ClockAtUsurp> gClock_at_Usurp;
+ClockAtUsurp gClock_Now();
 
 std::span<const DispatchRow<MasterItemHandler>> gMaster_Item_Table();
 

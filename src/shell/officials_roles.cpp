@@ -103,14 +103,19 @@ void mStart_Master_TimeKeeper() {
     // The master's clock is the clock now: a count a lost Time Keeper station may bring back is not.
     gNote_Since_Keeper_Heard(SinceKeeperHeard::Attempt_Changed);
     w->gInitialize();
+    // A clock taken over while it runs runs on here: the set-up has shown its time.
+    if (gbClock_Running) {
+        giClock_State = 3;
+        gCall(gServices.gTMK_Adjust_Buttons);
+    }
     w->gMsg_Update_Display(11, {}, true);
     w->gMsg_Update_Display(12, {}, true);
     gCall(gShell_Hooks.gShow_lblMyTMK, true);
     gTransmit_My_ID();
-    // Taking the clock from nobody, the master makes the setting owed the athlete up. Taking it
-    // over from a Time Keeper station, it does so once the station has ceded.
-    if (giTimeKeeper_Control == 2)
-        gMake_Owed_Clock_Setting();
+    // The master takes the clock, from nobody or over from a Time Keeper station (which may not
+    // answer for a while): it makes the setting owed the athlete up now. A running clock is not
+    // set.
+    gMake_Owed_Clock_Setting();
 }
 
 } // namespace

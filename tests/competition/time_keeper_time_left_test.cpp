@@ -1009,6 +1009,111 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"MarshalChangePutsAnotherUp", DuringCut::Marshal_Change_Other_Up, 60, false}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.sName); });
 
+// The Time Keeper station's link cut for 15 s while athlete 2's clock runs, and at once the
+// Marshal's changes: one that keeps athlete 2 up, or one that puts athlete 1 up and another that
+// brings athlete 2 back; or these and the master's "Start Time Keeper" once it has given the
+// station up. The master's stop of the clock it could not reach is athlete 2's, at the time it
+// held: when the link is back (and with the master's own clock meanwhile) every station shows that
+// time stopped, set time 1:00, never 0:00 nor a count the station kept through the cut, no
+// station's copy runs, and START runs his clock from it.
+struct ChangeCutCase {
+    const char* sName;
+    std::vector<float> openers;
+    std::vector<std::pair<int, float>> changes; // start number, weight
+    bool bStart_Time_Keeper;
+};
+
+void PrintTo(const ChangeCutCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class LinkCutOverAChange : public ClockStations, public ::testing::WithParamInterface<ChangeCutCase> {};
+
+TEST_P(LinkCutOverAChange, TheAthletesStopIsTheMastersAndEveryStationShowsIt) {
+    const ChangeCutCase c = GetParam();
+    mWrite_Session(c.openers);
+    ASSERT_NO_FATAL_FAILURE(mStart_Stations());
+    StationProcess& master = mStation("master");
+    StationProcess& marshal = mStation("marshal");
+    StationProcess& k = mStation("timekeeper");
+    ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, 2);
+    ASSERT_NO_FATAL_FAILURE(mWait_Clock_Ready());
+    ASSERT_NO_FATAL_FAILURE(mStart_Clock());
+    miRun_To(56);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(mWait_Marshal_Caught_Up());
+
+    const auto cut = std::chrono::steady_clock::now();
+    mNet->gSet_Link(3, false);
+    // The first change comes while the master still takes the station for there and its clock as
+    // running: it stops the clock it holds.
+    int iHeld = -1;
+    for (size_t i = 0; i < c.changes.size(); ++i) {
+        const auto [iStart, sngWeight] = c.changes[i];
+        ASSERT_FALSE(gsMarshal_Types_Weight(marshal, iStart, sngWeight).empty());
+        marshal.gDo("key frmCard_Standard:txtChangeBox Return");
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                for (const AthleteRecord& a : mDump(master).athletes)
+                    if (a.iStart_Number == iStart)
+                        return a.sngSN_Requested_Weight == sngWeight;
+                return false;
+            },
+            20s))
+            << "the master did not take the Marshal's " << sngWeight << " kg for " << iStart;
+        if (i == 0) {
+            const Dump m = mDump(master);
+            ASSERT_EQ(m.iControl, 1) << "the change came after the master gave the station up: the case is missed";
+            ASSERT_FALSE(m.bRunning) << "the change did not stop the clock";
+            iHeld = m.iLeft;
+        }
+    }
+    ASSERT_EQ(mDump(master).athletes.at(0).iStart_Number, 2) << "athlete 2 is not up again";
+    ASSERT_GE(iHeld, 50);
+    ASSERT_LE(iHeld, 56);
+    const Dump counting = mDump(k);
+    ASSERT_TRUE(counting.bRunning && counting.iState == 3) << "the station stopped counting: the case is missed";
+
+    if (c.bStart_Time_Keeper) {
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 0; }, 45s))
+            << "the master did not give the silent station up";
+        master.gDo("menu frmTallyMaster Start Time Keeper");
+        mbMaster_Keeps_Time = true;
+        ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == 2; }, 15s))
+            << "the master does not keep time";
+        // The station is away: the master's and the Marshal's clocks show the athlete's time.
+        for (const char* sStation : {"master", "marshal"}) {
+            Dump d;
+            EXPECT_TRUE(gbWait_Until(
+                [&] {
+                    d = mDump(mStation(sStation));
+                    return d.iLeft == iHeld && d.iSet == 60 && !d.bRunning;
+                },
+                20s))
+                << sStation << " shows " << msTime(d.iLeft) << " set " << msTime(d.iSet)
+                << (d.bRunning ? " running" : "") << ", wanted " << msTime(iHeld);
+        }
+    }
+    std::this_thread::sleep_until(cut + 15s);
+    mNet->gSet_Link(3, true);
+
+    ASSERT_TRUE(gbWait_Until([&] { return mDump(master).iControl == (c.bStart_Time_Keeper ? 3 : 1); }, 60s))
+        << "the station is not back";
+    mExpect_Clock_Set(iHeld, 60, "the station back");
+    for (const char* sStation : {"master", "marshal"})
+        EXPECT_FALSE(mDump(mStation(sStation)).bRunning) << sStation << "'s copy of the clock runs";
+    EXPECT_NE(mDump(k).iLeft, 0);
+    ASSERT_NO_FATAL_FAILURE(mExpect_Start_Runs(iHeld, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LinkCutOverAChange,
+    ::testing::Values(
+        ChangeCutCase{"AChangeKeepingTheAthleteUp", {198, 195, 198}, {{2, 196}}, false},
+        ChangeCutCase{"AChangeAwayAndBack", {196, 195, 198}, {{2, 197}, {1, 198}}, false},
+        ChangeCutCase{"AChangeAwayAndBackThenStartTimeKeeper", {196, 195, 198}, {{2, 197}, {1, 198}}, true}),
+    [](const ::testing::TestParamInfo<ChangeCutCase>& info) { return std::string(info.param.sName); });
+
 // Nobody keeps time (athlete 2's clock stopped at 0:55 or less, then the Time Keeper station
 // killed) and a No Lift: athlete 2 follows himself. Straight after it the master's "Start Time
 // Keeper", or the station started again, takes the clock, and START runs athlete 2's two minutes,

@@ -83,7 +83,9 @@ TEST_F(Undo, VoidingTheOnlyAttemptLeavesThePlaceholderForTheNextDecision) {
     mReset_Log();
     gUnDo_Lift(5, 1, 1);
     EXPECT_EQ(gLift_Sequence, std::vector<LiftSequenceRecord>(1));
-    EXPECT_EQ(fake.calls.front(), "gSet_Clock(5)") << "the last attempt taken resets the clock";
+    // The last attempt taken resets the clock, set for the group as the undo leaves it.
+    const std::vector<std::string> sent = fake.only({"gTLY_Transmit_Sequence_Create", "gSet_Clock"});
+    EXPECT_EQ(sent, (std::vector<std::string>{"gTLY_Transmit_Sequence_Create()", "gSet_Clock(5)"}));
     EXPECT_EQ(fake.only({"gTLY_Transmit_Update_to_MAR"}),
               (std::vector<std::string>{"gTLY_Transmit_Update_to_MAR([LFU],5,1,1,0,-88)"}));
     EXPECT_EQ(giAthlete_on_Clock, 0);

@@ -504,6 +504,77 @@ TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
     gfrmTimeKeeper = nullptr;
 }
 
+// "Usurp Time Keeper": the station's answer ("[TKC]", the state its clock had as it ceded) counts for
+// the clock the master held as its request left. Late (the station's link silent a while), it
+// speaks of a clock the master has since started or stopped, or of a count the master had stopped
+// that the station had not heard of: the master's clock holds. A running clock runs on.
+TEST_F(Receivers, TheStationsAnswerToAUsurpCountsForTheClockItWasAskedAbout) {
+    PlainWindow window;
+    gfrmTimeKeeper = &window;
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    struct Case {
+        const char* sWhat;
+        bool bRunning_at_Request;
+        std::function<void()> meanwhile;
+        bool bCount_Stopped;
+        bool bStarted; // the master's clock started by the answer
+    };
+    const Case cases[] = {
+        {"at once, its clock running unheard", false, [] {}, false, true},
+        {"the master's clock running already", true, [] {}, false, false},
+        {"after the master started its clock", false,
+         [] {
+             gbClock_Running = true;
+             giClock_State = 3;
+         },
+         false, false},
+        {"after the master stopped its clock", true,
+         [] {
+             gbClock_Running = false;
+             giClock_State = 1;
+         },
+         false, false},
+        {"about a count the master had stopped", false, [] {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        giTimeKeeper_Control = 3;
+        giClock_Minutes = 0, giClock_Seconds = 47, giClock_Set_Minutes = 1, giClock_Set_Seconds = 0;
+        gbClock_Running = c.bRunning_at_Request;
+        giClock_State = c.bRunning_at_Request ? 3 : 1;
+        gbKeeper_Count_Stopped = c.bCount_Stopped;
+        gTLY_Transmit_Usurp_Request();
+        c.meanwhile();
+        const int16_t iState = giClock_State;
+        hooks.clear();
+        tk.mSend_Item("[TKC]3");
+        mWait_Handled(tk);
+        EXPECT_EQ(std::ranges::count(hooks, std::string("gTMK_Start_Timer")), c.bStarted ? 1 : 0);
+        EXPECT_EQ(giClock_State, c.bStarted ? 3 : iState);
+        EXPECT_EQ(giClock_Minutes * 60 + giClock_Seconds, 47);
+        EXPECT_FALSE(gbKeeper_Count_Stopped);
+    }
+    gfrmTimeKeeper = nullptr;
+}
+
+// The station's clock runs out: its stop comes before it reports its last second, 0:00. The
+// athlete's stop is at 0:00, not at the second before: up again, he has no time left.
+TEST_F(Receivers, AStationsClockRunOutIsTheAthletesStopAtNoTimeLeft) {
+    mOpen_Group();
+    FakeStation& tk = mIdentify(1, "TMK", "tk");
+    tk.mSend("[TIM]0:03:1:00:3[EOD][CKB][EOD][TIM]0:02:1:00:3[EOD][TIM]0:01:1:00:3[EOD]");
+    mWait_Handled(tk);
+    ASSERT_TRUE(gbClock_Running);
+    ASSERT_EQ(giAthlete_on_Clock, 1);
+    tk.mSend("[CKE][EOD][TIM]0:00:1:00:5[EOD]");
+    mWait_Handled(tk);
+    EXPECT_FALSE(gbClock_Running);
+    EXPECT_EQ(giClock_State, 5);
+    EXPECT_EQ(giStopped_Minutes * 60 + giStopped_Seconds, 0);
+    EXPECT_EQ(giStopped_Set_Minutes * 60 + giStopped_Set_Seconds, 60);
+    EXPECT_EQ(giAthlete_on_Clock, 1);
+}
+
 TEST_F(Receivers, TheMarshalsDecisionsCountOnlyUnderExecutiveControl) {
     mOpen_Group();
     FakeStation& mar = mIdentify(1, "MAR", "m");
