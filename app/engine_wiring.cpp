@@ -62,13 +62,14 @@ void gWithdraw_Station_Error_Box(const std::string& sTitle, const std::string& s
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message) {
     // That the files are saved after all comes from the retry timer, unasked, while the operator
     // records lifts: a box that blocked the master would take the clicks meant for its buttons.
+    // Both are good news only: they stand aside and go by themselves.
     if (message == CompetitionMessage::File_Not_Saved) {
-        gShow_Notice(kSaved_Title, msShown(sText, message), mOrigin(message));
+        gShow_Good_News(kSaved_Title, msShown(sText, message), mOrigin(message));
         return;
     }
     if (message == CompetitionMessage::Data_Folder_Back) {
-        gShow_Notice(QStringLiteral("TallyMaster: data folder reached again"), msShown(sText, message),
-                     mOrigin(message));
+        gShow_Good_News(QStringLiteral("TallyMaster: data folder reached again"), msShown(sText, message),
+                        mOrigin(message));
         return;
     }
     // A station's request that was not applied is told under the title of every such request.

@@ -16,8 +16,9 @@ namespace ty {
 void gShow_Station_Error_Box(const std::string& sTitle, const std::string& sText, CompetitionMessage message);
 // Withdraws the engine's boxes of that title whose text begins so (the engine's gWithdraw_Error_Box).
 void gWithdraw_Station_Error_Box(const std::string& sTitle, const std::string& sText_Start);
-// The engine's plain notice to the operator on this station, as the error box is shown; the one
-// that files are saved after all has a title of its own and blocks no window (gShow_Notice).
+// The engine's plain notice to the operator on this station, as the error box is shown; the ones
+// that files are saved after all and that the data folder was reached again have titles of their own,
+// block no window and go by themselves (gShow_Good_News).
 void gShow_Station_Message(const std::string& sText, CompetitionMessage message);
 // Withdraws that notice (the engine's gWithdraw_Message).
 void gWithdraw_Station_Message(CompetitionMessage message);

@@ -10,6 +10,7 @@
 #include "console/athlete_grid_texts.h"
 #include "console/frm_introduction.h"
 #include "console/platform_color.h"
+#include "console/session_notices.h"
 #include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/conversions.h"
@@ -504,6 +505,8 @@ void frmTallyMaster::closeEvent(QCloseEvent* event) {
     mClose(event, "frmTallyMaster", [] {
         gCall(gServices.gTLY_Transmit_Shutdown);
         gStop_TallyMaster();
+        // No session stays open once the master's role has ended.
+        gWithdraw_Not_Closed(0, {});
     });
 }
 

@@ -332,6 +332,12 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             EngineError error{0, {}};
         };
         auto written = std::make_shared<Written>();
+        // What the file must hold from now on, as for every file stored into the data folder: should
+        // an older save of it answer late, the file is made so again. Put back should the store fail:
+        // the file stays as it was.
+        const MustHoldNoted before = gMust_Hold_Noted(sTo);
+        if (bTarget_Is_Data)
+            gNote_Must_Hold(sTo, from->data);
         if (!gbAsk_Folder(
                 sTo_Folder,
                 [written, sTo, sTo_Folder, sData_Folder, folder = target.canonical, data = from->data] {
@@ -346,8 +352,11 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
                 },
                 report.error))
             return false;
-        if (!written->bWritten)
+        if (!written->bWritten) {
+            if (bTarget_Is_Data)
+                gPut_Back_Must_Hold(before);
             return fail(written->error.iNumber, written->error.sDescription);
+        }
         if (bTarget_Is_Data)
             gNote_Saved_File(sTo, from->data);
 

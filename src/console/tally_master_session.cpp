@@ -3,6 +3,7 @@
 // Files that could not be saved are tried again from here until they are.
 
 #include "console/frm_tally_master.h"
+#include "console/session_notices.h"
 #include "console/unsaved_files_question.h"
 #include "engine/athlete_arrays.h"
 #include "engine/declarations.h"
@@ -11,9 +12,11 @@
 #include "engine/lift_order.h"
 #include "engine/pending_saves.h"
 #include "engine/session_files.h"
+#include "engine/session_names.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
 #include "platform/event_handlers.h"
+#include "platform/held_for_act.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
 #include "platform/shown_text.h"
@@ -54,12 +57,22 @@ bool mbRead_Unless_Cancelled(int16_t iSession, const std::string& sPlatform, boo
     giAthlete_Count = 0;
     gbB_Session_Present = false;
     giCompetition_Status = 0;
-    gShow_Notice(QStringLiteral("TallyMaster: Open Session"),
-                 QStringLiteral("Session %1 %2 was not opened: the disk or share holding the data folder "
-                                "answers slowly.")
-                     .arg(iSession)
-                     .arg(QString::fromLatin1(sPlatform)));
+    gTell_Session_Not_Opened(iSession, sPlatform);
     return false;
+}
+
+// Why the close left the session open, its working copy still in the data folder: the removal did
+// not answer in time or was given up, or the folder refused it.
+std::string msCopy_Kept(const EngineError& why, bool bCancelled) {
+    const std::string sCopy = "the session's working copy " + std::string(gsCURRENT_FILE_NAME);
+    if (bCancelled)
+        return "the disk or share holding the data folder " + gsData_Folder + " " + gsData_Folder_Stands() +
+               ", and the wait for the removal of " + sCopy + " there was given up.";
+    if (why.iNumber == 68 || why.iNumber == 71)
+        return "the disk or share holding the data folder " + gsData_Folder + " " + gsData_Folder_Stands() +
+               ", so " + sCopy + " could not be removed there.";
+    return sCopy + " could not be removed from the data folder " + gsData_Folder + " (error " +
+           std::to_string(why.iNumber) + ": " + why.sDescription + ").";
 }
 
 } // namespace
@@ -84,6 +97,7 @@ bool frmTallyMaster::gTLY_Open_Session() {
         }
         if (giSession_Number <= 0)
             return;
+        gWithdraw_Not_Opened(giSession_Number, gsSession_Platform);
         gSet_Display_Mode();
         gTidy_and_Sort_CURRENT();
         // The stations get the session before the disk and the repaint take their time.
@@ -108,30 +122,53 @@ bool frmTallyMaster::gTLY_Close_Session() {
     gTrap("frmTallyMaster: gTLY_Close_Session", [&] {
         if (giSession_Number <= 0)
             return;
-        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
-        // Writes the session's files and then removes the working copy, but only once its group
-        // is safely saved; in demonstration mode no file is touched, a real working copy included.
-        // What would be lost once the saves were waited for is asked of the operator first, in front;
-        // a wait given up asks nothing and closes nothing.
-        const SessionFilesClosed closed = gClose_Session_Files([this] {
-            return !gbAct_Cancelled() && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this);
-        });
-        if (closed == SessionFilesClosed::Kept_Open) {
-            if (gbAct_Cancelled())
-                gShow_Notice(
-                    QStringLiteral("TallyMaster: Close Session"),
-                    gsShown_Text("Session " + std::to_string(giSession_Number) + " " + gsSession_Platform +
-                                 " was not closed: the disk or share holding the data folder " +
-                                 gsData_Folder +
-                                 " answers slowly. Its files are saved there by themselves as soon as "
-                                 "it answers; nothing is lost while the program runs."));
-            return;
-        }
-        bGoes_On = !gbAct_Cancelled();
-        const bool bComplete = gbSession_Complete(gCURRENT);
-        const bool bNot_Started = gbSession_Virgin(gCURRENT);
         const int16_t iClosed_Session = giSession_Number;
         const std::string sClosed_Platform = gsSession_Platform;
+        // What an earlier close of it told is told anew by this one, as it ends.
+        gWithdraw_Not_Closed(iClosed_Session, sClosed_Platform);
+        SessionFilesClosed closed = SessionFilesClosed::Kept_Open;
+        EngineError not_removed{0, {}};
+        bool bCancelled = false;
+        {
+            // What the act raises, but its question, comes once it is over, beside the windows: no box
+            // of its own holds what the stations send, which waits for the act's end alone.
+            const MsgBoxHold hold;
+            const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+            // Writes the session's files and then removes the working copy, but only once its group
+            // is safely saved; in demonstration mode no file is touched, a real working copy included.
+            // What would be lost once the saves were waited for is asked of the operator first, in
+            // front; a wait given up asks nothing and closes nothing, whenever Cancel is pressed.
+            closed = gClose_Session_Files(
+                [this] {
+                    // The question waits for the operator, not for the folder, the session still whole:
+                    // what the stations send meanwhile is handled as it comes.
+                    const ItemsLetThrough let_through;
+                    return !gbAct_Cancelled() && gbMay_Drop_Unsaved_Files(SavesDropped::Session_Close, this);
+                },
+                [] { return !gbAct_Cancelled(); }, &not_removed);
+            bCancelled = gbAct_Cancelled();
+        }
+        switch (closed) {
+        case SessionFilesClosed::Kept_Open:
+            // Kept open as the operator answered is what was asked; a wait given up is told.
+            if (bCancelled)
+                gTell_Session_Not_Closed(iClosed_Session, sClosed_Platform,
+                                         "the disk or share holding the data folder " + gsData_Folder + " " +
+                                             gsData_Folder_Stands() + ", and the wait for it was given up.");
+            return;
+        case SessionFilesClosed::Copy_Kept:
+            // The session stays open as the disk holds it. Its removal may still land on a folder that
+            // answers late: the working copy is written again behind it, in the folder's own order.
+            gWrite_Current();
+            gTell_Session_Not_Closed(iClosed_Session, sClosed_Platform, msCopy_Kept(not_removed, bCancelled));
+            return;
+        case SessionFilesClosed::Closed:
+        case SessionFilesClosed::Failed:
+            break;
+        }
+        bGoes_On = !bCancelled;
+        const bool bComplete = gbSession_Complete(gCURRENT);
+        const bool bNot_Started = gbSession_Virgin(gCURRENT);
 
         giSession_Number = 0;
         gsSession_Platform.clear();

@@ -11,6 +11,7 @@
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "platform/message_box.h"
+#include "platform/share_wait.h"
 #include "platform/shown_text.h"
 #include "platform/stop_requests.h"
 
@@ -48,10 +49,17 @@ void mTell_Going_Ahead(SavesDropped act) {
         sAct = "closing session " + std::to_string(giSession_Number) + " " + gsSession_Platform;
         break;
     }
-    gShow_Notice(QStringLiteral("TallyMaster: results saved"),
-                 gsShown_Text("The files the question named are saved now in the data folder " +
-                              gsData_Folder + ", so " + sAct + " goes ahead as asked: nothing was lost."),
-                 MsgBoxOrigin::Own_Message);
+    gShow_Good_News(QStringLiteral("TallyMaster: results saved"),
+                    gsShown_Text("The files the question named are saved now in the data folder " +
+                                 gsData_Folder + ", so " + sAct + " goes ahead as asked: nothing was lost."),
+                    MsgBoxOrigin::Own_Message);
+}
+
+// The results the master's close gives up will not be saved: the shell's notice that saving goes on
+// while the disk or share answers slowly is no longer true. (The box of the files not saved gives way
+// to the one that tells them lost, and the notice of a session kept open goes with the master's role.)
+void mWithdraw_Promises() {
+    gWithdraw_Boxes(QStringLiteral("TallyMaster: data folder answers slowly"));
 }
 
 // What the question says, and of which files.
@@ -81,6 +89,10 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
     for (;;) {
         if (gbStop_Requested())
             return true;
+        // Asked within an act whose wait the operator gave up (Cancel in its window): the act does not
+        // go ahead, whatever the folder does after.
+        if (gbAct_Cancelled())
+            return false;
         Asked asked = mAsked_Now(act);
         if (asked.sText.empty()) {
             // Their notice comes at once, as the act may end the window that would show it later.
@@ -97,6 +109,9 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
         // every turn of a retry. Once none is left to lose, it goes by itself and the act goes ahead.
         bAsked = true;
         const MsgBoxAnswer answer = mAsk(act, asked.sText, parent, [act, &asked]() -> std::optional<QString> {
+            // Cancel in the act's window, pressed while the question stands, takes it down.
+            if (gbAct_Cancelled())
+                return std::nullopt;
             const Asked now = mAsked_Now(act);
             if (now.named.empty())
                 return std::nullopt;
@@ -105,15 +120,20 @@ bool gbMay_Drop_Unsaved_Files(SavesDropped act, QWidget* parent) {
             return gsShown_Text(asked.sText);
         });
         if (answer == MsgBoxAnswer::Withdrawn) {
+            if (gbAct_Cancelled())
+                return false;
             // The retry's saves handed over meanwhile: their answers are heard before it says again
             // what waits, if anything.
             gbData_Folder_Saves_Done();
             continue;
         }
+        if (answer != MsgBoxAnswer::Yes || gbAct_Cancelled())
+            return false;
         // Given up: the act that follows waits on none of them.
-        if (answer == MsgBoxAnswer::Yes)
-            gGive_Up_Unsaved_Files(act);
-        return answer == MsgBoxAnswer::Yes;
+        gGive_Up_Unsaved_Files(act);
+        if (act == SavesDropped::Role_Stop)
+            mWithdraw_Promises();
+        return true;
     }
 }
 

@@ -315,6 +315,11 @@ void mWithdraw_Saved_Notice() {
     gCall(gServices.gWithdraw_Message, CompetitionMessage::File_Not_Saved);
 }
 
+// The box of the files kept and to be saved (msKept_Text) is no longer true.
+void mWithdraw_Kept_Box() {
+    gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
+}
+
 // Files that will not be written again: one box says which and why, and what is still kept.
 void mTell_Lost(const std::string& sOpening, const std::vector<FileState>& lost, const std::string& sExtra) {
     for (const FileState& f : lost)
@@ -323,11 +328,15 @@ void mTell_Lost(const std::string& sOpening, const std::vector<FileState>& lost,
                         "\r\n\r\nThe results not saved in them are lost; each file keeps what it held at its "
                         "last save." +
                         sExtra;
+    // The box told before promised these would be saved: it goes, and what is still kept is told in
+    // this one.
+    if (mRun.bReported)
+        mWithdraw_Kept_Box();
     if (const std::vector<FileState> marked = mMarked(); marked.empty()) {
         for (auto& [sPath, f] : mFiles)
             f.in_run = 0;
         mRun.bReported = false;
-    } else if (!mRun.bReported) {
+    } else {
         mRun.bReported = true;
         mRun.bReported_Gone = mbTold_Gone(marked);
         mWithdraw_Saved_Notice();
@@ -675,7 +684,7 @@ void gReport_Pending_Saves() {
         if (mRun.bReported && (mRun.bReported_Gone || !bGone))
             return;
         if (mRun.bReported)
-            gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
+            mWithdraw_Kept_Box();
         mRun.bReported = true;
         mRun.bReported_Gone = bGone;
         mWithdraw_Saved_Notice();
@@ -701,7 +710,7 @@ void gReport_Pending_Saves() {
                  gsData_Folder + ": " + sNames + ".";
     // The box that the files could not be saved is no longer true.
     if (bTell)
-        gCall(gServices.gWithdraw_Error_Box, std::string(kTITLE), std::string(kKept_Text_Start));
+        mWithdraw_Kept_Box();
     // With no file saved now, the notice says only that the folder is back.
     if (!sText.empty())
         gCall(gServices.gTLY_Show_Message, sText,
@@ -878,6 +887,10 @@ void gGive_Up_Unsaved_Files(SavesDropped act) {
 
 bool gbSession_Loss_Accepted() {
     return mRun.bSession_Given_Up;
+}
+
+void gSession_Kept_Open() {
+    mRun.bSession_Given_Up = false;
 }
 
 void gForget_Pending_Saves() {

@@ -175,13 +175,18 @@ enum class SavesDropped {
 
 // The operator answered the master's close's question (SavesDropped::Role_Stop) by losing the files
 // it named: their saves taken over are given up at once, and the close that follows makes no last
-// try of them and waits on none of their saves (gStop_Pending_Saves). Forgotten with the marks. At
+// try of them and waits on none of their saves (gStop_Pending_Saves), whose box of them lost takes
+// the place of the one that promised they would be saved. Forgotten with the marks. At
 // the session's close (SavesDropped::Session_Close) the close writes them once more, and what of
 // that is still not saved is given up then, and told lost (gbSession_Loss_Accepted).
 void gGive_Up_Unsaved_Files(SavesDropped act);
 // The operator chose to lose the session's files not saved at its close; forgotten once it closed
-// (gClose_Pending_Saves).
+// (gClose_Pending_Saves), or once the close kept it open after all (gSession_Kept_Open).
 bool gbSession_Loss_Accepted();
+// The session's close kept it open after all (given up, or its working copy still there): a loss the
+// operator accepted for that close holds no more, and its files not saved stay marked, tried again
+// as ever.
+void gSession_Kept_Open();
 
 // What the operator is asked before such an act goes ahead, in the words of the box of the files
 // not saved: what the act would lose (the folder, each file, why), that the program saves them by

@@ -13,13 +13,22 @@ namespace {
 struct Record {
     std::mutex mutex;
     SavedContents contents;
-    // By the engine's path of the file; none: removed.
-    std::map<std::string, std::optional<std::string>> must_Hold;
+    // By the engine's path of the file: the folder's path then, and its bytes (none: removed). The
+    // engine's path is the folder's route, which another folder may come to have.
+    struct Must {
+        std::string sFolder;
+        std::optional<std::string> data;
+    };
+    std::map<std::string, Must> must_Hold;
+    // By the engine's path of the file: the bytes its last save confirmed, and the folder's path then.
+    std::map<std::string, Must> saved_Bytes;
 };
 
+// Never destroyed: the program's exit may still make the files as they must be while it lingers for a
+// call left behind.
 Record& mRecord() {
-    static Record record;
-    return record;
+    static auto* record = new Record;
+    return *record;
 }
 
 std::int64_t mlNow_ns() {
@@ -52,6 +61,11 @@ std::uint64_t glContent_Hash(std::string_view data) {
 
 void gNote_Saved_File(const std::string& sPath, std::string_view data) {
     gNote_Saved_File(sPath, SavedFile{data.size(), glContent_Hash(data)});
+    if (msName_In_Data_Folder(sPath).empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.saved_Bytes[sPath] = {gsData_Folder_Path, std::string(data)};
 }
 
 void gNote_Saved_File(const std::string& sPath, const SavedFile& saved) {
@@ -85,7 +99,8 @@ void gNote_Removed_File(const std::string& sPath) {
     Record& r = mRecord();
     const std::lock_guard<std::mutex> lock(r.mutex);
     r.contents.files.erase(sName);
-    r.must_Hold[sPath].reset();
+    r.must_Hold[sPath] = {gsData_Folder_Path, std::nullopt};
+    r.saved_Bytes[sPath] = {gsData_Folder_Path, std::nullopt};
 }
 
 void gNote_Must_Hold(const std::string& sPath, std::string_view data) {
@@ -93,7 +108,25 @@ void gNote_Must_Hold(const std::string& sPath, std::string_view data) {
         return;
     Record& r = mRecord();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    r.must_Hold[sPath] = std::string(data);
+    r.must_Hold[sPath] = {gsData_Folder_Path, std::string(data)};
+}
+
+void gNote_Must_Hold_Nothing(const std::string& sPath) {
+    if (msName_In_Data_Folder(sPath).empty())
+        return;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.must_Hold[sPath] = {gsData_Folder_Path, std::nullopt};
+}
+
+void gGive_Up_Must_Hold(const std::string& sPath) {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    const auto saved = r.saved_Bytes.find(sPath);
+    if (saved != r.saved_Bytes.end() && saved->second.sFolder == gsData_Folder_Path)
+        r.must_Hold[sPath] = saved->second;
+    else
+        r.must_Hold.erase(sPath);
 }
 
 bool gbMust_Hold(const std::string& sPath, std::optional<std::string>& data) {
@@ -102,8 +135,45 @@ bool gbMust_Hold(const std::string& sPath, std::optional<std::string>& data) {
     const auto it = r.must_Hold.find(sPath);
     if (it == r.must_Hold.end())
         return false;
-    data = it->second;
+    data = it->second.data;
     return true;
+}
+
+MustHoldNoted gMust_Hold_Noted(const std::string& sPath) {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    const auto it = r.must_Hold.find(sPath);
+    if (it == r.must_Hold.end())
+        return {sPath, false, {}, std::nullopt};
+    return {sPath, true, it->second.sFolder, it->second.data};
+}
+
+void gPut_Back_Must_Hold(const MustHoldNoted& noted) {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    if (noted.bKnown)
+        r.must_Hold[noted.sPath] = {noted.sFolder, noted.data};
+    else
+        r.must_Hold.erase(noted.sPath);
+}
+
+std::vector<MustHold> gMust_Hold_In_Folder() {
+    std::vector<MustHold> files;
+    if (gsData_Folder_Path.empty())
+        return files;
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const auto& [sPath, must] : r.must_Hold)
+        if (must.sFolder == gsData_Folder_Path && !msName_In_Data_Folder(sPath).empty())
+            files.push_back({sPath, must.data});
+    return files;
+}
+
+void gForget_Must_Hold_Of(const std::string& sFolder) {
+    Record& r = mRecord();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    std::erase_if(r.must_Hold, [&sFolder](const auto& entry) { return entry.second.sFolder == sFolder; });
+    std::erase_if(r.saved_Bytes, [&sFolder](const auto& entry) { return entry.second.sFolder == sFolder; });
 }
 
 void gForget_Saved_Contents() {

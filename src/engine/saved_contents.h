@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ty {
 
@@ -48,8 +49,34 @@ void gNote_Removed_File(const std::string& sPath);
 // program's whole run, whatever the folder, role or session: a save made through a mount the folder
 // was taken again from may still answer late, and the file is then made so again.
 void gNote_Must_Hold(const std::string& sPath, std::string_view data);
+// sPath must hold nothing from now on: its removal is asked (gNote_Removed_File once it is done).
+void gNote_Must_Hold_Nothing(const std::string& sPath);
+// The saves of sPath not confirmed were given up (the operator chose to lose them, or the stop did):
+// it must hold what its last save confirmed there, as the operator is told it keeps; nothing is known
+// of it where none was confirmed in this folder.
+void gGive_Up_Must_Hold(const std::string& sPath);
 // Whether the record knows sPath; data then holds its bytes, or none where it was removed.
 bool gbMust_Hold(const std::string& sPath, std::optional<std::string>& data);
+// What the record says of sPath now, as gMust_Hold_Noted found it, to be put back should the change
+// asked of the file fail: the file stays as it was.
+struct MustHoldNoted {
+    std::string sPath;
+    bool bKnown = false;
+    std::string sFolder; // the data folder's path when it was noted
+    std::optional<std::string> data;
+};
+MustHoldNoted gMust_Hold_Noted(const std::string& sPath);
+void gPut_Back_Must_Hold(const MustHoldNoted& noted);
+// Each file of the data folder in use now that the record knows (sPath as the engine names it), with
+// what it must hold: only what was noted while this same folder was in use, by its path.
+struct MustHold {
+    std::string sPath;
+    std::optional<std::string> data;
+};
+std::vector<MustHold> gMust_Hold_In_Folder();
+// A folder was taken at sFolder (its path) afresh, by its lock, not taken back: what was noted of a
+// folder at that path before says nothing of this one.
+void gForget_Must_Hold_Of(const std::string& sFolder);
 // The data folder changed: nothing is known of the new one but the moment it was taken, now.
 void gForget_Saved_Contents();
 // The record as it stands.

@@ -997,7 +997,8 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
     }
 }
 
-SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) {
+SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose,
+                                        const std::function<bool()>& fGoes_On, EngineError* pNot_Removed) {
     if (gbDemo_Mode)
         return SessionFilesClosed::Closed;
     try {
@@ -1010,11 +1011,21 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) 
         // once its save is done.
         const std::string sGroup = mSession_File(giSession_Number, gsSession_Platform, "_D");
         bool bGroup_Saved = gbData_Folder_Saves_Done() && bGroup_Written && !gbFile_Not_Saved(sGroup);
+        // Given up by the operator before anything is given up, told lost or removed: the session
+        // stays open, its saves going on by themselves.
+        const auto bGiven_Up = [&fGoes_On] {
+            if (!fGoes_On || fGoes_On())
+                return false;
+            gSession_Kept_Open();
+            return true;
+        };
         if (!gsPending_Saves_Question(SavesDropped::Session_Close).empty()) {
             // A group file that failed as a save is tried again meanwhile; one refused is not.
             const bool bGroup_Retried = !bGroup_Written && gbFile_Not_Saved(sGroup);
             // Nothing is lost unasked: kept open, the session's saves go on by themselves.
             if (!gbSession_Loss_Accepted() && fMay_Lose && !fMay_Lose())
+                return SessionFilesClosed::Kept_Open;
+            if (bGiven_Up())
                 return SessionFilesClosed::Kept_Open;
             // Lost as the operator chose: none of them is written after the box says so.
             if (gbSession_Loss_Accepted())
@@ -1024,25 +1035,37 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose) 
                 (bGroup_Written || bGroup_Retried) && gbData_Folder_Saves_Done() && !gbFile_Not_Saved(sGroup);
             bOK = bOK || (bGroup_Saved && gsPending_Saves_Question(SavesDropped::Session_Close).empty());
         }
+        if (bGiven_Up())
+            return SessionFilesClosed::Kept_Open;
+        if (bGroup_Saved) {
+            // The working copy goes before anything of the session is told lost: while it stands, the
+            // session is open, whatever the program would say of it.
+            auto ec = std::make_shared<std::error_code>();
+            std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
+            EngineError error{0, {}};
+            // The working copy must hold nothing from now on, should its removal land late; put back
+            // should it fail: the copy stays as it is.
+            const MustHoldNoted before = gMust_Hold_Noted(sPath);
+            gNote_Must_Hold_Nothing(sPath);
+            if (!gbAsk_Data_Folder(
+                    sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error))
+                *ec = std::make_error_code(std::errc::timed_out);
+            else if (!*ec)
+                gNote_Removed_File(sPath);
+            else
+                error = {75, ec->message()};
+            if (*ec) {
+                gPut_Back_Must_Hold(before);
+                gSession_Kept_Open();
+                if (pNot_Removed)
+                    *pNot_Removed = error;
+                return SessionFilesClosed::Copy_Kept;
+            }
+        }
         gClose_Pending_Saves(giSession_Number, gsSession_Platform); // what still failed is lost now
         if (!bGroup_Saved)
             return SessionFilesClosed::Failed; // the working copy stays, so the next start resumes the
                                                // session
-        auto ec = std::make_shared<std::error_code>();
-        std::string sPath = gsData_Folder_File(gsCURRENT_FILE_NAME);
-        EngineError error;
-        if (!gbAsk_Data_Folder(
-                sPath, [ec, sPath] { std::filesystem::remove(sPath, *ec); }, error)) {
-            mPublic_Error("gbClose_Session_Files", error.iNumber,
-                          "Could not delete " + sPath + ": " + error.sDescription);
-            return SessionFilesClosed::Failed;
-        }
-        if (!*ec)
-            gNote_Removed_File(sPath);
-        if (*ec) {
-            mPublic_Error("gbClose_Session_Files", 75, "Could not delete " + sPath + ": " + ec->message());
-            return SessionFilesClosed::Failed;
-        }
         return bOK ? SessionFilesClosed::Closed : SessionFilesClosed::Failed;
     } catch (const std::exception& e) {
         mPublic_Error("gbClose_Session_Files", 5, e.what());

@@ -99,15 +99,22 @@ bool gWrite_Duty_Roster(int16_t iSession, const std::string& sPlatform, bool bRe
 // copy then stays for the next start.
 bool gbClose_Session_Files();
 
-// How the close of the session's files ended.
-enum class SessionFilesClosed { Closed, Failed, Kept_Open };
+// How the close of the session's files ended. Copy_Kept: the files were written, but the working copy
+// could not be removed (its folder did not answer in time, the wait for it was given up, or the removal
+// failed): the session stays open, as the disk holds it, and nothing of it was given up or told lost.
+enum class SessionFilesClosed { Closed, Failed, Kept_Open, Copy_Kept };
 // gbClose_Session_Files, asking fMay_Lose first when files of the session would be lost once their
 // saves were waited for (the folder does not answer, or fails), unless the operator chose to lose
 // them already (gbSession_Loss_Accepted). Answered false, the close stops there: nothing is given up
 // or told lost, the working copy stays and the saves go on by themselves (Kept_Open). Answered
 // true, what it named and was saved meanwhile counts as saved: the working copy goes with a group
-// file saved so.
-SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose);
+// file saved so. fGoes_On, when given, is asked before anything is given up, told lost or removed:
+// false (the operator gave the close up meanwhile) keeps the session open as Kept_Open does. A
+// removal of the working copy that did not answer or failed is not told here but in pNot_Removed
+// (Copy_Kept); a removal still queued on a folder that answers late may land later.
+SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose,
+                                        const std::function<bool()>& fGoes_On = {},
+                                        EngineError* pNot_Removed = nullptr);
 
 // How a group file ("_D" or "_B") was read.
 enum class GroupRead { Missing, Whole, Unreadable, Damaged };

@@ -474,6 +474,20 @@ bool gbWrite_Files_Here(std::vector<FileWrite>& files) {
         if (!temps[i].bOk)
             mDrop_Temporary(temps[i]);
     }
+    // Every temporary file's write-back under way before the first flush, and done: the journal
+    // commit the first flush makes then carries them all, and the others' flushes find theirs made.
+    // Flushed one after another, each file would begin its write-back only at its own flush and
+    // make a commit of its own. One file alone needs none of this.
+    if (std::count_if(temps.begin(), temps.end(), [](const Temporary& t) { return t.bOk; }) > 1)
+        for (const unsigned iHow :
+             {unsigned{SYNC_FILE_RANGE_WRITE},
+              unsigned{SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER}})
+            for (const Temporary& t : temps)
+                if (t.bOk) {
+                    // A file system that cannot do it flushes each file all the same below.
+                    ::sync_file_range(t.fd, 0, 0, iHow);
+                    mAnswered();
+                }
     // Each temporary file on the disk before any rename, by a flush of its own: a flush of the whole
     // file system would wait for whatever else is written to that disk, and answer for its errors.
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -595,12 +609,12 @@ std::string gsSet_Damaged_File_Aside(const std::string& sPath) {
     return "It is kept as " + sKept + " for inspection; the next save writes a new one.";
 }
 
-std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder) {
+std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder, bool bHeld) {
     auto removed = std::make_shared<std::vector<std::string>>();
     EngineError error;
     if (!gbAsk_Data_Folder(
             sFolder,
-            [removed, sFolder] {
+            [removed, sFolder, bHeld] {
                 std::error_code ec;
                 std::filesystem::directory_iterator it(sFolder, ec), end;
                 for (; !ec && it != end; it.increment(ec)) {
@@ -612,7 +626,7 @@ std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolde
                     // is in flight now: a name with its own number was left by an earlier run that had
                     // the same number, or by a save an old mount of the folder still holds, whose rename
                     // then finds nothing to put in place.
-                    if (lOwner == 0 || (lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
+                    if (lOwner == 0 || (!bHeld && lOwner != ::getpid() && mbProcess_Running(lOwner)) ||
                         !it->is_regular_file(ec_type))
                         continue;
                     std::error_code ec_remove;

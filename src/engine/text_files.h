@@ -98,8 +98,10 @@ struct FileWrite {
 };
 
 // Writes several files of one folder, here, each replacing its target whole as gbWrite_File_Here
-// does: every temporary file is written, then each is flushed on its own, then each is renamed over
-// its target in their order, so that the renames of the files of one change come close together.
+// does: every temporary file is written, their write-back started together and waited for, then each
+// is flushed on its own (on a journalling file system the first flush's commit carries them all, the
+// others' finding theirs made), then each is renamed over its target in their order, so that the
+// renames of the files of one change come close together.
 // Each file's outcome is in its own fields; true when one was renamed: the caller then flushes their
 // folder once (gFlush_Folder_Here).
 bool gbWrite_Files_Here(std::vector<FileWrite>& files);
@@ -127,12 +129,14 @@ std::string gsKeep_Damaged_File(const std::string& sPath, std::string& sWhy);
 // new one." or "It could not be moved aside (<why>)."
 std::string gsSet_Damaged_File_Aside(const std::string& sPath);
 
-// Removes from the folder the temporary files of saves that were killed half-way: only names of
-// the writer's own pattern (".~" target "." process "." count ".tmp") whose process is no
-// longer running (or is this one), so a save in flight in another station sharing the folder is
-// left alone.
+// Removes from the folder the temporary files of saves that were killed half-way, or that a stop
+// left: only names of the writer's own pattern (".~" target "." process "." count ".tmp") whose
+// process is no longer running (or is this one), so a save in flight in another station sharing the
+// folder is left alone. With bHeld, the caller holds the folder's lock (data_folder_lock.h): no other
+// program writes there, so a name of another process still running is stale too, its number given
+// again to some other process since the one that wrote it ended.
 // The names removed, sorted; nothing else in the folder is touched.
-std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder);
+std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolder, bool bHeld = false);
 
 // Tests watch the moment a write (gbWrite_File_Bytes) begins, before anything on disk changes: the watcher
 // gets the target's path. None by default. Returns the previous watcher.

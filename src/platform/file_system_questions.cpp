@@ -61,12 +61,12 @@ struct Lane {
     // When the call under way began: its question began, or the call before it returned
     // (nanoseconds of Clock).
     std::atomic<Clock::rep> callBegan{0};
-    // Under the asker's lock. When the lane was made; and, for a disk of this computer's own, its
-    // device's count file (found at the first look, "" when it has none), the count last seen, when
-    // it was last looked at and when it was last seen to move on.
+    // Under the asker's lock. When the lane was made; and, for a disk of this computer's own, the
+    // count files of the devices that complete its requests (found at the first look, none when it
+    // has none), the count last seen, when it was last looked at and when it was last seen to move on.
     Clock::rep made = 0;
     bool bDisk = false;
-    std::optional<std::string> sRequests_File;
+    std::optional<std::vector<std::string>> requests_Files;
     std::optional<std::uint64_t> lastDone;
     Clock::rep lastLook = 0;
     Clock::rep doneMoved = 0;
@@ -150,7 +150,7 @@ Clock::rep mQuiet_Since(const Lane& lane) {
 // Under the asker's lock: the lane's device is looked at while busy, a disk of this computer's own
 // whose count can be read; a share's never is.
 bool mbLooked_At(const Lane& lane) {
-    return lane.bDisk && (!lane.sRequests_File || !lane.sRequests_File->empty() || mAsker().fDisk_Requests);
+    return lane.bDisk && (!lane.requests_Files || !lane.requests_Files->empty() || mAsker().fDisk_Requests);
 }
 
 // Under the asker's lock: when the lane's device is looked at next.
@@ -203,9 +203,9 @@ void mLook_at_Disk(Asker& a, Lane& lane) {
     if (a.fDisk_Requests) {
         done = a.fDisk_Requests(lane.sName);
     } else {
-        if (!lane.sRequests_File)
-            lane.sRequests_File = gsDisk_Requests_File(lane.sName);
-        done = gDisk_Requests_Done(*lane.sRequests_File);
+        if (!lane.requests_Files)
+            lane.requests_Files = gDisk_Requests_Files(lane.sName);
+        done = gDisk_Requests_Done(*lane.requests_Files);
     }
     if (!done)
         return;

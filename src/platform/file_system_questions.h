@@ -12,9 +12,9 @@
 // own end counts as one: what a call waits is the time since its question began or its last call
 // returned, on that lane, whatever the lane's other calls, other lanes, the kernel's caches or
 // signals to the thread do meanwhile. A disk of this computer's own ("disk <id>") answers too while
-// its block device completes writes or flushes (disk_requests.h), however long one call waits: a USB
-// stick whose one flush waits for several of its own is not silent. A share, and a disk whose
-// device's count cannot be read or stands still, has only its calls' returns.
+// the devices that complete its requests complete any (disk_requests.h), however long one call
+// waits: a USB stick whose one flush waits for several of its own is not silent. A share, and a disk
+// whose devices' count cannot be read or stands still, has only its calls' returns.
 //
 // A file system's states, and what each event makes of them:
 //

@@ -18,6 +18,7 @@ struct Held {
     bool bRunning = false;   // a piece of the queue runs now
     bool bDrain_Due = false; // a run of the queue is posted
     int nHolding = 0;        // acts under way that hold items
+    int nLet_Through = 0;    // ItemsLetThrough alive
 };
 
 Held& mHeld() {
@@ -77,7 +78,7 @@ void gDrop_Held_Work() {
 }
 
 bool gbAct_Holds_Items() {
-    return mHeld().nHolding > 0;
+    return mHeld().nHolding > 0 && mHeld().nLet_Through == 0;
 }
 
 void gAct_Begins() {
@@ -87,6 +88,15 @@ void gAct_Begins() {
 void gAct_Over() {
     if (--mHeld().nHolding == 0)
         mPost_Drain();
+}
+
+ItemsLetThrough::ItemsLetThrough() {
+    ++mHeld().nLet_Through;
+    mPost_Drain();
+}
+
+ItemsLetThrough::~ItemsLetThrough() {
+    --mHeld().nLet_Through;
 }
 
 } // namespace ty

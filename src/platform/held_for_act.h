@@ -32,4 +32,16 @@ void gDrop_Held_Work();
 void gAct_Begins();
 void gAct_Over();
 
+// While one lives, the acts under way hold nothing: such an act waits for the operator's answer to a
+// question it asks in front (what it would lose), not on the folder, with the session still whole.
+// What was held runs once the event loop turns, and what comes meanwhile is handled as it comes, as if
+// the act had ended; once the last one ends, the acts hold again.
+class ItemsLetThrough {
+public:
+    ItemsLetThrough();
+    ~ItemsLetThrough();
+    ItemsLetThrough(const ItemsLetThrough&) = delete;
+    ItemsLetThrough& operator=(const ItemsLetThrough&) = delete;
+};
+
 } // namespace ty

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/beside_modal_windows.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
@@ -165,112 +166,28 @@ void mCount_on(UpNotice& notice, std::size_t nCopies) {
     });
 }
 
-// Beside the modal window, where the screen has room for the whole notice: right of it, left of it,
-// below or above; where it has none, the notice stays where it is. Both frames are taken from the
-// windows, which ask the window system: a widget's own idea of its frame can still be none for a
-// while after the window manager has framed it.
-void mPlace_Beside(QWindow* notice, const QWindow* modal) {
-    const QScreen* screen = modal->screen();
+std::chrono::milliseconds& mGood_News_Lasting() {
+    static std::chrono::milliseconds lasting = kGood_News_Lasting;
+    return lasting;
+}
+
+// In the screen's lower right corner, its frame whole on the screen: over no window's middle. Beside a
+// modal window while one is up, the notice's follower puts it there instead.
+void mPlace_In_Corner(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || QGuiApplication::modalWindow())
+        return;
+    const QScreen* screen = handle->screen() ? handle->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect room = screen->availableGeometry();
-    const QRect m = modal->frameGeometry();
-    const QSize size = notice->frameGeometry().size();
-    const int x = std::max(room.left(), std::min(m.left(), room.right() + 1 - size.width()));
-    const int y = std::max(room.top(), std::min(m.top(), room.bottom() + 1 - size.height()));
-    for (const QPoint& at : {QPoint(m.right() + 1, y), QPoint(m.left() - size.width(), y),
-                             QPoint(x, m.bottom() + 1), QPoint(x, m.top() - size.height())}) {
-        const QRect place(at, size);
-        if (room.contains(place) && !place.intersects(m)) {
-            notice->setFramePosition(at);
-            return;
-        }
-    }
+    const QSize size = handle->frameGeometry().size();
+    handle->setFramePosition(QPoint(std::max(room.left(), room.right() + 1 - size.width()),
+                                    std::max(room.top(), room.bottom() + 1 - size.height())));
 }
 
-// While a modal window is up, Qt lets the operator reach no other window but its transient children:
-// the notice is made a transient child of the modal window up now (the last one opened), and put
-// beside it. Its owner stays none. Once that window goes, it follows the next one, or none.
-// A window manager frames a window (title bar, borders) only after it is shown, and Qt learns where
-// the frame is some events later still, so a place worked out before then overlaps the modal window
-// by its frame: the notice is put beside it again each time the modal window's frame (its place and
-// size), the notice's frame or the notice's size is no longer what it was put by. Its own moves
-// change none of these, so it stays where the operator drags it.
-class NoticeFollower : public QObject {
-public:
-    explicit NoticeFollower(QMessageBox* notice) : QObject(notice), mNotice(notice) {
-        // Qt tells a window that a modal window blocks it, when the notice comes while one is up
-        // and when one comes while the notice is up.
-        notice->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == mNotice && event->type() == QEvent::WindowBlocked) {
-            mFollow();
-        } else if (watched != mNotice && mModal) {
-            // A frame comes with a move, a resize or the window's showing on the screen.
-            const QEvent::Type type = event->type();
-            if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) &&
-                mbFrames_Changed() && !mbPlace_Posted) {
-                mbPlace_Posted = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { mPlace(); }, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    void mFollow() {
-        QWindow* handle = mNotice->windowHandle();
-        QWindow* modal = QGuiApplication::modalWindow();
-        if (!handle || handle->transientParent() == modal)
-            return;
-        if (mModal)
-            mModal->removeEventFilter(this);
-        handle->setTransientParent(modal);
-        mModal = modal;
-        if (!modal)
-            return;
-        handle->installEventFilter(this);
-        modal->installEventFilter(this);
-        // Once Qt has let the modal window go.
-        connect(
-            modal, &QWindow::visibleChanged, this,
-            [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { mFollow(); }, Qt::QueuedConnection);
-            },
-            Qt::SingleShotConnection);
-        mPlace();
-    }
-
-    bool mbFrames_Changed() const {
-        const QWindow* handle = mNotice->windowHandle();
-        return handle && (mModal->frameGeometry() != mModal_Frame ||
-                          handle->frameMargins() != mNotice_Frame || handle->size() != mNotice_Size);
-    }
-
-    void mPlace() {
-        mbPlace_Posted = false;
-        QWindow* handle = mNotice->windowHandle();
-        if (!mModal || !handle)
-            return;
-        mModal_Frame = mModal->frameGeometry();
-        mNotice_Frame = handle->frameMargins();
-        mNotice_Size = handle->size();
-        mPlace_Beside(handle, mModal);
-    }
-
-    QMessageBox* mNotice;
-    QPointer<QWindow> mModal;
-    QRect mModal_Frame;
-    QMargins mNotice_Frame;
-    QSize mNotice_Size;
-    bool mbPlace_Posted = false;
-};
-
-// The window of a box that blocks none (message_box.h, gShow_Notice), shown.
+// The window of a box that blocks none (message_box.h, gShow_Notice), shown. Good news goes by
+// itself, from its corner, once the frame the window manager gives it is known.
 QMessageBox* mShow_Unblocking(const QueuedBox& box) {
     auto* window =
         new QMessageBox(mIcon(box.request.kind), box.request.sTitle, msShown_Text(box), QMessageBox::Ok);
@@ -278,8 +195,14 @@ QMessageBox* mShow_Unblocking(const QueuedBox& box) {
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    new NoticeFollower(window);
+    gKeep_Beside_Modal_Windows(window);
     window->show();
+    if (box.request.bGoes_By_Itself) {
+        mPlace_In_Corner(window);
+        QMetaObject::invokeMethod(
+            window, [window] { mPlace_In_Corner(window); }, Qt::QueuedConnection);
+        gSingle_Shot(static_cast<int>(mGood_News_Lasting().count()), window, [window] { window->close(); });
+    }
     return window;
 }
 
@@ -368,6 +291,7 @@ void mShow_Queued(QueuedBox& box) {
     BoxQueue& q = queue();
     MsgBoxRequest shown{box.request.kind, box.request.sTitle, msShown_Text(box), box.request.standing};
     shown.bNotice = true;
+    shown.bGoes_By_Itself = box.request.bGoes_By_Itself;
     if (handler()) {
         handler()(shown);
         return;
@@ -480,9 +404,10 @@ void mEnqueue(QueuedBox raised) {
 }
 
 QueuedBox mQueued_Box(MsgBoxKind kind, const QString& sTitle, const QString& sText, QWidget* parent,
-                      MsgBoxStanding standing, bool bNotice) {
+                      MsgBoxStanding standing, bool bNotice, bool bGood_News) {
     QueuedBox box;
     box.request = {kind, sTitle, sText, standing};
+    box.request.bGoes_By_Itself = bGood_News;
     box.parent = parent;
     box.bNotice = bNotice;
     return box;
@@ -505,7 +430,7 @@ void mHold(QueuedBox raised) {
 }
 
 MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString& sText_Given, QWidget* parent,
-                    MsgBoxOrigin origin, bool bNotice) {
+                    MsgBoxOrigin origin, bool bNotice, bool bGood_News = false) {
     // A folder reached through its descriptor is named where it is now, as the box is raised: the
     // queue, the log of dropped boxes and standard error take the same text.
     const QString sTitle = gsWhere_Now(sTitle_Given);
@@ -519,26 +444,24 @@ MsgBoxAnswer mRaise(MsgBoxKind kind, const QString& sTitle_Given, const QString&
         // given without a box, since the operator cannot be asked there.
         if (kind == MsgBoxKind::Question)
             return MsgBoxAnswer::No;
-        mEnqueue(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
+        mEnqueue(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice, bGood_News));
         return MsgBoxAnswer::Ok;
     }
     if (!queue().holds.empty() && kind != MsgBoxKind::Question) {
-        mHold(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice));
+        mHold(mQueued_Box(kind, sTitle, sText, parent, standing, bNotice, bGood_News));
         return MsgBoxAnswer::Ok;
     }
     if (!bNotice || handler()) {
         MsgBoxRequest r{kind, sTitle, sText, standing};
         r.bNotice = bNotice;
+        r.bGoes_By_Itself = bGood_News;
         return mShow(r, parent);
     }
     if (UpNotice* notice = mUp_Notice(sTitle, sText)) {
         mCount_on(*notice, 1);
         return MsgBoxAnswer::Ok;
     }
-    QueuedBox box;
-    box.request = {kind, sTitle, sText, standing};
-    box.bNotice = true;
-    mOpen_Notice(std::move(box));
+    mOpen_Notice(mQueued_Box(kind, sTitle, sText, nullptr, standing, true, bGood_News));
     return MsgBoxAnswer::Ok;
 }
 
@@ -582,6 +505,14 @@ void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin orig
 
 void gShow_Notice(MsgBoxKind kind, const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
     mRaise(kind, sTitle, sText, nullptr, origin, true);
+}
+
+void gShow_Good_News(const QString& sTitle, const QString& sText, MsgBoxOrigin origin) {
+    mRaise(MsgBoxKind::Information, sTitle, sText, nullptr, origin, true, true);
+}
+
+std::chrono::milliseconds gSet_Good_News_Lasting(std::chrono::milliseconds lasting) {
+    return std::exchange(mGood_News_Lasting(), lasting);
 }
 
 bool MsgBoxWithdrawal::bCovers(const MsgBoxRequest& r) const {

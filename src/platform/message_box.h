@@ -18,6 +18,7 @@
 // says how many were dropped and where they are kept.
 
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,8 @@ struct MsgBoxRequest {
     // Shown beside the windows, taking none of their clicks nor the keyboard: a notice, or a box the
     // program raised by itself (inside a handler).
     bool bNotice = false;
+    // A notice of good news only: it goes by itself (gShow_Good_News).
+    bool bGoes_By_Itself = false;
 };
 
 // What the raiser says of its box. Raised while an item from outside is handled
@@ -137,5 +140,15 @@ private:
 void gShow_Notice(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
 void gShow_Notice(MsgBoxKind kind, const QString& sTitle, const QString& sText,
                   MsgBoxOrigin origin = MsgBoxOrigin::Any);
+
+// A notice that only reports good news (files saved after all, the data folder reached again): it
+// asks nothing, so it stands where it hides nothing of the windows' middle (the screen's lower right
+// corner; beside a modal window while one is up, as any notice) and goes by itself once it has
+// stood kGood_News_Lasting, unless the operator answers it sooner. Otherwise as gShow_Notice; a
+// test's handler gets it marked bGoes_By_Itself.
+inline constexpr std::chrono::milliseconds kGood_News_Lasting{8000};
+void gShow_Good_News(const QString& sTitle, const QString& sText, MsgBoxOrigin origin = MsgBoxOrigin::Any);
+// For tests: how long a good news notice stands from now on. Returns the one before.
+std::chrono::milliseconds gSet_Good_News_Lasting(std::chrono::milliseconds lasting);
 
 } // namespace ty

@@ -1,7 +1,9 @@
 #include "platform/share_wait.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/beside_modal_windows.h"
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
 #include "platform/held_for_act.h"
@@ -32,8 +35,12 @@ struct ShareWaitAct::State {
     bool bCancelled = false;
     bool bWaited = false;
     Clock::time_point first_Wait; // once bWaited
+    // A wait of the act under way, and the file system it waits for (empty: not named).
+    bool bWaiting = false;
+    std::string sLane;
     // Up from a second after the first wait until the act ends, unless the operator cancelled.
     QPointer<QDialog> window;
+    QPointer<QLabel> text;
 };
 
 namespace {
@@ -63,27 +70,88 @@ void mOn_Each_Turn(QObject* owner, const std::function<void()>& fTurn) {
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner, fTurn);
 }
 
+// How often the window's words are made again while it is up: the seconds a file system has not
+// answered go on, and a box in front of it comes and goes, with no event of their own.
+constexpr int kWords_Look_ms = 500;
+
+// What holds now, in the window's words: while the act waits, how the disk or share stands (slow, or
+// silent for so many seconds); between its waits, what the act does instead; whether what the stations
+// send waits for its end.
+QString msWindow_Text(const ShareWaitAct::State& act) {
+    const QString sDisk = QStringLiteral("The disk or share holding %1").arg(act.sFolder);
+    QString sNow;
+    if (act.bWaiting) {
+        const std::chrono::milliseconds waited =
+            act.sLane.empty() ? std::chrono::milliseconds(0) : gFile_System_Waited(act.sLane);
+        if (!act.sLane.empty() && (gbFile_System_Silent(act.sLane) || waited >= kFile_System_Patience)) {
+            const auto lSeconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+            sNow = QStringLiteral("%1 has not answered for %2 %3: %4 waits for it.")
+                       .arg(sDisk)
+                       .arg(lSeconds)
+                       .arg(lSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"))
+                       .arg(act.sWhat);
+        } else {
+            sNow = QStringLiteral("%1 answers slowly: %2 waits for it.").arg(sDisk, act.sWhat);
+        }
+    } else if (const QWidget* front = QApplication::activeModalWidget(); front && front != act.window) {
+        sNow = QStringLiteral("%1 waits for your answer in the box beside this window; it does not wait for "
+                              "%2 meanwhile.")
+                   .arg(act.sWhat, act.sFolder);
+    } else {
+        sNow = QStringLiteral("%1 goes on; it does not wait for %2 now.").arg(act.sWhat, act.sFolder);
+    }
+    QString sStations = QStringLiteral("The stations are answered meanwhile");
+    if (act.holds == ActHolds::Items)
+        sStations += gbAct_Holds_Items()
+                         ? QStringLiteral("; what they send that would change the session is handled once %1 "
+                                          "is over")
+                               .arg(act.sWhat)
+                         : QStringLiteral(", and what they send is handled as it comes");
+    return sNow + QStringLiteral("\n\n") + sStations +
+           QStringLiteral(". Cancel gives up the wait: what was not read stays unread, and what waits to be "
+                          "saved is saved as soon as the share answers.");
+}
+
+void mSay_What_Holds(const ShareWaitAct::State& act) {
+    if (act.text) {
+        const QString sText = msWindow_Text(act);
+        if (act.text->text() != sText)
+            act.text->setText(sText);
+    }
+}
+
+// A box the act raises in front of its window, and its going, change what holds at once: the
+// window says so then, not at its next look.
+class WordsOnBlocking : public QObject {
+public:
+    WordsOnBlocking(QDialog* window, const ShareWaitAct::State& act) : QObject(window), mAct(act) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+            QMetaObject::invokeMethod(
+                this, [this] { mSay_What_Holds(mAct); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const ShareWaitAct::State& mAct;
+};
+
 // The act's one window: it stays up until the act ends, between its waits as well, so that its
-// Cancel does not come and go with each read.
+// Cancel does not come and go with each read; a question the act asks meanwhile comes beside it, not
+// in its way.
 void mOpen_Window(ShareWaitAct::State& act) {
     auto* window = new QDialog;
     window->setObjectName(QStringLiteral("frmShareWait"));
     window->setWindowTitle(QStringLiteral("TallyMaster: %1 waits for %2").arg(act.sWhat, act.sFolder));
     window->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(window);
-    const QString sHeld = act.holds == ActHolds::Items
-                              ? QStringLiteral("; what they send that would change the session is handled "
-                                               "once %1 is over")
-                                    .arg(act.sWhat)
-                              : QString();
-    auto* text = new QLabel(QStringLiteral("The disk or share holding %1 answers slowly: %2 waits for it.\n\n"
-                                           "The stations are answered meanwhile%3. Cancel gives up the wait: "
-                                           "what was not read stays unread, and what waits to be saved is "
-                                           "saved as soon as the share answers.")
-                                .arg(act.sFolder, act.sWhat, sHeld),
-                            window);
+    auto* text = new QLabel(window);
+    text->setObjectName(QStringLiteral("lblWhat_Holds"));
     text->setWordWrap(true);
     layout->addWidget(text);
+    act.text = text;
     auto* bar = new QProgressBar(window);
     bar->setRange(0, 0);
     layout->addWidget(bar);
@@ -94,7 +162,14 @@ void mOpen_Window(ShareWaitAct::State& act) {
     // The window goes before the act's state does.
     QObject::connect(window, &QDialog::rejected, window, [&act] { act.bCancelled = true; });
     act.window = window;
+    mSay_What_Holds(act);
+    QTimer* words = gNew_Timer(window);
+    words->setInterval(kWords_Look_ms);
+    gOn_Timeout(words, window, [&act] { mSay_What_Holds(act); });
+    words->start();
+    new WordsOnBlocking(window, act);
     window->show();
+    gKeep_Beside_Modal_Windows(window);
     if (mShown())
         QTimer::singleShot(0, window, [window] {
             if (mShown())
@@ -138,16 +213,28 @@ bool gbAct_Cancelled() {
     return act && act->bCancelled;
 }
 
-bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait) {
+bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait, const std::string& sFile_System) {
     if (bDone())
         return true;
     if (!gbAct_Waits())
         return false;
     ShareWaitAct::State& act = *mActs().pState;
     struct Waiting {
-        Waiting() { ++mActs().nWaits; }
-        ~Waiting() { --mActs().nWaits; }
-    } waiting;
+        Waiting(ShareWaitAct::State& act_, const std::string& sLane)
+            : act(act_), bWas(std::exchange(act_.bWaiting, true)), sWas(std::exchange(act_.sLane, sLane)) {
+            ++mActs().nWaits;
+            mSay_What_Holds(act);
+        }
+        ~Waiting() {
+            --mActs().nWaits;
+            act.bWaiting = bWas;
+            act.sLane = sWas;
+            mSay_What_Holds(act);
+        }
+        ShareWaitAct::State& act;
+        bool bWas;
+        std::string sWas;
+    } waiting(act, sFile_System);
     const Clock::time_point start = Clock::now();
     if (!act.bWaited) {
         act.bWaited = true;
@@ -209,7 +296,8 @@ bool gbAsk_And_Wait(const std::string& sFile_System, std::function<void()> fQues
     case Asked::Late:
         break;
     }
-    gbWait_Within_Act([bDone, sFile_System] { return *bDone || gbFile_System_Silent(sFile_System); });
+    gbWait_Within_Act([bDone, sFile_System] { return *bDone || gbFile_System_Silent(sFile_System); },
+                      ActWait::Until_Done, sFile_System);
     return *bDone;
 }
 

@@ -4,8 +4,9 @@
 // is given on a share that answers slowly. Inside such an act, and outside every handler, a call
 // that did not answer within the patience is waited for as long as it answers, the event loop
 // turning meanwhile, so stations are answered; from a second after the act's first wait until the
-// act ends, one window names the act, says what it waits for and offers Cancel. Outside an act,
-// or inside a handler, nothing waits longer than the patience.
+// act ends, one window names the act, says what it waits for and how that stands now, and offers
+// Cancel, which stays within reach while the act asks the operator something in front of it. Outside
+// an act, or inside a handler, nothing waits longer than the patience.
 
 #include <QString>
 #include <functional>
@@ -58,8 +59,12 @@ bool gbAct_Under_Way();
 // later wait of the same act returns false at once. Outside an act, or inside a handler: false at
 // once. ActWait::Within_Patience ends the wait at the patience: what is not done by then goes on by
 // itself.
+// sFile_System, when given, is the file system waited for: the window says how it stands (slow, or
+// not answering for so many seconds) while the wait lasts; between waits it says what the act does
+// then (it goes on, or waits for the operator's answer to a box in front).
 enum class ActWait { Until_Done, Within_Patience };
-bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait = ActWait::Until_Done);
+bool gbWait_Within_Act(const std::function<bool()>& bDone, ActWait wait = ActWait::Until_Done,
+                       const std::string& sFile_System = {});
 
 // Asks sFile_System fQuestion (file_system_questions.h) and waits for it: within an act (see above)
 // for as long as it answers, however slowly, the event loop turning, and behind any question asked

@@ -70,8 +70,11 @@ const char* gsStop_Cause(StopCause cause);
 inline constexpr unsigned giSTOP_WATCHDOG_SECONDS = 5;
 // The longest a stop may last, its waits on a data folder that answers (file_system_questions.h)
 // moving the watchdog on (gStop_Waits_Longer): a USB stick whose flush takes seconds is waited for, one that
-// has stopped answering is not.
-inline constexpr unsigned giSTOP_LONGEST_SECONDS = 30;
+// has stopped answering is not. On a stick whose every flush takes 3 s, a save of the session files
+// just begun when the stop comes and the one that carries the newest results after it take some 25 s
+// between them, the settings and colours some 15 s more, and each commit the file system makes by
+// itself meanwhile 6 s more; a logout lets a program have about 90 s before the system kills it.
+inline constexpr unsigned giSTOP_LONGEST_SECONDS = 60;
 
 // The name of the signals' thread (at most 15 characters, as the system keeps them).
 inline constexpr char gsSTOP_SIGNALS_THREAD_NAME[] = "stop-signals";

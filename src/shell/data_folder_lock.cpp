@@ -12,6 +12,7 @@
 
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/event_handlers.h"
@@ -135,8 +136,8 @@ void mRelease(HeldFolder& h) {
     gEnd_Take(h);
     if (h.fdFolder >= 0)
         gName_Taken_At(h.fdFolder, {});
-    // A save left behind on a mount the folder was taken again from may still change the folder: the
-    // lock, and its file, stay until every such save has answered.
+    // A call left behind on a mount the folder was taken again from (a save's, a removal) may still
+    // change the folder: the lock, and its file, stay until every such call has answered.
     gAfter_Left_Behind_Calls([fdFolder = h.fdFolder, fdLock = h.fdLock, sFile_System] {
         mLet_Go(fdFolder, fdLock, sFile_System);
     });
@@ -161,26 +162,66 @@ HeldFolder& gHeld_Folder() {
     // However the program ends by its own exit, its lock goes with it. A let-go still queued on the
     // folder's thread is waited for, as long as its file system answers: an end that cut it short
     // would leave the lock file behind. A stop waits no longer than its time for its waits; should the
-    // let-go not be done by then, or a save left behind on a mount the folder was taken again from
+    // let-go not be done by then, or a call left behind on a mount the folder was taken again from
     // still wait there, a thread of the program still waits in that file system, and the program ends
     // here, as its watchdog would, its stop having said what it did not save: nothing after this may
     // wait for that thread (the exit's leak check stops every thread first).
     static struct AtExit {
         ~AtExit() {
-            mRelease(h);
-            const FileSystemClock::time_point until = FileSystemClock::now() + kFile_System_Silence;
-            // A let-go held back by a save left behind goes once that save answers, while time is left;
-            // else the lock stays with the process, whose end lets it go, its file left for the next
-            // program to take over.
-            while (gbLeft_Behind_Calls() && FileSystemClock::now() < until) {
-                gbFile_Systems_Done(std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20)));
-                gTake_File_System_Answers_Now();
+            const FileSystemClock::time_point longest =
+                FileSystemClock::now() + std::chrono::seconds(giSTOP_LONGEST_SECONDS);
+            // A call left behind on a mount the folder was taken again from may still change the
+            // folder: the program lingers, its windows gone, the folder and its lock kept, and acts
+            // on its answer as it runs, every file made as it must be, until that is confirmed or the
+            // stop's bound has passed. Meanwhile a program started on the folder is told this one is
+            // still ending.
+            if (!gbLeft_Behind_Settled()) {
+                const FileSystemClock::time_point until = mWaits_Until(longest, longest);
+                gShow_Process_Ending();
+                while (!gbLeft_Behind_Settled() && FileSystemClock::now() < until) {
+                    gbFile_Systems_Done(
+                        std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20)));
+                    gTake_File_System_Answers_Now();
+                    gRetry_Left_Behind_Due();
+                }
             }
-            const bool bDone = !gbLeft_Behind_Calls() &&
-                               (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, until)) &&
-                               gbFile_Systems_Done(until);
+            mRelease(h);
+            // The let-go, queued behind whatever the folder's thread still does there, is waited for
+            // while its file system answers, however slowly (a stick whose flush takes seconds), up to
+            // the stop's bound; not past the silence once it shows no sign of answering. A let-go still
+            // held back by a call left behind goes once that call answers, while time is left; else the
+            // lock stays with the process, whose end lets it go, its file left for the next program to
+            // take over.
+            FileSystemClock::time_point until =
+                mWaits_Until(FileSystemClock::now() + kFile_System_Silence, longest);
+            bool bDone = false;
+            for (;;) {
+                const FileSystemClock::time_point step =
+                    std::min(until, FileSystemClock::now() + std::chrono::milliseconds(20));
+                bDone = !gbLeft_Behind_Calls() &&
+                        (gsLast_Let_Go.empty() || gbFile_System_Done(gsLast_Let_Go, step)) &&
+                        gbFile_Systems_Done(step);
+                if (bDone || FileSystemClock::now() >= until)
+                    break;
+                gTake_File_System_Answers_Now();
+                if (!gsLast_Let_Go.empty() && !gbFile_System_Silent(gsLast_Let_Go))
+                    until = std::max(until, mWaits_Until(FileSystemClock::now() + kFile_System_Silence -
+                                                             gFile_System_Waited(gsLast_Let_Go),
+                                                         longest));
+            }
             if (!bDone && gbStop_Requested())
                 ::_exit(gbData_Folder_Refused() ? 1 : 0);
+        }
+        // How long the exit may wait on the folder: until t, no later than longest (the stop's bound
+        // from the exit; an exit of the program's own is given as long), nor than the stop's own
+        // bound from its request, the watchdog moved on to follow.
+        static FileSystemClock::time_point mWaits_Until(FileSystemClock::time_point t,
+                                                        FileSystemClock::time_point longest) {
+            t = std::min(t, longest);
+            if (!gbStop_Requested())
+                return t;
+            gStop_Waits_Longer(t);
+            return std::min(t, gStop_Waits_Until());
         }
     } at_exit;
     return h;
@@ -356,6 +397,8 @@ bool gbTake_Data_Folder() {
         mRelease(taken);
         return false;
     }
+    // Taken afresh, not taken back: what a folder at its path had to hold says nothing of this one.
+    gForget_Must_Hold_Of(sFolder);
     h = std::move(taken);
     mUse(h);
     gTell_Folder_Passed_Over(move.sLeft, sFolder, move.left);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/pending_saves.h"
+#include "platform/stop_requests.h"
 #include "shell/station_settings.h"
 
 namespace ty {
@@ -205,10 +206,28 @@ LockRefusalText gLock_Refusal_Text(const LockTaking& taken, const std::string& s
                 msIn_Use_Text(sFolder, sWho + ", which is still ending",
                               "Its windows are closed, but a call it made to the disk or share holding the "
                               "folder has not answered yet and may still change the session files there, "
-                              "so it keeps the folder until then and this one does not start.",
-                              "That program ends by itself once the call answers; start this one again "
-                              "then, and it takes the folder."),
+                              "so it keeps the folder until then, making the files as they must be should "
+                              "the call answer, and this one does not start.",
+                              "That program ends by itself once the call answers, or within " +
+                                  std::to_string(giSTOP_LONGEST_SECONDS) +
+                                  " seconds at most; start this one again then, and it takes the folder "
+                                  "unless that call still has not answered."),
                 "another Tally Master program that is still ending holds the folder: " + sWho};
+        if (look.bWaits_For_Share)
+            return {"Data Folder in Use",
+                    msIn_Use_Text(sFolder, sWho + ", which has ended but still waits for its disk or share",
+                                  "Its windows are closed and it has stopped, but a call it made to the disk "
+                                  "or share holding the folder has never answered, and would still change "
+                                  "the session files there should it answer: so that program keeps the "
+                                  "folder until then, and this one does not start.",
+                                  "That program lets the folder go by itself should the disk or share "
+                                  "answer. If it will not come back, the ways on are: have the mount of that "
+                                  "disk or share ended by force (as the computer's administrator), or "
+                                  "restart the computer, and start this one again then; or start this one "
+                                  "on another data folder."),
+                    "another Tally Master program that has ended but still waits for its disk or share "
+                    "holds the folder: " +
+                        sWho};
         return {"Data Folder in Use",
                 msIn_Use_Text(sFolder, sWho, kNot_Two,
                               "A program may still be running after its windows were closed: if "

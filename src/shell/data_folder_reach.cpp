@@ -922,6 +922,9 @@ void gKeep_Take(HeldFolder& h) {
     const std::string sBy_Path = mbBy_Path(h) ? h.sFolder : std::string();
     if (!h.pTake || h.pTake->sBy_Path != sBy_Path || h.pTake->sFile_System != gsHeld_File_System(h))
         gNew_Take(h);
+    else
+        // Used again (a role started): what a call left behind called for meanwhile is done now.
+        gDisarm_Left_Behind(h.pTake);
 }
 
 void gEnd_Take(HeldFolder& h) {

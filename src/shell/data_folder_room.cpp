@@ -9,6 +9,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/share_wait.h"
 #include "shell/data_folder_reach.h"
+#include "shell/data_folder_saves.h"
 
 namespace ty {
 
@@ -38,7 +39,7 @@ bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
     }
     const std::string sFile_System = gsData_Folder_File_System();
     const bool bAct = gbAct_Waits();
-    if (gbAsk_There(sFile_System, std::move(fCalls)))
+    if (gbAsk_Take(sFile_System, std::move(fCalls)))
         return true;
     const bool bSilent = gbFile_System_Silent(sFile_System);
     error = bSilent ? kNot_Answering : kNot_In_Time;

@@ -36,6 +36,15 @@ namespace {
 
 using Clock = FileSystemClock;
 
+// One call of a take that is not a save (a read, a removal, a rename, a store: the engine's calls
+// into the data folder), asked on the take's lane, followed until it is heard: one left behind when
+// its take is taken again may still change the folder held.
+struct TakeCall {
+    std::shared_ptr<FolderTake> take;
+    bool bLeft_Behind = false;
+    bool bHeard = false;
+};
+
 // One save queued on the file system's thread. Until it begins, a newer save of the same file for
 // the same take takes its place.
 struct SaveSlot {
@@ -104,10 +113,23 @@ struct Saves {
     std::vector<std::shared_ptr<SaveSlot>> held;
     // Saves given up once begun: their write may still hold their file system's lane.
     std::vector<std::shared_ptr<SaveSlot>> given_Up;
-    // Saves left behind not answered yet: calls that may still change the folder, and what waits
-    // for them all to have answered (the let-go of the folder's lock).
+    // Saves left behind not answered yet, and the other calls of a take left (TakeCall): calls that
+    // may still change the folder, and what waits for them all to have answered (the let-go of the
+    // folder's lock).
     std::vector<std::shared_ptr<SaveSlot>> left_Behind;
+    std::vector<std::shared_ptr<TakeCall>> left_Calls;
     std::vector<std::function<void()>> after_Left_Behind;
+    // The calls of the take held asked through it and not heard yet.
+    std::vector<std::shared_ptr<TakeCall>> calls;
+    // The files made as they must be after a call left behind answered, not confirmed yet: each by the
+    // place in the order of the saves of the content that makes it so (a save of it renamed from that
+    // place on confirms it). bRemake_All: every file is to be made so once a take is held.
+    std::map<std::string, uint64_t> remakes;
+    bool bRemake_All = false;
+    // The next try of what failed (a removal of a temporary file left behind, a file made as it must
+    // be) is posted, or, once the application has gone, due from then on.
+    bool bRetry_Posted = false;
+    Clock::time_point retry_Due = Clock::time_point::max();
 };
 
 // Never destroyed: the held folder's let-go at the program's exit may still ask it.
@@ -168,6 +190,9 @@ void mSlow_Look();
 
 void mStart_Slow_Watch() {
     Saves& r = mSaves();
+    // Once the application has gone (the exit lingers for a call left behind), nothing is told.
+    if (!QCoreApplication::instance())
+        return;
     if (!r.pSlow_Watch) {
         r.pSlow_Watch = gNew_Timer(QCoreApplication::instance());
         r.pSlow_Watch->setInterval(kSlow_Look_Every);
@@ -257,45 +282,118 @@ void mNote_Result_Wait(const SaveSlot& slot) {
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
-                 uint64_t iOrder = 0);
+                 uint64_t iOrder = 0, bool bRemove = false);
 
-// The file of a save left behind is made as it should be now on the take held, from what the
-// program last wrote there or its removal, where memory does not write it: the role or the session
-// it belonged to has ended. Nothing where the folder it was made for is no longer held.
-void mMake_As_It_Should_Be(const SaveSlot& slot) {
-    HeldFolder& h = gHeld_Folder();
-    std::optional<std::string> data;
-    if (!gbIn_Use(h) || !h.pTake || slot.sFolder != gsData_Folder_Path || !gbMust_Hold(slot.sPath, data))
-        return;
-    if (data) {
-        mQueue_Save(h, slot.sPath, *data, {}, {}, false);
+void mPost_Retry();
+
+// The newest content of the file renamed into place (or its removal made), by its place in the order.
+uint64_t miNewest_Made(const std::string& sPath) {
+    Renamed& r = mRenamed();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.newest.find(sPath);
+    return it == r.newest.end() ? 0 : it->second;
+}
+
+// A save of sPath of the take held that waits its turn, not begun: the place of its content, else 0.
+uint64_t miWaiting_Not_Begun(const HeldFolder& h, const std::string& sPath) {
+    const Saves& r = mSaves();
+    const auto it = r.waiting.find(sPath);
+    if (it == r.waiting.end() || it->second.pTake != h.pTake.get() || !it->second.pLast)
+        return 0;
+    std::lock_guard lock(mNot_Begun().mutex);
+    return it->second.pLast->bBegun ? 0 : it->second.pLast->iOrder;
+}
+
+// A save of sPath of the take held, from iOrder on, is queued or under way, not answered yet.
+bool mbUnder_Way(const HeldFolder& h, const std::string& sPath, uint64_t iOrder) {
+    const Saves& r = mSaves();
+    return std::any_of(r.queued.begin(), r.queued.end(), [&](const std::shared_ptr<SaveSlot>& slot) {
+        return slot->sPath == sPath && slot->take == h.pTake && slot->iOrder >= iOrder && !slot->bDropped;
+    });
+}
+
+// sPath is made as it must be on the take held (data: its bytes; none: it is removed), in the saves'
+// own queue, behind what was handed over there before, so that no newer save is overtaken: a save of
+// it that waits its turn, not begun, writes what it must hold already and makes it so. Confirmed once
+// a save of it from that content on is renamed into place; what fails is tried again.
+void mRemake(HeldFolder& h, const std::string& sPath, const std::optional<std::string>& data) {
+    Saves& r = mSaves();
+    if (const uint64_t iWaiting = miWaiting_Not_Begun(h, sPath); iWaiting != 0) {
+        r.remakes[sPath] = iWaiting;
         return;
     }
-    // In its turn behind what was handed over there before.
-    gAsk_File_System({h.pTake->sFile_System,
-                      [take = h.pTake, sName = slot.sPath.substr(slot.sPath.find_last_of('/') + 1)] {
-                          ::unlinkat(take->fdFolder, sName.c_str(), 0);
-                          gFile_System_Call_Answered();
-                      },
-                      {},
-                      true},
-                     FileSystemWait::None());
+    const uint64_t iOrder = giNew_Save_Order();
+    r.remakes[sPath] = iOrder;
+    // A save of it under way keeps telling its own failure.
+    const auto it = r.waiting.find(sPath);
+    const FileFailed fFailed =
+        it != r.waiting.end() && it->second.pTake == h.pTake.get() && it->second.fFailed
+            ? it->second.fFailed
+            : FileFailed([](const EngineError&) { mPost_Retry(); });
+    mQueue_Save(h, sPath, data.value_or(std::string()), {}, fFailed, false, iOrder, !data);
+}
+
+// A call left behind answered, or failed: whatever it did there, every file this program keeps in the
+// data folder held is made as it must be there now, not only the one it named; once a take is held,
+// should none be now.
+void mMake_All_As_They_Should_Be() {
+    Saves& r = mSaves();
+    HeldFolder& h = gHeld_Folder();
+    if (!gbIn_Use(h) || !h.pTake) {
+        r.bRemake_All = true;
+        return;
+    }
+    r.bRemake_All = false;
+    for (const MustHold& must : gMust_Hold_In_Folder())
+        mRemake(h, must.sPath, must.data);
+    mPost_Retry();
+}
+
+// What waits to be made as it must be: confirmed ones are forgotten; one not under way any more (it
+// failed, or its take was left) is asked again on the take held.
+void mRemake_Due() {
+    Saves& r = mSaves();
+    HeldFolder& h = gHeld_Folder();
+    // Between two roles: done once the folder is used again.
+    if (!gbIn_Use(h) || !h.pTake)
+        return;
+    if (r.bRemake_All) {
+        mMake_All_As_They_Should_Be();
+        return;
+    }
+    const std::vector<MustHold> musts = gMust_Hold_In_Folder();
+    for (auto it = r.remakes.begin(); it != r.remakes.end();) {
+        const auto must =
+            std::find_if(musts.begin(), musts.end(), [&](const MustHold& m) { return m.sPath == it->first; });
+        if (must == musts.end() || miNewest_Made(it->first) >= it->second) {
+            it = r.remakes.erase(it);
+            continue;
+        }
+        if (!mbUnder_Way(h, it->first, it->second))
+            mRemake(h, must->sPath, must->data);
+        ++it;
+    }
+    mPost_Retry();
 }
 
 // What a save left behind that could still rename may do to its file is settled: it may have put
-// its older content there (bMay_Have_Changed), which is then made as it should be on the take held
-// now; or it renamed nothing and never will.
+// its older content there (bMay_Have_Changed), and every file is then made as it must be on the take
+// held now; or it renamed nothing and never will.
 void mSettle(SaveSlot& slot, bool bMay_Have_Changed) {
     if (!slot.bMay_Land || std::exchange(slot.bSettled, true))
         return;
-    if (!gbSave_Left_Behind_Answered(slot.sPath, bMay_Have_Changed))
-        mMake_As_It_Should_Be(slot);
+    // Written again from memory where memory writes it, named not saved until that is confirmed; once
+    // the application has gone (the exit lingers for it), memory writes nothing any more, and what the
+    // file must hold is made below.
+    gbSave_Left_Behind_Answered(slot.sPath, bMay_Have_Changed && QCoreApplication::instance());
+    if (bMay_Have_Changed)
+        mMake_All_As_They_Should_Be();
 }
 
-// Every save left behind has answered: what waited for that goes on.
+// Every call left behind has answered: what waited for that goes on.
 void mLeft_Behind_Answered() {
     Saves& r = mSaves();
-    if (!r.left_Behind.empty())
+    if (!r.left_Behind.empty() || !r.left_Calls.empty())
         return;
     for (const std::function<void()>& fAfter : std::exchange(r.after_Left_Behind, {}))
         fAfter();
@@ -317,6 +415,7 @@ void mAnswered(const std::shared_ptr<SaveSlot>& slot) {
     if (slot->bLeft_Behind) {
         std::erase(mSaves().left_Behind, slot);
         mSettle(*slot, slot->bMay_Rename);
+        mMake_All_As_They_Should_Be();
         mLeft_Behind_Answered();
         return;
     }
@@ -451,6 +550,11 @@ std::vector<std::string> mLeft_Behind_Waiting() {
             std::find(lanes.begin(), lanes.end(), sLane) == lanes.end())
             lanes.push_back(sLane);
     }
+    for (const std::shared_ptr<TakeCall>& call : mSaves().left_Calls) {
+        const std::string& sLane = call->take->sFile_System;
+        if (!gbFile_System_Silent(sLane) && std::find(lanes.begin(), lanes.end(), sLane) == lanes.end())
+            lanes.push_back(sLane);
+    }
     return lanes;
 }
 
@@ -486,7 +590,7 @@ bool mbWait_For_Saves(ActWait act_Wait) {
                         gbFile_System_Silent(sFile_System) || mbGiven_Up_Under_Way()) &&
                        mLeft_Behind_Waiting().empty();
             },
-            act_Wait);
+            act_Wait, sFile_System);
     else if (!mbGiven_Up_Under_Way())
         done(Clock::now() + kFile_System_Patience);
     gTake_File_System_Answers_Now();
@@ -499,6 +603,10 @@ void mGive_Up(const std::vector<std::string>& paths) {
     const auto named = [&paths](const std::string& sPath) {
         return std::find(paths.begin(), paths.end(), sPath) != paths.end();
     };
+    // Each keeps what its last save confirmed, as the operator is told: a call left behind answering
+    // later makes it so, not what was given up.
+    for (const std::string& sPath : paths)
+        gGive_Up_Must_Hold(sPath);
     std::erase_if(r.queued, [&](const std::shared_ptr<SaveSlot>& slot) {
         if (!named(slot->sPath))
             return false;
@@ -585,7 +693,7 @@ void mSaves_Together(bool bBegins) {
 // iOrder: the place of its content in the order of the saves, which a save queued again keeps.
 void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
                     const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
-                    bool bLock_Taken_Again, uint64_t iOrder) {
+                    bool bLock_Taken_Again, uint64_t iOrder, bool bRemove) {
     HeldFolder& h = gHeld_Folder();
     if (answer.bNot_Wanted)
         return;
@@ -600,7 +708,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
         // Taken again, or another program holds the folder now: told as a write here tells it.
         if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
-            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
+            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
             return;
         }
         if (fFailed)
@@ -617,7 +725,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
             int iError = 0;
             HeldAnswer held;
             if (gReach_Waiting(h, iError, held) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
-                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder);
+                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
                 return;
             }
         }
@@ -627,25 +735,29 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
     }
     if (gbIn_Use(h) && gbUnreachable(h) && h.reach == HeldReach::Not_Answering)
         gReached(h, true);
-    gNote_Saved_File(sPath, data);
+    // A removal made leaves nothing of the file to note: the record of what it must hold may have
+    // moved on meanwhile.
+    if (!bRemove)
+        gNote_Saved_File(sPath, data);
     if (fRenamed)
         fRenamed();
 }
 
 void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
-                 uint64_t iOrder) {
+                 uint64_t iOrder, bool bRemove) {
     if (iOrder == 0)
         iOrder = giNew_Save_Order();
     auto save = std::make_shared<SaveThere>();
     save->sName = sPath.substr(sPath.find_last_of('/') + 1);
     save->data = data;
+    save->bRemove = bRemove;
     save->pStat = gHeld_Folder_Stat();
     gQueue_Save(
         h.pTake, sPath, save,
-        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder] {
+        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder, bRemove] {
             mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again,
-                           iOrder);
+                           iOrder, bRemove);
         },
         fFailed, iOrder);
 }
@@ -767,6 +879,17 @@ void mDrop_Saves_Of(const FolderTake& take, bool bLeave_Behind) {
         return true;
     });
     std::erase_if(r.waiting, [&take](const auto& entry) { return entry.second.pTake == &take; });
+    // Its other calls not heard yet: left behind with it, or, let go, followed no more (the let-go of
+    // its lock waits its turn behind them on its lane).
+    std::erase_if(r.calls, [&](const std::shared_ptr<TakeCall>& call) {
+        if (call->take.get() != &take)
+            return false;
+        if (bLeave_Behind) {
+            call->bLeft_Behind = true;
+            r.left_Calls.push_back(call);
+        }
+        return true;
+    });
     if (!bLeave_Behind)
         return;
     for (const std::shared_ptr<SaveSlot>& slot : begun) {
@@ -790,6 +913,69 @@ void mTemporary_Removed(const std::shared_ptr<SaveSlot>& slot, int iError) {
         mSettle(*slot, false);
     else if (iError == ENOENT)
         mSettle(*slot, true);
+    else if (iError != EINPROGRESS) {
+        // Failed (the new mount failed it): asked again in a while, as a failed save is.
+        slot->pRemoval_Asked = nullptr;
+        mPost_Retry();
+    }
+}
+
+// The call was heard: its answer came, or it was never asked. One left behind has whatever it did
+// made right.
+void mCall_Heard(const std::shared_ptr<TakeCall>& call) {
+    if (std::exchange(call->bHeard, true))
+        return;
+    Saves& r = mSaves();
+    std::erase(r.calls, call);
+    if (!call->bLeft_Behind)
+        return;
+    std::erase(r.left_Calls, call);
+    mMake_All_As_They_Should_Be();
+    mLeft_Behind_Answered();
+}
+
+// What failed is tried again: the removals of temporary files left behind, and the files not made as
+// they must be yet.
+void mRetry_Due() {
+    Saves& r = mSaves();
+    r.bRetry_Posted = false;
+    r.retry_Due = Clock::time_point::max();
+    HeldFolder& h = gHeld_Folder();
+    if (gbIn_Use(h) && h.pTake)
+        gDisarm_Left_Behind(h.pTake);
+    mRemake_Due();
+}
+
+// Something waits to be tried again: a removal of a temporary file left behind not done, or a file
+// not confirmed made as it must be.
+// Files are waited for only while the folder is used: once it is used again (a role started, the
+// folder taken back) they are asked of its take (gDisarm_Left_Behind).
+bool mbRetry_Waits() {
+    const Saves& r = mSaves();
+    const HeldFolder& h = gHeld_Folder();
+    const bool bRemakes_Wait =
+        gbIn_Use(h) && h.pTake &&
+        (r.bRemake_All || std::any_of(r.remakes.begin(), r.remakes.end(), [](const auto& remake) {
+             return miNewest_Made(remake.first) < remake.second;
+         }));
+    return bRemakes_Wait ||
+           std::any_of(r.left_Behind.begin(), r.left_Behind.end(), [](const std::shared_ptr<SaveSlot>& slot) {
+               return slot->bMay_Land && !slot->bSettled && !slot->pRemoval_Asked;
+           });
+}
+
+void mPost_Retry() {
+    Saves& r = mSaves();
+    if (r.bRetry_Posted || !mbRetry_Waits())
+        return;
+    r.bRetry_Posted = true;
+    r.retry_Due = Clock::now() + std::chrono::milliseconds(giSAVE_RETRY_MILLISECONDS);
+    // Once the application has gone, the exit's wait tries it in its turn (gRetry_Left_Behind_Due).
+    if (QCoreApplication::instance())
+        gSingle_Shot(giSAVE_RETRY_MILLISECONDS, nullptr, [] {
+            if (mSaves().bRetry_Posted)
+                mRetry_Due();
+        });
 }
 
 } // namespace
@@ -826,10 +1012,52 @@ void gDisarm_Left_Behind(const std::shared_ptr<FolderTake>& now) {
         if (asked == Asked::Answered)
             mTemporary_Removed(slot, *iError);
     }
+    // Then what was to be made as it must be: what was under way through the take before is dropped
+    // with it.
+    if (now == gHeld_Folder().pTake)
+        mRemake_Due();
 }
 
 bool gbLeft_Behind_Calls() {
-    return !mSaves().left_Behind.empty();
+    return !mSaves().left_Behind.empty() || !mSaves().left_Calls.empty();
+}
+
+bool gbLeft_Behind_Settled() {
+    return !gbLeft_Behind_Calls() && !mbRetry_Waits();
+}
+
+void gRetry_Left_Behind_Due() {
+    if (mSaves().retry_Due <= Clock::now())
+        mRetry_Due();
+}
+
+bool gbAsk_Take(const std::string& sFile_System, std::function<void()> fCalls) {
+    HeldFolder& h = gHeld_Folder();
+    if (gbAsked_Here() || !gbIn_Use(h) || !h.pTake || h.pTake->sFile_System != sFile_System)
+        return gbAsk_There(sFile_System, std::move(fCalls));
+    auto call = std::make_shared<TakeCall>();
+    call->take = h.pTake;
+    mSaves().calls.push_back(call);
+    // As gbAsk_And_Wait asks, its late answer heard.
+    const bool bAct = gbAct_Waits();
+    if (bAct && gbFile_System_Silent(sFile_System)) {
+        mCall_Heard(call);
+        return false;
+    }
+    auto bDone = std::make_shared<bool>(false);
+    const Asked asked = gAsk_File_System({sFile_System, std::move(fCalls),
+                                          [bDone, call] {
+                                              *bDone = true;
+                                              mCall_Heard(call);
+                                          },
+                                          bAct},
+                                         bAct ? FileSystemWait::None() : FileSystemWait::Patience());
+    if (asked != Asked::Late) {
+        mCall_Heard(call);
+        return asked == Asked::Answered;
+    }
+    gbWait_Within_Act([bDone, sFile_System] { return *bDone || gbFile_System_Silent(sFile_System); });
+    return *bDone;
 }
 
 void gAfter_Left_Behind_Calls(std::function<void()> fAfter) {
@@ -846,7 +1074,11 @@ void gDrop_Saves_Told_Failed() {
         slot->bDropped = true;
         return true;
     });
-    std::erase_if(r.waiting, [](const auto& entry) { return entry.second.bTold_Failed; });
+    std::erase_if(r.waiting, [](const auto& entry) {
+        if (entry.second.bTold_Failed)
+            gGive_Up_Must_Hold(entry.first);
+        return entry.second.bTold_Failed;
+    });
 }
 
 std::vector<FileNotWritten> gFiles_Not_Written(const std::vector<FileNotWritten>& failed) {
@@ -899,11 +1131,25 @@ void gDrop_Saves_Waiting() {
     for (const std::shared_ptr<SaveSlot>& slot : r.queued)
         slot->bDropped = true;
     r.queued.clear();
+    for (const auto& [sPath, w] : r.waiting)
+        gGive_Up_Must_Hold(sPath);
     r.waiting.clear();
 }
 
 bool gbSaves_Waiting() {
     return !mSaves().waiting.empty();
+}
+
+std::vector<SaveNotEnded> gSaves_Not_Ended() {
+    Saves& r = mSaves();
+    std::vector<SaveNotEnded> saves;
+    std::lock_guard lock(mNot_Begun().mutex);
+    for (const std::vector<std::shared_ptr<SaveSlot>>* pSlots : {&r.queued, &r.given_Up})
+        for (const std::shared_ptr<SaveSlot>& slot : *pSlots)
+            if (!slot->bAnswered)
+                saves.push_back(
+                    {slot->sPath.substr(slot->sPath.find_last_of('/') + 1), slot->sFolder, slot->sTemporary});
+    return saves;
 }
 
 } // namespace ty

@@ -57,24 +57,41 @@ uint64_t giNew_Save_Order();
 // take is no longer held (let go, or taken again through another mount): its saves not begun write
 // nothing, and none of its answers counts from now on.
 void gDrop_Saves_Of(const FolderTake& take);
-// take was taken again through another mount, its saves dropped as above; but a save begun there
-// cannot be called back: its rename may be in the kernel already, and land over what the take held
-// now writes. Each is left behind: one whose last look has not let it rename yet renames nothing from
-// then on; one past that look may still land (gSave_Left_Behind), and its answer, whatever it is, has
-// its file made as it should be on the take held then: written again from memory
-// (gbSave_Left_Behind_Answered), or from what the program last wrote there, or removed again where
-// the program removed it (saved_contents.h), for the program's whole run.
+// take was taken again through another mount, its saves dropped as above; but a call begun there
+// cannot be called back: a save's create, write, flush or rename, a removal, a store may be in the
+// kernel already, and land over what the take held now writes; and one queued behind it there runs
+// once it answers. Each is left behind. A save whose last look has not let it rename yet renames
+// nothing from then on; one past that look may still land (gSave_Left_Behind). When any call left
+// behind answers or fails, whatever it did, every file this program keeps in the folder held then is
+// made as it must be there (saved_contents.h: its newest content, or nothing where the program
+// removed it), not only the one it named: written again from memory where memory writes it
+// (gbSave_Left_Behind_Answered), and from what the program last handed over or removed, through the
+// saves' own queue, for the program's whole run; what fails is asked again until confirmed.
 void gLeave_Saves_Behind(const FolderTake& take);
 // The saves left behind that may still land have their temporary files removed through now, the take
 // held, before anything else it is asked: a rename still waiting in the kernel then finds nothing to
 // put in place (a temporary name is made once), and nothing more can come of it; one already made
-// shows by its file gone, and its file is made as it should be at once.
+// shows by its file gone, and every file is made as it must be at once. A removal that fails is asked
+// again in a while, as a failed save is. What waited to be made as it must be on the take before is
+// asked of now.
 void gDisarm_Left_Behind(const std::shared_ptr<FolderTake>& now);
-// A save left behind has not answered yet: a call of the program that may still change the folder.
+// A call left behind has not answered yet: a call of the program that may still change the folder.
 bool gbLeft_Behind_Calls();
-// fAfter runs once every save left behind has answered: at once when none waits, else on the
+// No call left behind waits, and what their answers called for is done: every file confirmed made as
+// it must be, every temporary file left behind removed.
+bool gbLeft_Behind_Settled();
+// What failed of that is asked again once its while has passed: for the exit's wait, once the
+// application has gone (its timer asks it meanwhile).
+void gRetry_Left_Behind_Due();
+// fAfter runs once every call left behind has answered: at once when none waits, else on the
 // program's thread with the last answer.
 void gAfter_Left_Behind_Calls(std::function<void()> fAfter);
+
+// Asks sFile_System the engine's calls into the data folder (a read, a removal, a rename, a store),
+// as gbAsk_And_Wait asks and waits; where it is the lane of the take held, the call is followed as one
+// of that take until it is heard, so that, should the take be taken again meanwhile, its answer has
+// every file made as it must be (gLeave_Saves_Behind).
+bool gbAsk_Take(const std::string& sFile_System, std::function<void()> fCalls);
 
 // The operator gave up the saves waiting (the master closed, losing them): none of them writes from
 // now on, and none is waited for.
@@ -101,5 +118,16 @@ void gFail_Saves_Waiting(const EngineError& error);
 
 // The saves taken over and not answered yet.
 bool gbSaves_Waiting();
+
+// A save not answered yet, the saves given up still under way among them (not those left behind on
+// a take given up): its file's name, the data folder as named at its hand-over, and, once begun,
+// its temporary file's name there ("" before it is made). The program's end leaves such a
+// temporary file behind when it comes before the save has renamed or removed it.
+struct SaveNotEnded {
+    std::string sName;
+    std::string sFolder;
+    std::string sTemporary;
+};
+std::vector<SaveNotEnded> gSaves_Not_Ended();
 
 } // namespace ty

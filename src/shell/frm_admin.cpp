@@ -192,8 +192,10 @@ void frmAdmin::mActivate() {
         mMounts_Passed_Over.clear();
         for (const PassedOverFolder& passed : gFolders_Passed_Over)
             mMounts_Passed_Over.push_back(gMounts_Over(gsData_Folder_In(passed.sFolder)));
-        // A save killed half-way leaves its hidden temporary file beside the intact target.
-        gRemove_Stale_Temporary_Files(gsData_Folder);
+        // A save killed half-way, or cut short by a stop, leaves its hidden temporary file beside the
+        // intact target. The folder's lock is this program's now: whatever process a temporary
+        // file's name gives, running or not, it writes there no more.
+        gRemove_Stale_Temporary_Files(gsData_Folder, true);
         mRead_Admin_File();
         mChoose_Task(giMy_Task);
         lblValidRangeTitle->setText("Valid Range:");

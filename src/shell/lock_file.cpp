@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -236,7 +237,8 @@ LockLook mLook(int fdFolder, const std::string& sName) {
         look.state = LockState::Fresh;
     else
         look.state = mHold(fd, look.iError);
-    look.bEnding = look.state == LockState::Held && look.bNamed && gbProcess_Ends(look.lProcess);
+    look.bEnding = look.state == LockState::Held && look.bNamed && gbProcess_Lingers(look.lProcess);
+    look.bWaits_For_Share = look.state == LockState::Held && look.bNamed && gbProcess_Ends(look.lProcess);
     gTold(::close(fd));
     return look;
 }
@@ -430,9 +432,11 @@ bool gbProcess_Runs(qint64 lProcess) {
     return ::kill(static_cast<pid_t>(lProcess), 0) == 0 || errno == EPERM;
 }
 
-bool gbProcess_Ends(qint64 lProcess) {
-    // Its state, after the name in parentheses (which may hold any character): Z once its main thread
-    // has ended, while it still has a thread, or is not reaped yet.
+namespace {
+
+// The process's name and state as the system shows them: its name in parentheses (which may hold any
+// character), then its state. False when it is not to be read.
+bool mbProcess_Stat(qint64 lProcess, std::string& sName, char& cState) {
     char sPath[64];
     std::snprintf(sPath, sizeof sPath, "/proc/%lld/stat", static_cast<long long>(lProcess));
     std::FILE* f = std::fopen(sPath, "r");
@@ -442,8 +446,34 @@ bool gbProcess_Ends(qint64 lProcess) {
     const std::size_t n = std::fread(sStat, 1, sizeof sStat - 1, f);
     std::fclose(f);
     sStat[n] = '\0';
+    const char* pOpen = std::strchr(sStat, '(');
     const char* pClose = std::strrchr(sStat, ')');
-    return pClose && (pClose[1] == ' ') && (pClose[2] == 'Z' || pClose[2] == 'X');
+    if (!pOpen || !pClose || pClose < pOpen || pClose[1] != ' ')
+        return false;
+    sName.assign(pOpen + 1, pClose);
+    cState = pClose[2];
+    return true;
+}
+
+} // namespace
+
+bool gbProcess_Ends(qint64 lProcess) {
+    // Z once its main thread has ended, while it still has a thread, or is not reaped yet.
+    std::string sName;
+    char cState = 0;
+    return mbProcess_Stat(lProcess, sName, cState) && (cState == 'Z' || cState == 'X');
+}
+
+void gShow_Process_Ending() {
+    // The main thread's name is the process's as the system shows it.
+    ::prctl(PR_SET_NAME, gsENDING_PROCESS_NAME, 0, 0, 0);
+}
+
+bool gbProcess_Lingers(qint64 lProcess) {
+    std::string sName;
+    char cState = 0;
+    return mbProcess_Stat(lProcess, sName, cState) && cState != 'Z' && cState != 'X' &&
+           sName == gsENDING_PROCESS_NAME;
 }
 
 Lock_Place_Stat gSet_Lock_Place_Stat(Lock_Place_Stat pStat) {

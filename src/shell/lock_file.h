@@ -41,10 +41,14 @@ struct LockLook {
     QByteArray sMachine;
     QByteArray sBoot; // the computer's boot identity when it was written
     int iError = 0;   // why the hold could not be tested, or the file looked at
-    // Held by a process on this computer that is ending: its main thread has ended, but a call of it
-    // still waits in a file system (a rename a hung share holds), and it holds its lock until that
-    // call answers.
+    // Held by a process on this computer that is ending: its windows are gone, and it lingers, within
+    // its stop's bound, for a call it made to the folder's disk or share that may still change the
+    // folder, acting on its answer (gShow_Process_Ending), then ends by itself.
     bool bEnding = false;
+    // Held by a process on this computer that has ended but still waits for its share: its main
+    // thread has ended, but a call of it still waits in a file system (a rename a hung share holds),
+    // and it holds its lock until that call answers, which may be never.
+    bool bWaits_For_Share = false;
     // The file looked at.
     dev_t device = 0;
     ino_t inode = 0;
@@ -104,8 +108,16 @@ void gLet_Go_of_Lock(int fdFolder, int& fdLock, const std::string& sName);
 
 // The process runs on this computer (perhaps as another user).
 bool gbProcess_Runs(qint64 lProcess);
-// The process is ending: its main thread has ended while another of its threads has not.
+// The process has ended but waits still: its main thread has ended while another of its threads has
+// not.
 bool gbProcess_Ends(qint64 lProcess);
+// This program lingers after its end, its windows gone, for a call it made to the data folder's disk
+// or share that may still change the folder: its process is named so (gsENDING_PROCESS_NAME, as the
+// system shows it), and a program that finds the folder held by it is told it is still ending.
+inline constexpr char gsENDING_PROCESS_NAME[] = "TallyMaster-end";
+void gShow_Process_Ending();
+// The process lingers so.
+bool gbProcess_Lingers(qint64 lProcess);
 
 // For tests: the call that looks at what stands at a lock file's place, as fstatat does (null:
 // ::fstatat). Returns the one before.

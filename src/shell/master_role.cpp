@@ -11,9 +11,11 @@
 #include "engine/session_files.h"
 #include "engine/session_predicates.h"
 #include "engine/session_status.h"
+#include "platform/file_system_questions.h"
 #include "platform/held_for_act.h"
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
+#include "platform/stop_deadline.h"
 #include "platform/stop_requests.h"
 #include "shell/data_folder_saves.h"
 #include "shell/error_trap.h"
@@ -93,8 +95,26 @@ void gStop_TallyMaster() {
         const ShareWaitAct act(QStringLiteral("the master's close"), ActHolds::Items);
         gSave_TaskWindow_Coordinates();
         gSave_Task_Parameters();
+        const bool bStopping = gbStop_Requested();
+        const std::string sStopping =
+            bStopping ? "The program stops" : "The master's role stops (the station selection comes back)";
+        // A stop's time is bounded: the session files go first, alone, so that a slow stick writes
+        // the results before anything else (its next save carries them only, not the settings and
+        // colours too). Their last try is made now and waited for; all saved, that is told now, as
+        // the last try below would; what still fails is told as lost below, with the settings and
+        // colours.
+        if (bStopping) {
+            if (gbSaves_Pending())
+                gRetry_Pending_Saves();
+            gbData_Folder_Saves_Done();
+            if (!gbFiles_Wait_to_Be_Saved())
+                gReport_Pending_Saves();
+        }
         std::vector<FileNotWritten> not_written;
-        {
+        // The settings and colours follow, at a stop only while its time for its waits lasts: begun
+        // past it, their saves could only leave their temporary files behind.
+        const bool bSettings = !bStopping || FileSystemClock::now() < gStop_Waits_Until();
+        if (bSettings) {
             WriteErrorsGathered gathered;
             {
                 const SavesTogether together;
@@ -104,18 +124,23 @@ void gStop_TallyMaster() {
             // Handed over: their answers within the patience come here, so that a failure is
             // gathered with the others; on a share that answers slowly the rest goes on by itself
             // rather than hold the station selection, and behind a save the operator gave up (the
-            // results lost) none is waited for.
+            // results lost) none is waited for. At a stop, until its time for its waits has passed.
             gbSaves_Done_Within_Patience();
             // A failure told meanwhile may be an earlier content's, while the one just handed over
             // goes on by itself: that file is written still, and named by nothing as lost.
             not_written = gFiles_Not_Written(gathered.gFiles());
+        } else {
+            gShow_Error_Box("TallyMaster: files not saved",
+                            sStopping +
+                                " and its time to stop has passed: the settings and the windows' "
+                                "colours changed since their last save in the data folder " +
+                                gsData_Folder + " are not kept.",
+                            CompetitionMessage::File_Not_Saved);
         }
-        // Files that could not be saved get a last try; what still fails is told as lost, in the
-        // one box that names the colour and settings files not saved as well. Only the master's
-        // role stops here, unless the program is stopping.
-        gStop_Pending_Saves(gbStop_Requested() ? "The program stops"
-                                               : "The master's role stops (the station selection comes back)",
-                            not_written);
+        // Files that could not be saved get a last try; what still fails is told as lost, in the one
+        // box that names the colour and settings files not saved as well. Only the master's role
+        // stops here, unless the program is stopping.
+        gStop_Pending_Saves(sStopping, not_written);
         // What was told lost is not written after all; what is merely slow is saved still.
         gDrop_Saves_Told_Failed();
         gCall(gShell_Hooks.gUnload_USB_Device_Window);

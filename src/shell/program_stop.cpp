@@ -1,13 +1,17 @@
 #include "shell/program_stop.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <utility>
 
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
+#include "platform/file_system_questions.h"
 #include "platform/program_windows.h"
+#include "platform/standard_error.h"
+#include "shell/data_folder_saves.h"
 #include "shell/error_trap.h"
 #include "shell/program_exit.h"
 #include "shell/shell_hooks.h"
@@ -66,6 +70,41 @@ void mSet_Note(Naming naming) {
     gSet_Stop_Watchdog_Note(QByteArray::fromStdString(sNote));
 }
 
+// The stop has waited all it may: the saves still going on end with the program, each file keeping
+// what it held at its last save, and a temporary file one of them has made is left in the folder,
+// where nothing but the next start of the program on that folder removes it.
+void mName_Saves_Not_Ended() {
+    gTake_File_System_Answers_Now();
+    const std::vector<SaveNotEnded> saves = gSaves_Not_Ended();
+    if (saves.empty())
+        return;
+    std::vector<std::string> folders;
+    for (const SaveNotEnded& save : saves)
+        if (std::find(folders.begin(), folders.end(), save.sFolder) == folders.end())
+            folders.push_back(save.sFolder);
+    for (const std::string& sFolder : folders) {
+        std::vector<std::string> names;
+        std::string sFiles, sTemporary;
+        for (const SaveNotEnded& save : saves) {
+            if (save.sFolder != sFolder)
+                continue;
+            if (std::find(names.begin(), names.end(), save.sName) == names.end()) {
+                names.push_back(save.sName);
+                sFiles += "    " + save.sName + "\n";
+            }
+            if (!save.sTemporary.empty())
+                sTemporary += "    " + save.sTemporary + "\n";
+        }
+        std::string sText = "TallyMaster stops before its saves of these files in the data folder " +
+                            sFolder + " have ended; each keeps what it held at its last save:\n" + sFiles;
+        if (!sTemporary.empty())
+            sText += "These temporary files of those saves are left there; the next start of Tally Master on "
+                     "that folder removes them:\n" +
+                     sTemporary;
+        gWrite_Stderr(sText);
+    }
+}
+
 } // namespace
 
 void gKeep_Unsaved_Files_Note(const std::vector<std::string>& sPaths) {
@@ -95,6 +134,7 @@ void gStop_on_Request(StopCause) {
         for (std::size_t i = 0; i < gTask_Windows.size(); ++i)
             if (TaskWindow* w = gTask_Windows[i]; w && !gbUnloading_By_Code(w))
                 w->close();
+        mName_Saves_Not_Ended();
     });
     gExit_Program();
 }
@@ -108,7 +148,10 @@ bool gbMay_End_Session(const std::function<bool()>& fMay_Ask) {
 }
 
 void gLast_Try_at_Exit() {
-    gTrap("General: gLast_Try_at_Exit", [] { gStop_Pending_Saves("The program stops"); });
+    gTrap("General: gLast_Try_at_Exit", [] {
+        gStop_Pending_Saves("The program stops");
+        mName_Saves_Not_Ended();
+    });
 }
 
 } // namespace ty

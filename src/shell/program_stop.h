@@ -2,7 +2,10 @@
 // A stop asked from outside the program (a signal, the end of the desktop session) takes the way
 // the operator's close takes: each role's window closed as by its close box (the master's makes
 // its last try of the session files not saved yet), then the program's own exit routine. No box
-// is shown on the way: what the program would have shown goes to standard error and the log.
+// is shown on the way: what the program would have shown goes to standard error and the log. The
+// saves still going on once the windows are closed (the stop's time for its waits has passed) are
+// named on standard error, with the temporary files they made, which the program's end leaves in
+// the data folder for its next start there to remove.
 
 #include <functional>
 #include <string>

@@ -2,12 +2,46 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include "engine/text_files.h"
 #include "platform/file_system_questions.h"
 #include "shell/data_folder_lock.h"
 
 namespace ty {
+
+namespace {
+
+// The saves whose file must hold nothing: each removed through the take's own descriptor, once the
+// last look before it finds it still wanted; a file already gone is as it should be. Whether one was
+// removed.
+bool mbRemove_There(FolderTake& take, const std::vector<SaveThere*>& removed) {
+    bool bRemoved = false;
+    for (SaveThere* save : removed) {
+        SaveAnswer& answer = save->answer;
+        if (save->bStill_Wanted && !save->bStill_Wanted()) {
+            answer.bNot_Wanted = true;
+            continue;
+        }
+        const int iError = gTold(::unlinkat(take.fdFolder, save->sName.c_str(), 0)) == 0 ? 0 : errno;
+        if (iError != 0 && iError != ENOENT) {
+            answer.error = iError == EIO                  ? EngineError{57, "Device I/O error"}
+                           : gbDevice_Unavailable(iError) ? EngineError{68, "Device unavailable"}
+                                                          : EngineError{75, "Path/File access error"};
+            answer.error.sDescription +=
+                " (" + save->sName + " could not be removed: " + std::strerror(iError) + ")";
+            continue;
+        }
+        answer.bWritten = true;
+        bRemoved = bRemoved || iError == 0;
+        if (save->fRenamed)
+            save->fRenamed();
+    }
+    return bRemoved;
+}
+
+} // namespace
 
 bool gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
                  const std::function<void()>& fRenamed_All, bool bFlush_Folder) {
@@ -19,27 +53,31 @@ bool gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
             f(save->answer);
     };
     const auto write = [&]() -> bool {
-        std::vector<FileWrite> files(saves.size());
-        for (std::size_t i = 0; i < saves.size(); ++i) {
-            files[i].sPath = take.sRoute + "/" + saves[i]->sName;
-            files[i].data = saves[i]->data;
-            files[i].fStill_Wanted = saves[i]->bStill_Wanted;
-            files[i].fTemporary_Made = saves[i]->fTemporary_Made;
+        std::vector<SaveThere*> written, removed;
+        for (SaveThere* save : saves)
+            (save->bRemove ? removed : written).push_back(save);
+        std::vector<FileWrite> files(written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            files[i].sPath = take.sRoute + "/" + written[i]->sName;
+            files[i].data = written[i]->data;
+            files[i].fStill_Wanted = written[i]->bStill_Wanted;
+            files[i].fTemporary_Made = written[i]->fTemporary_Made;
             // Its answer is whole at its rename, and may be heard from then on: not touched after.
-            files[i].fRenamed = [save = saves[i]] {
+            files[i].fRenamed = [save = written[i]] {
                 save->answer.bWritten = true;
                 if (save->fRenamed)
                     save->fRenamed();
             };
         }
-        const bool bRenamed = gbWrite_Files_Here(files);
-        for (std::size_t i = 0; i < saves.size(); ++i) {
-            SaveAnswer& answer = saves[i]->answer;
+        bool bRenamed = !files.empty() && gbWrite_Files_Here(files);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            SaveAnswer& answer = written[i]->answer;
             if (answer.bWritten)
                 continue;
             answer.bNot_Wanted = files[i].bNot_Wanted;
             answer.error = files[i].error;
         }
+        bRenamed = mbRemove_There(take, removed) || bRenamed;
         if (!bRenamed)
             return false;
         // A save that went through vouches for the folder as a check does.

@@ -33,6 +33,9 @@ using Folder_Stat = int (*)(int fdFolder, struct stat* st);
 struct SaveThere {
     std::string sName;
     std::string data;
+    // What the file must hold is nothing: it is removed rather than written (data unused), after the
+    // renames of the saves written with it; a file already gone is as it should be.
+    bool bRemove = false;
     // The call that looks at the folder (null: ::fstat).
     Folder_Stat pStat = nullptr;
     // Asked before anything is written and once more just before the rename.
@@ -46,10 +49,10 @@ struct SaveThere {
 
 // Writes the saves, all of one take, as one (gbWrite_Files_Here): the folder and the lock are looked
 // at once for them all, with the first one's pStat, then every file wanted still is written, each
-// flushed on its own, and renamed in their order, and, with bFlush_Folder, the folder is flushed once
-// after them. fRenamed_All runs once the files are renamed and each answer is in place, before that
-// flush. Whether one was renamed: without bFlush_Folder the caller flushes the folder after its last
-// write of several (gFlush_Folder_Here).
+// flushed on its own, and renamed in their order, those to be removed removed after them, and, with
+// bFlush_Folder, the folder is flushed once after them. fRenamed_All runs once the files are renamed and each
+// answer is in place, before that flush. Whether one was renamed: without bFlush_Folder the caller flushes
+// the folder after its last write of several (gFlush_Folder_Here).
 bool gSave_There(FolderTake& take, const std::vector<SaveThere*>& saves,
                  const std::function<void()>& fRenamed_All = {}, bool bFlush_Folder = true);
 

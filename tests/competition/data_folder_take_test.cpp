@@ -32,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "competition/held_file_system.h"
@@ -366,7 +367,19 @@ bool mbEnding(pid_t iProcess) {
     return iClose != std::string::npos && iClose + 2 < sStat.size() && sStat[iClose + 2] == 'Z';
 }
 
-class OldRenameHeld : public ShareMountedAgain, public ::testing::WithParamInterface<LateRow> {
+// Whether process iProcess lingers at its end for a call left behind, as it names itself then (its
+// windows gone, its main thread still there, acting on the call's answer).
+bool mbLingering(pid_t iProcess) {
+    std::ifstream in("/proc/" + std::to_string(iProcess) + "/stat");
+    const std::string sStat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t iOpen = sStat.find('('), iClose = sStat.rfind(')');
+    return iOpen != std::string::npos && iClose != std::string::npos && iClose + 2 < sStat.size() &&
+           sStat.substr(iOpen + 1, iClose - iOpen - 1) == "TallyMaster-end" && sStat[iClose + 2] != 'Z';
+}
+
+// The share of ShareMountedAgain, its backing files read every 20 ms, and programs started beside the
+// master.
+class SampledShare : public ShareMountedAgain {
 protected:
     void TearDown() override {
         mStop_Sampling();
@@ -432,7 +445,7 @@ protected:
                     if (iHeld < 0 && !fs::exists(file, ec)) {
                         if (i == 0 && mbClose_Asked)
                             bGone = true;
-                        else
+                        else if (i != 0 || !mbLanding_Gap())
                             mNote(std::string(sFiles[i]) + " is missing");
                         continue;
                     }
@@ -488,7 +501,15 @@ protected:
         return program;
     }
 
+    // A late removal of the working copy was let go a moment ago: it removes whatever stands at its
+    // name by then, nothing can call it back, and the copy is made again once its answer is heard.
+    bool mbLanding_Gap() const {
+        const Clock::rep let_Go = mRemoval_Let_Go.load();
+        return let_Go != 0 && Clock::now() - Clock::time_point(Clock::duration(let_Go)) < 10s;
+    }
+
     std::thread mSampler;
+    std::atomic<Clock::rep> mRemoval_Let_Go{0};
     std::atomic<bool> mbStop{false}, mbClose_Asked{false};
     std::atomic<int> mnSamples{0};
     std::mutex mNoted_Mutex;
@@ -496,6 +517,8 @@ protected:
     int mfdMount_Namespace = -1;
     std::unique_ptr<StationProcess> mOther;
 };
+
+class OldRenameHeld : public SampledShare, public ::testing::WithParamInterface<LateRow> {};
 
 TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
     const Late late = GetParam().late;
@@ -649,14 +672,23 @@ TEST_P(OldRenameHeld, NeverLeavesOlderContentOverNewer) {
         ASSERT_GE(mfdMount_Namespace, 0) << std::strerror(errno);
         mLive->gStop();
         ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
-        // Its windows go, its main thread ends; the thread in the old rename stays there.
-        ASSERT_TRUE(gbWait_Until([&] { return mbEnding(mMaster->gPid()); }, 60s))
+        // Its windows go; it lingers, acting on whatever the old rename answers, within the stop's bound.
+        ASSERT_TRUE(gbWait_Until([&] { return mbLingering(mMaster->gPid()); }, 60s))
+            << "the stopped master does not linger with its old rename held";
+        // Past that bound its main thread ends; the thread in the old rename stays there, and with it
+        // the folder's lock, for as long as the share holds it.
+        ASSERT_TRUE(gbWait_Until([&] { return mbEnding(mMaster->gPid()); }, 90s))
             << "the stopped master is not ending with its old rename held";
         mOther = mProgram_Beside("second", 3);
         ASSERT_TRUE(gbWait_Box(*mOther, "Data Folder in Use", 120s)) << mOther->gsLog_Tail();
         const std::string sRefusal = gsBox_With(*mOther, "Data Folder in Use");
+        EXPECT_NE(sRefusal.find("The data folder " + (mRoot / "master" / "Ax_TY").string()),
+                  std::string::npos)
+            << sRefusal;
         EXPECT_NE(sRefusal.find("process " + std::to_string(mMaster->gPid())), std::string::npos) << sRefusal;
-        EXPECT_NE(sRefusal.find("which is still ending"), std::string::npos) << sRefusal;
+        for (const char* sPart : {"which has ended but still waits for its disk or share", "ended by force",
+                                  "restart the computer", "on another data folder"})
+            EXPECT_NE(sRefusal.find(sPart), std::string::npos) << sPart << " in: " << sRefusal;
         EXPECT_NE(mOther->giWait_Exit(60s), -1) << "the second program did not end";
         mExpect_Held_Now(iResults, "while the stopped master was ending");
         // The old rename let go: it makes nothing, and the first master ends.
@@ -704,6 +736,159 @@ INSTANTIATE_TEST_SUITE_P(Table, OldRenameHeld,
                                            LateRow{"StoppedASecondProgramMeanwhile", Late::Stopped}),
                          [](const ::testing::TestParamInfo<LateRow>& info) {
                              return std::string(info.param.sName);
+                         });
+
+// The last column of the table of calls left behind (test_console, left_behind_calls_test.cpp): the
+// master stopped by a signal while the old mount still holds a call of the working copy's, made
+// before the share was mounted again and the folder taken back through the new mount, the kind of
+// call a row, each also with one call of the new mount failing before the old one answers (the first
+// that takes a temporary file from under the old call, or removes the working copy). The stopped
+// master's windows go; it lingers, its lock held, and acts on the old call's answer: every file made
+// as it must be, a failed removal of a temporary file asked again meanwhile; then it ends by its own
+// exit. The backing files are read every 20 ms all along: each whole, never fewer results than
+// before, the working copy there throughout (but for the moment a late removal of it lands, once
+// Close Session removed it).
+enum class Held { Write, Flush, Rename, Copy_Removal, Temporary_Removal };
+
+using StopRow = std::tuple<Held, bool>;
+
+const char* msHeld_Name(Held held) {
+    switch (held) {
+    case Held::Write:
+        return "TemporaryFilesWrite";
+    case Held::Flush:
+        return "TemporaryFilesFlush";
+    case Held::Rename:
+        return "Rename";
+    case Held::Copy_Removal:
+        return "WorkingCopysRemoval";
+    case Held::Temporary_Removal:
+        return "TemporaryFilesRemoval";
+    }
+    return "";
+}
+
+class CallLeftBehindAtTheStop : public SampledShare, public ::testing::WithParamInterface<StopRow> {
+protected:
+    // The temporary files of the working copy in the backing folder.
+    bool mbTemporary_There() {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(mBacking_Data(), ec))
+            if (e.path().filename().string().starts_with(".~CURRENT_D"))
+                return true;
+        return false;
+    }
+};
+
+TEST_P(CallLeftBehindAtTheStop, TheLingeringMasterMakesEveryFileAsItMustBe) {
+    const auto [held, bNew_Fails_Once] = GetParam();
+    mStart_Sampling();
+    ASSERT_NO_FATAL_FAILURE(mStart_Master());
+    mLive->gPhase("the first lift, the share answering", true);
+    ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    ASSERT_TRUE(gbWait_Until([&] { return mbResults_In(mBacking_Data(), 1); }, 60s))
+        << "the first lift not saved";
+
+    // The call the old mount holds.
+    mShare->gHold_Past_Kill();
+    int iResults = 2;
+    switch (held) {
+    case Held::Write:
+        mShare->gHold(".~CURRENT_D");
+        break;
+    case Held::Flush:
+        mShare->gHold_Flush(".~CURRENT_D");
+        break;
+    case Held::Rename:
+        mShare->gHold_Rename_Call("CURRENT_D");
+        break;
+    case Held::Copy_Removal:
+        mShare->gHold_Unlink("CURRENT_D");
+        break;
+    case Held::Temporary_Removal:
+        mShare->gHold(".~CURRENT_D");
+        mShare->gHold_Unlink(".~CURRENT_D");
+        break;
+    }
+    if (held == Held::Copy_Removal) {
+        mLive->gPhase("Close Session, the old mount holding the working copy's removal", true);
+        mbClose_Asked = true;
+        iResults = 1;
+        mMaster->gDo("menu frmTallyMaster Close Session");
+    } else {
+        mLive->gPhase("a lift, the old mount holding a call of its save", true);
+        ASSERT_NO_FATAL_FAILURE(mGood_Lift());
+    }
+    ASSERT_TRUE(mShare->gbWait_Held(30s)) << "the old mount holds nothing";
+
+    mLive->gPhase("the share mounted again, the old mount holding its call", true);
+    ASSERT_NO_FATAL_FAILURE(mUnmount_Lazily());
+    // The first call that writes a temporary file of the working copy there, or takes one from under
+    // the old call; with the session closed, of any file.
+    const char* sFails = held == Held::Copy_Removal ? ".~" : ".~CURRENT_D";
+    mAgain = std::make_unique<HeldFileSystem>((mRoot / "share").string(), (mRoot / "master").string(), 0,
+                                              mMaster->gPid(),
+                                              [bFails = bNew_Fails_Once, sFails](HeldFileSystem& again) {
+                                                  if (bFails)
+                                                      again.gFail_Once(EIO, sFails);
+                                              });
+    ASSERT_TRUE(mAgain->gbMounted()) << mAgain->gsWhy();
+    if (held == Held::Copy_Removal) {
+        // Nothing is written through the new mount: the take-back comes with the mount table's change.
+        std::this_thread::sleep_for(3s);
+        EXPECT_EQ(miResults(mBacking_Data(), "SESS05MAIN_D.txt"), iResults);
+    } else {
+        mExpect_Saved_Within(mBacking_Data(), iResults, "the share was mounted again", true);
+    }
+    if (held == Held::Temporary_Removal) {
+        // The save's write let go: its rename refused (left behind), its temporary file's removal is
+        // held in its place.
+        mShare->gHold("");
+        ASSERT_TRUE(gbWait_Until(
+            [&] {
+                const std::vector<FileSystemCall> calls = mShare->gCalls_Made();
+                return mShare->giHeld() > 0 &&
+                       std::any_of(calls.begin(), calls.end(), [](const FileSystemCall& c) {
+                           return c.sOp == "fsync" && c.sPath.find("/.~CURRENT_D") != std::string::npos;
+                       });
+            },
+            30s))
+            << "the temporary file's removal was not held";
+    }
+
+    mLive->gStop();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    ASSERT_TRUE(gbWait_Until([&] { return mbLingering(mMaster->gPid()); }, 60s))
+        << "the stopped master does not linger for its call left behind";
+    // A temporary file the new mount failed to take from under the old rename is taken while the
+    // master lingers: asked again, as a failed save is.
+    if (held == Held::Rename) {
+        ASSERT_TRUE(gbWait_Until([&] { return !mbTemporary_There(); }, 20s))
+            << "the old rename's temporary file was not removed again";
+    }
+    EXPECT_TRUE(mbLingering(mMaster->gPid())) << "the master ended before the old call answered";
+
+    // The old mount answers.
+    if (held == Held::Copy_Removal)
+        mRemoval_Let_Go = Clock::now().time_since_epoch().count();
+    mShare->gRelease();
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0) << "the master did not end by its own exit";
+    if (bNew_Fails_Once) {
+        EXPECT_EQ(mAgain->giFailed_Once(), 1) << "the new mount never failed";
+    }
+    std::this_thread::sleep_for(1s);
+    mExpect_Held_Now(iResults, "once the stopped master had ended", held != Held::Copy_Removal);
+    EXPECT_FALSE(mbTemporary_There()) << "a temporary file was left";
+    mExpect_Never_Older();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CallLeftBehindAtTheStop,
+                         ::testing::Combine(::testing::Values(Held::Write, Held::Flush, Held::Rename,
+                                                              Held::Copy_Removal, Held::Temporary_Removal),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<StopRow>& info) {
+                             return std::string(msHeld_Name(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "_NewMountFailsOnce" : "");
                          });
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ty::competition {
 
@@ -63,7 +64,8 @@ void* mInit(fuse_conn_info*, fuse_config* cfg) {
     // Every operation reaches the backing folder as it comes: nothing kept in the kernel between,
     // unless the attributes are kept for a while, as a share's client does.
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
-    if (const double d = static_cast<HeldFileSystem*>(fuse_get_context()->private_data)->gdAttribute_Cache(); d > 0)
+    if (const double d = static_cast<HeldFileSystem*>(fuse_get_context()->private_data)->gdAttribute_Cache();
+        d > 0)
         cfg->entry_timeout = cfg->attr_timeout = d;
     // A removed file that is still open goes at once, as on a plain folder (no hidden copies).
     cfg->hard_remove = 1;
@@ -139,6 +141,10 @@ int mRmdir(const char* sPath) {
 }
 
 int mUnlink(const char* sPath) {
+    if (const int r = mThis().miHold_Unlink(sPath, fuse_get_context()->pid); r != 0)
+        return r;
+    if (const int r = mThis().miFail_Once(sPath, fuse_get_context()->pid); r != 0)
+        return r;
     return miNoted(miResult(::unlink(mPath(sPath).c_str())), "unlink", sPath);
 }
 
@@ -152,6 +158,8 @@ int mLink(const char* sFrom, const char* sTo) {
 
 int mRename(const char* sFrom, const char* sTo, unsigned int iFlags) {
     if (const int r = mThis().miHold_Rename_Call(sTo, fuse_get_context()->pid); r != 0)
+        return r;
+    if (const int r = mThis().miFail_Once(sTo, fuse_get_context()->pid); r != 0)
         return r;
     const int r =
         miNoted(miResult(::renameat2(AT_FDCWD, mPath(sFrom).c_str(), AT_FDCWD, mPath(sTo).c_str(), iFlags)),
@@ -180,6 +188,8 @@ int mUtimens(const char* sPath, const timespec ts[2], fuse_file_info* fi) {
 }
 
 int mCreate(const char* sPath, mode_t mode, fuse_file_info* fi) {
+    if (const int r = mThis().miFail_Once(sPath, fuse_get_context()->pid); r != 0)
+        return r;
     const int fd = ::open(mPath(sPath).c_str(), fi->flags, mode);
     if (fd < 0)
         return -errno;
@@ -209,6 +219,8 @@ int mWrite(const char*, const char* buf, size_t n, off_t at, fuse_file_info* fi)
         sFile[iLength] = '\0';
         if (const int r = mThis().miHold_Write(sFile, fuse_get_context()->pid); r != 0)
             return r;
+        if (const int r = mThis().miFail_Once(sFile, fuse_get_context()->pid); r != 0)
+            return r;
     }
     const ssize_t k = ::pwrite(static_cast<int>(fi->fh), buf, n, at);
     return k < 0 ? -errno : static_cast<int>(k);
@@ -229,6 +241,11 @@ int mRelease(const char*, fuse_file_info* fi) {
 
 int mFsync(const char*, int bData_Only, fuse_file_info* fi) {
     const int fd = static_cast<int>(fi->fh);
+    const std::string sFile = mThis().msPath_of(fd);
+    if (const int r = mThis().miHold_Flush(sFile.c_str(), fuse_get_context()->pid); r != 0)
+        return r;
+    if (const int r = mThis().miFail_Once(sFile.c_str(), fuse_get_context()->pid); r != 0)
+        return r;
     return miNoted(miResult(bData_Only ? ::fdatasync(fd) : ::fsync(fd)), "fsync", mThis().msPath_of(fd));
 }
 
@@ -305,7 +322,8 @@ bool gbIn_Mount_Namespace_Of(pid_t iProcess, const std::function<void()>& f, std
 }
 
 HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, double dAttribute_Cache,
-                               pid_t iIn_Namespace_Of)
+                               pid_t iIn_Namespace_Of,
+                               const std::function<void(HeldFileSystem&)>& fBefore_Serving)
     : mBacking(std::move(sBacking)), mMount_Point(std::move(sMount_Point)),
       mdAttribute_Cache(dAttribute_Cache) {
     if (char* sResolved = ::realpath(mBacking.c_str(), nullptr)) {
@@ -345,6 +363,8 @@ HeldFileSystem::HeldFileSystem(std::string sBacking, std::string sMount_Point, d
         return;
     }
     mFuse = f;
+    if (fBefore_Serving)
+        fBefore_Serving(*this);
     mLoop = std::thread([this, f] {
         fuse_loop_config* config = fuse_loop_cfg_create();
         fuse_loop_mt(f, config);
@@ -445,6 +465,48 @@ void HeldFileSystem::gHold_Rename_Call(const std::string& sName_Start) {
     mChanged.notify_all();
 }
 
+void HeldFileSystem::gHold_Flush(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold_Flush = sName_Start;
+    mChanged.notify_all();
+}
+
+void HeldFileSystem::gHold_Unlink(const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    mHold_Unlink = sName_Start;
+    mChanged.notify_all();
+}
+
+void HeldFileSystem::gFail_Once(int iError, const std::string& sName_Start) {
+    std::lock_guard lock(mMutex);
+    miFail_Once_Error = iError;
+    mFail_Once_Name = sName_Start;
+}
+
+int HeldFileSystem::giFailed_Once() {
+    std::lock_guard lock(mMutex);
+    return miFailed_Once;
+}
+
+int HeldFileSystem::miFail_Once(const char* sPath, pid_t iCaller) {
+    const char* sName = std::strrchr(sPath, '/');
+    sName = sName ? sName + 1 : sPath;
+    std::lock_guard lock(mMutex);
+    if (miFail_Once_Error == 0 || !mbFor(iCaller) ||
+        std::strncmp(sName, mFail_Once_Name.c_str(), mFail_Once_Name.size()) != 0)
+        return 0;
+    ++miFailed_Once;
+    return -std::exchange(miFail_Once_Error, 0);
+}
+
+int HeldFileSystem::miHold_Flush(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold_Flush, sPath, iCaller);
+}
+
+int HeldFileSystem::miHold_Unlink(const char* sPath, pid_t iCaller) {
+    return miHold(&HeldFileSystem::mHold_Unlink, sPath, iCaller);
+}
+
 void HeldFileSystem::gHold_Attributes(const std::string& sName_Start) {
     std::lock_guard lock(mMutex);
     mHold_Attributes = sName_Start;
@@ -519,6 +581,8 @@ void HeldFileSystem::mClear_Holds() {
     mHold_Rename.clear();
     mHold_Rename_Call.clear();
     mHold_Attributes.clear();
+    mHold_Flush.clear();
+    mHold_Unlink.clear();
     mbHold_Everything = false;
     mbData_Only = false;
     mFail_After = {};

@@ -46,8 +46,11 @@ public:
     // every question reaches the file system.
     // With iIn_Namespace_Of, it is mounted (and unmounted) in the mount namespace of that process
     // rather than this one's: an administrator's mount on that program's computer.
+    // fBefore_Serving runs once it is mounted, before it answers any call (a failure set up for the
+    // first calls that come).
     HeldFileSystem(std::string sBacking, std::string sMount_Point, double dAttribute_Cache = 0,
-                   pid_t iIn_Namespace_Of = 0);
+                   pid_t iIn_Namespace_Of = 0,
+                   const std::function<void(HeldFileSystem&)>& fBefore_Serving = {});
     ~HeldFileSystem();
     HeldFileSystem(const HeldFileSystem&) = delete;
     HeldFileSystem& operator=(const HeldFileSystem&) = delete;
@@ -65,6 +68,15 @@ public:
     // The renames to such a name hold from now on before they are made: let go, each is made then
     // (gRelease), or answers the error given without being made (gFail_Held).
     void gHold_Rename_Call(const std::string& sName_Start);
+    // The flushes (fsync) of such files hold from now on, before they are made; the removals
+    // (unlink) of such files likewise. Each hold is let go alone by holding the empty name again.
+    void gHold_Flush(const std::string& sName_Start);
+    void gHold_Unlink(const std::string& sName_Start);
+    // The next change or flush of a file whose name begins with sName_Start (its create, write, flush,
+    // rename to it or removal) answers iError without being made, once: a share that fails one call.
+    void gFail_Once(int iError, const std::string& sName_Start);
+    // How many calls gFail_Once has failed so far.
+    int giFailed_Once();
     // The answers to every question about the file or folder named sName_Start... (its attributes,
     // as a stat or the lookup of its path asks them) hold from now on.
     void gHold_Attributes(const std::string& sName_Start);
@@ -120,6 +132,11 @@ public:
     int miHold_Rename_Call(const char* sPath, pid_t iCaller);
     // The same for the attributes of sPath.
     int miHold_Attributes(const char* sPath, pid_t iCaller);
+    // The same for a flush or a removal of sPath, before it is made.
+    int miHold_Flush(const char* sPath, pid_t iCaller);
+    int miHold_Unlink(const char* sPath, pid_t iCaller);
+    // The error a change or flush of sPath answers once (gFail_Once), or 0.
+    int miFail_Once(const char* sPath, pid_t iCaller);
     // What a call of iCaller answers before it is made: 0 to go on with it, or the error it
     // answers (the one set by gFail, -EINTR when its caller is being killed while it holds).
     // bData: the call works on data, not on attributes.
@@ -157,7 +174,9 @@ private:
     std::atomic<bool> mbLoop_Ended{false};
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::string mHold, mHold_Rename, mHold_Rename_Call, mHold_Attributes;
+    std::string mHold, mHold_Rename, mHold_Rename_Call, mHold_Attributes, mHold_Flush, mHold_Unlink;
+    std::string mFail_Once_Name;
+    int miFail_Once_Error = 0, miFailed_Once = 0;
     bool mbHold_Everything = false;
     bool mbData_Only = false; // the holds and failures apply to data calls alone
     double mdAttribute_Cache = 0;

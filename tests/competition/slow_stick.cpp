@@ -4,6 +4,7 @@
 #include <fuse.h>
 
 #include <fcntl.h>
+#include <linux/blkpg.h>
 #include <linux/loop.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -101,6 +103,42 @@ fuse_operations mOperations() {
     return ops;
 }
 
+// Where the partition of a partitioned stick begins, in bytes: its first MiB, as partitioning
+// programs leave it.
+constexpr long kPartition_Start = 1024 * 1024;
+
+// The image's partition table (a DOS one, as sticks come): one Linux partition from
+// kPartition_Start to the image's end.
+bool mbWrite_Partition_Table(const std::string& sImage, int iSize_MiB, std::string& sWhy) {
+    unsigned char table[512] = {};
+    const auto put32 = [&table](int iAt, std::uint32_t i) {
+        for (int b = 0; b < 4; ++b)
+            table[iAt + b] = static_cast<unsigned char>(i >> (8 * b));
+    };
+    constexpr int kEntry = 446;
+    const std::uint32_t iFirst = kPartition_Start / 512;
+    const std::uint32_t nSectors = static_cast<std::uint32_t>(iSize_MiB) * 2048 - iFirst;
+    // Not bootable; its place by sectors only, the old cylinder numbers all set to "past them".
+    for (int iAt : {kEntry + 1, kEntry + 5}) {
+        table[iAt] = 0xFE;
+        table[iAt + 1] = 0xFF;
+        table[iAt + 2] = 0xFF;
+    }
+    table[kEntry + 4] = 0x83;
+    put32(kEntry + 8, iFirst);
+    put32(kEntry + 12, nSectors);
+    table[510] = 0x55;
+    table[511] = 0xAA;
+    const int fd = ::open(sImage.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool bWritten =
+        fd >= 0 && ::pwrite(fd, table, sizeof table, 0) == static_cast<ssize_t>(sizeof table);
+    if (!bWritten)
+        sWhy = "the partition table of " + sImage + " cannot be written: " + std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return bWritten;
+}
+
 // Runs a program to its end: whether it ended with 0.
 bool mbRun(std::vector<std::string> args, std::string& sWhy) {
     std::vector<char*> argv;
@@ -124,10 +162,10 @@ bool mbRun(std::vector<std::string> args, std::string& sWhy) {
 } // namespace
 
 SlowStick::SlowStick(std::string sWork, std::string sMount_Point, std::chrono::milliseconds flush,
-                     int iSize_MiB)
+                     int iSize_MiB, Layout layout)
     : mWork(std::move(sWork)), mMount_Point(std::move(sMount_Point)) {
     gSet_Flush(flush);
-    if (!mbMake(iSize_MiB))
+    if (!mbMake(iSize_MiB, layout))
         mTake_Down();
 }
 
@@ -135,7 +173,8 @@ SlowStick::~SlowStick() {
     mTake_Down();
 }
 
-bool SlowStick::mbMake(int iSize_MiB) {
+bool SlowStick::mbMake(int iSize_MiB, Layout layout) {
+    const bool bPartitioned = layout == Layout::Partitioned;
     std::error_code ec;
     mImage_Folder = mWork + "/image";
     mFuse_Folder = mWork + "/served";
@@ -157,7 +196,14 @@ bool SlowStick::mbMake(int iSize_MiB) {
     }
     // Its tables written now, not by the kernel in the background once mounted: the device's count
     // moves only for what the program does.
-    if (!mbRun({"mkfs.ext4", "-q", "-F", "-E", "lazy_itable_init=0,lazy_journal_init=0", sImage}, mWhy))
+    const std::string sNo_Lazy_Init = "lazy_itable_init=0,lazy_journal_init=0";
+    if (!bPartitioned && !mbRun({"mkfs.ext4", "-q", "-F", "-E", sNo_Lazy_Init, sImage}, mWhy))
+        return false;
+    if (bPartitioned &&
+        (!mbRun({"mkfs.ext4", "-q", "-F", "-E", sNo_Lazy_Init + ",offset=" + std::to_string(kPartition_Start),
+                 sImage, std::to_string(iSize_MiB - 1) + "M"},
+                mWhy) ||
+         !mbWrite_Partition_Table(sImage, iSize_MiB, mWhy)))
         return false;
     mServed.fdImage = ::open(sImage.c_str(), O_RDWR | O_CLOEXEC);
     if (mServed.fdImage < 0) {
@@ -219,8 +265,9 @@ bool SlowStick::mbMake(int iSize_MiB) {
         }
         loop_config config{};
         config.fd = static_cast<__u32>(fdBacking);
-        // Let go by the kernel once the stick's file system is unmounted and nothing holds it.
-        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        // Let go by the kernel once the stick's file system is unmounted and nothing holds it; its
+        // partitions read from the table at once.
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR | (bPartitioned ? LO_FLAGS_PARTSCAN : 0);
         if (::ioctl(fd, LOOP_CONFIGURE, &config) != 0) {
             mWhy = sDevice + " cannot be set up: " + std::strerror(errno);
             ::close(fd);
@@ -233,9 +280,31 @@ bool SlowStick::mbMake(int iSize_MiB) {
     ::close(fdControl);
     if (fdLoop < 0)
         return false;
-    const bool bMounted = ::mount(mDevice.c_str(), mMount_Point.c_str(), "ext4", 0, nullptr) == 0;
+    mMounted_From = bPartitioned ? mDevice + "p1" : mDevice;
+    // A kernel built without the table's reader finds no partition in it: the partition is then
+    // told to the kernel as a partitioning program does (partx -a), a partition of the device all the
+    // same.
+    if (bPartitioned && ::access(mMounted_From.c_str(), F_OK) != 0) {
+        blkpg_partition partition{};
+        partition.start = kPartition_Start;
+        partition.length = static_cast<long long>(iSize_MiB) * 1024 * 1024 - kPartition_Start;
+        partition.pno = 1;
+        blkpg_ioctl_arg arg{};
+        arg.op = BLKPG_ADD_PARTITION;
+        arg.datalen = sizeof partition;
+        arg.data = &partition;
+        if (::ioctl(fdLoop, BLKPG, &arg) != 0 && errno != EBUSY) {
+            mWhy = mDevice + "'s partition cannot be added: " + std::strerror(errno);
+            ::close(fdLoop);
+            return false;
+        }
+    }
+    // The partition's device node comes once the kernel has it.
+    for (int iWait = 0; iWait < 500 && ::access(mMounted_From.c_str(), F_OK) != 0; ++iWait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool bMounted = ::mount(mMounted_From.c_str(), mMount_Point.c_str(), "ext4", 0, nullptr) == 0;
     if (!bMounted)
-        mWhy = mDevice + " cannot be mounted on " + mMount_Point + ": " + std::strerror(errno);
+        mWhy = mMounted_From + " cannot be mounted on " + mMount_Point + ": " + std::strerror(errno);
     // The mount holds the device from now on; without it, this close lets it go.
     ::close(fdLoop);
     mbMounted = bMounted;

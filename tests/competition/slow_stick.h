@@ -6,6 +6,11 @@
 // wait for several of the device's flushes, and the device's count of completed requests
 // (/sys/dev/block/<major:minor>/stat) moves on with each.
 //
+// A stick as sticks come is partitioned: made so (Layout::Partitioned), the image holds a partition
+// table with one partition, from its first MiB to its end, which holds the file system, mounted from
+// the loop device's partition ("/dev/loop3p1") as a stick's is from "/dev/sdb1". The kernel counts
+// the device's flushes on the whole loop device only, never on its partition.
+//
 // Needs root, /dev/fuse, /dev/loop-control and mkfs.ext4. Everything it sets up it takes down when
 // the object goes, also after a failure on the way: the ext4 mount, the loop device, the FUSE mount
 // and the files.
@@ -24,10 +29,12 @@ namespace ty::competition {
 
 class SlowStick {
 public:
+    enum class Layout { Whole, Partitioned };
+
     // Made in sWork (a folder of the test's own, made when missing), the stick's file system mounted
     // at sMount_Point (an empty folder, made when missing); gbReady() tells whether it is.
     SlowStick(std::string sWork, std::string sMount_Point, std::chrono::milliseconds flush,
-              int iSize_MiB = 64);
+              int iSize_MiB = 64, Layout layout = Layout::Whole);
     ~SlowStick();
     SlowStick(const SlowStick&) = delete;
     SlowStick& operator=(const SlowStick&) = delete;
@@ -38,6 +45,8 @@ public:
     const std::string& gsMount_Point() const { return mMount_Point; }
     // "/dev/loop3"
     const std::string& gsDevice() const { return mDevice; }
+    // What the file system is mounted from: the device, or its partition ("/dev/loop3p1").
+    const std::string& gsMounted_From() const { return mMounted_From; }
 
     // Each flush of the device answers this long after it was asked from now on.
     void gSet_Flush(std::chrono::milliseconds flush) { mServed.iFlush_ms = static_cast<int>(flush.count()); }
@@ -52,11 +61,11 @@ public:
     };
 
 private:
-    bool mbMake(int iSize_MiB);
+    bool mbMake(int iSize_MiB, Layout layout);
     void mTake_Down();
 
     std::string mWork, mMount_Point, mWhy;
-    std::string mImage_Folder, mFuse_Folder, mDevice;
+    std::string mImage_Folder, mFuse_Folder, mDevice, mMounted_From;
     Served mServed;
     struct fuse* mFuse = nullptr;
     std::thread mLoop;

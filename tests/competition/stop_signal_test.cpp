@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -719,7 +721,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The data folder on a disk of the computer's own that answers slowly (each flush takes far longer
 // than the stop's watchdog; a loaded machine, a USB stick), a decision's save under way when the
 // signal comes: the stop waits for the saves handed over no longer than its own time, then names
-// both files of the decision as lost and ends by its own exit, never by its watchdog.
+// both files of the decision as lost and ends by its own exit, never by its watchdog. The temporary
+// files that save had made are left, each named on standard error; the next start of the program on
+// that folder removes them, and with them one whose writer's process number is given to a program
+// that runs now but holds no data folder (the test's own).
 TEST_F(MasterStop, OnADiskThatAnswersSlowlyEndsByItsOwnExitNamingTheFilesNotConfirmed) {
     ASSERT_NO_FATAL_FAILURE(mWrite_Session());
     int iStart = 0;
@@ -732,6 +737,35 @@ TEST_F(MasterStop, OnADiskThatAnswersSlowlyEndsByItsOwnExitNamingTheFilesNotConf
     // Well past the watchdog's time, with a margin for a loaded machine: the status tells who ended it.
     ASSERT_NO_FATAL_FAILURE(
         mExpect_Ended_by_Its_Stop({"CURRENT_D.txt", "SESS05MAIN_D.txt"}, iStart, sngWeight, 60s));
+    const auto temporaries = [this] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mData_Folder()))
+            if (const std::string sName = entry.path().filename().string(); sName.rfind(".~", 0) == 0)
+                names.push_back(sName);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> left = temporaries();
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    EXPECT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+    const std::string sNamed = "These temporary files of those saves are left there; the next start of Tally "
+                               "Master on that folder removes them:\n";
+    const std::size_t iNamed = sErr.find(sNamed);
+    ASSERT_NE(iNamed, std::string::npos) << sErr;
+    for (const std::string& sLeft : left)
+        EXPECT_NE(sErr.find("    " + sLeft + "\n", iNamed), std::string::npos) << sLeft << ":\n" << sErr;
+    std::ofstream(mData_Folder() / (".~TY_Admin.txt." + std::to_string(::getpid()) + ".0.tmp")) << "x";
+
+    mMaster = std::make_unique<StationProcess>("master", TY_STATION_PROGRAM, mNet->gsNamespace(1),
+                                               (mRoot / "master").string(), (mRoot / "again.log").string());
+    mMaster->gStart();
+    ASSERT_TRUE(mbWait_Text("visible", "frmSplash:cmdGO", "1"));
+    mMaster->gDo("click frmSplash:cmdGO");
+    ASSERT_TRUE(mbWait_Text("enabled", "frmAdmin:cmdOK", "1"));
+    EXPECT_TRUE(gbWait_Until([&] { return temporaries().empty(); }, 30s))
+        << "left after the next start: " << ::testing::PrintToString(temporaries());
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    EXPECT_EQ(mMaster->giWait_Exit(60s), 0);
 }
 
 // The data folder on a USB stick whose every flush takes seconds, the stick still mounted and every
@@ -830,9 +864,11 @@ INSTANTIATE_TEST_SUITE_P(Flush, MasterOnAStickWhoseEveryFlushPassesTheSilence,
 
 // A stop half a second after a decision, the stick's flush taking a second, or four and a half (its
 // files renamed only after the 3.5 s the stop waits for a folder that does not answer), or six or
-// eight seconds, a call far past the silence, while the stick's device completes a request of its
-// own every second: the stop waits while the stick answers, and the decision is in both files when
-// the program has ended by its own exit.
+// eight seconds, a call far past the silence, or twenty, while the stick's device completes a request
+// of its own every second: the stop waits while the stick answers, and the decision is in both files
+// when the program has ended by its own exit. At twenty seconds a flush, the files are renamed only
+// after their two flushes, some 40 s after the stop came, which only the stop's longest wait of 60 s
+// lets it wait for.
 struct SlowStickCase {
     int iFlush_ms;
     int iDevice_Every_ms; // 0: the device completes a request only as the flush ends
@@ -883,7 +919,8 @@ TEST_P(MasterStoppedOnASlowStick, HalfASecondAfterADecisionKeepsItInBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnASlowStick,
                          ::testing::Values(SlowStickCase{1000, 0}, SlowStickCase{4500, 0},
-                                           SlowStickCase{6000, 1000}, SlowStickCase{8000, 1000}),
+                                           SlowStickCase{6000, 1000}, SlowStickCase{8000, 1000},
+                                           SlowStickCase{20000, 1000}),
                          [](const ::testing::TestParamInfo<SlowStickCase>& info) {
                              return "Of" + std::to_string(info.param.iFlush_ms) + "ms" +
                                     (info.param.iDevice_Every_ms > 0 ? "ItsDeviceCompletingEverySecond" : "");
@@ -923,6 +960,169 @@ INSTANTIATE_TEST_SUITE_P(Flush, MasterStoppedOnARealStick, ::testing::Values(Slo
                          [](const ::testing::TestParamInfo<SlowStickCase>& info) {
                              return "Of" + std::to_string(info.param.iFlush_ms) + "ms";
                          });
+
+// A logout's stop while decisions flow, on a real stick whose every flush takes 2 or 3 s (one fsync
+// waits for a journal commit of two of them), plain or partitioned as sticks come (the file system on
+// its first partition, whose own count holds no flushes): a decision is made every second or so until
+// the stick has begun its second save, one more right then, and SIGTERM comes as soon as the master
+// has taken it, the stick far behind, the save just begun under way and the newest results waiting
+// behind it. The stop keeps every result the master took, in both files, the stick answering all the
+// while (never told silent), and ends by its own exit; a temporary file it leaves is one it named.
+struct FlowCase {
+    const char* sName;
+    int iFlush_ms;
+    SlowStick::Layout layout;
+};
+
+void PrintTo(const FlowCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class MasterStoppedWhileDecisionsFlow : public MasterOnASlowStick,
+                                        public ::testing::WithParamInterface<FlowCase> {
+protected:
+    void SetUp() override {
+        MasterOnASlowStick::SetUp();
+        if (::access("/dev/loop-control", R_OK | W_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no loop devices or FUSE on this machine";
+        mStick = std::make_unique<SlowStick>((mRoot / "stick").string(), (mRoot / "master").string(),
+                                             std::chrono::milliseconds(0), 64, GetParam().layout);
+        ASSERT_TRUE(mStick->gbReady()) << "the stick cannot be made here: " << mStick->gsWhy();
+    }
+    void TearDown() override {
+        if (mMaster && mMaster->gbRunning()) {
+            std::printf("--- the master still runs; its log ends:\n%s\n", mMaster->gsLog_Tail().c_str());
+            mMaster->gKill();
+        }
+        mMaster.reset();
+        mStick.reset();
+        MasterOnASlowStick::TearDown();
+    }
+
+    // The temporary files in the data folder whose names begin ".~<sOf>", looked at as often as the
+    // test likes without its looks costing the stick anything: a look that set the folder's time of
+    // access would be a change for its journal to commit, two of its slow flushes more.
+    std::vector<std::string> mTemporaries(const std::string& sOf = "") const {
+        std::vector<std::string> names;
+        const int fd = ::open(mData_Folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+        DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!folder) {
+            if (fd >= 0)
+                ::close(fd);
+            return names;
+        }
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string sName = entry->d_name;
+            if (sName.rfind(".~" + sOf, 0) == 0 && sName.size() > 4 &&
+                sName.compare(sName.size() - 4, 4, ".tmp") == 0)
+                names.push_back(sName);
+        }
+        ::closedir(folder);
+        return names;
+    }
+
+    // The results the working copy holds, read the same way (from a copy off the stick).
+    int miResults_Quietly() const {
+        const int fd = ::open((mData_Folder() / "CURRENT_D.txt").c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
+        std::string data;
+        char buf[65536];
+        for (ssize_t n = 0; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+            data.append(buf, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            ::close(fd);
+        const fs::path copy = mRoot / "copy";
+        fs::create_directories(copy);
+        std::ofstream(copy / "CURRENT_D.txt", std::ios::binary) << data;
+        return giResults(copy, "CURRENT_D.txt");
+    }
+
+    std::unique_ptr<SlowStick> mStick;
+};
+
+TEST_P(MasterStoppedWhileDecisionsFlow, KeepsEveryAcknowledgedResult) {
+    const FlowCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mWrite_Session());
+    int iStart = 0;
+    float sngWeight = 0;
+    ASSERT_NO_FATAL_FAILURE(mStart_Master({"TY_TEST_KERNEL_DISK_COUNTS=1"}, iStart, sngWeight));
+    mStick->gSet_Flush(std::chrono::milliseconds(c.iFlush_ms));
+    // Each save of the working copy makes a temporary file of a name of its own: a second name seen
+    // is the second save begun.
+    std::vector<std::string> seen;
+    const auto saves_begun = [&] {
+        for (const std::string& sName : mTemporaries("CURRENT_D.txt."))
+            if (std::find(seen.begin(), seen.end(), sName) == seen.end())
+                seen.push_back(sName);
+        return seen.size();
+    };
+    const auto decide = [&] {
+        if (mMaster->gCall("visible frmTallyMaster:cmdGoodLift").sText != "1")
+            return false;
+        mMaster->gDo("click frmTallyMaster:cmdGoodLift");
+        ++mnDecisions;
+        return true;
+    };
+    auto next = std::chrono::steady_clock::now();
+    const auto give_up = next + 120s;
+    while (saves_begun() < 2 && std::chrono::steady_clock::now() < give_up) {
+        if (std::chrono::steady_clock::now() >= next && decide())
+            next = std::chrono::steady_clock::now() + 1s;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GE(seen.size(), 2u) << "the stick's second save did not begin after " << mnDecisions
+                               << " decisions";
+    // One more, waiting behind the save just begun.
+    ASSERT_TRUE(gbWait_Until(decide, 30s, 20ms)) << "the master took no decision after the second save began";
+    // Taken once its click has been handled: the stations have been told.
+    ASSERT_TRUE(mMaster->gCall("ping").bOK);
+    const int nOn_Stick = miResults_Quietly();
+    ASSERT_LT(nOn_Stick, mnDecisions) << "the stick had every result before the stop";
+    // Slow, never silent: no box told the results not saved, nor the stick not answering.
+    for (const std::string& sBox : mMaster->gBoxes())
+        EXPECT_EQ(sBox.find("not saved"), std::string::npos) << sBox;
+    const auto requested = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(mMaster->gPid(), SIGTERM), 0);
+    const int rc = mMaster->giWait_Exit(150s);
+    const auto ended = std::chrono::steady_clock::now();
+    const std::string sErr = gsRead_Bytes(mRoot / "master.log");
+    ASSERT_EQ(rc, 0) << "the master did not end by its own exit; its error output:\n" << sErr;
+    std::printf(
+        "%d decisions, %d of them on the stick at the stop; the stop took %ld ms.\n", mnDecisions, nOn_Stick,
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(ended - requested).count()));
+    EXPECT_EQ(sErr.find("could not be saved"), std::string::npos) << sErr;
+    EXPECT_EQ(sErr.find("has not answered"), std::string::npos) << sErr;
+    for (const char* sFile : {"CURRENT_D.txt", "SESS05MAIN_D.txt"}) {
+        SCOPED_TRACE(sFile);
+        EXPECT_EQ(giResults(mData_Folder(), sFile), mnDecisions) << sErr;
+    }
+    for (const std::string& sLeft : mTemporaries())
+        EXPECT_NE(sErr.find("\n    " + sLeft + "\n"), std::string::npos) << sLeft << " was left unnamed:\n"
+                                                                         << sErr;
+    // The session files' last save carried them alone: the settings and colours, when the stop had
+    // time left for them, were renamed by a save of their own, begun only once the session files'
+    // folder had been flushed, a flush of the stick at least after their renames.
+    const auto changed = [&](const char* sFile) {
+        struct stat st {};
+        EXPECT_EQ(::stat((mData_Folder() / sFile).c_str(), &st), 0) << sFile;
+        return std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec);
+    };
+    const auto session = std::max(changed("CURRENT_D.txt"), changed("SESS05MAIN_D.txt"));
+    for (const char* sFile : {"TY_Admin.txt", "Colors_TYM.txt"}) {
+        const bool bNot_Kept = sErr.find("colours changed since their last save") != std::string::npos ||
+                               sErr.find("\n    " + std::string(sFile) + "\n") != std::string::npos;
+        if (!bNot_Kept) {
+            EXPECT_GE(changed(sFile) - session, std::chrono::milliseconds(c.iFlush_ms))
+                << sFile << " was saved with the session files";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stick, MasterStoppedWhileDecisionsFlow,
+    ::testing::Values(FlowCase{"Of2000ms", 2000, SlowStick::Layout::Whole},
+                      FlowCase{"Of3000ms", 3000, SlowStick::Layout::Whole},
+                      FlowCase{"Of3000msPartitioned", 3000, SlowStick::Layout::Partitioned}),
+    [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.sName); });
 
 // The master's close on a stick whose flush does not end until the test lets it, a decision's save
 // under way: the operator chooses to lose what is not saved, and the station selection comes back

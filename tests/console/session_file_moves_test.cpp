@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "console/session_file_moves.h"
 #include "engine/engine_state.h"
+#include "engine/saved_contents.h"
 #include "engine/text_files.h"
 #include "support/failing_system_calls.h"
 
@@ -196,6 +198,35 @@ TEST_F(SessionFileMoves, WhileASessionIsOpenTheDataFoldersOfficialsStay) {
     ASSERT_TRUE(gbMove_Session_Files(5, "RED", sData, sDirector, report));
     EXPECT_FALSE(report.bOfficials_Kept);
     EXPECT_EQ(mRead(sDirector + "/Technical_Officials.txt"), "open session's officials");
+}
+
+// A file stored into the data folder by a move is noted with what it must hold from now on, as a save's
+// is: should an older call of a mount the folder was taken again from answer late, the file is made
+// so again (not removed, as a move out of the folder had noted it, nor given older bytes). A store that
+// fails leaves the note as it was: the file stays as it was.
+TEST_F(SessionFileMoves, AFileStoredIntoTheDataFolderIsNotedWithWhatItMustHold) {
+    gsData_Folder_Path = sData;
+    const std::string sStored = sData + "/SESS05RED_D.txt";
+    mWrite(sStored, "athletes\r\n");
+    SessionMoveReport report;
+    ASSERT_TRUE(gbMove_Session_Files(5, "RED", sData, sDirector, report)) << report.error.sDescription;
+    std::optional<std::string> data;
+    ASSERT_TRUE(gbMust_Hold(sStored, data));
+    EXPECT_FALSE(data) << "a file moved out of the data folder must hold " << *data;
+
+    mWrite(sDirector + "/SESS05RED_D.txt", "athletes, back\r\n");
+    ASSERT_TRUE(gbMove_Session_Files(5, "RED", sDirector, sData, report)) << report.error.sDescription;
+    ASSERT_TRUE(gbMust_Hold(sStored, data));
+    ASSERT_TRUE(data) << "a file stored into the data folder must hold nothing";
+    EXPECT_EQ(*data, "athletes, back\r\n");
+
+    // A store that fails: a folder stands at the target's name.
+    const std::string sRefused = sData + "/SESS06RED_D.txt";
+    fs::create_directories(sRefused + "/inside");
+    mWrite(sDirector + "/SESS06RED_D.txt", "not stored\r\n");
+    EXPECT_FALSE(gbMove_Session_Files(6, "RED", sDirector, sData, report));
+    EXPECT_FALSE(gbMust_Hold(sRefused, data)) << "a store that failed noted " << data.value_or("nothing");
+    gsData_Folder_Path.clear();
 }
 
 TEST_F(SessionFileMoves, AFolderMovedOntoItselfLosesNothing) {

@@ -429,6 +429,9 @@ TEST_P(CloseAskingFirst, LosesNothingUnasked) {
     case SessionFilesClosed::Failed:
         EXPECT_EQ(gSlurp(file("CURRENT_D.txt")), sWorking);
         break;
+    case SessionFilesClosed::Copy_Kept:
+        ADD_FAILURE() << "the working copy's removal was not asked here";
+        break;
     }
 }
 
@@ -444,6 +447,79 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      SessionFilesClosed::Closed},
                       AskedCloseCase{"LossChosenBefore", true, {}, SessionFilesClosed::Failed}),
+    [](const auto& info) { return std::string(info.param.sName); });
+
+// The close's files written, its working copy is not removed: its folder does not answer in time, the
+// removal fails, or the operator gave the close up before it. The session stays open as the disk
+// holds it, its working copy there; nothing is told lost and no box is raised, the station says why in
+// its own words (the reason is handed back); a loss accepted for that close holds no more.
+struct RemovalCase {
+    const char* sName;
+    bool bLoss_Accepted;           // "lose them" answered before the close
+    std::function<void()> set_up;  // what stands in the removal's way
+    std::function<bool()> goes_on; // the close not given up meanwhile
+    SessionFilesClosed closed;
+    int iNumber; // the reason handed back (0: none)
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+    *os << c.sName;
+}
+
+class WorkingCopyKept : public PendingSaves, public ::testing::WithParamInterface<RemovalCase> {
+protected:
+    void TearDown() override {
+        gData_Folder_Room().bRun_Calls = {};
+        std::error_code ec;
+        fs::remove_all(file("CURRENT_D.txt"), ec);
+        PendingSaves::TearDown();
+    }
+};
+
+TEST_P(WorkingCopyKept, TheSessionStaysOpenAndNothingIsToldLost) {
+    const RemovalCase& c = GetParam();
+    if (c.set_up)
+        c.set_up();
+    if (c.bLoss_Accepted)
+        gGive_Up_Unsaved_Files(SavesDropped::Session_Close);
+    EngineError why{0, {}};
+    const SessionFilesClosed closed = gClose_Session_Files([] { return true; }, c.goes_on, &why);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(why.iNumber, c.iNumber) << why.sDescription;
+    EXPECT_TRUE(fs::exists(file("CURRENT_D.txt")));
+    EXPECT_EQ(services.errors, std::vector<std::string>{});
+    EXPECT_FALSE(gbSession_Loss_Accepted());
+    EXPECT_EQ(gSlurp(file("SESS05RED_D.txt")), mAthlete_Lines(gCURRENT));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkingCopyKept,
+    ::testing::Values(
+        RemovalCase{"RemovalNotAnswered",
+                    true,
+                    [] {
+                        gData_Folder_Room().bRun_Calls = [](std::function<void()>, EngineError& error, bool) {
+                            error = {68, "Device unavailable"};
+                            return false;
+                        };
+                    },
+                    {},
+                    SessionFilesClosed::Copy_Kept,
+                    68},
+        RemovalCase{"RemovalFails",
+                    false,
+                    [] {
+                        // Something the removal of a file cannot take away stands in its place.
+                        const std::string sCopy = gsData_Folder + "/CURRENT_D.txt";
+                        fs::remove(sCopy);
+                        fs::create_directory(sCopy);
+                        test::gPut(sCopy + "/kept.txt", "kept");
+                    },
+                    {},
+                    SessionFilesClosed::Copy_Kept,
+                    75},
+        RemovalCase{
+            "GivenUpBeforeTheRemoval", true, {}, [] { return false; }, SessionFilesClosed::Kept_Open, 0}),
     [](const auto& info) { return std::string(info.param.sName); });
 
 // Closing the session while saves of it are marked: what the close tells as lost, and whether

@@ -439,6 +439,12 @@ TEST_F(TextFiles, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(mFiles(), expected);
     EXPECT_TRUE(gRemove_Stale_Temporary_Files((dir / "missing").string()).empty());
+
+    // The caller holds the folder's lock: the process a name gives may run, as another program whose
+    // number it was given again, yet none but the caller writes here.
+    EXPECT_EQ(gRemove_Stale_Temporary_Files(dir.string(), true), std::vector<std::string>{sLive});
+    std::erase(expected, sLive);
+    EXPECT_EQ(mFiles(), expected);
 }
 
 } // namespace

@@ -202,5 +202,24 @@ TEST_F(HeldForAct, ADrainReachedInsideTheNextActsWaitRunsOnlyWhereThatActHoldsNo
     }
 }
 
+// While the act asks the operator in front (ItemsLetThrough), it holds nothing: what it held runs once
+// the event loop turns, what comes meanwhile is done by its caller at once, and the act holds again
+// afterwards.
+TEST_F(HeldForAct, AnActAskingTheOperatorLetsWorkThrough) {
+    const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+    mOffer("a");
+    EXPECT_TRUE(done.empty());
+    {
+        const ItemsLetThrough asking;
+        EXPECT_FALSE(gbAct_Holds_Items());
+        mSettle();
+        mOffer("b");
+    }
+    EXPECT_TRUE(gbAct_Holds_Items());
+    mOffer("c");
+    EXPECT_EQ(done, (std::vector<std::string>{"a handler in act", "b caller in act"}));
+    EXPECT_TRUE(gbWork_Held());
+}
+
 } // namespace
 } // namespace ty

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -21,13 +22,19 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
+#include "platform/held_for_act.h"
+#include "platform/message_box.h"
 #include "platform/precise_timer.h"
+#include "support/held_lane.h"
 #include "support/share_watchdog.h"
+#include "support/wait_until.h"
 
 using namespace std::chrono_literals;
 
@@ -171,13 +178,17 @@ TEST_F(ShareWait, WithinTheActTheLoopTurnsAndTheWindowComesOnlyPastThePatience) 
 
 // An act of many reads, each shorter than the patience (a share 0.3 s late a call): one window,
 // from a second after the act's first wait, up between its waits as during them, captioned with
-// the act's name, and gone with the act.
+// the act's name, and gone with the act. It says that the act waits while it does, and that it goes
+// on between its waits.
 TEST_F(ShareWait, OneWindowPerActFromItsFirstSecondToItsEnd) {
     int iShown = 0;
     QPointer<QDialog> shown;
+    QString sWaiting;
     gSet_Share_Wait_Shown([&](QDialog& window) {
         ++iShown;
         shown = &window;
+        if (const QLabel* label = window.findChild<QLabel*>())
+            sWaiting = label->text();
     });
     std::vector<bool> up_after;
     const Clock::time_point start = Clock::now();
@@ -192,9 +203,11 @@ TEST_F(ShareWait, OneWindowPerActFromItsFirstSecondToItsEnd) {
         ASSERT_TRUE(shown) << "no window in " << mlMilliseconds(Clock::now() - start) << " ms of waits";
         EXPECT_EQ(shown->windowTitle(),
                   QStringLiteral("TallyMaster: Close Session waits for the data folder"));
+        EXPECT_TRUE(sWaiting.contains(QStringLiteral("answers slowly: Close Session waits for it")))
+            << sWaiting.toStdString();
         const QLabel* label = shown->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
-        EXPECT_TRUE(label->text().contains(QStringLiteral("Close Session waits for it")))
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Close Session goes on")))
             << label->text().toStdString();
     }
     EXPECT_EQ(iShown, 1);
@@ -315,6 +328,114 @@ TEST_F(ShareWait, AnAskWaitsAsLongAsTheActWaitsAndThePatienceElsewhere) {
     }));
     EXPECT_TRUE(bRan);
     EXPECT_TRUE(gbAsk_And_Wait("disk 1", [] {}));
+}
+
+QString msWords(const QDialog& window) {
+    const QLabel* label = window.findChild<QLabel*>(QStringLiteral("lblWhat_Holds"));
+    return label ? label->text() : QString();
+}
+
+// While the act waits for a share that does not answer, the window counts the seconds it has not
+// answered; once the wait has ended (the share silent), it no longer says the act waits for it.
+TEST_F(ShareWait, TheWindowSaysHowLongTheShareHasNotAnswered) {
+    const std::string sLane = "share words";
+    auto held = std::make_shared<test::HeldLane>();
+    const test::ShareWatchdog watchdog{20s, [held] { held->gLet_Go(); }};
+    const std::chrono::milliseconds before = gSet_File_System_Silence(3500ms);
+    std::set<QString> words;
+    QPointer<QDialog> shown;
+    gSet_Share_Wait_Shown([&shown](QDialog& window) { shown = &window; });
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (shown)
+            words.insert(msWords(*shown));
+    });
+    look.start();
+    {
+        const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+        test::gHold_Lane(sLane, held);
+        EXPECT_FALSE(gbAsk_And_Wait(sLane, [] {}));
+        look.stop();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(msWords(*shown).startsWith(QStringLiteral("Close Session goes on")))
+            << msWords(*shown).toStdString();
+    }
+    held->gLet_Go();
+    EXPECT_TRUE(gbFile_System_Done(sLane, FileSystemClock::now() + 10s));
+    gSet_File_System_Silence(before);
+    const QString sTwo =
+        QStringLiteral("The disk or share holding the data folder has not answered for 2 seconds: "
+                       "Close Session waits for it.");
+    EXPECT_TRUE(
+        std::any_of(words.begin(), words.end(), [&sTwo](const QString& s) { return s.startsWith(sTwo); }))
+        << "never said: " << sTwo.toStdString();
+    for (const QString& s : words)
+        EXPECT_FALSE(s.contains(QStringLiteral("answers slowly"))) << s.toStdString();
+}
+
+// The act asks the operator something in a modal box in front of its window (what it would lose):
+// Cancel in its window, clicked as the window system delivers a click, still counts, and the act's
+// question goes; the window says meanwhile that the act waits for that answer.
+TEST_F(ShareWait, CancelCountsWhileABoxOfTheActStandsInFrontOfItsWindow) {
+    const auto previous = gSet_MsgBox_Handler({});
+    const ShareWaitAct act(QStringLiteral("Close Session"), ActHolds::Items);
+    {
+        Answer answer;
+        answer.gSet_After(std::chrono::duration_cast<std::chrono::milliseconds>(kFile_System_Patience) +
+                          300ms);
+        QPointer<QDialog> shown;
+        gSet_Share_Wait_Shown([&shown](QDialog& window) { shown = &window; });
+        ASSERT_TRUE(gbWait_Within_Act([&answer] { return answer.gbDone(); }));
+        ASSERT_TRUE(shown) << "no window";
+    }
+    QString sWords;
+    bool bClicked = false;
+    int nLooks = 0;
+    QTimer operator_;
+    operator_.setInterval(10);
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        QDialog* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmShareWait") && w->isVisible())
+                window = qobject_cast<QDialog*>(w);
+        if (!window)
+            return;
+        if (!bClicked) {
+            // A few turns after the question came: the window says at once what holds now, not at its
+            // next look.
+            if (++nLooks < 5)
+                return;
+            sWords = msWords(*window);
+            const auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              cancel->mapTo(window, cancel->rect().center()));
+            bClicked = true;
+        } else if (++nLooks > 1000) {
+            ADD_FAILURE() << "Cancel clicked beside the question did not count";
+            question->reject();
+        }
+    });
+    operator_.start();
+    const MsgBoxAnswer answer = gMsgBox_Ask(
+        QStringLiteral("TallyMaster: results not saved"), QStringLiteral("Close the session and lose them?"),
+        QStringLiteral("Close the session and lose them"), QStringLiteral("Keep the session open"), nullptr,
+        []() -> std::optional<QString> {
+            if (gbAct_Cancelled())
+                return std::nullopt;
+            return QStringLiteral("Close the session and lose them?");
+        });
+    operator_.stop();
+    gSet_MsgBox_Handler(previous);
+    EXPECT_TRUE(bClicked);
+    EXPECT_TRUE(gbAct_Cancelled()) << "Cancel did not count";
+    EXPECT_EQ(answer, MsgBoxAnswer::Withdrawn);
+    EXPECT_TRUE(sWords.startsWith(
+        QStringLiteral("Close Session waits for your answer in the box beside this window")))
+        << sWords.toStdString();
 }
 
 } // namespace

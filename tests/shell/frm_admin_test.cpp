@@ -40,14 +40,16 @@ protected:
 TEST_F(Admin, StartRemovesTheTemporaryFilesOfKilledSavesFromTheDataFolder) {
     const std::string sFolder = gsFolder() + "/Ax_TY";
     std::filesystem::create_directories(sFolder);
-    // A save of an earlier run with this process number, and a station's save still in flight.
+    // A save of an earlier run with this process number, and one of a program that ended, whose number
+    // is given to a program that runs now (the test's parent): the selection holds the folder's lock,
+    // so neither writes there any more.
     const std::string sStale = sFolder + "/.~CURRENT_D.txt." + std::to_string(::getpid()) + ".0.tmp";
-    const std::string sLive = sFolder + "/.~TY_Admin.txt." + std::to_string(::getppid()) + ".0.tmp";
-    for (const std::string& s : {sStale, sLive, sFolder + "/CURRENT_D.txt"})
+    const std::string sReused = sFolder + "/.~TY_Admin.txt." + std::to_string(::getppid()) + ".0.tmp";
+    for (const std::string& s : {sStale, sReused, sFolder + "/CURRENT_D.txt"})
         std::ofstream(s) << "x";
     gActivate_Selection();
     EXPECT_FALSE(std::filesystem::exists(sStale));
-    EXPECT_TRUE(std::filesystem::exists(sLive));
+    EXPECT_FALSE(std::filesystem::exists(sReused));
     EXPECT_TRUE(std::filesystem::exists(sFolder + "/CURRENT_D.txt"));
 }
 

@@ -89,13 +89,17 @@ TEST_F(LockOnASlowShare, ALockLeftBehindIsTakenOverWithoutTheShareFallingSilent)
         ::close(taken.fdLock);
 }
 
-// Another program on this computer holds the folder's lock: one that runs, or one that is ending,
-// its main thread gone while another of its threads waits still (in a share's call that has not
-// answered, here in a read of a pipe the test holds). The second is told still ending; either
-// one's folder is taken over once it has ended.
+// Another program on this computer holds the folder's lock: one that runs; one that lingers at its
+// end, its windows gone, for a call left behind (named so, as the program names itself then); or one
+// that has ended but still waits for its share, its main thread gone while another of its threads
+// waits still (in a share's call that has not answered, here in a read of a pipe the test holds). The
+// second is told still ending, to be started again then; the third is told it waits for its share,
+// with the ways on; each one's folder is taken over once it has ended.
+enum class Holder { Running, Lingering, Waits_For_Share };
+
 struct HolderRow {
     const char* sName;
-    bool bEnding;
+    Holder holder;
 };
 
 void PrintTo(const HolderRow& row, std::ostream* os) {
@@ -126,7 +130,8 @@ TEST_P(LockHeldByAnotherProgram, IsToldWhetherItIsEndingAndTakenOverOnceItHasEnd
     int toChild[2], ready[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(ready), 0);
-    const bool bEnding = GetParam().bEnding;
+    const Holder holder = GetParam().holder;
+    const bool bEnding = holder == Holder::Waits_For_Share;
     mChild = ::fork();
     ASSERT_GE(mChild, 0);
     if (mChild == 0) {
@@ -150,6 +155,8 @@ TEST_P(LockHeldByAnotherProgram, IsToldWhetherItIsEndingAndTakenOverOnceItHasEnd
         pthread_t waiting;
         if (bEnding && ::pthread_create(&waiting, nullptr, wait, nullptr) != 0)
             ::_exit(3);
+        if (holder == Holder::Lingering)
+            gShow_Process_Ending();
         if (::write(ready[1], "r", 1) != 1)
             ::_exit(4);
         // The main thread alone ends, as the kernel ends it (nothing of the test's to unwind): the
@@ -170,18 +177,29 @@ TEST_P(LockHeldByAnotherProgram, IsToldWhetherItIsEndingAndTakenOverOnceItHasEnd
             << "it never showed ending";
     }
     EXPECT_FALSE(gbProcess_Ends(::getpid()));
+    EXPECT_FALSE(gbProcess_Lingers(::getpid()));
+    EXPECT_EQ(gbProcess_Lingers(mChild), holder == Holder::Lingering);
 
     const LockTaking refused = gTake_Folder_Lock(fdFolder);
     EXPECT_LT(refused.fdLock, 0);
     ASSERT_EQ(refused.refusal, LockRefusal::Held);
-    const LockRefusalText text = gLock_Refusal_Text(refused, dir.path().toStdString());
+    const std::string sFolder = dir.path().toStdString();
+    const LockRefusalText text = gLock_Refusal_Text(refused, sFolder);
+    EXPECT_NE(text.sText.find("The data folder " + sFolder + " is in use"), std::string::npos) << text.sText;
     EXPECT_NE(text.sText.find("process " + std::to_string(mChild) + " (tallymaster) on this computer"),
               std::string::npos)
         << text.sText;
-    EXPECT_EQ(text.sText.find("which is still ending") != std::string::npos, bEnding) << text.sText;
-    EXPECT_EQ(text.sText.find("start this one again then, and it takes the folder") != std::string::npos,
-              bEnding)
+    EXPECT_EQ(text.sText.find("which is still ending") != std::string::npos, holder == Holder::Lingering)
         << text.sText;
+    EXPECT_EQ(text.sText.find("start this one again then, and it takes the folder") != std::string::npos,
+              holder == Holder::Lingering)
+        << text.sText;
+    // Held for good, as far as anyone can tell: that it waits for its share, and every way on.
+    for (const char* sPart : {"which has ended but still waits for its disk or share", "ended by force",
+                              "restart the computer", "on another data folder", "TYFOLDER="})
+        EXPECT_EQ(text.sText.find(sPart) != std::string::npos,
+                  holder == Holder::Waits_For_Share || std::string(sPart) == "TYFOLDER=")
+            << sPart << " in: " << text.sText;
 
     ::close(toChild[1]);
     int iStatus = -1;
@@ -195,7 +213,9 @@ TEST_P(LockHeldByAnotherProgram, IsToldWhetherItIsEndingAndTakenOverOnceItHasEnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockHeldByAnotherProgram,
-                         ::testing::Values(HolderRow{"Running", false}, HolderRow{"Ending", true}),
+                         ::testing::Values(HolderRow{"Running", Holder::Running},
+                                           HolderRow{"LingeringForACallLeftBehind", Holder::Lingering},
+                                           HolderRow{"EndedWaitingForItsShare", Holder::Waits_For_Share}),
                          [](const ::testing::TestParamInfo<HolderRow>& info) {
                              return std::string(info.param.sName);
                          });
