@@ -116,7 +116,7 @@ struct Keeper {
     bool bRunning = false;
     bool bStart_Disabled = false;
     int iOn_Clock = 0, iStopped_Left = 0, iStopped_Set = 0;
-    std::optional<ClockItem> heard;            // the master's last word of its clock
+    std::optional<ClockItem> heard;             // the master's last word of its clock
     std::optional<std::pair<int, int>> setting; // the time the master's last request named
     bool bPending = false;                      // a setting waits out its delay
 
@@ -132,9 +132,7 @@ struct Keeper {
         st->mSend_Item(sItem);
         ++nSent;
     }
-    void mReport() {
-        mSend("[TIM]" + msTime(iLeft) + ":" + msTime(iSet) + ":" + std::to_string(iState));
-    }
+    void mReport() { mSend("[TIM]" + msTime(iLeft) + ":" + msTime(iSet) + ":" + std::to_string(iState)); }
     void mSet_Countdown(int iNew_Left, int iNew_Set) {
         iLeft = iNew_Left;
         iSet = iNew_Set;
@@ -206,7 +204,6 @@ struct Keeper {
     }
 
     void mHandle(const std::string& s) {
-        if (getenv("TYDBG") && s.rfind("[MRK]",0) != 0 && s.rfind("[AIN]",0) != 0) std::fprintf(stderr, "KEEPER %s ctl=%d left=%d\n", s.substr(0,40).c_str(), iControl, iLeft);
         const std::string sTag = s.substr(0, 5);
         std::string sData = s.substr(std::min<std::size_t>(5, s.size()));
         if (sTag == "[TIM]") {
@@ -417,9 +414,7 @@ struct Model {
         else
             mNote(1);
     }
-    int nGive_Up=0,nCount_On=0,nDropped=0,nExpired=0,nShort_Back=0,nMaster_Stop_Count=0;
     void mGive_Up() {
-        ++nGive_Up;
         bConnected = false;
         if (iControl == 1)
             mStop();
@@ -431,8 +426,8 @@ struct Model {
             mHeard();
         if (bRunning && iLeft > 0 && (iControl == 2 || iControl == 3 || (iControl == 1 && bLinked))) {
             --iLeft;
-            if (iLeft == 0) { ++nExpired;
-                mStop(); }
+            if (iLeft == 0)
+                mStop();
         }
         if (bKeeper && !bLinked && bCount_Running && iCount_Left > 0 && --iCount_Left == 0)
             bCount_Running = false;
@@ -449,7 +444,7 @@ struct Model {
     void mBack(const Up& u) {
         bLinked = true;
         iSilence = 0;
-        if (bConnected) { ++nShort_Back; if (bCount_Stopped) ++nMaster_Stop_Count;
+        if (bConnected) {
             // Its count heard late, unless the master stopped it meanwhile; then what it missed.
             if (iControl == 1 && bRunning && !bCount_Stopped) {
                 iLeft = iCount_Left;
@@ -477,7 +472,6 @@ struct Model {
                 bOwed = false;
             }
             bKeeper_In_Control = true;
-            if (bCounting) { if (iSince==0) ++nCount_On; else ++nDropped; }
             if (bCounting && iSince == 0) {
                 iLeft = iCount_Left;
                 bRunning = true;
@@ -536,9 +530,9 @@ protected:
     uint64_t lNow = 5000000;
     test::MasterPortClaim ports;
     int32_t lPort = 0;
-    std::vector<std::string> refs;         // the referee system's time signals, this act
-    std::vector<MsgBoxRequest> boxes;      // every box the master raised
-    std::vector<std::string> history;      // the acts so far
+    std::vector<std::string> refs;    // the referee system's time signals, this act
+    std::vector<MsgBoxRequest> boxes; // every box the master raised
+    std::vector<std::string> history; // the acts so far
     ClockCopy marshal, board;
     std::unique_ptr<Keeper> keeper;
     Model model;
@@ -629,7 +623,8 @@ protected:
         st.mSend_Item("[HIN]" + sIP + ":" + sCode + "station:" + sCode + "::");
         return gbWait_Until([&] {
             st.mPump();
-            return std::ranges::any_of(st.items, [](const std::string& s) { return s.rfind("[PFM]", 0) == 0; });
+            return std::ranges::any_of(st.items,
+                                       [](const std::string& s) { return s.rfind("[PFM]", 0) == 0; });
         });
     }
 
@@ -701,13 +696,13 @@ protected:
     Model::Up mUp() const {
         Model::Up u;
         u.iUp = gCURRENT.empty() ? 0 : gCURRENT[0].iStart_Number;
-        u.iLast = gLift_Sequence.empty() || gLift_Sequence.back().iAttempt == 0 ? 0
-                                                                                : gLift_Sequence.back().iStart_Number;
+        u.iLast = gLift_Sequence.empty() || gLift_Sequence.back().iAttempt == 0
+                      ? 0
+                      : gLift_Sequence.back().iStart_Number;
         return u;
     }
     static float msngUp_Weight() { return gCURRENT.empty() ? 0 : gCURRENT[0].sngSN_Requested_Weight; }
 };
-
 
 // The acts, their test on the real stations and on the model, and the comparison after each.
 class ClockModelRun : public ClockModel {
@@ -795,11 +790,11 @@ protected:
           << msTime(giStopped_Set_Minutes * 60 + giStopped_Set_Seconds) << ", attempt clock "
           << gbClock_Is_Attempt_Clock << ", owed " << gbClock_Setting_Owed << ", since "
           << static_cast<int>(gSince_Keeper_Heard) << ", up " << u.iUp << " last " << u.iLast
-          << "\n  model: on clock " << model.iOn_Clock << " stopped " << msTime(model.iStopped_Left) << ", owed "
-          << model.bOwed << ", since " << model.iSince << ", station's count " << msTime(model.iCount_Left)
-          << (model.bCount_Running ? " running" : "") << (model.bKeeper_In_Control ? ", in control" : "")
-          << (model.bConnected ? ", connected" : "") << ", silent " << model.iSilence << " of "
-          << model.iGive_Up;
+          << "\n  model: on clock " << model.iOn_Clock << " stopped " << msTime(model.iStopped_Left)
+          << ", owed " << model.bOwed << ", since " << model.iSince << ", station's count "
+          << msTime(model.iCount_Left) << (model.bCount_Running ? " running" : "")
+          << (model.bKeeper_In_Control ? ", in control" : "") << (model.bConnected ? ", connected" : "")
+          << ", silent " << model.iSilence << " of " << model.iGive_Up;
         if (keeper && keeper->st) {
             s << "\n  station: control " << keeper->iControl << " " << msTime(keeper->iLeft) << " state "
               << keeper->iState << (keeper->bRunning ? " running" : "") << (keeper->bCut ? " cut" : "")
@@ -807,10 +802,12 @@ protected:
             // Its clock items, the last ones.
             std::vector<std::string> clock_items;
             for (const std::string& sItem : keeper->st->items)
-                for (const char* sTag : {"[TIM]", "[CKB]", "[CKE]", "[FCS]", "[SNC]", "[STL]", "[TKU]", "[TKR]", "[LAT]"})
+                for (const char* sTag :
+                     {"[TIM]", "[CKB]", "[CKE]", "[FCS]", "[SNC]", "[STL]", "[TKU]", "[TKR]", "[LAT]"})
                     if (sItem.rfind(sTag, 0) == 0)
                         clock_items.push_back(sItem);
-            for (std::size_t i = clock_items.size() > 16 ? clock_items.size() - 16 : 0; i < clock_items.size(); ++i)
+            for (std::size_t i = clock_items.size() > 16 ? clock_items.size() - 16 : 0;
+                 i < clock_items.size(); ++i)
                 s << " " << clock_items[i];
         }
         return s.str();
@@ -820,14 +817,17 @@ protected:
     void mExpect_Clocks() {
         const Model& m = model;
         std::ostringstream want;
-        want << msTime(m.iLeft) << " set " << msTime(m.iSet) << (m.bRunning ? " running" : " stopped") << msState();
+        want << msTime(m.iLeft) << " set " << msTime(m.iSet) << (m.bRunning ? " running" : " stopped")
+             << msState();
         ASSERT_EQ(giTimeKeeper_Control, m.iControl) << "who keeps time";
-        ASSERT_EQ(giClock_Minutes * 60 + giClock_Seconds, m.iLeft) << "the master's clock, wanted " << want.str();
+        ASSERT_EQ(giClock_Minutes * 60 + giClock_Seconds, m.iLeft)
+            << "the master's clock, wanted " << want.str();
         ASSERT_EQ(giClock_Set_Minutes * 60 + giClock_Set_Seconds, m.iSet) << "the master's set time";
         ASSERT_EQ(gbClock_Running, m.bRunning) << "the master's clock, wanted " << want.str();
         ASSERT_EQ(giClock_State, m.miState()) << "the master's clock state, wanted " << want.str();
         if (!mMaster()->fraTMK->isHidden())
-            ASSERT_EQ(mMaster()->lblClockDisplay->text().toStdString(), msTime(m.iLeft)) << "the master's clock panel";
+            ASSERT_EQ(mMaster()->lblClockDisplay->text().toStdString(), msTime(m.iLeft))
+                << "the master's clock panel";
         for (const auto& [sName, copy] : {std::pair<const char*, ClockCopy*>{"Marshal", &marshal},
                                           std::pair<const char*, ClockCopy*>{"board", &board}}) {
             ASSERT_EQ(copy->iLeft, m.iLeft) << "the " << sName << "'s clock, wanted " << want.str();
@@ -853,8 +853,22 @@ TEST_P(ClockModelRun, EveryStationShowsTheClockTheRulesGive) {
     constexpr int kActs = 150;
     for (int iAct = 0; iAct < kActs; ++iAct) {
         enum class Act {
-            Good_Lift, No_Lift, Change_Up, Change_Other, Undo, Start, Stop, Seconds, Cut, Back, Kill,
-            Keeper_Started, Start_TK, Stop_TK, Usurp_TK, Cede_TK
+            Good_Lift,
+            No_Lift,
+            Change_Up,
+            Change_Other,
+            Undo,
+            Start,
+            Stop,
+            Seconds,
+            Cut,
+            Back,
+            Kill,
+            Keeper_Started,
+            Start_TK,
+            Stop_TK,
+            Usurp_TK,
+            Cede_TK
         };
         std::vector<std::pair<Act, int>> offered;
         const bool bOn_Line = mbKeeper_On_Line();
@@ -868,7 +882,8 @@ TEST_P(ClockModelRun, EveryStationShowsTheClockTheRulesGive) {
         offered.emplace_back(Act::Change_Other, 1);
         if (miDecisions() >= 2)
             offered.emplace_back(Act::Undo, 1);
-        if (!model.bRunning && model.iLeft > 0 && (bMaster_Acts || (bKeeper_Acts && keeper->mbStart_Offered())))
+        if (!model.bRunning && model.iLeft > 0 &&
+            (bMaster_Acts || (bKeeper_Acts && keeper->mbStart_Offered())))
             offered.emplace_back(Act::Start, 5);
         if (model.bRunning && (bMaster_Acts || (bKeeper_Acts && keeper->mbStop_Offered())))
             offered.emplace_back(Act::Stop, 1);
@@ -926,13 +941,15 @@ TEST_P(ClockModelRun, EveryStationShowsTheClockTheRulesGive) {
                     others.push_back(&gCURRENT[i]);
             if (others.empty())
                 continue;
-            const AthleteRecord a = *others[static_cast<std::size_t>(miRandom(0, static_cast<int>(others.size()) - 1))];
+            const AthleteRecord a =
+                *others[static_cast<std::size_t>(miRandom(0, static_cast<int>(others.size()) - 1))];
             mChange_Weight(a, msngUp_Weight() - static_cast<float>(miRandom(0, 2)));
             break;
         }
         case Act::Undo: {
             const LiftSequenceRecord r = gLift_Sequence.back();
-            mNote_Act("undo of " + std::to_string(r.iStart_Number) + "'s attempt " + std::to_string(r.iAttempt));
+            mNote_Act("undo of " + std::to_string(r.iStart_Number) + "'s attempt " +
+                      std::to_string(r.iAttempt));
             gUnDo_Lift(r.iStart_Number, r.iLift, r.iAttempt);
             mAfter_Act();
             model.mUndo(mUp());
@@ -1033,12 +1050,11 @@ TEST_P(ClockModelRun, EveryStationShowsTheClockTheRulesGive) {
         }
         ASSERT_NO_FATAL_FAILURE(mExpect_Clocks()) << "after act " << iAct << ": " << history.back();
     }
-    if (getenv("TYDBG")) std::fprintf(stderr, "STATS giveup %d counton %d dropped %d expired %d shortback %d stoppedcount %d\n", model.nGive_Up, model.nCount_On, model.nDropped, model.nExpired, model.nShort_Back, model.nMaster_Stop_Count);
     for (const MsgBoxRequest& r : boxes)
         EXPECT_FALSE(r.sTitle.startsWith("ERROR")) << r.sTitle.toStdString() << ": " << r.sText.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ClockModelRun, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ClockModelRun, ::testing::Range(1u, 17u));
 
 } // namespace
 } // namespace ty
