@@ -143,6 +143,22 @@ TEST_F(MasterClock, StopOfTheAttemptClockKeepsTheTimeLeftForTheSameAthlete) {
     EXPECT_EQ(giAthlete_on_Clock, 12) << "not cleared: gSet_Clock gives him his time back";
 }
 
+// A stop of a clock that is not running (a hand-over, "Stop Time Keeper") is nobody's: the time
+// shown may be the setting made for another athlete up.
+TEST_F(MasterClock, StopOfAClockThatDidNotRunKeepsTheStoppedTimeAsItWas) {
+    giCompetition_Status = 2;
+    gbClock_Is_Attempt_Clock = true;
+    giStopped_Minutes = 0, giStopped_Seconds = 37, giStopped_Set_Minutes = 1, giStopped_Set_Seconds = 0;
+    mSet_Time(1, 0, 1, 0);
+
+    gTLY_Stop_Clock();
+
+    EXPECT_EQ(giClock_State, 1);
+    EXPECT_FALSE(gbClock_Running);
+    EXPECT_EQ(giStopped_Seconds, 37);
+    EXPECT_EQ(giStopped_Minutes, 0);
+}
+
 TEST_F(MasterClock, StopOfAnotherCountdownKeepsTheLastAttemptsTime) {
     giStopped_Minutes = 0, giStopped_Seconds = 20, giStopped_Set_Minutes = 2, giStopped_Set_Seconds = 0;
     giCompetition_Status = 1;

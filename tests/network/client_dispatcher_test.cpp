@@ -430,6 +430,27 @@ TEST_F(ClientDispatcher, TimeKeeperTakesTheClockOnZeroOrOneAndCedesOnAnythingEls
     EXPECT_EQ(hooks, (std::vector<std::string>{"cede"}));
 }
 
+// The clock a Time Keeper station shows as it takes the clock back or cedes it is the master's: a
+// start heard while it had ceded does not leave it counting, and a count of its own it cedes is
+// not the master's clock.
+TEST_F(ClientDispatcher, TheClockHandedOverIsTheMastersLastWord) {
+    giMy_Task = 2;
+    giTimeKeeper_Control = 3;
+    item("[CKB]", "7");
+    item("[TIM]", "0:44:1:00:1");
+    item("[STL]", "1");
+    EXPECT_EQ(giTimeKeeper_Control, 1);
+    EXPECT_FALSE(gbClock_Running) << "a start heard while ceded is no count of this station's";
+    EXPECT_EQ(giClock_Seconds, 44);
+
+    gbClock_Running = true;
+    giClock_State = 3;
+    item("[TIM]", "0:31:1:00:1");
+    giClock_Seconds = 29; // its own count went on meanwhile
+    item("[STL]", "2");
+    EXPECT_EQ(giClock_Seconds, 31) << "the clock ceded is the master's last word of it";
+}
+
 TEST_F(ClientDispatcher, TechnicalControllerAndStopSignalsSetFlagsAndBanners) {
     gPlace_Window(0, 2, "tmk");
     giTimeKeeper_Control = 1;
