@@ -220,13 +220,31 @@ bool gbAsk_Folder(const std::string& sFolder, std::function<void()> fCalls, Engi
     return false;
 }
 
-bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
-                          const std::string& sTarget, SessionMoveReport& report) {
-    report = SessionMoveReport{};
-    auto fail = [&](int iNumber, const std::string& sDescription) {
-        report.error = EngineError{iNumber, sDescription};
-        return false;
-    };
+namespace {
+
+// A refusal or a failure, told in report's words: false, to be returned.
+bool mbFailed(EngineError& error, int iNumber, const std::string& sDescription) {
+    error = EngineError{iNumber, sDescription};
+    return false;
+}
+
+// A move decided on: the folders the files go from and to, as they are reached, and what the open
+// session keeps of the data folder.
+struct MovePlan {
+    std::string sData_Folder;
+    std::string sFrom_Folder;
+    std::string sTo_Folder;
+    FolderSeen origin;
+    FolderSeen target;
+    bool bTarget_Is_Data = false;
+    int16_t iOpen_Session = 0;
+};
+
+// Decides whether session iSession on sPlatform may move from sOrigin to sTarget, and where its
+// files go: false with the error when the move is refused or a folder did not answer. Nothing is
+// moved here.
+bool mbPlan_Move(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                 const std::string& sTarget, MovePlan& plan, EngineError& error) {
     const std::string sSession = std::to_string(iSession) + " " + sPlatform;
     const std::string sData_Folder = gsData_Folder;
     // Whether the session's files would lie inside the data folder (not through a link out of it)
@@ -241,144 +259,186 @@ bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const 
             [named, iSession, sPlatform] {
                 named->bValid = gbValid_Session_Name(iSession, sPlatform, named->sWhy);
             },
-            report.error))
+            error))
         return false;
     if (!named->bValid)
-        return fail(52,
-                    "Bad file name: session \"" + sSession + "\" cannot name session files. " + named->sWhy);
+        return mbFailed(error, 52,
+                        "Bad file name: session \"" + sSession + "\" cannot name session files. " +
+                            named->sWhy);
     if (giSession_Number > 0 && iSession == giSession_Number && sPlatform == gsSession_Platform)
-        return fail(75,
-                    "Session " + sSession + " is open; its files are not moved. Close the session first.");
+        return mbFailed(
+            error, 75, "Session " + sSession + " is open; its files are not moved. Close the session first.");
 
     // Each folder is asked on its own file system's lane, apart from the program's thread, and
     // waited for as the act waits: a folder that does not answer holds neither the windows nor the
     // other folder's file system. The data folder is the one whose lock is held, reached through it,
     // never by a path that may come to lead to another folder while the files move.
     FolderSeen origin, target, data;
-    if (!mbSee(sOrigin, origin, report.error) || !mbSee(sTarget, target, report.error))
+    if (!mbSee(sOrigin, origin, error) || !mbSee(sTarget, target, error))
         return false;
     if (!origin.bFolder)
-        return fail(76, "Path not found: " + sOrigin);
+        return mbFailed(error, 76, "Path not found: " + sOrigin);
     if (!target.bFolder)
-        return fail(76, "Path not found: " + sTarget);
+        return mbFailed(error, 76, "Path not found: " + sTarget);
     if (origin.ec)
-        return fail(76, "Path not found: " + sOrigin + " (" + origin.ec.message() + ")");
+        return mbFailed(error, 76, "Path not found: " + sOrigin + " (" + origin.ec.message() + ")");
     if (target.ec)
-        return fail(76, "Path not found: " + sTarget + " (" + target.ec.message() + ")");
+        return mbFailed(error, 76, "Path not found: " + sTarget + " (" + target.ec.message() + ")");
     if (mbSame_Folder(origin, target))
-        return fail(75, "The Zuviduvarez Uziruraz folder and the data folder are the same folder (" +
+        return mbFailed(error, 75,
+                        "The Zuviduvarez Uziruraz folder and the data folder are the same folder (" +
                             origin.canonical.string() + "); session " + sSession + " stays where it is.");
-    if (!sData_Folder.empty() && !mbSee(sData_Folder, data, report.error))
+    if (!sData_Folder.empty() && !mbSee(sData_Folder, data, error))
         return false;
     const auto is_data = [&](const FolderSeen& folder) {
         return !sData_Folder.empty() && data.bFolder && mbSame_Folder(folder, data);
     };
-    const bool bTarget_Is_Data = is_data(target);
-    const std::string sFrom_Folder = is_data(origin) ? sData_Folder : origin.canonical.string();
-    const std::string sTo_Folder = bTarget_Is_Data ? sData_Folder : target.canonical.string();
-    const int16_t iOpen_Session = giSession_Number;
+    plan.sData_Folder = sData_Folder;
+    plan.bTarget_Is_Data = is_data(target);
+    plan.sFrom_Folder = is_data(origin) ? sData_Folder : origin.canonical.string();
+    plan.sTo_Folder = plan.bTarget_Is_Data ? sData_Folder : target.canonical.string();
+    plan.origin = origin;
+    plan.target = target;
+    plan.iOpen_Session = giSession_Number;
+    return true;
+}
+
+// The file's name in its folder: the session's file of that kind, or the officials file.
+std::string msFile_Name(int16_t iSession, const std::string& sPlatform, const SessionFileKind& kind) {
+    return *kind.sSuffix
+               ? fs::path(gsSession_FileName(iSession, sPlatform, "", kind.sSuffix)).filename().string()
+               : std::string(gsOFFICIALS_FILE_NAME);
+}
+
+// At the origin: is the file there, a plain file, and what it holds (its bytes are not read when
+// the data folder keeps its officials file). False with the error when the folder did not answer.
+bool mbRead_at_Origin(const MovePlan& plan, const std::string& sFrom, bool bOfficials_Kept, Origin& origin,
+                      EngineError& error) {
+    auto from = std::make_shared<Origin>();
+    if (!gbAsk_Folder(
+            plan.sFrom_Folder,
+            [from, sFrom, sFrom_Folder = plan.sFrom_Folder, sData_Folder = plan.sData_Folder,
+             folder = plan.origin.canonical, bOfficials_Kept] {
+                const auto failed = [&from](const EngineError& why) {
+                    from->bFailed = true;
+                    from->error = why;
+                };
+                if (!mbDirectly_In(sFrom, sFrom_Folder, folder, sData_Folder))
+                    return failed({52, "Bad file name: " + fs::path(sFrom).filename().string() +
+                                           " does not lie inside its folder."});
+                std::error_code ec;
+                const fs::file_status st = fs::symlink_status(sFrom, ec);
+                gFile_System_Call_Answered();
+                if (ec && ec != std::errc::no_such_file_or_directory)
+                    return failed({75, "Path/File access error: " + sFrom + " (" + ec.message() + ")"});
+                if (!fs::exists(st))
+                    return;
+                if (fs::is_symlink(st) || !fs::is_regular_file(st))
+                    return failed({75, sFrom + " is not a plain file; it is left where it is."});
+                from->bThere = true;
+                if (bOfficials_Kept)
+                    return;
+                EngineError read_error{0, {}};
+                if (!mbRead_File(sFrom, from->data, read_error))
+                    failed(read_error);
+            },
+            error))
+        return false;
+    origin = std::move(*from);
+    return true;
+}
+
+// At the target: written whole by the program's one atomic write. False with the error when the
+// folder did not answer or the write failed.
+bool mbStore_at_Target(const MovePlan& plan, const std::string& sTo, const std::string& data,
+                       EngineError& error) {
+    struct Written {
+        bool bWritten = false;
+        EngineError error{0, {}};
+    };
+    auto written = std::make_shared<Written>();
+    // What the file must hold from now on, as for every file stored into the data folder: should
+    // an older save of it answer late, the file is made so again. Put back should the store fail:
+    // the file stays as it was.
+    const MustHoldNoted before = gMust_Hold_Noted(sTo);
+    if (plan.bTarget_Is_Data)
+        gNote_Must_Hold(sTo, data);
+    if (!gbAsk_Folder(
+            plan.sTo_Folder,
+            [written, sTo, sTo_Folder = plan.sTo_Folder, sData_Folder = plan.sData_Folder,
+             folder = plan.target.canonical, data] {
+                if (!mbDirectly_In(sTo, sTo_Folder, folder, sData_Folder)) {
+                    written->error = {52, "Bad file name: " + fs::path(sTo).filename().string() +
+                                              " does not lie inside its folder."};
+                    return;
+                }
+                written->bWritten = gbWrite_File_Here(sTo, data, written->error);
+                if (!written->bWritten)
+                    written->error.sDescription += ": " + sTo;
+            },
+            error))
+        return false;
+    if (!written->bWritten) {
+        if (plan.bTarget_Is_Data)
+            gPut_Back_Must_Hold(before);
+        return mbFailed(error, written->error.iNumber, written->error.sDescription);
+    }
+    if (plan.bTarget_Is_Data)
+        gNote_Saved_File(sTo, data);
+    return true;
+}
+
+// Only once written at the target is the file removed at the origin. False with the error, which
+// says the file is now in both folders (or may be).
+bool mbRemove_at_Origin(const MovePlan& plan, const std::string& sName, const std::string& sFrom,
+                        const std::string& sTo, EngineError& error) {
+    auto removed = std::make_shared<int>(0);
+    if (!gbAsk_Folder(
+            plan.sFrom_Folder,
+            [removed, sFrom] { *removed = gTold(::unlink(sFrom.c_str())) == 0 ? 0 : errno; }, error)) {
+        error.sDescription += "; " + sName + " was copied to " + sTo + " and may be in both folders.";
+        return false;
+    }
+    if (*removed != 0) {
+        EngineError e = mError_from_Errno(*removed, sFrom);
+        return mbFailed(error, e.iNumber,
+                        e.sDescription + "; the file was copied to " + sTo + " and is now in both folders.");
+    }
+    if (!plan.bTarget_Is_Data)
+        gNote_Removed_File(sFrom);
+    return true;
+}
+
+} // namespace
+
+bool gbMove_Session_Files(int16_t iSession, const std::string& sPlatform, const std::string& sOrigin,
+                          const std::string& sTarget, SessionMoveReport& report) {
+    report = SessionMoveReport{};
+    MovePlan plan;
+    if (!mbPlan_Move(iSession, sPlatform, sOrigin, sTarget, plan, report.error))
+        return false;
 
     for (const SessionFileKind& kind : gSession_File_Kinds()) {
-        const std::string sName =
-            *kind.sSuffix
-                ? fs::path(gsSession_FileName(iSession, sPlatform, "", kind.sSuffix)).filename().string()
-                : std::string(gsOFFICIALS_FILE_NAME);
-        const std::string sFrom = sFrom_Folder + "/" + sName;
-        const std::string sTo = sTo_Folder + "/" + sName;
+        const std::string sName = msFile_Name(iSession, sPlatform, kind);
+        const std::string sFrom = plan.sFrom_Folder + "/" + sName;
+        const std::string sTo = plan.sTo_Folder + "/" + sName;
+        const bool bOfficials_Kept = !kind.bMoved && plan.bTarget_Is_Data && plan.iOpen_Session > 0;
 
-        // At the origin: is it there, a plain file, and what it holds.
-        auto from = std::make_shared<Origin>();
-        const bool bOfficials_Kept = !kind.bMoved && bTarget_Is_Data && iOpen_Session > 0;
-        if (!gbAsk_Folder(
-                sFrom_Folder,
-                [from, sFrom, sFrom_Folder, sData_Folder, folder = origin.canonical, bOfficials_Kept] {
-                    const auto failed = [&from](const EngineError& error) {
-                        from->bFailed = true;
-                        from->error = error;
-                    };
-                    if (!mbDirectly_In(sFrom, sFrom_Folder, folder, sData_Folder))
-                        return failed({52, "Bad file name: " + fs::path(sFrom).filename().string() +
-                                               " does not lie inside its folder."});
-                    std::error_code ec;
-                    const fs::file_status st = fs::symlink_status(sFrom, ec);
-                    gFile_System_Call_Answered();
-                    if (ec && ec != std::errc::no_such_file_or_directory)
-                        return failed({75, "Path/File access error: " + sFrom + " (" + ec.message() + ")"});
-                    if (!fs::exists(st))
-                        return;
-                    if (fs::is_symlink(st) || !fs::is_regular_file(st))
-                        return failed({75, sFrom + " is not a plain file; it is left where it is."});
-                    from->bThere = true;
-                    if (bOfficials_Kept)
-                        return;
-                    EngineError error{0, {}};
-                    if (!mbRead_File(sFrom, from->data, error))
-                        failed(error);
-                },
-                report.error))
+        Origin from;
+        if (!mbRead_at_Origin(plan, sFrom, bOfficials_Kept, from, report.error))
             return false;
-        if (from->bFailed)
-            return fail(from->error.iNumber, from->error.sDescription);
-        if (!from->bThere)
+        if (from.bFailed)
+            return mbFailed(report.error, from.error.iNumber, from.error.sDescription);
+        if (!from.bThere)
             continue;
         if (bOfficials_Kept) {
             report.bOfficials_Kept = true;
             continue;
         }
-
-        // At the target: written whole by the program's one atomic write.
-        struct Written {
-            bool bWritten = false;
-            EngineError error{0, {}};
-        };
-        auto written = std::make_shared<Written>();
-        // What the file must hold from now on, as for every file stored into the data folder: should
-        // an older save of it answer late, the file is made so again. Put back should the store fail:
-        // the file stays as it was.
-        const MustHoldNoted before = gMust_Hold_Noted(sTo);
-        if (bTarget_Is_Data)
-            gNote_Must_Hold(sTo, from->data);
-        if (!gbAsk_Folder(
-                sTo_Folder,
-                [written, sTo, sTo_Folder, sData_Folder, folder = target.canonical, data = from->data] {
-                    if (!mbDirectly_In(sTo, sTo_Folder, folder, sData_Folder)) {
-                        written->error = {52, "Bad file name: " + fs::path(sTo).filename().string() +
-                                                  " does not lie inside its folder."};
-                        return;
-                    }
-                    written->bWritten = gbWrite_File_Here(sTo, data, written->error);
-                    if (!written->bWritten)
-                        written->error.sDescription += ": " + sTo;
-                },
-                report.error))
+        if (!mbStore_at_Target(plan, sTo, from.data, report.error))
             return false;
-        if (!written->bWritten) {
-            if (bTarget_Is_Data)
-                gPut_Back_Must_Hold(before);
-            return fail(written->error.iNumber, written->error.sDescription);
-        }
-        if (bTarget_Is_Data)
-            gNote_Saved_File(sTo, from->data);
-
-        // Only then is it removed at the origin.
-        if (kind.bMoved) {
-            auto removed = std::make_shared<int>(0);
-            if (!gbAsk_Folder(
-                    sFrom_Folder,
-                    [removed, sFrom] { *removed = gTold(::unlink(sFrom.c_str())) == 0 ? 0 : errno; },
-                    report.error)) {
-                report.error.sDescription +=
-                    "; " + sName + " was copied to " + sTo + " and may be in both folders.";
-                return false;
-            }
-            if (*removed != 0) {
-                EngineError e = mError_from_Errno(*removed, sFrom);
-                return fail(e.iNumber, e.sDescription + "; the file was copied to " + sTo +
-                                           " and is now in both folders.");
-            }
-            if (!bTarget_Is_Data)
-                gNote_Removed_File(sFrom);
-        }
+        if (kind.bMoved && !mbRemove_at_Origin(plan, sName, sFrom, sTo, report.error))
+            return false;
         report.sMoved.push_back(sName);
     }
     return true;

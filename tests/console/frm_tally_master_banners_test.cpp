@@ -15,27 +15,10 @@
 #include "shell/tally_master_banners.h"
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
+#include "support/fake_time_keeper.h"
 
 namespace ty {
 namespace {
-
-// Stands in for the master's own Time Keeper window and notes the requests it receives.
-class TimeKeeperStandIn : public TaskWindow {
-public:
-    std::vector<std::string> requests;
-    void gInitialize() override {}
-    void gActivate() override {}
-    void gDeactivate() override {}
-    void gMsg_Update_Display(int16_t iMsgNumber, const std::string& sMessage, bool bHide) override {
-        requests.push_back(std::to_string(iMsgNumber) + "|" + sMessage + "|" + (bHide ? "hide" : "show"));
-    }
-    void gBlink(bool) override {}
-    void gScroll(bool&, bool&) override {}
-    void gExecute_Menu_Selection(const std::string&) override {}
-    void gHide_My_Menu_Button() override {}
-    void gUpdate_Referee_Decision_Lights() override {}
-    void gWrite_Color_File() override {}
-};
 
 class MasterBanners : public test::ConsoleTest {
 protected:
@@ -275,12 +258,14 @@ TEST_F(MasterBanners, AMajorCloseBoxHidesTheBannerHereOnly) {
 }
 
 TEST_F(MasterBanners, EveryRequestReachesTheTimeKeeperWindowWithoutItsText) {
-    auto* tk = new TimeKeeperStandIn;
+    auto* tk = new test::FakeTimeKeeper("tmk");
     gfrmTimeKeeper = tk;
     m->gMsg_Update_Display(21, "VELDHAUSER Brannoc", false);
     m->gMsg_Update_Display(6, "", true);
     m->gMsg_Update_Display(5, "", false);
-    EXPECT_EQ(tk->requests, (std::vector<std::string>{"21||show", "6||hide", "5||show"}));
+    EXPECT_EQ(tk->own_log, (std::vector<std::string>{"tmk:gMsg_Update_Display(21,,False)",
+                                                     "tmk:gMsg_Update_Display(6,,True)",
+                                                     "tmk:gMsg_Update_Display(5,,False)"}));
     EXPECT_EQ(mMajor(21)->text(), "VELDHAUSER Brannoc");
     gfrmTimeKeeper = nullptr;
     delete tk;

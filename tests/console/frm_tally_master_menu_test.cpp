@@ -25,6 +25,7 @@
 #include "shell/tally_master_state.h"
 #include "shell/task_slots.h"
 #include "shell/time_keeper_window.h"
+#include "support/fake_time_keeper.h"
 
 namespace ty {
 namespace {
@@ -178,25 +179,6 @@ TEST(TallyMasterMenuButtons, ChoicesByState) {
     s.iFollow_Oneself_Minutes = 2;
     EXPECT_EQ(gTLY_Menu_Buttons(s).back().sCaption, "Follow Oneself - 3 min.");
 }
-
-// A stand-in for the master's own Time Keeper window.
-class TimeKeeperStandIn : public TaskWindow {
-public:
-    explicit TimeKeeperStandIn(std::vector<std::string>& log) : mLog(log) {}
-    void gInitialize() override {}
-    void gActivate() override { mLog.push_back("tmk:gActivate"); }
-    void gDeactivate() override {}
-    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
-    void gBlink(bool) override {}
-    void gScroll(bool&, bool&) override {}
-    void gExecute_Menu_Selection(const std::string&) override {}
-    void gHide_My_Menu_Button() override {}
-    void gUpdate_Referee_Decision_Lights() override {}
-    void gWrite_Color_File() override {}
-
-private:
-    std::vector<std::string>& mLog;
-};
 
 class TallyMasterMenu : public test::ConsoleTest {
 protected:
@@ -429,34 +411,12 @@ TEST_F(TallyMasterMenu, AHandOverOfTheClockChosenBeforeWhoKeepsTimeChangedDoesNo
     }
 }
 
-// The master's own Time Keeper window, noting each setting of its clock.
-class SettingTimeKeeper : public TimeKeeperWindow {
-public:
-    explicit SettingTimeKeeper(std::vector<std::string>& log) : mLog(log) {}
-    void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t, int16_t) override {
-        mLog.push_back("tmk:set " + std::to_string(iMinutes) + ":" + std::to_string(iSeconds));
-    }
-    void gInitialize() override {}
-    void gActivate() override {}
-    void gDeactivate() override {}
-    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
-    void gBlink(bool) override {}
-    void gScroll(bool&, bool&) override {}
-    void gExecute_Menu_Selection(const std::string&) override {}
-    void gHide_My_Menu_Button() override {}
-    void gUpdate_Referee_Decision_Lights() override {}
-    void gWrite_Color_File() override {}
-
-private:
-    std::vector<std::string>& mLog;
-};
-
 // "Stop Time Keeper" and "Cede Time Keeper" within the delay after a decision: the master's clock
 // is set for the athlete up before it is given up (to nobody, or to the station, which resumes in
 // the state of the clock so set), not dropped with the pending setting.
 TEST_F(TallyMasterMenu, GivingTheClockUpWithinTheDelayMakesTheSettingFirst) {
     giMy_Task = 0;
-    SettingTimeKeeper tmk(log);
+    test::FakeTimeKeeper tmk("tmk", log);
     gfrmTimeKeeper = &tmk;
     // Athlete 7 was up, and is again: he follows himself.
     gCURRENT.assign(1, AthleteRecord{});
@@ -478,7 +438,7 @@ TEST_F(TallyMasterMenu, GivingTheClockUpWithinTheDelayMakesTheSettingFirst) {
         log.clear();
         m->gExecute_Menu_Selection(c.sCommand);
         ASSERT_GE(log.size(), 2u) << c.sCommand;
-        EXPECT_EQ(log[0], "tmk:set 2:0") << c.sCommand;
+        EXPECT_EQ(log[0], "tmk:gSet_Countdown_Clock(2,0,2,0)") << c.sCommand;
         EXPECT_EQ(log[1], c.sHanded_Over) << c.sCommand;
         EXPECT_FALSE(tmk.tmrClock_Set_Delay->isActive()) << c.sCommand;
         EXPECT_FALSE(gbClock_Setting_Owed) << c.sCommand;
@@ -490,7 +450,7 @@ TEST_F(TallyMasterMenu, GivingTheClockUpWithinTheDelayMakesTheSettingFirst) {
 
 TEST_F(TallyMasterMenu, DetachingTheTimeKeeperWindow) {
     std::vector<std::string> tmk_log;
-    auto* tmk = new TimeKeeperStandIn(tmk_log);
+    auto* tmk = new test::FakeTimeKeeper("tmk", tmk_log);
     gfrmTimeKeeper = tmk;
     giTimeKeeper_Control = 2;
     gbTMK_Panel_Shown = true;

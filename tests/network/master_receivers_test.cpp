@@ -16,6 +16,7 @@
 #include "platform/share_wait.h"
 #include "shell/clock_setting.h"
 #include "shell/time_keeper_window.h"
+#include "support/fake_time_keeper.h"
 
 namespace ty {
 namespace {
@@ -25,30 +26,9 @@ using test::gbWait_Until;
 using test::gSettle;
 using test::MasterNet;
 
-// The master's own Time Keeper window, as far as the receivers look at it: it exists.
+// A task window that does nothing: the master's window, as far as the receivers look at it.
 class PlainWindow : public TaskWindow {
 public:
-    void gInitialize() override {}
-    void gActivate() override {}
-    void gDeactivate() override {}
-    void gMsg_Update_Display(int16_t, const std::string&, bool) override {}
-    void gBlink(bool) override {}
-    void gScroll(bool&, bool&) override {}
-    void gExecute_Menu_Selection(const std::string&) override {}
-    void gHide_My_Menu_Button() override {}
-    void gUpdate_Referee_Decision_Lights() override {}
-    void gWrite_Color_File() override {}
-};
-
-// The master's own Time Keeper window as the clock's setting sees it: it notes each setting.
-class SettingWindow : public TimeKeeperWindow {
-public:
-    std::vector<std::string> settings;
-    void gSet_Countdown_Clock(int16_t iMinutes, int16_t iSeconds, int16_t iSet_Minute,
-                              int16_t iSet_Second) override {
-        settings.push_back(std::to_string(iMinutes) + ":" + std::to_string(iSeconds) + " set " +
-                           std::to_string(iSet_Minute) + ":" + std::to_string(iSet_Second));
-    }
     void gInitialize() override {}
     void gActivate() override {}
     void gDeactivate() override {}
@@ -208,7 +188,7 @@ TEST_F(Receivers, ASettingAskedOfTheTimeKeeperIsAnsweredByATimeItSetsNotByItsCou
 // station and not made is made by the master's own Time Keeper now, unless the station's clock
 // runs on as the master's.
 TEST_F(Receivers, ASettingTheStationOwedIsMadeByTheMasterOnceTheStationHasCeded) {
-    SettingWindow window;
+    test::FakeTimeKeeper window;
     gfrmTimeKeeper = &window;
     mOpen_Group();
     FakeStation& tk = mIdentify(1, "TMK", "tk");
@@ -472,7 +452,8 @@ TEST_F(Receivers, AStationBackWithACountTheMasterStoppedIsHandedTheAthletesTime)
 }
 
 TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
-    PlainWindow window;
+    // The master's own Time Keeper window: as far as the receivers look at it, it exists.
+    test::FakeTimeKeeper window;
     gfrmTimeKeeper = &window;
     FakeStation& tk = mIdentify(1, "TMK", "tk");
     // The station's claim made control 1 and the master told it to take the clock.
@@ -509,7 +490,8 @@ TEST_F(Receivers, TheTimeKeeperTakesAndCedesTheClock) {
 // speaks of a clock the master has since started or stopped, or of a count the master had stopped
 // that the station had not heard of: the master's clock holds. A running clock runs on.
 TEST_F(Receivers, TheStationsAnswerToAUsurpCountsForTheClockItWasAskedAbout) {
-    PlainWindow window;
+    // The master's own Time Keeper window: as far as the receivers look at it, it exists.
+    test::FakeTimeKeeper window;
     gfrmTimeKeeper = &window;
     FakeStation& tk = mIdentify(1, "TMK", "tk");
     struct Case {

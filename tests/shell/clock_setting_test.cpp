@@ -7,13 +7,13 @@
 #include "app/program_wiring.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
-#include "shell/fake_time_keeper.h"
 #include "shell/network_globals.h"
 #include "shell/network_hooks.h"
 #include "shell/officials_roles.h"
 #include "shell/recording_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/task_slots.h"
+#include "support/fake_time_keeper.h"
 
 namespace ty {
 

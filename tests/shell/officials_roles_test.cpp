@@ -5,10 +5,10 @@
 
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
-#include "shell/fake_time_keeper.h"
 #include "shell/recording_window.h"
 #include "shell/role_fixture.h"
 #include "shell/station_settings.h"
+#include "support/fake_time_keeper.h"
 
 namespace ty {
 
