@@ -169,12 +169,12 @@ struct FolderFile {
 
 // Takes a listed file's name ("SESS05RED_D.txt"): only those are looked at and read.
 using FolderFileWanted = std::function<bool(const std::string& sName)>;
-// Asked once a file is read or refused: true when the files after it are not read (the folder's
-// disk failed at it).
+// Asked on the thread that reads, once a file is read or refused: true when the files after it are
+// not read (the folder's disk failed at it). It works only on the file it is given.
 using FolderFileLast = std::function<bool(const FolderFile& file)>;
 
-// What the question found: the listing's error (the files read before it are kept), and the files
-// wanted, in name order, none a folder.
+// What the question found: the listing's error (then no file is read), or the files wanted, in name
+// order, none a folder.
 struct FolderFiles {
     std::error_code listing;
     std::vector<FolderFile> files;
