@@ -668,6 +668,29 @@ GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord
     return sDamage.empty() ? GroupRead::Whole : GroupRead::Damaged;
 }
 
+GroupRead mRead_Session_File(const FolderFile& file, std::vector<AthleteRecord>& athletes,
+                             std::string& sDamage, const std::string& sConsequence,
+                             const ReadFailureTold& fTold_Apart) {
+    athletes.assign(1, AthleteRecord{});
+    sDamage.clear();
+    if (!file.sRefused.empty()) {
+        sDamage = "it " + file.sRefused;
+        return GroupRead::Damaged;
+    }
+    // A folder that cannot be read now is as the look would find it: nothing there.
+    if (EngineError unread; !file.bLooked || !gbData_Folder_May_Be_Read(file.sPath, unread) ||
+                            !gbFile_Looked_There(file.sPath, file.iLook_Error))
+        return GroupRead::Missing;
+    if (!file.bRead) {
+        if (!fTold_Apart || !fTold_Apart(file.error))
+            mFile_Error("mRead_Session_File", file.sPath, file.error, sConsequence);
+        return GroupRead::Unreadable;
+    }
+    gNote_Read_File(file.sPath, file.data);
+    sDamage = msGroup_File_Damage(file.data, athletes);
+    return sDamage.empty() ? GroupRead::Whole : GroupRead::Damaged;
+}
+
 void mPrepare_Session() {
     try {
         gCOMBINED.assign(1, AthleteRecord{});

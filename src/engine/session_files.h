@@ -116,6 +116,8 @@ SessionFilesClosed gClose_Session_Files(const std::function<bool()>& fMay_Lose,
                                         const std::function<bool()>& fGoes_On = {},
                                         EngineError* pNot_Removed = nullptr);
 
+struct FolderFile;
+
 // How a group file ("_D" or "_B") was read.
 enum class GroupRead { Missing, Whole, Unreadable, Damaged };
 
@@ -130,6 +132,11 @@ enum class GroupRead { Missing, Whole, Unreadable, Damaged };
 // the reader's box is not shown.
 using ReadFailureTold = std::function<bool(const EngineError& error)>;
 GroupRead mRead_Session_File(const std::string& sPath, std::vector<AthleteRecord>& athletes,
+                             std::string& sDamage, const std::string& sConsequence = {},
+                             const ReadFailureTold& fTold_Apart = {});
+// The same reader for a file a folder's one question looked at and read already (text_files.h):
+// judged by the same rules, with the same boxes, nothing asked of its file system again.
+GroupRead mRead_Session_File(const FolderFile& file, std::vector<AthleteRecord>& athletes,
                              std::string& sDamage, const std::string& sConsequence = {},
                              const ReadFailureTold& fTold_Apart = {});
 

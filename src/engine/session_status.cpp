@@ -77,48 +77,32 @@ void gReAccess_Session_Status_All() {
     if (gbDemo_Mode || gsData_Folder.empty() || !gbData_Folder_Reachable())
         return;
     try {
-        struct Listing {
-            std::vector<std::string> paths;
-            std::error_code ec;
-        };
-        auto listing = std::make_shared<Listing>();
+        // Every file is looked at and read in the one question that lists the folder: on a share,
+        // a question a call would cost a hand-over each. The files after one whose read met the
+        // folder's failure are not read: the list is given up there.
+        FolderFiles found;
         EngineError error;
-        if (!gbAsk_Data_Folder(
-                gsData_Folder,
-                // Each read of the folder's entries is a call of its own, told as answered: a
-                // share may answer each slowly.
-                [listing, sFolder = gsData_Folder, fAnswered = gData_Folder_Room().fCall_Answered] {
-                    std::error_code& ec = listing->ec;
-                    for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
-                         it.increment(ec)) {
-                        if (fAnswered)
-                            fAnswered();
-                        // Whatever bears a session file's name is listed, a link, a FIFO or a device as
-                        // a damaged session (the reader never opens one), so the operator sees why it
-                        // does not open.
-                        std::error_code ec_type;
-                        if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
-                            mbIs_Session_File_Name(it->path().filename().string()))
-                            listing->paths.push_back(it->path().string());
-                    }
+        if (!gbRead_Folder_Files(
+                gsData_Folder, mbIs_Session_File_Name,
+                [](const FolderFile& file) {
+                    return file.bLooked && !file.bRead && mbFolder_Fails(file.error);
                 },
-                error))
+                found, error)) {
+            mTell_Folder_Not_Read(error);
             return;
-        if (listing->ec) {
+        }
+        if (found.listing) {
             // A disk or share that fails is told as the folder that cannot be read, with what to do.
-            const int iError = listing->ec.value();
+            const int iError = found.listing.value();
             if (iError == EIO || gbDevice_Unavailable(iError))
                 mTell_Folder_Not_Read(
                     iError == EIO ? EngineError{57, "Device I/O error"}
-                                  : EngineError{68, "Device unavailable (" + listing->ec.message() + ")"});
+                                  : EngineError{68, "Device unavailable (" + found.listing.message() + ")"});
             else
                 gReport_Error("'TallyMaster: gReAccess_Session_Status_All'", 76,
-                              "Path not found: " + gsData_Folder + " (" + listing->ec.message() + ")");
+                              "Path not found: " + gsData_Folder + " (" + found.listing.message() + ")");
             return;
         }
-        std::vector<std::string> paths = std::move(listing->paths);
-        // Name order, so the list does not depend on the file system's order.
-        std::sort(paths.begin(), paths.end());
 
         std::vector<AthleteRecord> athletes;
         bool bFolder_Failed = false;
@@ -129,10 +113,11 @@ void gReAccess_Session_Status_All() {
             bFolder_Failed = true;
             return true;
         };
-        for (const std::string& sPath : paths) {
+        for (const FolderFile& file : found.files) {
+            const std::string& sPath = file.sPath;
             std::string sDamage;
             const GroupRead read = mRead_Session_File(
-                sPath, athletes, sDamage, "The session is left out of the list of sessions.", fFolder_Failed);
+                file, athletes, sDamage, "The session is left out of the list of sessions.", fFolder_Failed);
             if (bFolder_Failed) {
                 gSession_Status_Table.assign(1, SessionStatus{});
                 return;
@@ -153,10 +138,7 @@ void gReAccess_Session_Status_All() {
             if (row.iSession < 1) {
                 // A file without athletes is a session still to come; one that holds something
                 // else cannot be listed, and the operator is told why it is missing.
-                std::string data;
-                EngineError error;
-                if (read == GroupRead::Damaged || (gbRead_File_Bytes(sPath, data, error) &&
-                                                   data.find_first_not_of(" \t\r\n") != std::string::npos))
+                if (read == GroupRead::Damaged || file.data.find_first_not_of(" \t\r\n") != std::string::npos)
                     gShow_Error_Box(
                         "ERROR in procedure 'TallyMaster: gReAccess_Session_Status_All'",
                         sPath + " is damaged: " +

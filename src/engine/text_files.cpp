@@ -19,6 +19,7 @@
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/saved_contents.h"
+#include "engine/text_utilities.h"
 
 namespace ty {
 
@@ -181,6 +182,13 @@ std::string gsNot_Regular_File(const std::string& sPath) {
             error))
         return {};
     return S_ISDIR(*mode) ? std::string() : msKind_Refused(*mode);
+}
+
+std::string gsNot_Regular_File_Here(const std::string& sPath) {
+    struct stat st {};
+    const int iLooked = ::lstat(sPath.c_str(), &st);
+    mAnswered();
+    return iLooked != 0 || S_ISDIR(st.st_mode) ? std::string() : msKind_Refused(st.st_mode);
 }
 
 bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError& error) {
@@ -638,6 +646,71 @@ std::vector<std::string> gRemove_Stale_Temporary_Files(const std::string& sFolde
         return {};
     std::sort(removed->begin(), removed->end());
     return *removed;
+}
+
+namespace {
+
+FolderFileWatcher& mFolder_File_Watcher() {
+    static FolderFileWatcher w;
+    return w;
+}
+
+} // namespace
+
+FolderFileWatcher gSet_Folder_File_Watcher(FolderFileWatcher watcher) {
+    return std::exchange(mFolder_File_Watcher(), std::move(watcher));
+}
+
+void gLook_and_Read_Here(FolderFile& file) {
+    file.sRefused = gsNot_Regular_File_Here(file.sPath);
+    if (!file.sRefused.empty())
+        return;
+    file.bLooked = true;
+    file.iLook_Error = giLook_For_File_Here(file.sPath);
+    if (file.iLook_Error == 0)
+        file.bRead = gbRead_File_Here(file.sPath, file.data, file.error);
+}
+
+bool gbRead_Folder_Files(const std::string& sFolder, const FolderFileWanted& fWanted,
+                         const FolderFileLast& fLast, FolderFiles& found, EngineError& error) {
+    found = {};
+    auto answer = std::make_shared<FolderFiles>();
+    if (!gbAsk_Data_Folder(
+            sFolder,
+            [answer, sFolder, fWanted, fLast, fAnswered = gData_Folder_Room().fCall_Answered,
+             fWatcher = mFolder_File_Watcher()] {
+                std::vector<std::string> paths;
+                std::error_code& ec = answer->listing;
+                // Each read of the folder's entries is a call of its own, told as answered.
+                for (std::filesystem::directory_iterator it(sFolder, ec), end; !ec && it != end;
+                     it.increment(ec)) {
+                    if (fAnswered)
+                        fAnswered();
+                    // Whatever bears a wanted name is looked at, a link, a FIFO or a device too (it
+                    // is refused unopened); a folder is no file.
+                    std::error_code ec_type;
+                    if (it->symlink_status(ec_type).type() != std::filesystem::file_type::directory &&
+                        fWanted(it->path().filename().string()))
+                        paths.push_back(it->path().string());
+                }
+                if (ec)
+                    return;
+                // Name order, so that neither the reads nor the list depend on the file system's order.
+                std::sort(paths.begin(), paths.end());
+                for (const std::string& sPath : paths) {
+                    if (fWatcher)
+                        fWatcher(sPath);
+                    FolderFile& file = answer->files.emplace_back();
+                    file.sPath = sPath;
+                    gLook_and_Read_Here(file);
+                    if (fLast && fLast(file))
+                        return;
+                }
+            },
+            error))
+        return false;
+    found = std::move(*answer);
+    return true;
 }
 
 } // namespace ty

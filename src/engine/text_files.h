@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/data_folder_checks.h"
@@ -32,6 +33,8 @@ bool gbRead_File_Bytes(const std::string& sPath, std::string& data, EngineError&
 // it ("is a symbolic link", "is a FIFO, not a regular file", ...), or "" for a regular file, when
 // nothing is there, or for a folder (which the reader refuses as a file it cannot read).
 std::string gsNot_Regular_File(const std::string& sPath);
+// Its look itself, here, with no check: for the thread that reads the data folder.
+std::string gsNot_Regular_File_Here(const std::string& sPath);
 
 // The lines of a file's bytes, as gbRead_Text_Lines gives them.
 std::vector<std::string> gText_Lines(const std::string& data);
@@ -144,5 +147,53 @@ using TextFileWriteWatcher = std::function<void(const std::string& sPath)>;
 TextFileWriteWatcher gSet_Text_File_Write_Watcher(TextFileWriteWatcher watcher);
 // The same at the moment after the rename (after fRenamed), before the folder is flushed.
 TextFileWriteWatcher gSet_Text_File_Renamed_Watcher(TextFileWriteWatcher watcher);
+
+// The files of a folder read in one question to its file system: listed, each looked at and read
+// there, and all of it answered at once. A share that answers each question over the network costs
+// the program's thread a hand-over per question; a list of many files read one question a call
+// would make the start follow the processor's load rather than the share.
+
+// A file as one question found it, in the steps the one-file readers take, each made only when the
+// one before let it: why it is not read without being opened (gsNot_Regular_File: "is a FIFO, not a
+// regular file"; "" for a regular file, nothing there, or a folder); then the look (gbLook_For_File:
+// its errno, 0 when there to be read); then the read (gbRead_File_Here: its bytes, or its error).
+struct FolderFile {
+    std::string sPath;
+    std::string sRefused;
+    bool bLooked = false;
+    int iLook_Error = 0;
+    bool bRead = false;
+    std::string data;
+    EngineError error;
+};
+
+// Takes a listed file's name ("SESS05RED_D.txt"): only those are looked at and read.
+using FolderFileWanted = std::function<bool(const std::string& sName)>;
+// Asked on the thread that reads, once a file is read or refused: true when the files after it are
+// not read (the folder's disk failed at it). It works only on the file it is given.
+using FolderFileLast = std::function<bool(const FolderFile& file)>;
+
+// What the question found: the listing's error (then no file is read), or the files wanted, in name
+// order, none a folder.
+struct FolderFiles {
+    std::error_code listing;
+    std::vector<FolderFile> files;
+};
+
+// Lists sFolder in the data folder, and looks at and reads each file wanted, all in one question
+// (gbAsk_Data_Folder), every call there told as answered. False with the error when that question
+// did not run in time (the folder's runner tells the operator as it decides). The functions given
+// are copied into the question.
+bool gbRead_Folder_Files(const std::string& sFolder, const FolderFileWanted& fWanted,
+                         const FolderFileLast& fLast, FolderFiles& found, EngineError& error);
+
+// The steps above for one file, here, with no check: for the thread that reads the data folder.
+void gLook_and_Read_Here(FolderFile& file);
+
+// Tests watch the moment each listed file is about to be looked at, on the thread that reads it,
+// the folder listed already: the watcher gets the file's path. None by default. Returns the one
+// before.
+using FolderFileWatcher = std::function<void(const std::string& sPath)>;
+FolderFileWatcher gSet_Folder_File_Watcher(FolderFileWatcher watcher);
 
 } // namespace ty

@@ -83,18 +83,23 @@ bool gbLook_For_File(const std::string& sPath, int& iErr, EngineError& error) {
     // open. The reader that follows refuses what is not a regular file, and says so.
     auto err = std::make_shared<int>(0);
     if (!gbAsk_Data_Folder(
-            sPath,
-            [err, sPath] {
-                struct stat st {};
-                if (::stat(sPath.c_str(), &st) != 0)
-                    *err = errno;
-                else if (::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0)
-                    *err = errno;
-            },
-            error))
+            sPath, [err, sPath] { *err = giLook_For_File_Here(sPath); }, error))
         return false;
     iErr = *err;
     return true;
+}
+
+int giLook_For_File_Here(const std::string& sPath) {
+    const FileCallAnswered fAnswered = gData_Folder_Room().fCall_Answered;
+    const auto fTold = [fAnswered](int iResult) {
+        const int iErr = iResult == 0 ? 0 : errno;
+        if (fAnswered)
+            fAnswered();
+        return iErr;
+    };
+    struct stat st {};
+    const int iErr = fTold(::stat(sPath.c_str(), &st));
+    return iErr != 0 ? iErr : fTold(::faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS));
 }
 
 bool gbFile_Missing_Error(int iErr) {
@@ -115,6 +120,10 @@ bool gbFile_Exists(const std::string& sPath) {
     int iErr = 0;
     if (EngineError error{}; !gbLook_For_File(sPath, iErr, error))
         return false;
+    return gbFile_Looked_There(sPath, iErr);
+}
+
+bool gbFile_Looked_There(const std::string& sPath, int iErr) {
     if (iErr != 0 && !gbFile_Missing_Error(iErr))
         gReport_Error("General: gbFile_Exists", iErr, std::strerror(iErr), "Path\\File:  " + sPath);
     return iErr == 0;

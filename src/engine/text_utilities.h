@@ -31,6 +31,12 @@ bool gbFile_Exists(const std::string& sPath);
 // folder cannot be asked now (its disk or share failed, went or does not answer); else true, with
 // iErr the look's errno (0: the file is there to be read).
 bool gbLook_For_File(const std::string& sPath, int& iErr, EngineError& error);
+// The look itself, here, with no check, each call told as answered: for the thread that reads the
+// data folder. Its errno, 0 when the file is there to be read.
+int giLook_For_File_Here(const std::string& sPath);
+// What gbFile_Exists makes of a look's errno: true for 0; false otherwise, a failure that is not
+// the file's absence reported once.
+bool gbFile_Looked_There(const std::string& sPath, int iErr);
 // Whether a look's errno says the file is simply not there to be read (missing, a part of its path
 // no folder, not readable, a name too long), rather than its disk failing.
 bool gbFile_Missing_Error(int iErr);

@@ -17,6 +17,7 @@
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/session_status.h"
+#include "engine/text_files.h"
 #include "platform/file_system_questions.h"
 #include "platform/share_wait.h"
 #include "shell/data_folder_reach.h"
@@ -50,6 +51,7 @@ protected:
                 << "the share's questions did not end once it answered";
         }
         QCoreApplication::processEvents();
+        gSet_Folder_File_Watcher({});
         if (station)
             gData_Folder_Room().bRun_Calls = station;
         gSet_Share_Wait_Shown(nullptr);
@@ -95,6 +97,18 @@ protected:
         };
     }
 
+    // The list's one question holds at the read of the session file named so, the folder listed and
+    // the files before it read, as behind a read its server never answers.
+    void mStall_At_Read_Of(const std::string& sName) {
+        gSet_Folder_File_Watcher([b = blocker, sName](const std::string& sPath) {
+            if (std::filesystem::path(sPath).filename() != sName)
+                return;
+            const test::ShareWatchdog::Waiting waiting;
+            std::unique_lock lock(b->mutex);
+            b->let_go.wait(lock, [&b] { return b->bLet_Go; });
+        });
+    }
+
     static std::vector<AthleteRecord> mGroup(int16_t iSession) { return test::gGroup(iSession, "RED", 2); }
 
     // Every box but the one that the station's reach check posts for the act (its own to hold back).
@@ -119,7 +133,7 @@ protected:
 // not opened, nothing is written or sent, and one line says so.
 struct StallCase {
     const char* sName;
-    int iStall; // the reader's call from which the share holds
+    int iStall; // the reader's call from which the share holds; 0: inside the list's question (below)
 };
 
 void PrintTo(const StallCase& c, std::ostream* os) {
@@ -175,8 +189,9 @@ TEST_F(CancelledShareRead, TheManagerStaysWithItsListAfterOpenIsGivenUp) {
     EXPECT_EQ(mBoxes(), std::vector<std::string>{"TallyMaster: Open Session: " + kNot_Opened.toStdString()});
 }
 
-// The list's own read given up, at the folder's listing or at a session file's read: the list and the
-// table behind it stay as they were, and nothing is told beyond the wait's window.
+// The list's own read given up, before its one question is asked or at a session file's read inside
+// it: the list and the table behind it stay as they were, and nothing is told beyond the wait's
+// window.
 class ListReadCancelled : public CancelledShareRead, public ::testing::WithParamInterface<StallCase> {};
 
 TEST_P(ListReadCancelled, TheStoredListStaysAsItWas) {
@@ -185,7 +200,10 @@ TEST_P(ListReadCancelled, TheStoredListStaysAsItWas) {
     t.gActivate();
     ASSERT_EQ(t.lstAvailable->count(), 2);
     const std::size_t nRows = gSession_Status_Table.size();
-    mStall_From(GetParam().iStall);
+    if (GetParam().iStall == 0)
+        mStall_At_Read_Of("SESS06RED_D.txt");
+    else
+        mStall_From(GetParam().iStall);
     t.gDisplay_Available_Session_List();
     EXPECT_EQ(nWait_Windows, 1);
     ASSERT_EQ(t.lstAvailable->count(), 2);
@@ -197,7 +215,7 @@ TEST_P(ListReadCancelled, TheStoredListStaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListReadCancelled,
-                         ::testing::Values(StallCase{"FolderListed", 1}, StallCase{"SessionFileRead", 4}),
+                         ::testing::Values(StallCase{"FolderListed", 1}, StallCase{"SessionFileRead", 0}),
                          [](const auto& info) { return std::string(info.param.sName); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,9 +85,9 @@ TEST_F(DataFolderReach, NothingIsReadWhileTheFolderCannotBeReached) {
     }
 }
 
-// The folder falls silent while the list reads its first session file: the station tells that once
-// (the folder cannot be read, an error it marks told); no file gets a box of its own, and nothing
-// more is asked there.
+// The folder falls silent while the list's one question runs (the folder listed, its files looked
+// at and read there): the station tells that once (the folder cannot be read, an error it marks
+// told); no file gets a box of its own, and nothing more is asked there.
 TEST_F(DataFolderReach, AFolderFallingSilentInTheListsReadsIsToldOnlyByTheStation) {
     putAthletes("SESS07RED_D.txt", {gAthlete(7, "RED", 1)});
     putAthletes("SESS08RED_D.txt", {gAthlete(8, "RED", 1)});
@@ -99,32 +100,27 @@ TEST_F(DataFolderReach, AFolderFallingSilentInTheListsReadsIsToldOnlyByTheStatio
             error = silent;
         return !bSilent;
     };
-    // The listing, the first file's two looks answer; its read is the call that falls silent.
-    gData_Folder_Room().bRun_Calls = [&](std::function<void()> fCalls, EngineError& error, bool) {
-        if (bSilent || ++iCalls == 4) {
-            bSilent = true;
-            error = silent;
-            return false;
-        }
-        fCalls();
-        return true;
+    gData_Folder_Room().bRun_Calls = [&](std::function<void()>, EngineError& error, bool) {
+        ++iCalls;
+        bSilent = true;
+        error = silent;
+        return false;
     };
     services.clear();
     gReAccess_Session_Status_All();
-    EXPECT_TRUE(bSilent) << "the read never fell silent: the count of calls changed";
-    EXPECT_EQ(iCalls, 4) << "a file was asked after the folder fell silent";
+    EXPECT_EQ(iCalls, 1) << "the folder was asked again after it fell silent";
     EXPECT_TRUE(services.errors.empty()) << services.errors[0];
     EXPECT_EQ(gSession_Status_Table, std::vector<SessionStatus>(1));
 }
 
-// The folder's disk or share fails while the list reads one of its session files, the listing having
-// answered: the failure is the folder's, told once in the folder's box (none when the station told
-// it already), and the list stays empty as that box says. A file that alone cannot be read is told
-// in a box of its own and left out, the others listed.
+// The folder's disk or share fails while the list's one question reads one of its session files, the
+// listing having answered: the failure is the folder's, told once in the folder's box (none when the
+// station told it already), the files after it are not read, and the list stays empty as that box
+// says. A file that alone cannot be read is told in a box of its own and left out, the others listed.
 TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
     struct Case {
         const char* sName;
-        int iErrno;          // the second file's read fails so; 0: the station's runner refuses it
+        int iErrno;          // the reads fail so from the second file on; 0: the runner refuses the list
         EngineError refused; // what the runner answers then
         const char* sWhy;    // in the folder's box; null: no such box
         bool bFile_Box;      // the reader's box of its own, the others listed
@@ -132,7 +128,7 @@ TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
     const Case cases[] = {
         {"the disk fails", EIO, {}, "(error 57: Device I/O error)", false},
         {"the share goes", ENOTCONN, {}, "(error 68: Device unavailable (", false},
-        {"the read is not answered in time",
+        {"the list is not answered in time",
          0,
          {71, "Disk not ready (the disk or share holding the data folder answers slowly: it was not read in "
               "time)"},
@@ -149,31 +145,39 @@ TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
         putAthletes("SESS0" + std::to_string(iSession) + "RED_D.txt", {gAthlete(iSession, "RED", 1)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sName);
-        // The second file's read meets it: the read check is asked before each file's look and
-        // again before its read, so that is the fourth.
-        int iChecks = 0;
-        bool bMeet = false;
-        gData_Folder_Room().bMay_Read = [&](EngineError&) {
-            bMeet = ++iChecks == 4;
-            return true;
-        };
-        gData_Folder_Room().bRun_Calls = [&](std::function<void()> fCalls, EngineError& error, bool) {
-            if (!std::exchange(bMeet, false)) {
-                fCalls();
-                return true;
+        // The reads fail on the lane's thread from the file they meet on (the second; the last for a
+        // file that alone fails, so that the others are read), as far as that thread goes.
+        const std::string sMeet = file(c.bFile_Box ? "SESS09RED_D.txt" : "SESS08RED_D.txt").string();
+        std::vector<std::string> looked;
+        gSet_Folder_File_Watcher([&](const std::string& sPath) {
+            looked.push_back(std::filesystem::path(sPath).filename().string());
+            std::string sWhy;
+            if (sPath == sMeet) {
+                EXPECT_TRUE(test::gbFail_Calls_On_This_Thread({{SYS_read}}, c.iErrno, sWhy)) << sWhy;
             }
+        });
+        int iQuestions = 0;
+        gData_Folder_Room().bRun_Calls = [&](std::function<void()> fCalls, EngineError& error, bool) {
+            ++iQuestions;
             if (c.iErrno == 0) {
                 error = c.refused;
                 return false;
             }
-            std::string sWhy;
-            EXPECT_TRUE(test::gbRun_With_Failing_Calls({{SYS_read}}, c.iErrno, fCalls, sWhy)) << sWhy;
+            std::thread lane(std::move(fCalls));
+            lane.join();
             return true;
         };
         gSession_Status_Table = {SessionStatus{3, "OLD", false, true, true}};
         services.clear();
         gReAccess_Session_Status_All();
-        EXPECT_EQ(iChecks, c.bFile_Box ? 6 : 4) << "a file was read after the folder failed";
+        gSet_Folder_File_Watcher({});
+        EXPECT_EQ(iQuestions, 1);
+        if (c.iErrno != 0) {
+            std::vector<std::string> sure = {"SESS07RED_D.txt", "SESS08RED_D.txt", "SESS09RED_D.txt"};
+            if (!c.bFile_Box)
+                sure.pop_back();
+            EXPECT_EQ(looked, sure) << "a file was read after the folder failed";
+        }
 
         std::vector<std::string> titles;
         for (const std::string& sBox : services.errors)
@@ -184,7 +188,7 @@ TEST_F(DataFolderReach, AReadFailingWithTheFolderIsToldInTheFoldersOneBox) {
         if (c.bFile_Box) {
             EXPECT_EQ(titles,
                       std::vector<std::string>{"ERROR in procedure 'TallyMaster: mRead_Session_File'"});
-            EXPECT_EQ(listed, (std::vector<int16_t>{7, 9}));
+            EXPECT_EQ(listed, (std::vector<int16_t>{7, 8}));
             continue;
         }
         EXPECT_EQ(listed, std::vector<int16_t>{0}) << "the list kept rows the folder's box says it does not";
