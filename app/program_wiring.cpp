@@ -10,12 +10,15 @@
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
 #include "displays/display_hooks.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "network/client_hooks.h"
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/message_box.h"
 #include "platform/standard_error.h"
+#include "shell/data_folder_hooks.h"
+#include "shell/data_folder_lock.h"
 #include "shell/network_hooks.h"
 #include "shell/role_windows.h"
 #include "shell/shell_hooks.h"
@@ -25,6 +28,8 @@
 namespace ty {
 
 void gWire_Program() {
+    // The engine's way into the data folder, before anything asks for the folder.
+    gInstall_Data_Folder();
     gWire_Engine_Services();
     gWire_Role_Windows();
     gWire_Network_Master();
@@ -48,7 +53,7 @@ namespace {
 constexpr std::size_t kMember = sizeof(std::function<void()>);
 static_assert(sizeof(EngineServices) == 63 * kMember,
               "EngineServices has a member missing from the list below");
-static_assert(sizeof(ShellHooks) == 42 * kMember, "ShellHooks has a member missing from the list below");
+static_assert(sizeof(ShellHooks) == 41 * kMember, "ShellHooks has a member missing from the list below");
 static_assert(sizeof(NetworkHooks) == 10 * kMember, "NetworkHooks has a member missing from the list below");
 static_assert(sizeof(ClientHooks) == 10 * kMember, "ClientHooks has a member missing from the list below");
 static_assert(sizeof(TallyMasterHooks) == 13 * kMember,
@@ -64,6 +69,10 @@ static_assert(sizeof(BoardHooks) == 2 * kMember, "BoardHooks has a member missin
 static_assert(sizeof(RoleWindowHooks) == 5 * kMember,
               "RoleWindowHooks has a member missing from the list below");
 static_assert(sizeof(DisplayHooks) == 1 * kMember, "DisplayHooks has a member missing from the list below");
+static_assert(sizeof(DataFolderHooks) == 1 * kMember,
+              "DataFolderHooks has a member missing from the list below");
+static_assert(sizeof(DataFolderRoom) == 9 * kMember + sizeof(FileCallAnswered),
+              "DataFolderRoom has a member missing from the list below");
 
 void mAdd(std::vector<std::string>& sEmpty, const char* sTable,
           std::initializer_list<std::pair<const char*, bool>> members) {
@@ -192,7 +201,6 @@ std::vector<std::string> gsUnwired_Members() {
              {"gTLY_Transmit_Platform", static_cast<bool>(gShell_Hooks.gTLY_Transmit_Platform)},
              {"gMAR_Show_Relinquish", static_cast<bool>(gShell_Hooks.gMAR_Show_Relinquish)},
              {"gMAR_Supreme", static_cast<bool>(gShell_Hooks.gMAR_Supreme)},
-             {"gData_Folder_Reached_Again", static_cast<bool>(gShell_Hooks.gData_Folder_Reached_Again)},
          });
     mAdd(s, "gNet_Hooks",
          {
@@ -290,6 +298,24 @@ std::vector<std::string> gsUnwired_Members() {
     mAdd(s, "gDisplay_Hooks",
          {
              {"gShow_USB_Devices", static_cast<bool>(gDisplay_Hooks.gShow_USB_Devices)},
+         });
+    mAdd(s, "gData_Folder_Hooks",
+         {
+             {"gData_Folder_Reached_Again", static_cast<bool>(gData_Folder_Hooks.gData_Folder_Reached_Again)},
+         });
+    const DataFolderRoom& room = gData_Folder_Room();
+    mAdd(s, "gData_Folder_Room()",
+         {
+             {"bMay_Write", static_cast<bool>(room.bMay_Write)},
+             {"bMay_Read", static_cast<bool>(room.bMay_Read)},
+             {"bReachable", static_cast<bool>(room.bReachable)},
+             {"handOver", static_cast<bool>(room.handOver)},
+             {"bSaves_Done", static_cast<bool>(room.bSaves_Done)},
+             {"fGive_Up", static_cast<bool>(room.fGive_Up)},
+             {"fSaves_Together", static_cast<bool>(room.fSaves_Together)},
+             {"bRun_Calls", static_cast<bool>(room.bRun_Calls)},
+             {"standing", static_cast<bool>(room.standing)},
+             {"fCall_Answered", room.fCall_Answered != nullptr},
          });
     mAdd(s, "gRole_Window_Hooks",
          {

@@ -8,6 +8,7 @@
 #include "console/unsaved_files_question.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/display_push.h"
 #include "shell/network_globals.h"
 #include "shell/shell_hooks.h"
@@ -69,7 +70,7 @@ void gWire_Master_Console() {
             m->gPending_Saves_Changed();
     };
     // Only the master lists the stored sessions, and tells the Director of them.
-    gShell_Hooks.gData_Folder_Reached_Again = [] {
+    gData_Folder_Hooks.gData_Folder_Reached_Again = [] {
         if (!mMaster())
             return;
         gRefresh_Stored_Sessions();

@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
     };
     ty::gInitialize_Global_Variables();
     ty::gInitialize_Session();
+    ty::gInstall_Data_Folder();
     if (!ty::gbTake_Data_Folder()) {
         std::fprintf(stderr, "bench_slow_stick_lag: the data folder in %s was not taken\n", sData.c_str());
         return 1;

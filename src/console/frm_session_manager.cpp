@@ -32,7 +32,7 @@
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
 #include "shell/error_trap.h"
-#include "shell/shared_utilities.h"
+#include "shell/folder_test.h"
 #include "shell/station_globals.h"
 #include "shell/station_settings.h"
 #include "shell/task_slots.h"

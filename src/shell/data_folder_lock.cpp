@@ -23,10 +23,10 @@
 #include "shell/data_folder_reach.h"
 #include "shell/data_folder_room.h"
 #include "shell/data_folder_saves.h"
+#include "shell/data_folder_search.h"
 #include "shell/folder_passed_over.h"
 #include "shell/held_data_folder.h"
 #include "shell/lock_file.h"
-#include "shell/station_settings.h"
 
 namespace ty {
 
@@ -349,9 +349,17 @@ bool gbKeep_Own_Lock(HeldFolder& h, bool bAt_Save, std::optional<OwnLock> own) {
     return false;
 }
 
+void gInstall_Data_Folder() {
+    DataFolderRoom room;
+    // Each call the engine's file routines make there counts as an answer of its file system.
+    room.fCall_Answered = gFile_System_Call_Answered;
+    gInstall_Data_Folder_Saves(room);
+    gInstall_Data_Folder_Reach(room);
+    gData_Folder_Room() = std::move(room);
+}
+
 bool gbTake_Data_Folder() {
     mbRefused() = false;
-    gInstall_Data_Folder_Checks();
     HeldFolder& h = gHeld_Folder();
     // The results still on their way to the folder held are waited for first, in the act's window:
     // nothing the search asks of that folder comes before them.

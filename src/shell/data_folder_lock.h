@@ -8,9 +8,11 @@
 
 namespace ty {
 
-// Its name matches no session, settings, colour or temporary file rule, so the lock is never
-// listed, moved or cleaned up as one of them.
-inline const char* const kLock_File_Name = "TallyMaster.lock";
+// Fills every member of the engine's way into the data folder (data_folder_checks.h) at once: its
+// checks, the hand-over of its saves and the wait for them, the runner of its calls and who hears
+// them answered; and listens to the mount table. The program does it once, at its start, before
+// the data folder is taken (app/); the engine alone, with none installed, makes its calls at once.
+void gInstall_Data_Folder();
 
 // Finds the data folder and makes sure this program holds its lock before it uses it, at the
 // start and each time the station selection comes up. The folder it holds already is used again,

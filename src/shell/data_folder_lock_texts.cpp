@@ -9,7 +9,7 @@
 
 #include "engine/pending_saves.h"
 #include "platform/stop_requests.h"
-#include "shell/station_settings.h"
+#include "shell/data_folder_search.h"
 
 namespace ty {
 

@@ -29,13 +29,13 @@
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
 #include "platform/stop_deadline.h"
-#include "shell/data_folder_lock.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
 #include "shell/data_folder_saves.h"
+#include "shell/data_folder_search.h"
 #include "shell/folder_come_back.h"
 #include "shell/held_data_folder.h"
-#include "shell/shell_hooks.h"
 
 namespace ty {
 
@@ -625,7 +625,7 @@ void gReached(HeldFolder& h, bool bWas_Lost) {
     // meanwhile are no longer true.
     gAfter_Handlers(nullptr, [] {
         gWithdraw_Boxes(QString::fromLatin1(kData_Folder_Not_Read_Title));
-        gCall(gShell_Hooks.gData_Folder_Reached_Again);
+        gCall(gData_Folder_Hooks.gData_Folder_Reached_Again);
     });
 }
 
@@ -846,14 +846,123 @@ bool mbMay_Read() {
 
 } // namespace
 
-void gInstall_Data_Folder_Checks() {
-    DataFolderRoom& room = gData_Folder_Room();
+std::string gsData_Folder_File_System() {
+    const std::string sHeld = gsHeld_Folder_File_System();
+    return sHeld.empty() ? gsFile_System_at(gsData_Folder) : sHeld;
+}
+
+namespace {
+
+const EngineError kNot_Answering{
+    68, "Device unavailable (the disk or share holding the data folder does not answer)"};
+const EngineError kNot_In_Time{
+    71, "Disk not ready (the disk or share holding the data folder answers slowly: it was not read in time)"};
+
+// The engine's runner of the data folder's calls: at once where they are asked here (off the program's
+// thread); from the program's thread on the file system's lane, within the patience, or within an act
+// of the operator's for as long as the operator waits.
+bool mbRun_Calls(std::function<void()> fCalls, EngineError& error, bool bWait) {
+    if (gbAsked_Here()) {
+        fCalls();
+        return true;
+    }
+    if (!bWait) {
+        error = kNot_In_Time;
+        return false;
+    }
+    const std::string sFile_System = gsData_Folder_File_System();
+    const bool bAct = gbAct_Waits();
+    if (gbAsk_Take(sFile_System, std::move(fCalls)))
+        return true;
+    const bool bSilent = gbFile_System_Silent(sFile_System);
+    error = bSilent ? kNot_Answering : kNot_In_Time;
+    if (bSilent)
+        gNote_Held_Folder_Silent(sFile_System);
+    // The operator hears why an act read nothing, and anyone why a share that does not answer was
+    // not read; a read in a handler that was merely slow is the caller's to tell.
+    if (bAct || bSilent) {
+        gTell_Not_Read(error);
+        error.bTold = true;
+    }
+    return false;
+}
+
+// Before a save is handed over to the saves' queue: the kernel's tables first, a disk or share no
+// longer mounted refused at once.
+bool mbMay_Take_Over(EngineError& error) {
+    HeldFolder& h = gHeld_Folder();
+    if (gbDetached(h) && !gbUnreachable(h))
+        gGone(h, Unreachable::Detached, 0);
+    // On a disk of the computer's own, a folder out of reach is looked at again before its save is
+    // refused: one put back takes the save now, not at the next retry (the program's stop may not
+    // wait for it). A share is looked at by its retry alone.
+    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
+        gsHeld_File_System(h).starts_with("disk ")) {
+        int iError = 0;
+        HeldAnswer held;
+        gReach(h, iError, held, false);
+    }
+    // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
+    // and its answer looks for a copy to take back.
+    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
+        error = h.unreachable_Error;
+        return false;
+    }
+    return true;
+}
+
+// What the saves' answers found of the held folder: the saves know only the take they write for,
+// and whether the folder is reached, taken back or its lock taken again is decided here.
+SavesListener mSaves_Listener() {
+    SavesListener heard;
+    heard.heldTake = []() -> std::shared_ptr<FolderTake> {
+        const HeldFolder& h = gHeld_Folder();
+        return gbIn_Use(h) ? h.pTake : nullptr;
+    };
+    heard.sFile_System = gsData_Folder_File_System;
+    heard.bMay_Take_Over = mbMay_Take_Over;
+    heard.fUnreachable = [](bool bElsewhere, int iError) {
+        HeldFolder& h = gHeld_Folder();
+        const Unreachable why = bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
+        if (gbIn_Use(h))
+            gGone(h, why, iError);
+        return gUnreachable_Error(h, why, iError);
+    };
+    // The folder removed: its path is looked at now, as a write's check did, and a copy of it this
+    // program may take back is taken.
+    heard.bRemoved = [] {
+        HeldFolder& h = gHeld_Folder();
+        if (!gbIn_Use(h))
+            return false;
+        int iError = 0;
+        HeldAnswer held;
+        return gReach_Waiting(h, iError, held) == Unreachable::No;
+    };
+    // Taken again, or another program holds the folder now: told as a write here tells it.
+    heard.bLock_Lost = [](OwnLock own, bool bMay_Take_Again, EngineError& error) {
+        HeldFolder& h = gHeld_Folder();
+        if (gbIn_Use(h) && bMay_Take_Again && gbKeep_Own_Lock(h, true, own))
+            return true;
+        error = gLock_Write_Error(h.seen);
+        return false;
+    };
+    heard.fReached_Again = [] {
+        HeldFolder& h = gHeld_Folder();
+        if (gbIn_Use(h) && gbUnreachable(h) && h.reach == HeldReach::Not_Answering)
+            gReached(h, true);
+    };
+    return heard;
+}
+
+} // namespace
+
+void gInstall_Data_Folder_Reach(DataFolderRoom& room) {
     room.bMay_Write = mbMay_Write;
     room.bMay_Read = mbMay_Read_File;
     room.bReachable = mbMay_Read;
     room.standing = mStanding;
-    gInstall_Data_Folder_Room();
-    gInstall_Data_Folder_Saves();
+    room.bRun_Calls = mbRun_Calls;
+    gListen_to_Saves(mSaves_Listener());
     static bool bWatched = false;
     if (!bWatched && QCoreApplication::instance()) {
         bWatched = true;
@@ -908,6 +1017,8 @@ void gNew_Take(HeldFolder& h) {
     gEnd_Take(h);
     h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, gsHeld_File_System(h),
                                mbBy_Path(h) ? h.sFolder : std::string());
+    if (h.pTake)
+        h.pTake->pStat = mpFolder_Stat();
     // First of all asked of the new take: what an old save may still rename is taken from under it.
     gDisarm_Left_Behind(h.pTake);
     if (bTaken_Again)
@@ -953,10 +1064,6 @@ std::string gsHeld_Folder_File_System() {
     return h.fdFolder < 0 ? std::string() : gsHeld_File_System(h);
 }
 
-Held_Folder_Stat gHeld_Folder_Stat() {
-    return mpFolder_Stat();
-}
-
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
     const Held_Folder_Stat pBefore = std::exchange(mpFolder_Stat(), pStat ? pStat : ::fstat);
     // The folder's questions go to another file system from now on: the take held is made anew
@@ -966,6 +1073,8 @@ Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat) {
         gEnd_Take(h);
         h.pTake = gNew_Folder_Take(h.fdFolder, h.fdLock, gsHeld_File_System(h),
                                    mbBy_Path(h) ? h.sFolder : std::string());
+        if (h.pTake)
+            h.pTake->pStat = mpFolder_Stat();
     }
     return pBefore;
 }

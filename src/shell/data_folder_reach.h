@@ -11,28 +11,24 @@
 // While the folder cannot be reached its path is looked at every few seconds, without the
 // program's thread waiting for an answer: this program's own folder back there is taken again
 // (once it can be written: a folder put back read-only is told so), and what was left unread is
-// read again (gShell_Hooks.gData_Folder_Reached_Again). A folder that does not answer is looked
+// read again (gData_Folder_Hooks.gData_Folder_Reached_Again). A folder that does not answer is looked
 // for by its path again only when a mount was added or removed on its way. A disk mounted at its
 // path is looked at at once.
 
 #include <string>
 
+#include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
-#include <sys/stat.h>
-#include <vector>
+#include "shell/folder_take.h"
 
 namespace ty {
 
-// Installs the engine's checks of the data folder held (gbTake_Data_Folder does, before the folder
-// is used), with the runner of its calls (data_folder_room.h) and the hand-over of its saves
-// (data_folder_saves.h), and the watch of the mount table.
-void gInstall_Data_Folder_Checks();
+// Fills the engine's checks of the data folder held and the runner of its calls (gInstall_Data_Folder,
+// data_folder_lock.h, fills the rest), listens to the saves' answers, and watches the mount table.
+void gInstall_Data_Folder_Reach(DataFolderRoom& room);
 
-// The data folders whose disk or share went while the program ran (no longer mounted), by the path
-// each was found at. While none is there, the search makes no data folder at such a path: it would
-// be made on this computer's own disk, in the mount point left empty, and the session left open on
-// the disk that went would seem lost. A folder taken again at its path is taken off.
-inline std::vector<std::string> gData_Folders_Gone;
+// The file system the data folder's calls go to now: the held folder's, else the one at its path.
+std::string gsData_Folder_File_System();
 
 // The held folder's file system (sFile_System) fell silent: the folder is noted as not answering at
 // once, so that the reads that follow in the same act are refused without asking it, and told no
@@ -47,7 +43,7 @@ void gTell_Not_Read(const EngineError& error);
 // (null: ::fstat), so that a share that does not answer can be played; it runs where the file
 // system's questions run, on a descriptor of its own. Returns the one before.
 // The take held is made anew with it (folder_take.h), its questions going where the stat says.
-using Held_Folder_Stat = int (*)(int fdFolder, struct stat* st);
+using Held_Folder_Stat = Folder_Stat;
 Held_Folder_Stat gSet_Held_Folder_Stat(Held_Folder_Stat pStat);
 // For tests: the file system the held folder's questions go to (file_system_questions.h); with a
 // test's stat installed, a share's, whatever disk the folder is on.

@@ -11,12 +11,6 @@
 
 namespace ty {
 
-// Installs the engine's runner of the data folder's calls, and who hears each call answered.
-void gInstall_Data_Folder_Room();
-
-// The file system the data folder's calls go to now: the held folder's, else the one at its path.
-std::string gsData_Folder_File_System();
-
 // Asks sFile_System, the data folder's, fQuestion within the patience, or within an act of the
 // operator's for as long as the operator waits (share_wait.h): true when it ran whole in time. At
 // once, where it is asked, off the program's thread.

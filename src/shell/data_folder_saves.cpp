@@ -20,15 +20,14 @@
 #include "engine/pending_saves.h"
 #include "engine/saved_contents.h"
 #include "engine/text_files.h"
+#include "platform/descriptor_paths.h"
 #include "platform/event_handlers.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_lock_texts.h"
 #include "shell/data_folder_room.h"
-#include "shell/held_data_folder.h"
 
 namespace ty {
 
@@ -280,9 +279,19 @@ void mNote_Result_Wait(const SaveSlot& slot) {
             it->second = std::min(it->second, slot.handed);
 }
 
-void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+void mQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
                  uint64_t iOrder = 0, bool bRemove = false);
+
+SavesListener& mListener() {
+    static SavesListener listener;
+    return listener;
+}
+
+// The take the saves go to now; null while no folder is in use (between two roles, or none held).
+std::shared_ptr<FolderTake> mHeld_Take() {
+    return mListener().heldTake ? mListener().heldTake() : nullptr;
+}
 
 void mPost_Retry();
 
@@ -295,20 +304,20 @@ uint64_t miNewest_Made(const std::string& sPath) {
 }
 
 // A save of sPath of the take held that waits its turn, not begun: the place of its content, else 0.
-uint64_t miWaiting_Not_Begun(const HeldFolder& h, const std::string& sPath) {
+uint64_t miWaiting_Not_Begun(const std::shared_ptr<FolderTake>& take, const std::string& sPath) {
     const Saves& r = mSaves();
     const auto it = r.waiting.find(sPath);
-    if (it == r.waiting.end() || it->second.pTake != h.pTake.get() || !it->second.pLast)
+    if (it == r.waiting.end() || it->second.pTake != take.get() || !it->second.pLast)
         return 0;
     std::lock_guard lock(mNot_Begun().mutex);
     return it->second.pLast->bBegun ? 0 : it->second.pLast->iOrder;
 }
 
 // A save of sPath of the take held, from iOrder on, is queued or under way, not answered yet.
-bool mbUnder_Way(const HeldFolder& h, const std::string& sPath, uint64_t iOrder) {
+bool mbUnder_Way(const std::shared_ptr<FolderTake>& take, const std::string& sPath, uint64_t iOrder) {
     const Saves& r = mSaves();
     return std::any_of(r.queued.begin(), r.queued.end(), [&](const std::shared_ptr<SaveSlot>& slot) {
-        return slot->sPath == sPath && slot->take == h.pTake && slot->iOrder >= iOrder && !slot->bDropped;
+        return slot->sPath == sPath && slot->take == take && slot->iOrder >= iOrder && !slot->bDropped;
     });
 }
 
@@ -316,9 +325,10 @@ bool mbUnder_Way(const HeldFolder& h, const std::string& sPath, uint64_t iOrder)
 // own queue, behind what was handed over there before, so that no newer save is overtaken: a save of
 // it that waits its turn, not begun, writes what it must hold already and makes it so. Confirmed once
 // a save of it from that content on is renamed into place; what fails is tried again.
-void mRemake(HeldFolder& h, const std::string& sPath, const std::optional<std::string>& data) {
+void mRemake(const std::shared_ptr<FolderTake>& take, const std::string& sPath,
+             const std::optional<std::string>& data) {
     Saves& r = mSaves();
-    if (const uint64_t iWaiting = miWaiting_Not_Begun(h, sPath); iWaiting != 0) {
+    if (const uint64_t iWaiting = miWaiting_Not_Begun(take, sPath); iWaiting != 0) {
         r.remakes[sPath] = iWaiting;
         return;
     }
@@ -326,11 +336,10 @@ void mRemake(HeldFolder& h, const std::string& sPath, const std::optional<std::s
     r.remakes[sPath] = iOrder;
     // A save of it under way keeps telling its own failure.
     const auto it = r.waiting.find(sPath);
-    const FileFailed fFailed =
-        it != r.waiting.end() && it->second.pTake == h.pTake.get() && it->second.fFailed
-            ? it->second.fFailed
-            : FileFailed([](const EngineError&) { mPost_Retry(); });
-    mQueue_Save(h, sPath, data.value_or(std::string()), {}, fFailed, false, iOrder, !data);
+    const FileFailed fFailed = it != r.waiting.end() && it->second.pTake == take.get() && it->second.fFailed
+                                   ? it->second.fFailed
+                                   : FileFailed([](const EngineError&) { mPost_Retry(); });
+    mQueue_Save(take, sPath, data.value_or(std::string()), {}, fFailed, false, iOrder, !data);
 }
 
 // A call left behind answered, or failed: whatever it did there, every file this program keeps in the
@@ -338,14 +347,14 @@ void mRemake(HeldFolder& h, const std::string& sPath, const std::optional<std::s
 // should none be now.
 void mMake_All_As_They_Should_Be() {
     Saves& r = mSaves();
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake) {
+    const std::shared_ptr<FolderTake> take = mHeld_Take();
+    if (!take) {
         r.bRemake_All = true;
         return;
     }
     r.bRemake_All = false;
     for (const MustHold& must : gMust_Hold_In_Folder())
-        mRemake(h, must.sPath, must.data);
+        mRemake(take, must.sPath, must.data);
     mPost_Retry();
 }
 
@@ -353,9 +362,9 @@ void mMake_All_As_They_Should_Be() {
 // failed, or its take was left) is asked again on the take held.
 void mRemake_Due() {
     Saves& r = mSaves();
-    HeldFolder& h = gHeld_Folder();
+    const std::shared_ptr<FolderTake> take = mHeld_Take();
     // Between two roles: done once the folder is used again.
-    if (!gbIn_Use(h) || !h.pTake)
+    if (!take)
         return;
     if (r.bRemake_All) {
         mMake_All_As_They_Should_Be();
@@ -369,8 +378,8 @@ void mRemake_Due() {
             it = r.remakes.erase(it);
             continue;
         }
-        if (!mbUnder_Way(h, it->first, it->second))
-            mRemake(h, must->sPath, must->data);
+        if (!mbUnder_Way(take, it->first, it->second))
+            mRemake(take, must->sPath, must->data);
         ++it;
     }
     mPost_Retry();
@@ -561,7 +570,8 @@ std::vector<std::string> mLeft_Behind_Waiting() {
 bool mbWait_For_Saves(ActWait act_Wait) {
     if (mSaves().waiting.empty() && mLeft_Behind_Waiting().empty())
         return true;
-    const std::string sFile_System = gsData_Folder_File_System();
+    const std::string sFile_System =
+        mListener().sFile_System ? mListener().sFile_System() : gsFile_System_at(gsData_Folder);
     const auto done = [sFile_System](Clock::time_point until) {
         bool bDone = mSaves().waiting.empty() || gbFile_System_Done(sFile_System, until);
         for (const std::string& sLane : mLeft_Behind_Waiting())
@@ -694,38 +704,37 @@ void mSaves_Together(bool bBegins) {
 void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std::string& data,
                     const SaveAnswer& answer, const FileRenamed& fRenamed, const FileFailed& fFailed,
                     bool bLock_Taken_Again, uint64_t iOrder, bool bRemove) {
-    HeldFolder& h = gHeld_Folder();
+    const SavesListener& heard = mListener();
     if (answer.bNot_Wanted)
         return;
     if (answer.iFolder_Error != 0 || answer.bElsewhere) {
-        const Unreachable why = answer.bElsewhere ? Unreachable::Elsewhere : Unreachable::Not_Answering;
-        if (gbIn_Use(h))
-            gGone(h, why, answer.iFolder_Error);
+        const EngineError error =
+            heard.fUnreachable ? heard.fUnreachable(answer.bElsewhere, answer.iFolder_Error) : EngineError{};
         if (fFailed)
-            fFailed(gUnreachable_Error(h, why, answer.iFolder_Error));
+            fFailed(error);
         return;
     }
     if (answer.own == OwnLock::Removed || answer.own == OwnLock::Replaced) {
         // Taken again, or another program holds the folder now: told as a write here tells it.
-        if (gbIn_Use(h) && !bLock_Taken_Again && gbKeep_Own_Lock(h, true, answer.own)) {
-            mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
+        EngineError error;
+        if (heard.bLock_Lost && heard.bLock_Lost(answer.own, !bLock_Taken_Again, error)) {
+            mQueue_Save(mHeld_Take(), sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
             return;
         }
         if (fFailed)
-            fFailed(gLock_Write_Error(h.seen));
+            fFailed(error);
         return;
     }
     if (!answer.bWritten) {
         // A share gone or failing fails its calls: the folder cannot be reached from now on.
-        if (gbIn_Use(h) && (answer.error.iNumber == 57 || answer.error.iNumber == 68)) {
-            gGone(h, Unreachable::Not_Answering, answer.error.iNumber == 57 ? EIO : ENOTCONN);
-        } else if (gbIn_Use(h) && answer.error.iNumber == 76 && !bLock_Taken_Again) {
-            // The folder removed: its path is looked at now, as a write's check did, and a copy of it
-            // this program may take back is taken, the save written there.
-            int iError = 0;
-            HeldAnswer held;
-            if (gReach_Waiting(h, iError, held) == Unreachable::No && h.pTake && h.pTake.get() != pTake) {
-                mQueue_Save(h, sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
+        if (answer.error.iNumber == 57 || answer.error.iNumber == 68) {
+            if (heard.fUnreachable)
+                heard.fUnreachable(false, answer.error.iNumber == 57 ? EIO : ENOTCONN);
+        } else if (answer.error.iNumber == 76 && !bLock_Taken_Again && heard.bRemoved && heard.bRemoved()) {
+            // The folder removed, and a copy of it taken back: the save is written there.
+            const std::shared_ptr<FolderTake> take = mHeld_Take();
+            if (take && take.get() != pTake) {
+                mQueue_Save(take, sPath, data, fRenamed, fFailed, true, iOrder, bRemove);
                 return;
             }
         }
@@ -733,8 +742,8 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
             fFailed(answer.error);
         return;
     }
-    if (gbIn_Use(h) && gbUnreachable(h) && h.reach == HeldReach::Not_Answering)
-        gReached(h, true);
+    if (heard.fReached_Again)
+        heard.fReached_Again();
     // A removal made leaves nothing of the file to note: the record of what it must hold may have
     // moved on meanwhile.
     if (!bRemove)
@@ -743,7 +752,7 @@ void mSave_Answered(const FolderTake* pTake, const std::string& sPath, const std
         fRenamed();
 }
 
-void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& data,
+void mQueue_Save(const std::shared_ptr<FolderTake>& take, const std::string& sPath, const std::string& data,
                  const FileRenamed& fRenamed, const FileFailed& fFailed, bool bLock_Taken_Again,
                  uint64_t iOrder, bool bRemove) {
     if (iOrder == 0)
@@ -752,10 +761,10 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
     save->sName = sPath.substr(sPath.find_last_of('/') + 1);
     save->data = data;
     save->bRemove = bRemove;
-    save->pStat = gHeld_Folder_Stat();
+    save->pStat = take ? take->pStat : nullptr;
     gQueue_Save(
-        h.pTake, sPath, save,
-        [save, pTake = h.pTake.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder, bRemove] {
+        take, sPath, save,
+        [save, pTake = take.get(), sPath, fRenamed, fFailed, bLock_Taken_Again, iOrder, bRemove] {
             mSave_Answered(pTake, sPath, save->data, save->answer, fRenamed, fFailed, bLock_Taken_Again,
                            iOrder, bRemove);
         },
@@ -766,28 +775,13 @@ void mQueue_Save(HeldFolder& h, const std::string& sPath, const std::string& dat
 // and written apart from it, whatever the disk; off it (a file system's own thread), here.
 SaveHandOver mHand_Over(const std::string& sPath, const std::string& data, const FileRenamed& fRenamed,
                         const FileFailed& fFailed, EngineError& error) {
-    HeldFolder& h = gHeld_Folder();
-    if (!gbIn_Use(h) || !h.pTake || gbAsked_Here())
+    const std::shared_ptr<FolderTake> take = mHeld_Take();
+    if (!take || gbAsked_Here())
         return SaveHandOver::Caller_Writes;
-    // The kernel's tables first: a disk or share no longer mounted is refused at once.
-    if (gbDetached(h) && !gbUnreachable(h))
-        gGone(h, Unreachable::Detached, 0);
-    // On a disk of the computer's own, a folder out of reach is looked at again before its save is
-    // refused: one put back takes the save now, not at the next retry (the program's stop may not
-    // wait for it). A share is looked at by its retry alone.
-    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0 && h.reach != HeldReach::Not_Answering &&
-        gsHeld_File_System(h).starts_with("disk ")) {
-        int iError = 0;
-        HeldAnswer held;
-        gReach(h, iError, held, false);
-    }
-    // A removed folder's save is handed over all the same: it fails on its own, the folder not found,
-    // and its answer looks for a copy to take back.
-    if (gbUnreachable(h) && h.unreachable_Error.iNumber != 0) {
-        error = h.unreachable_Error;
+    // The folder looked at first where it could not be reached: taken back, the save goes to its new take.
+    if (mListener().bMay_Take_Over && !mListener().bMay_Take_Over(error))
         return SaveHandOver::Refused;
-    }
-    mQueue_Save(h, sPath, data, fRenamed, fFailed, false);
+    mQueue_Save(mHeld_Take(), sPath, data, fRenamed, fFailed, false);
     return SaveHandOver::Taken;
 }
 
@@ -798,8 +792,7 @@ std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds 
         mSlow_Notice_After.exchange(std::chrono::duration_cast<Clock::duration>(after).count())));
 }
 
-void gInstall_Data_Folder_Saves() {
-    DataFolderRoom& room = gData_Folder_Room();
+void gInstall_Data_Folder_Saves(DataFolderRoom& room) {
     room.handOver = mHand_Over;
     room.bSaves_Done = mbSaves_Done;
     room.fGive_Up = mGive_Up;
@@ -940,9 +933,8 @@ void mRetry_Due() {
     Saves& r = mSaves();
     r.bRetry_Posted = false;
     r.retry_Due = Clock::time_point::max();
-    HeldFolder& h = gHeld_Folder();
-    if (gbIn_Use(h) && h.pTake)
-        gDisarm_Left_Behind(h.pTake);
+    if (const std::shared_ptr<FolderTake> take = mHeld_Take())
+        gDisarm_Left_Behind(take);
     mRemake_Due();
 }
 
@@ -952,9 +944,8 @@ void mRetry_Due() {
 // folder taken back) they are asked of its take (gDisarm_Left_Behind).
 bool mbRetry_Waits() {
     const Saves& r = mSaves();
-    const HeldFolder& h = gHeld_Folder();
     const bool bRemakes_Wait =
-        gbIn_Use(h) && h.pTake &&
+        mHeld_Take() &&
         (r.bRemake_All || std::any_of(r.remakes.begin(), r.remakes.end(), [](const auto& remake) {
              return miNewest_Made(remake.first) < remake.second;
          }));
@@ -1014,7 +1005,7 @@ void gDisarm_Left_Behind(const std::shared_ptr<FolderTake>& now) {
     }
     // Then what was to be made as it must be: what was under way through the take before is dropped
     // with it.
-    if (now == gHeld_Folder().pTake)
+    if (now == mHeld_Take())
         mRemake_Due();
 }
 
@@ -1032,11 +1023,11 @@ void gRetry_Left_Behind_Due() {
 }
 
 bool gbAsk_Take(const std::string& sFile_System, std::function<void()> fCalls) {
-    HeldFolder& h = gHeld_Folder();
-    if (gbAsked_Here() || !gbIn_Use(h) || !h.pTake || h.pTake->sFile_System != sFile_System)
+    const std::shared_ptr<FolderTake> take = gbAsked_Here() ? nullptr : mHeld_Take();
+    if (!take || take->sFile_System != sFile_System)
         return gbAsk_There(sFile_System, std::move(fCalls));
     auto call = std::make_shared<TakeCall>();
-    call->take = h.pTake;
+    call->take = take;
     mSaves().calls.push_back(call);
     // As gbAsk_And_Wait asks, its late answer heard.
     const bool bAct = gbAct_Waits();
@@ -1150,6 +1141,10 @@ std::vector<SaveNotEnded> gSaves_Not_Ended() {
                 saves.push_back(
                     {slot->sPath.substr(slot->sPath.find_last_of('/') + 1), slot->sFolder, slot->sTemporary});
     return saves;
+}
+
+void gListen_to_Saves(SavesListener listener) {
+    mListener() = std::move(listener);
 }
 
 } // namespace ty

@@ -1,7 +1,8 @@
 #pragma once
 // A save of the data folder's files, its whole life: handed over by the engine (data_folder_checks.h)
 // and queued on the folder's file system's own thread, written there (save_there.h), and answered
-// on the program's thread, its answer telling whether the folder is reached (data_folder_reach.h).
+// on the program's thread, its answer told to whoever holds the folder (SavesListener below), which
+// decides whether the folder is reached, taken back or its lock taken again (data_folder_reach.h).
 //
 // A save taken over is written in its turn; a newer content of the same file replaces one whose
 // save has not begun yet, in its place, so saves keep their order and each replaces its file whole.
@@ -30,12 +31,39 @@
 namespace ty {
 
 inline constexpr std::chrono::seconds kSlow_Save_Notice_After{30};
+
+// Whoever holds the data folder (data_folder_reach.cpp installs it): the saves write for the take it
+// holds now, and tell it what their answers found of the folder, rather than deciding themselves
+// who holds the folder, whether it is reached, or how it is taken back. A member left empty hears
+// nothing (and with no take, the saves are the caller's to write).
+struct SavesListener {
+    // The take the saves go to now: the held folder's while it is the data folder in use; null else.
+    std::function<std::shared_ptr<FolderTake>()> heldTake;
+    // The file system the data folder's calls go to now (the held folder's), which a wait for the
+    // saves waits on.
+    std::function<std::string()> sFile_System;
+    // Before a save is taken over: true when the folder may take it now; else false with the error it
+    // is refused with (the folder cannot be reached). The folder may be taken back meanwhile.
+    std::function<bool(EngineError& error)> bMay_Take_Over;
+    // A save found the folder unreachable: its file system failed it (iError), or (bElsewhere) the
+    // folder's path leads to another folder now. The error the save fails with.
+    std::function<EngineError(bool bElsewhere, int iError)> fUnreachable;
+    // A save found the folder removed: true when a copy of it was taken back, to which the save goes.
+    std::function<bool()> bRemoved;
+    // A save found this program's lock removed or replaced (own): true when the lock is this
+    // program's again (taken again, with bMay_Take_Again), the save going once more; else false with
+    // the error the save fails with.
+    std::function<bool(OwnLock own, bool bMay_Take_Again, EngineError& error)> bLock_Lost;
+    // A save went through: a folder that did not answer is reached again.
+    std::function<void()> fReached_Again;
+};
+void gListen_to_Saves(SavesListener listener);
 // For tests: the wait used from now on in place of kSlow_Save_Notice_After. Returns the one before.
 std::chrono::milliseconds gSet_Slow_Save_Notice_After(std::chrono::milliseconds after);
 
-// Installs the engine's hand-over of the saves in the data folder, its wait for them, their give-up,
-// and the saves handed over together.
-void gInstall_Data_Folder_Saves();
+// Fills the engine's hand-over of the saves in the data folder, its wait for them, their give-up,
+// and the saves handed over together (gInstall_Data_Folder, data_folder_lock.h, fills the rest).
+void gInstall_Data_Folder_Saves(DataFolderRoom& room);
 
 // Queues the save of sPath (the engine's name of the file) for take, on its file system: save says
 // what it writes there (save_there.h), asking bStill_Wanted before it writes and before its rename

@@ -16,9 +16,8 @@
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_lock.h"
 #include "shell/data_folder_room.h"
-#include "shell/station_settings.h"
+#include "shell/data_folder_search.h"
 
 namespace ty {
 

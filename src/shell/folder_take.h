@@ -10,8 +10,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace ty {
+
+// The call that looks at a take's folder, as fstat does (null: ::fstat); tests play a share that
+// does not answer with their own (gSet_Held_Folder_Stat, data_folder_reach.h).
+using Folder_Stat = int (*)(int fdFolder, struct stat* st);
 
 struct FolderTake {
     FolderTake(int iNumber_, int fdFolder_, int fdLock_, std::string sFile_System_, std::string sBy_Path_);
@@ -43,6 +48,8 @@ struct FolderTake {
     // The last look at the folder and its lock that found them as they should be, or the last save
     // that went through there: the saves that follow within a few seconds are not checked again.
     std::atomic<std::chrono::steady_clock::rep> lastVouched{0};
+    // The call its saves look at the folder with (set once, as the take is made).
+    Folder_Stat pStat = nullptr;
 };
 
 inline constexpr std::chrono::seconds kCheck_Again_After{5};

@@ -1,8 +1,9 @@
 #pragma once
 // The data folder this program holds, shared by the two halves of its life: its lock
 // (data_folder_lock.cpp: taken, kept, let go) and its reach (data_folder_reach.cpp: whether its
-// disk or share answers, the look at its path, its take-back); and by the saves handed over to it
-// (data_folder_saves.cpp), whose answers tell its reach. Nothing else includes this.
+// disk or share answers, the look at its path, its take-back). The saves handed over to it
+// (data_folder_saves.cpp) know only its take, and tell their answers to its reach through the
+// listener it installs there (SavesListener). Nothing else includes this.
 
 #include <QString>
 #include <memory>
@@ -13,7 +14,6 @@
 
 #include "engine/error_report.h"
 #include "shell/data_folder_lock_texts.h"
-#include "shell/data_folder_reach.h"
 #include "shell/folder_take.h"
 #include "shell/lock_file.h"
 
@@ -84,8 +84,6 @@ struct HeldAnswer {
 
 // The file system the held folder's questions go to, the same as its take's saves go to.
 std::string gsHeld_File_System(const HeldFolder& h);
-// The call that asks the held folder's file system about the folder (gSet_Held_Folder_Stat).
-Held_Folder_Stat gHeld_Folder_Stat();
 
 // The held folder's disk or share is no longer mounted (reached through its descriptor, not its path).
 bool gbDetached(const HeldFolder& h);

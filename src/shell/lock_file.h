@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "shell/data_folder_lock.h"
-
 namespace ty {
+
+// Its name matches no session, settings, colour or temporary file rule, so the lock is never
+// listed, moved or cleaned up as one of them.
+inline const char* const kLock_File_Name = "TallyMaster.lock";
 
 // Taken by a program that removes a lock no program holds, so that two programs starting
 // together never both remove one, the second removing the first one's new lock.

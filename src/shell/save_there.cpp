@@ -7,7 +7,6 @@
 
 #include "engine/text_files.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_lock.h"
 
 namespace ty {
 

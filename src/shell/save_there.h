@@ -27,8 +27,6 @@ struct SaveAnswer {
     EngineError error;
 };
 
-using Folder_Stat = int (*)(int fdFolder, struct stat* st);
-
 // One save of the take's folder: data replaces sName there whole.
 struct SaveThere {
     std::string sName;

@@ -1,6 +1,6 @@
 #pragma once
-// Small routines every window uses: the folder and serial port probes, the folder-choosing
-// dialog and the default flag folder. (The ones that need no window or device are in
+// Small routines every window uses: the serial port probe, the folder-choosing dialog and the
+// flag folder (the folder test is folder_test.h). (The ones that need no window or device are in
 // engine/text_utilities.h.)
 
 #include <string>
@@ -8,14 +8,6 @@
 class QWidget;
 
 namespace ty {
-
-// True when the trimmed path is not empty and a new file can be created, closed and
-// deleted in the folder. The probe file takes a name no file in the folder has, so a
-// file of the operator's is never touched.
-bool gbValid_Folder(const std::string& sPath);
-// The same test, telling why a folder fails it: 0 when it passes, else the error of the step
-// that failed (ENOENT, ENOTDIR, EROFS, ENOSPC, EACCES, ...; EINVAL for a blank path).
-int giFolder_Test_Error(const std::string& sPath);
 
 // True when the serial port (its system name, "/dev/ttyUSB0") can be opened; it is closed
 // again at once.

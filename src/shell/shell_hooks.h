@@ -81,11 +81,6 @@ struct ShellHooks {
     // CONTROL" button shown or hidden, and "[MTC]" (true) or "[MGC]" (false) to the master.
     std::function<void(bool bShow)> gMAR_Show_Relinquish;
     std::function<void(bool bTakeControl)> gMAR_Supreme;
-
-    // The data folder was taken back, its disk or share put back at its path: what was left
-    // unread while it could not be reached (the master's lists of stored sessions) is read again.
-    // Called once the station's current work is done.
-    std::function<void()> gData_Folder_Reached_Again;
 };
 
 inline ShellHooks gShell_Hooks;

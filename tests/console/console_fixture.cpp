@@ -13,6 +13,7 @@
 #include "platform/descriptor_paths.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
@@ -34,6 +35,7 @@ void ConsoleTest::SetUp() {
     qputenv("TYFOLDER", QByteArray::fromStdString(gsFolder()));
     gSet_Screen_Size_Pixels(QSize(1680, 1050));
     gShell_Hooks = ShellHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gServices.gInitialize_Station_Globals = [] { gInitialize_Station_Globals(); };
     gWire_Master_Console();
@@ -67,6 +69,7 @@ void ConsoleTest::TearDown() {
     // The temporary folder goes next, with the lock a start may have put in it.
     gRelease_Data_Folder();
     gShell_Hooks = ShellHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
     gTLY_Hooks = TallyMasterHooks{};
     gClear_Task_Slots();
     gfrmTallyMaster = nullptr;

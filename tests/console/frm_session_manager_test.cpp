@@ -35,6 +35,7 @@
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/station_settings.h"
+#include "support/data_folder_room_swap.h"
 #include "support/held_lane.h"
 #include "support/share_watchdog.h"
 
@@ -264,14 +265,14 @@ TEST_F(SessionManager, AClickOnAStoredSessionSelectsItForOpening) {
 TEST_F(SessionManager, OpenSessionAsksTheFolderNoMoreForEachStoredSession) {
     frmTallyMaster* m = gStart_Master(false);
     ASSERT_NE(m, nullptr);
-    DataFolderRoom& room = gData_Folder_Room();
-    const DataFolderCalls station = room.bRun_Calls;
+    const DataFolderCalls station = gData_Folder_Room().bRun_Calls;
     ASSERT_TRUE(station);
     int nCalls = 0;
-    room.bRun_Calls = [&nCalls, station](std::function<void()> fCalls, EngineError& error, bool bWait) {
-        ++nCalls;
-        return station(std::move(fCalls), error, bWait);
-    };
+    test::RoomSwap counted(&DataFolderRoom::bRun_Calls,
+                           [&nCalls, station](std::function<void()> fCalls, EngineError& error, bool bWait) {
+                               ++nCalls;
+                               return station(std::move(fCalls), error, bWait);
+                           });
     const auto mOpen_7 = [&] {
         frmTransfer& t = mShown();
         drop_on = t.lstAvailable;
@@ -289,7 +290,6 @@ TEST_F(SessionManager, OpenSessionAsksTheFolderNoMoreForEachStoredSession) {
     for (int16_t iSession = 10; iSession < 30; ++iSession)
         mStore(iSession, "Z", "SESS" + std::to_string(iSession) + "Z_D.txt");
     const int nMany = mOpen_7();
-    room.bRun_Calls = station;
     EXPECT_GT(nFew, 0);
     EXPECT_EQ(nMany, nFew) << "Open Session asked the folder more with 20 more sessions stored";
 }
@@ -592,12 +592,7 @@ TEST_F(SessionManager, ItsListsAndMovesHoldNothingTheStationsSend) {
 // of the manager's own; reached again, the list is read again.
 TEST_F(SessionManager, NothingIsMovedOrListedWhileTheDataFolderCannotBeReached) {
     bool bReachable = true;
-    struct Checked {
-        explicit Checked(bool& bReachable) {
-            gData_Folder_Room().bReachable = [&bReachable] { return bReachable; };
-        }
-        ~Checked() { gData_Folder_Room().bReachable = {}; }
-    } checked(bReachable);
+    test::RoomSwap checked(&DataFolderRoom::bReachable, [&bReachable] { return bReachable; });
     frmTransfer& t = mShown();
     ASSERT_EQ(mItems(t.lstAvailable), (std::vector<std::string>{"3 A", "7 RED"}));
     bReachable = false;

@@ -22,6 +22,7 @@
 #include "network/director_link.h"
 #include "network/director_officials.h"
 #include "network/master_fixture.h"
+#include "support/data_folder_room_swap.h"
 
 namespace ty::test {
 
@@ -31,30 +32,21 @@ namespace ty::test {
 // as they were at the end.
 struct FolderGone {
     bool bGone = true;
-    DataFolderReachCheck previous_reach;
-    DataFolderWriteCheck previous_write;
 
     static EngineError gone() {
         return {68, "Device unavailable (the disk or share holding the data folder is no longer mounted)"};
     }
-    FolderGone() {
-        previous_reach = std::exchange(gData_Folder_Room().bReachable, [this] {
-            if (bGone)
-                gShow_Error_Box(kData_Folder_Not_Read_Title, gsData_Folder_Not_Read_Text(gone()));
-            return !bGone;
-        });
-        previous_write = std::exchange(gData_Folder_Room().bMay_Write, [this](EngineError& error) {
-            if (bGone)
-                error = gone();
-            return !bGone;
-        });
-    }
-    ~FolderGone() {
-        gData_Folder_Room().bReachable = previous_reach;
-        gData_Folder_Room().bMay_Write = previous_write;
-    }
-    FolderGone(const FolderGone&) = delete;
-    FolderGone& operator=(const FolderGone&) = delete;
+    RoomSwap<DataFolderReachCheck> reach{&DataFolderRoom::bReachable, [this] {
+                                             if (bGone)
+                                                 gShow_Error_Box(kData_Folder_Not_Read_Title,
+                                                                 gsData_Folder_Not_Read_Text(gone()));
+                                             return !bGone;
+                                         }};
+    RoomSwap<DataFolderWriteCheck> write{&DataFolderRoom::bMay_Write, [this](EngineError& error) {
+                                             if (bGone)
+                                                 error = gone();
+                                             return !bGone;
+                                         }};
 };
 
 class DirectorNet : public MasterNet {

@@ -14,6 +14,7 @@
 #include "engine/text_files.h"
 #include "network/director_fixture.h"
 #include "network/director_upload.h"
+#include "support/data_folder_room_swap.h"
 
 namespace ty {
 namespace {
@@ -687,12 +688,7 @@ TEST_F(DirectorLink, DeletionRemovesOnlyTheNamedSessionsFilesAndListsTheRest) {
 TEST_F(DirectorLink, NothingIsStoredSentOrDeletedWhileTheDataFolderCannotBeReached) {
     mStore(3, "A", "_D", {mAthlete(3, "A", 21, "Alpha")});
     bool bReachable = false;
-    struct Checked {
-        explicit Checked(bool& bReachable) {
-            gData_Folder_Room().bReachable = [&bReachable] { return bReachable; };
-        }
-        ~Checked() { gData_Folder_Room().bReachable = {}; }
-    } checked(bReachable);
+    test::RoomSwap checked(&DataFolderRoom::bReachable, [&bReachable] { return bReachable; });
     FakeStation& dir = mDirector();
     const auto upload = [&] {
         mSend(dir, {"[SNW]5:A"});

@@ -9,6 +9,7 @@
 // (refused here, where no other folder can be used). A folder TYFOLDER names that cannot be used
 // is named in a box at start, and the program runs on the next folder of the search.
 #include "shell/data_folder_lock.h"
+#include "shell/lock_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

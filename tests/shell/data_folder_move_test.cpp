@@ -50,12 +50,12 @@
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
 #include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
-#include "shell/shell_hooks.h"
 #include "shell/station_settings.h"
 #include "support/data_folder_wait.h"
 #include "support/failing_system_calls.h"
@@ -857,10 +857,10 @@ TEST_P(HeldFolderNotAnswering, TheWriteFailsAsTheDiskOrShareAndTheBoxSaysWhatToD
 
     // Its look, every few seconds while it cannot be reached, finds it answering.
     int iReached = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
+    gData_Folder_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
     EXPECT_TRUE(QTest::qWaitFor([&iReached] { return iReached > 0; }, kPatience_ms))
         << "the folder answering again was not found";
-    gShell_Hooks.gData_Folder_Reached_Again = nullptr;
+    gData_Folder_Hooks.gData_Folder_Reached_Again = nullptr;
     std::optional<EngineError> failed_Again;
     EXPECT_TRUE(gbWrite_File_Bytes(sFile, "this program's results\r\n", error, {},
                                    [&failed_Again](const EngineError& e) { failed_Again = e; }))
@@ -1205,7 +1205,7 @@ protected:
         gSet_Held_Folder_Stat(nullptr);
         giHeld_Stat_Error = 0;
         gSet_MsgBox_Withdrawn_Handler(nullptr);
-        gShell_Hooks.gData_Folder_Reached_Again = nullptr;
+        gData_Folder_Hooks.gData_Folder_Reached_Again = nullptr;
         FolderMoveTest::TearDown();
     }
 };
@@ -1265,7 +1265,7 @@ TEST_F(FolderNotAnswering, ItIsAskedOnceACheckAndFoundAgainWithoutAWriteOrARead)
     int iRead_Again = 0;
     bool bWithdrawn_When_Read_Again = false;
     std::optional<MsgBoxRequest> read_box;
-    gShell_Hooks.gData_Folder_Reached_Again = [&] {
+    gData_Folder_Hooks.gData_Folder_Reached_Again = [&] {
         ++iRead_Again;
         bWithdrawn_When_Read_Again = read_box && mbRead_Box_Withdrawn(*read_box);
     };
@@ -1443,7 +1443,7 @@ TEST_F(FolderThatHangs, ASaveIsHandedOverAndTheShareFallsSilentWithoutHoldingThe
     ASSERT_TRUE(gbTake_Data_Folder());
     gActivate_Selection();
     int iRead_Again = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
+    gData_Folder_Hooks.gData_Folder_Reached_Again = [&iRead_Again] { ++iRead_Again; };
     gSet_Held_Folder_Stat(mHanging_Stat);
     const std::string sFile = gsData_Folder + "/CURRENT_D.txt";
     EngineError error{};

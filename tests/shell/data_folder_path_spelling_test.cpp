@@ -23,10 +23,10 @@
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/data_folder_lock.h"
 #include "shell/data_folder_reach.h"
 #include "shell/shell_fixture.h"
-#include "shell/shell_hooks.h"
 
 namespace ty {
 namespace {
@@ -106,9 +106,9 @@ TEST_F(DataFolderPathSpelling, EveryBoxSpellsThePathAsTheFileSystemHoldsIt) {
     // The look at its path takes it back, as it looks at a share that failed; the retry then saves
     // there.
     int iReached = 0;
-    gShell_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
+    gData_Folder_Hooks.gData_Folder_Reached_Again = [&iReached] { ++iReached; };
     ASSERT_TRUE(QTest::qWaitFor([&iReached] { return iReached > 0; }, 20000));
-    gShell_Hooks.gData_Folder_Reached_Again = nullptr;
+    gData_Folder_Hooks.gData_Folder_Reached_Again = nullptr;
     gRetry_Pending_Saves();
     EXPECT_TRUE(QTest::qWaitFor([] { return !gbSaves_Pending() && gHanded_Over_Files().empty(); }, 10000));
     gReport_Pending_Saves();

@@ -27,6 +27,7 @@
 #include "engine/text_files.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
+#include "shell/data_folder_lock.h"
 #include "shell/data_folder_saves.h"
 #include "shell/folder_take.h"
 #include "support/held_lane.h"
@@ -593,7 +594,7 @@ protected:
         mNow = gNew_Folder_Take(mFolders[2], mFolders[3], kNow, "");
         mThird = gNew_Folder_Take(mFolders[2], mFolders[3], kThird, "");
         ASSERT_TRUE(mOld && mNow && mThird);
-        gInstall_Data_Folder_Saves();
+        gInstall_Data_Folder();
         gsData_Folder = (mRoot / "backing").string();
         giSession_Number = 5;
         gsSession_Platform = "MAIN";

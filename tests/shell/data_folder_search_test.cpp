@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell/data_folder_lock.h"
+#include "shell/lock_file.h"
 #include "shell/station_settings.h"
 
 namespace ty {

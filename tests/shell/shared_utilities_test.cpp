@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/folder_dialog.h"
+#include "shell/folder_test.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 

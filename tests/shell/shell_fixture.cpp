@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/data_folder_hooks.h"
 #include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/station_globals.h"
@@ -28,6 +29,7 @@ void ShellTest::SetUp() {
     gSet_Quit_Handler([this] { ++iQuit_Count; });
     gSet_Tick_Source([this] { return lNow; });
     gShell_Hooks = ShellHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
 }
 
 void ShellTest::TearDown() {
@@ -35,6 +37,7 @@ void ShellTest::TearDown() {
     // The temporary folder goes next, with the lock a start may have put in it.
     gRelease_Data_Folder();
     gShell_Hooks = ShellHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
     // What the test left queued (a late answer's look, a folder's "reached again") runs now, with
     // its boxes still recorded and no hook of the test's: never inside the next test.
     QCoreApplication::sendPostedEvents();

@@ -13,12 +13,15 @@
 #include "cards/card_access.h"
 #include "console/frm_tally_master_menu.h"
 #include "displays/display_hooks.h"
+#include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "network/client_hooks.h"
 #include "network/network_status.h"
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
+#include "shell/data_folder_hooks.h"
+#include "shell/data_folder_lock.h"
 #include "shell/network_hooks.h"
 #include "shell/role_windows.h"
 #include "shell/shell_fixture.h"
@@ -53,6 +56,8 @@ void mClear_All_Tables() {
     gBoard_Hooks = BoardHooks{};
     gDisplay_Hooks = DisplayHooks{};
     gRole_Window_Hooks = RoleWindowHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
+    gData_Folder_Room() = DataFolderRoom{};
 }
 
 // Every member of a table is a std::function, all of one size: a member added to the table
@@ -68,8 +73,9 @@ class WiringCompleteness : public test::ShellTest {
 protected:
     void TearDown() override {
         mClear_All_Tables();
-        // The role windows are the test program's, as its start wired them.
+        // The role windows and the data folder's room are the test program's, as its start wired them.
         gWire_Role_Windows();
+        gInstall_Data_Folder();
         ShellTest::TearDown();
     }
 };
@@ -186,7 +192,6 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
                                          M(gShell_Hooks, gTLY_Transmit_Platform),
                                          M(gShell_Hooks, gMAR_Show_Relinquish),
                                          M(gShell_Hooks, gMAR_Supreme),
-                                         M(gShell_Hooks, gData_Folder_Reached_Again),
                                      });
     mCheck<NetworkHooks>(gNet_Hooks, {
                                          M(gNet_Hooks, gTLY_Update_Host_Table_Display),
@@ -270,6 +275,14 @@ TEST_F(WiringCompleteness, EveryStepLeftToAnotherSubsystemIsFilledAtStartUp) {
     mCheck<DisplayHooks>(gDisplay_Hooks, {
                                              M(gDisplay_Hooks, gShow_USB_Devices),
                                          });
+    mCheck<DataFolderHooks>(gData_Folder_Hooks, {
+                                                    M(gData_Folder_Hooks, gData_Folder_Reached_Again),
+                                                });
+    const DataFolderRoom& room = gData_Folder_Room();
+    for (const Member& m : {M(room, bMay_Write), M(room, bMay_Read), M(room, bReachable), M(room, handOver),
+                            M(room, bSaves_Done), M(room, fGive_Up), M(room, fSaves_Together),
+                            M(room, bRun_Calls), M(room, standing), M(room, fCall_Answered)})
+        EXPECT_TRUE(m.bFilled) << m.sName << " is empty after the start-up wiring";
     mCheck<RoleWindowHooks>(gRole_Window_Hooks, {
                                                     M(gRole_Window_Hooks, gNew_TallyMaster),
                                                     M(gRole_Window_Hooks, gNew_Marshal),

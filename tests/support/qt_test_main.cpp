@@ -12,6 +12,7 @@
 
 #include "app/wiring.h"
 #include "platform/file_system_questions.h"
+#include "shell/data_folder_lock.h"
 #include "support/qt_thread_warnings.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ty::gWire_Role_Windows();
+    ty::gInstall_Data_Folder();
     // The computer's own disks count no completed requests here unless a test gives a count: what
     // other programs do on this machine's disk never decides whether a test's disk answers.
     ty::gSet_Disk_Requests([](const std::string&) { return std::optional<std::uint64_t>(); });

@@ -21,6 +21,7 @@
 #include "officials_consoles/jury_hooks.h"
 #include "officials_consoles/marshal_hooks.h"
 #include "platform/tick_count.h"
+#include "shell/data_folder_hooks.h"
 #include "shell/display_push.h"
 #include "shell/master_role.h"
 #include "shell/network_hooks.h"
@@ -49,6 +50,7 @@ inline EngineServices gWire_Program_Recording(RecordingServices& fake) {
 // program's entry wired them.
 inline void gUnwire_Program() {
     gShell_Hooks = ShellHooks{};
+    gData_Folder_Hooks = DataFolderHooks{};
     gNet_Hooks = NetworkHooks{};
     gClient_Hooks = ClientHooks{};
     gTLY_Hooks = TallyMasterHooks{};
