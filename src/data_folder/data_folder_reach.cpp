@@ -1,4 +1,4 @@
-#include "shell/data_folder_reach.h"
+#include "data_folder/data_folder_reach.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,6 +15,13 @@
 #include <unistd.h>
 #include <utility>
 
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock_texts.h"
+#include "data_folder/data_folder_room.h"
+#include "data_folder/data_folder_saves.h"
+#include "data_folder/data_folder_search.h"
+#include "data_folder/folder_come_back.h"
+#include "data_folder/held_data_folder.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
@@ -29,13 +36,6 @@
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
 #include "platform/stop_deadline.h"
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock_texts.h"
-#include "shell/data_folder_room.h"
-#include "shell/data_folder_saves.h"
-#include "shell/data_folder_search.h"
-#include "shell/folder_come_back.h"
-#include "shell/held_data_folder.h"
 
 namespace ty {
 
