@@ -1,11 +1,11 @@
 #include <QApplication>
 
 #include "app/program_wiring.h"
+#include "data_folder/data_folder_lock.h"
 #include "platform/program_windows.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_error.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_lock.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char** argv) {

@@ -39,14 +39,14 @@
 #include <vector>
 
 #include "competition/slow_stick.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_saves.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_saves.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <cmath>
 
+#include "data_folder/data_folder_lock.h"
 #include "engine/colon_fields.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -18,7 +19,6 @@
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
 #include "platform/twips.h"
-#include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/master_role.h"
 #include "shell/program_exit.h"

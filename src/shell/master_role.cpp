@@ -1,5 +1,6 @@
 #include "shell/master_role.h"
 
+#include "data_folder/data_folder_saves.h"
 #include "engine/data_folder_checks.h"
 #include "engine/declarations.h"
 #include "engine/demo_session.h"
@@ -17,7 +18,6 @@
 #include "platform/share_wait.h"
 #include "platform/stop_deadline.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_saves.h"
 #include "shell/error_trap.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_timers.h"

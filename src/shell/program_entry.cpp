@@ -1,10 +1,10 @@
 #include "shell/program_entry.h"
 
+#include "data_folder/data_folder_lock.h"
 #include "engine/engine_state.h"
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
 #include "platform/standard_error.h"
-#include "shell/data_folder_lock.h"
 #include "shell/error_trap.h"
 #include "shell/frm_splash.h"
 #include "shell/program_exit.h"

@@ -1,7 +1,7 @@
 #include "shell/program_exit.h"
 
+#include "data_folder/data_folder_lock.h"
 #include "platform/program_windows.h"
-#include "shell/data_folder_lock.h"
 
 namespace ty {
 

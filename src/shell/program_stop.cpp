@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data_folder/data_folder_saves.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "platform/descriptor_paths.h"
@@ -11,7 +12,6 @@
 #include "platform/file_system_questions.h"
 #include "platform/program_windows.h"
 #include "platform/standard_error.h"
-#include "shell/data_folder_saves.h"
 #include "shell/error_trap.h"
 #include "shell/program_exit.h"
 #include "shell/shell_hooks.h"

@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "data_folder/folder_test.h"
 #include "engine/error_report.h"
 #include "platform/file_system_questions.h"
 #include "platform/folder_dialog.h"
 #include "platform/serial_probe.h"
 #include "shell/flag_folder.h"
-#include "shell/folder_test.h"
 
 namespace ty {
 

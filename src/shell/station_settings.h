@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/data_folder_search.h"
+#include "data_folder/data_folder_search.h"
 #include "shell/flag_folder.h"
 
 namespace ty {

@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "app/wiring.h"
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock.h"
 #include "engine/athlete_data_string.h"
 #include "engine/engine_state.h"
 #include "platform/descriptor_paths.h"
 #include "platform/program_windows.h"
 #include "platform/screen.h"
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"

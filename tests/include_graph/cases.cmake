@@ -2,7 +2,8 @@
 # one file of a small three-folder tree (high uses mid, mid uses low, low uses nothing; low's files,
 # low.h/.cpp and low_part.h, which includes low.h, may not include one another in a circle; only
 # low_left.h and low_right.h, which include each other and low.h, are excepted, by the ALLOW_CIRCLE
-# that case.cmake may change through low_circle), and what must come of it:
+# that case.cmake may change through low_circle, and recorded as low's in the tree's
+# allowed_circles.txt, which case.cmake may write anew), and what must come of it:
 #   BUILDS              the tree configures and compiles;
 #   CONFIGURES          the tree configures (its Qt code is never compiled);
 #   CONFIGURE_REFUSES   the configuration fails, naming the file and the line given;
@@ -51,6 +52,18 @@ ty_include_graph_case(ACircleThroughAnExceptedOneFailsTheConfiguration low/low.h
 ty_include_graph_case(AnExceptionNamingAFileOffTheCircleFailsTheConfiguration case.cmake [=[
 set(low_circle low_left low_right low_part)
 ]=] CONFIGURE_REFUSES [=[low/low_part]=])
+
+ty_include_graph_case(AnExceptedFileTheRecordDoesNotHoldFailsTheConfiguration case.cmake [=[
+file(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/allowed_circles.txt "low: low_left\n")
+]=] CONFIGURE_REFUSES [=[allowed_circles.txt: low: low_right]=])
+
+ty_include_graph_case(ARecordedFileNoExceptionNamesFailsTheConfiguration case.cmake [=[
+file(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/allowed_circles.txt "low: low_left low_right low_part\n")
+]=] CONFIGURE_REFUSES [=[allowed_circles.txt: low: low_part]=])
+
+ty_include_graph_case(AnExceptionWithoutARecordFailsTheConfiguration case.cmake [=[
+file(REMOVE ${CMAKE_CURRENT_SOURCE_DIR}/allowed_circles.txt)
+]=] CONFIGURE_REFUSES [=[allowed_circles.txt: low: low_left]=])
 
 ty_include_graph_case(AnIncludeUpTheGraphSpeltThroughAMacroFailsToCompile low/low.cpp [=[
 #define TY_HIGHER_HEADER "mid/mid.h"

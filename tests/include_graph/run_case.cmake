@@ -52,6 +52,8 @@ file(WRITE ${tree}/low/low_part.h "#pragma once\n\n#include \"low/low.h\"\n")
 # Two more files of low that include each other, standing on low.h: the circle low excepts.
 file(WRITE ${tree}/low/low_left.h "#pragma once\n\n#include \"low/low_right.h\"\n")
 file(WRITE ${tree}/low/low_right.h "#pragma once\n\n#include \"low/low.h\"\n#include \"low/low_left.h\"\n")
+# The record of the files low's ALLOW_CIRCLE may name: those of its circle.
+file(WRITE ${tree}/allowed_circles.txt "low: low_left low_right\n")
 file(APPEND ${tree}/${case_file} "${case_text}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -G "${GENERATOR}" -S ${tree} -B ${WORK}/build

@@ -28,6 +28,8 @@
 #include "console/frm_tally_master.h"
 #include <filesystem>
 
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_reach.h"
 #include "engine/athlete_arrays.h"
 #include "engine/athlete_data_string.h"
 #include "engine/demo_session.h"
@@ -48,8 +50,6 @@
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/tick_count.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"

@@ -25,6 +25,7 @@
 
 #include "app/program_wiring.h"
 #include "console/frm_tally_master.h"
+#include "data_folder/data_folder_lock.h"
 #include "engine/athlete_arrays.h"
 #include "engine/engine_state.h"
 #include "engine/lift_recording.h"
@@ -37,7 +38,6 @@
 #include "platform/program_windows.h"
 #include "platform/screen.h"
 #include "platform/tick_count.h"
-#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/frm_timers.h"

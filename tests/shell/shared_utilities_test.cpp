@@ -7,8 +7,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "data_folder/folder_test.h"
 #include "platform/folder_dialog.h"
-#include "shell/folder_test.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 

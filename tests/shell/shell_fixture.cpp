@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock.h"
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/station_globals.h"
 #include "shell/station_globals_reset.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "data_folder/folder_passed_over.h"
 #include "engine/engine_state.h"
-#include "shell/folder_passed_over.h"
 #include "shell/shell_fixture.h"
 #include "support/other_file_kinds.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data_folder/data_folder_lock_texts.h"
 #include "engine/pending_saves.h"
-#include "shell/data_folder_lock_texts.h"
 
 namespace ty {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "data_folder/data_folder_reach.h"
+#include "data_folder/data_folder_saves.h"
 #include "engine/engine_state.h"
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_reach.h"
-#include "shell/data_folder_saves.h"
 #include "support/file_system_wait.h"
 
 namespace ty::test {

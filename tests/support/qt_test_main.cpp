@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/wiring.h"
+#include "data_folder/data_folder_lock.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_lock.h"
 #include "support/qt_thread_warnings.h"
 
 int main(int argc, char** argv) {

@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include "app/program_wiring.h"
+#include "data_folder/data_folder_lock.h"
 #include "platform/message_box.h"
 #include "platform/program_windows.h"
 #include "platform/share_wait.h"
-#include "shell/data_folder_lock.h"
 #include "shell/frm_admin.h"
 #include "shell/frm_splash.h"
 #include "shell/program_entry.h"

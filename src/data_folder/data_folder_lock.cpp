@@ -1,4 +1,4 @@
-#include "shell/data_folder_lock.h"
+#include "data_folder/data_folder_lock.h"
 
 #include <QFile>
 #include <QString>
@@ -10,6 +10,14 @@
 #include <unistd.h>
 #include <utility>
 
+#include "data_folder/data_folder_lock_texts.h"
+#include "data_folder/data_folder_reach.h"
+#include "data_folder/data_folder_room.h"
+#include "data_folder/data_folder_saves.h"
+#include "data_folder/data_folder_search.h"
+#include "data_folder/folder_passed_over.h"
+#include "data_folder/held_data_folder.h"
+#include "data_folder/lock_file.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/saved_contents.h"
@@ -19,14 +27,6 @@
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_lock_texts.h"
-#include "shell/data_folder_reach.h"
-#include "shell/data_folder_room.h"
-#include "shell/data_folder_saves.h"
-#include "shell/data_folder_search.h"
-#include "shell/folder_passed_over.h"
-#include "shell/held_data_folder.h"
-#include "shell/lock_file.h"
 
 namespace ty {
 

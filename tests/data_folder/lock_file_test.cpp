@@ -17,10 +17,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_lock_texts.h"
+#include "data_folder/lock_file.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_lock_texts.h"
-#include "shell/lock_file.h"
 #include "support/wait_until.h"
 
 namespace ty {

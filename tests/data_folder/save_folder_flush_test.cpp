@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "competition/held_file_system.h"
+#include "data_folder/data_folder_lock.h"
 #include "engine/data_folder_checks.h"
 #include "engine/data_folder_fixture.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_lock.h"
 #include "shell/shell_fixture.h"
 #include "support/data_folder_wait.h"
 #include "support/file_system_wait.h"

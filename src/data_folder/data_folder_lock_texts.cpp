@@ -1,4 +1,4 @@
-#include "shell/data_folder_lock_texts.h"
+#include "data_folder/data_folder_lock_texts.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "data_folder/data_folder_search.h"
 #include "engine/pending_saves.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_search.h"
 
 namespace ty {
 

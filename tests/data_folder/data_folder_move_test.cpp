@@ -39,6 +39,10 @@
 #include <vector>
 
 #include "app/wiring.h"
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_reach.h"
+#include "data_folder/lock_file.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_services.h"
 #include "engine/engine_state.h"
@@ -50,11 +54,7 @@
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
 #include "platform/share_wait.h"
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_reach.h"
 #include "shell/frm_admin.h"
-#include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 #include "support/data_folder_wait.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "data_folder/folder_come_back.h"
+#include "data_folder/lock_file.h"
 #include "engine/error_report.h"
-#include "shell/folder_come_back.h"
-#include "shell/lock_file.h"
 
 namespace ty {
 

@@ -8,8 +8,8 @@
 // lock can be made (full) is refused at once, and a read-only one is passed over by the search
 // (refused here, where no other folder can be used). A folder TYFOLDER names that cannot be used
 // is named in a box at start, and the program runs on the next folder of the search.
-#include "shell/data_folder_lock.h"
-#include "shell/lock_file.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/lock_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -12,12 +12,12 @@
 #include <sys/mount.h>
 
 #include "competition/held_file_system.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_reach.h"
+#include "data_folder/data_folder_saves.h"
 #include "engine/engine_state.h"
 #include "engine/saved_contents.h"
 #include "engine/text_files.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_reach.h"
-#include "shell/data_folder_saves.h"
 #include "shell/shell_fixture.h"
 #include "support/data_folder_wait.h"
 #include "support/file_system_wait.h"

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/data_folder_lock.h"
-#include "shell/lock_file.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/lock_file.h"
 #include "shell/station_settings.h"
 
 namespace ty {

@@ -1,4 +1,4 @@
-#include "shell/data_folder_saves.h"
+#include "data_folder/data_folder_saves.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "data_folder/data_folder_room.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
@@ -27,7 +28,6 @@
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
 #include "platform/stop_requests.h"
-#include "shell/data_folder_room.h"
 
 namespace ty {
 

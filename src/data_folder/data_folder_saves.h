@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "data_folder/folder_take.h"
+#include "data_folder/save_there.h"
 #include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
-#include "shell/folder_take.h"
-#include "shell/save_there.h"
 
 namespace ty {
 

@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "data_folder/data_folder_lock_texts.h"
+#include "data_folder/folder_take.h"
+#include "data_folder/lock_file.h"
 #include "engine/error_report.h"
-#include "shell/data_folder_lock_texts.h"
-#include "shell/folder_take.h"
-#include "shell/lock_file.h"
 
 namespace ty {
 

@@ -1,4 +1,4 @@
-#include "shell/folder_test.h"
+#include "data_folder/folder_test.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "data_folder/folder_take.h"
+#include "data_folder/lock_file.h"
 #include "engine/error_report.h"
-#include "shell/folder_take.h"
-#include "shell/lock_file.h"
 
 namespace ty {
 

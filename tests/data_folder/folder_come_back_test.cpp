@@ -5,7 +5,7 @@
 // program never saved rewritten, a link in a file's place); other programs' settings, colour and
 // log files never count. What the operator is told of a folder not taken says what it is, and
 // tells to bring a folder back only when it may not be this program's.
-#include "shell/folder_come_back.h"
+#include "data_folder/folder_come_back.h"
 
 #include <QSysInfo>
 #include <csignal>
@@ -21,10 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_lock_texts.h"
 #include "engine/engine_state.h"
 #include "engine/saved_contents.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_lock_texts.h"
 #include "shell/station_settings.h"
 #include "support/temporary_folder.h"
 

@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "competition/held_file_system.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_saves.h"
+#include "data_folder/folder_take.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
 #include "engine/session_names.h"
 #include "engine/text_files.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_saves.h"
-#include "shell/folder_take.h"
 #include "support/held_lane.h"
 #include "support/wait_until.h"
 

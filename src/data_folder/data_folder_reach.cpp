@@ -1,4 +1,4 @@
-#include "shell/data_folder_reach.h"
+#include "data_folder/data_folder_reach.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,6 +15,13 @@
 #include <unistd.h>
 #include <utility>
 
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock_texts.h"
+#include "data_folder/data_folder_room.h"
+#include "data_folder/data_folder_saves.h"
+#include "data_folder/data_folder_search.h"
+#include "data_folder/folder_come_back.h"
+#include "data_folder/held_data_folder.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/pending_saves.h"
@@ -29,13 +36,6 @@
 #include "platform/precise_timer.h"
 #include "platform/share_wait.h"
 #include "platform/stop_deadline.h"
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock_texts.h"
-#include "shell/data_folder_room.h"
-#include "shell/data_folder_saves.h"
-#include "shell/data_folder_search.h"
-#include "shell/folder_come_back.h"
-#include "shell/held_data_folder.h"
 
 namespace ty {
 
@@ -312,83 +312,102 @@ bool mbSame(const HeldAnswer& held, const PathAnswer& there) {
            held.st.st_ino == there.st.st_ino;
 }
 
-// What a take-back needs, asked of the file systems: waited for (within an act, off the program's
-// thread, at the stop, or where the caller is no handler), or, inside a handler, asked without
-// waiting and taken from a later look once answered (false until then).
-bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_System, BackAnswer& a) {
-    if (mbMay_Wait()) {
-        // A take-back asked inside a handler of the same path comes first on that lane: waited for
-        // behind it, its answer is taken when it is one for now, or its lock let go before the path
-        // is asked again (the lock is this program's own there, which a new try would find taken).
-        if (const std::shared_ptr<PreparedBack> p = mpPrepared; p && p->sFolder == h.sFolder) {
-            if (!p->bPath_Done && !gbAsk_There(p->sThere_File_System, [] {}))
-                return false;
-            p->bPath_Done = true;
-            mpPrepared.reset();
-            if (mbFor_Now(*p, h, why, sThere_File_System)) {
-                a = std::move(p->answer);
-                p->answer.fdLock = -1;
-                a.bSame = why != Unreachable::Not_Answering && a.there.fdThere && a.there.bStat &&
-                          mbSame(mAsk_Held(h, false), a.there);
-                if (a.bSame)
-                    mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
-                return true;
-            }
-            mDrop_Prepared(p);
-        }
-        // A folder that did not answer is not asked again, nor one detached (its share may hold).
-        const bool bAsk_Held = why != Unreachable::Not_Answering && why != Unreachable::Detached;
-        a.there = mAsk_Path(h.sFolder, gSaved_Contents());
-        if (!a.there.bAnswered || !a.there.fdThere)
-            return a.there.bAnswered;
-        a.bSame = bAsk_Held && a.there.bStat && mbSame(mAsk_Held(h, false), a.there);
-        if (a.bSame)
-            return true;
-        a.not_Taken = gNot_Taken_Back(h.sFolder, a.there.back, a.there.look);
-        if (a.there.back.bTake) {
-            auto t = std::make_shared<LockTry>();
-            if (gbAsk_There(sThere_File_System, [t, fdThere = *a.there.fdThere, sFolder = h.sFolder] {
-                    *t = gTry_Lock(fdThere, sFolder);
-                })) {
-                a.fdLock = t->fdLock;
-                if (a.fdLock < 0)
-                    a.not_Taken = mbNot_Writable(t->taken)
-                                      ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError,
-                                                                 a.there.back.lock == ThereLock::Own)
-                                      : gLock_Not_Taken(h.sFolder, t->sWho);
-            } else {
-                // A lock it takes late is held by no one here: let go there, in its turn.
-                gAsk_File_System({sThere_File_System,
-                                  [t, fdThere = ::fcntl(*a.there.fdThere, F_DUPFD_CLOEXEC, 0)]() mutable {
-                                      gLet_Go_of_Lock(fdThere, t->fdLock, kLock_File_Name);
-                                      if (fdThere >= 0)
-                                          ::close(fdThere);
-                                  },
-                                  {},
-                                  true},
-                                 FileSystemWait::None());
-            }
-        }
-        return true;
+// A take-back prepared inside a handler, taken as a look's answer: its lock passes to the look.
+void mTake_Prepared(PreparedBack& p, BackAnswer& a) {
+    a = std::move(p.answer);
+    p.answer.fdLock = -1;
+}
+
+// The folder at the path is the held one after all (a.bSame): the lock taken there is let go.
+void mLet_Go_If_Same(const std::string& sThere_File_System, BackAnswer& a) {
+    if (a.bSame)
+        mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
+}
+
+// This program's own folder come back at the path: its lock is taken there, or why not is told in
+// a.not_Taken.
+void mTry_Lock_There(const HeldFolder& h, const std::string& sThere_File_System, BackAnswer& a) {
+    auto t = std::make_shared<LockTry>();
+    if (gbAsk_There(sThere_File_System, [t, fdThere = *a.there.fdThere, sFolder = h.sFolder] {
+            *t = gTry_Lock(fdThere, sFolder);
+        })) {
+        a.fdLock = t->fdLock;
+        if (a.fdLock < 0)
+            a.not_Taken = mbNot_Writable(t->taken)
+                              ? gOwn_Folder_Not_Writable(h.sFolder, t->taken.iError,
+                                                         a.there.back.lock == ThereLock::Own)
+                              : gLock_Not_Taken(h.sFolder, t->sWho);
+    } else {
+        // A lock it takes late is held by no one here: let go there, in its turn.
+        gAsk_File_System({sThere_File_System,
+                          [t, fdThere = ::fcntl(*a.there.fdThere, F_DUPFD_CLOEXEC, 0)]() mutable {
+                              gLet_Go_of_Lock(fdThere, t->fdLock, kLock_File_Name);
+                              if (fdThere >= 0)
+                                  ::close(fdThere);
+                          },
+                          {},
+                          true},
+                         FileSystemWait::None());
     }
-    const std::shared_ptr<PreparedBack> p = mpPrepared;
-    const auto now = FileSystemClock::now();
-    // One at a time: a path asked and not answered yet brings the take-back again once it answers.
+}
+
+// The path asked now, and waited for, within the patience: false when it did not answer in time.
+bool mbAsk_Path_Now(const HeldFolder& h, Unreachable why, const std::string& sThere_File_System,
+                    BackAnswer& a) {
+    // A folder that did not answer is not asked again, nor one detached (its share may hold).
+    const bool bAsk_Held = why != Unreachable::Not_Answering && why != Unreachable::Detached;
+    a.there = mAsk_Path(h.sFolder, gSaved_Contents());
+    if (!a.there.bAnswered || !a.there.fdThere)
+        return a.there.bAnswered;
+    a.bSame = bAsk_Held && a.there.bStat && mbSame(mAsk_Held(h, false), a.there);
+    if (a.bSame)
+        return true;
+    a.not_Taken = gNot_Taken_Back(h.sFolder, a.there.back, a.there.look);
+    if (a.there.back.bTake)
+        mTry_Lock_There(h, sThere_File_System, a);
+    return true;
+}
+
+// Waited for: a take-back asked inside a handler of the same path comes first on that lane: waited
+// for behind it, its answer is taken when it is one for now, or its lock let go before the path is
+// asked again (the lock is this program's own there, which a new try would find taken).
+bool mbAsk_Back_Waiting(HeldFolder& h, Unreachable why, const std::string& sThere_File_System,
+                        BackAnswer& a) {
+    if (const std::shared_ptr<PreparedBack> p = mpPrepared; p && p->sFolder == h.sFolder) {
+        if (!p->bPath_Done && !gbAsk_There(p->sThere_File_System, [] {}))
+            return false;
+        p->bPath_Done = true;
+        mpPrepared.reset();
+        if (mbFor_Now(*p, h, why, sThere_File_System)) {
+            mTake_Prepared(*p, a);
+            a.bSame = why != Unreachable::Not_Answering && a.there.fdThere && a.there.bStat &&
+                      mbSame(mAsk_Held(h, false), a.there);
+            mLet_Go_If_Same(sThere_File_System, a);
+            return true;
+        }
+        mDrop_Prepared(p);
+    }
+    return mbAsk_Path_Now(h, why, sThere_File_System, a);
+}
+
+// What a look inside a handler does with the take-back prepared: waits for it (one at a time: a path
+// asked and not answered yet brings the take-back again once it answers; the held folder's part is
+// waited for the patience at most), takes it (answered, and for now), or asks anew.
+enum class PreparedStep { Wait, Take, Ask_Anew };
+PreparedStep mPrepared_Step(const PreparedBack* p, const HeldFolder& h, Unreachable why,
+                            const std::string& sThere_File_System, FileSystemClock::time_point now) {
     if (p && p->sFolder == h.sFolder && !p->bPath_Done)
-        return false;
+        return PreparedStep::Wait;
     const bool bMine = p && mbFor_Now(*p, h, why, sThere_File_System);
     if (bMine && p->bHeld_Asked && !p->bHeld_Done && now - p->asked < kFile_System_Patience)
-        return false;
-    if (bMine) {
-        mpPrepared.reset();
-        a = std::move(p->answer);
-        p->answer.fdLock = -1;
-        a.bSame = a.there.fdThere && p->bHeld_Done && mbSame(p->held, a.there);
-        if (a.bSame)
-            mLet_Go_There(sThere_File_System, a.there.fdThere, a.fdLock);
-        return true;
-    }
-    mDrop_Prepared(p);
+        return PreparedStep::Wait;
+    return bMine ? PreparedStep::Take : PreparedStep::Ask_Anew;
+}
+
+// The take-back's questions asked without waiting: the path's answer brings the look again, which
+// takes the answer then.
+void mPrepare_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_System,
+                   FileSystemClock::time_point now) {
     auto q = std::make_shared<PreparedBack>();
     q->sFolder = h.sFolder;
     q->pTake = h.pTake.get();
@@ -397,7 +416,6 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
     q->saved = gSaved_Contents();
     q->asked = now;
     mpPrepared = q;
-    // The path's answer brings the look again, which takes the answer then.
     // Once answered, the take-back goes on from what was answered, asking the held folder nothing
     // more: a share that hangs beneath a mount of its path would hold the look that asks it.
     const auto answered = [q] {
@@ -449,7 +467,36 @@ bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_S
                           }},
                          FileSystemWait::None()) != Asked::Late)
         mpPrepared.reset();
+}
+
+// Inside a handler, nothing is waited for: the take-back is asked, and taken from a later look once
+// answered (false until then).
+bool mbAsk_Back_Later(HeldFolder& h, Unreachable why, const std::string& sThere_File_System, BackAnswer& a) {
+    const std::shared_ptr<PreparedBack> p = mpPrepared;
+    const auto now = FileSystemClock::now();
+    switch (mPrepared_Step(p.get(), h, why, sThere_File_System, now)) {
+    case PreparedStep::Wait:
+        return false;
+    case PreparedStep::Take:
+        mpPrepared.reset();
+        mTake_Prepared(*p, a);
+        a.bSame = a.there.fdThere && p->bHeld_Done && mbSame(p->held, a.there);
+        mLet_Go_If_Same(sThere_File_System, a);
+        return true;
+    case PreparedStep::Ask_Anew:
+        break;
+    }
+    mDrop_Prepared(p);
+    mPrepare_Back(h, why, sThere_File_System, now);
     return false;
+}
+
+// What a take-back needs, asked of the file systems: waited for (within an act, off the program's
+// thread, at the stop, or where the caller is no handler), or, inside a handler, asked without
+// waiting and taken from a later look once answered (false until then).
+bool mbAsk_Back(HeldFolder& h, Unreachable why, const std::string& sThere_File_System, BackAnswer& a) {
+    return mbMay_Wait() ? mbAsk_Back_Waiting(h, why, sThere_File_System, a)
+                        : mbAsk_Back_Later(h, why, sThere_File_System, a);
 }
 
 // The folder held cannot be reached: when the folder at its path is the program's own come back

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "data_folder/lock_file.h"
 #include "engine/saved_contents.h"
-#include "shell/lock_file.h"
 
 namespace ty {
 

@@ -1,4 +1,4 @@
-#include "shell/folder_take.h"
+#include "data_folder/folder_take.h"
 
 #include <fcntl.h>
 #include <unistd.h>

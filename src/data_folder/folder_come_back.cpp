@@ -1,4 +1,4 @@
-#include "shell/folder_come_back.h"
+#include "data_folder/folder_come_back.h"
 
 #include <QSysInfo>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "shell/data_folder_room.h"
+#include "data_folder/data_folder_room.h"
 
 #include <unistd.h>
 #include <utility>

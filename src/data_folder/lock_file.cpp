@@ -1,4 +1,4 @@
-#include "shell/lock_file.h"
+#include "data_folder/lock_file.h"
 
 #include "platform/file_system_questions.h"
 

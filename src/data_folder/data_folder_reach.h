@@ -17,9 +17,9 @@
 
 #include <string>
 
+#include "data_folder/folder_take.h"
 #include "engine/data_folder_checks.h"
 #include "engine/error_report.h"
-#include "shell/folder_take.h"
 
 namespace ty {
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "console/color_files.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/lock_file.h"
 #include "engine/athlete_data_string.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
 #include "engine/session_files.h"
-#include "shell/data_folder_lock.h"
-#include "shell/lock_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/station_settings.h"
 

@@ -1,4 +1,4 @@
-#include "shell/save_there.h"
+#include "data_folder/save_there.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "shell/folder_passed_over.h"
+#include "data_folder/folder_passed_over.h"
 
 #include <QString>
 #include <cerrno>
@@ -11,13 +11,13 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "data_folder/data_folder_room.h"
+#include "data_folder/data_folder_search.h"
 #include "engine/engine_state.h"
 #include "engine/session_names.h"
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
 #include "platform/message_box.h"
-#include "shell/data_folder_room.h"
-#include "shell/data_folder_search.h"
 
 namespace ty {
 

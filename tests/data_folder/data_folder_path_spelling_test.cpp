@@ -16,6 +16,9 @@
 
 #include "app/wiring.h"
 #include "console/unsaved_files_question.h"
+#include "data_folder/data_folder_hooks.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_reach.h"
 #include "engine/athlete_arrays.h"
 #include "engine/data_folder_checks.h"
 #include "engine/engine_state.h"
@@ -23,9 +26,6 @@
 #include "engine/session_files.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
-#include "shell/data_folder_hooks.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_reach.h"
 #include "shell/shell_fixture.h"
 
 namespace ty {

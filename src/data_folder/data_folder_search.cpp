@@ -1,4 +1,4 @@
-#include "shell/data_folder_search.h"
+#include "data_folder/data_folder_search.h"
 
 #include <QFile>
 #include <algorithm>
@@ -9,13 +9,13 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "data_folder/data_folder_room.h"
+#include "data_folder/folder_test.h"
 #include "engine/engine_state.h"
 #include "engine/saved_contents.h"
 #include "platform/descriptor_paths.h"
 #include "platform/dropped_message_log.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_room.h"
-#include "shell/folder_test.h"
 
 namespace ty {
 

@@ -19,13 +19,13 @@
 #include <unistd.h>
 
 #include "competition/held_file_system.h"
+#include "data_folder/data_folder_lock.h"
+#include "data_folder/data_folder_saves.h"
+#include "data_folder/held_data_folder.h"
 #include "engine/engine_state.h"
 #include "engine/text_files.h"
 #include "platform/descriptor_paths.h"
 #include "platform/file_system_questions.h"
-#include "shell/data_folder_lock.h"
-#include "shell/data_folder_saves.h"
-#include "shell/held_data_folder.h"
 #include "shell/shell_fixture.h"
 #include "support/data_folder_wait.h"
 #include "support/file_system_wait.h"
